@@ -1,0 +1,62 @@
+# Tests that open sockets run each in a private network namespace of their own,
+# so the simulated drives can bind 127.0.0.N:502 and nothing leaves the machine.
+set(KRV_NETNS_RUN ${CMAKE_SOURCE_DIR}/scripts/netns_run.sh)
+
+# krv_add_gtest(<name> SOURCES ... LIBS ... [NETNS] [LABELS ...])
+function(krv_add_gtest name)
+  cmake_parse_arguments(T "NETNS;QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_QT)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  endif()
+  if(T_NETNS)
+    add_test(NAME ${name} COMMAND ${KRV_NETNS_RUN} $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    TIMEOUT 600)
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+# krv_glob_library(<name> <dir> [QT_LIBS...]) builds one static library from
+# every .cpp of a folder (an interface library while the folder is empty).
+function(krv_glob_library name dir)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER _srcs EXCLUDE REGEX "/KRV_GUI\\.cpp$")
+  file(GLOB _hdrs CONFIGURE_DEPENDS ${dir}/*.h)
+  if(_srcs)
+    add_library(${name} STATIC ${_srcs} ${_hdrs})
+    target_include_directories(${name} PUBLIC ${dir})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${dir})
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# krv_glob_tests(<dir> <prefix> [QT] LIBS ...): one GoogleTest program per
+# test_*.cpp (or, with QT, one Qt Test program per tst_*.cpp) of a folder.
+function(krv_glob_tests dir prefix)
+  cmake_parse_arguments(G "QT" "" "LIBS" ${ARGN})
+  if(G_QT)
+    file(GLOB _tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
+  else()
+    file(GLOB _tests CONFIGURE_DEPENDS ${dir}/test_*.cpp)
+  endif()
+  foreach(_t ${_tests})
+    get_filename_component(_n ${_t} NAME_WE)
+    if(G_QT)
+      krv_add_gtest(${prefix}_${_n} QT SOURCES ${_t} LIBS ${G_LIBS})
+    else()
+      krv_add_gtest(${prefix}_${_n} SOURCES ${_t} LIBS ${G_LIBS})
+    endif()
+  endforeach()
+endfunction()
