@@ -1,0 +1,133 @@
+#include "File_Func_Jazyku.h"
+
+#include <QStringList>
+
+#include "MemTextFile.h"
+#include "Pom_Funkce.h"
+#include "Textove_Funkce.h"
+
+namespace {
+
+// A decimal integer with an optional sign, nothing else.
+bool Parse_Int(const QString& s, int& value) {
+  int pos = 0;
+  bool negative = false;
+  if (pos < s.size() && (s[pos] == QLatin1Char('+') || s[pos] == QLatin1Char('-'))) {
+    negative = s[pos] == QLatin1Char('-');
+    ++pos;
+  }
+  if (pos >= s.size()) return false;
+  qint64 v = 0;
+  for (; pos < s.size(); ++pos) {
+    const QChar c = s[pos];
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    v = v * 10 + (c.unicode() - '0');
+    if (v > qint64(1) << 31) return false;
+  }
+  if (negative) v = -v;
+  if (v > 2147483647 || v < -2147483647 - qint64(1)) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+void Log_Block_Head(const TLanguage_Text_Table& table, const QString& title, const QString& file_name) {
+  Add_Message_Text(Log_Rule(), Log_Colour::Black);
+  Add_Message_Text(title + QStringLiteral(" >>>>> \n"), Log_Colour::Black);
+  Add_Message_Text(QStringLiteral("   - ") + table.Lang_Text(0, 10) + QStringLiteral("  "), Log_Colour::Black);
+  Add_Message_Text(file_name + QLatin1Char('\n'), Log_Colour::Blue);
+}
+
+void Log_Result(const QString& result, uint32_t colour) {
+  Add_Message_Text(QStringLiteral(">>>>> "), Log_Colour::Black);
+  Add_Message_Text_Style(result, colour, TFont_Style::Bold);
+  Add_Message_Text(QStringLiteral(" <<<<<\n"), Log_Colour::Black);
+}
+
+void Log_Problem(const QString& problem) {
+  Add_Message_Text(QStringLiteral("   - "), Log_Colour::Black);
+  Add_Message_Text_Style(problem + QLatin1Char('\n'), Log_Colour::Red, TFont_Style::Bold);
+}
+
+void Show_File_Error(const TLanguage_Text_Table& table, const QString& message, const QString& file_name) {
+  Show_Message_Dialog(message + QStringLiteral("\n\n") + table.Lang_Text(0, 10) + QLatin1Char(' ') + file_name,
+                      TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+}
+
+}  // namespace
+
+TLang_Line_Error Parse_Language_Line(const QString& line, int& group, int& item, QString& text) {
+  const int eq = line.indexOf(QLatin1Char('='));
+  if (eq < 0) return Lang_Line_No_Equals;
+  const QString key = line.left(eq).trimmed();
+  const int us = key.indexOf(QLatin1Char('_'));
+  if (us < 0) return Lang_Line_Bad_Identifier;
+  int g = 0;
+  int i = 0;
+  if (!Parse_Int(key.left(us), g) || !Parse_Int(key.mid(us + 1), i)) return Lang_Line_Bad_Identifier;
+  if (!TLanguage_Text_Table::In_Range(g, i)) return Lang_Line_Identifier_Range;
+  group = g;
+  item = i;
+  text = Unescape_Text(line.mid(eq + 1));
+  return Lang_Line_OK;
+}
+
+QString Language_Line(int group, int item, const QString& text) {
+  return QStringLiteral("%1_%2=").arg(group, 2, 10, QLatin1Char('0')).arg(item, 3, 10, QLatin1Char('0')) +
+         Escape_Text(text);
+}
+
+bool Load_Language_File(const QString& file_name, TLanguage_Text_Table& table) {
+  Log_Block_Head(table, table.Lang_Text(0, 50), file_name);
+
+  TMemTextFile file;
+  if (file.LoadFromFile(file_name) != TMemTextFile::Load_OK) {
+    Log_Problem(table.Lang_Text(0, 20));
+    Log_Result(table.Lang_Text(0, 51), Log_Colour::Magenta);
+    Show_File_Error(table, table.Lang_Text(0, 52), file_name);
+    return false;
+  }
+
+  bool any_error = false;
+  int line_number = 0;
+  QString line;
+  while (file.Readln(line)) {
+    ++line_number;
+    if (Strip_Comment(line)) continue;
+    int group = 0;
+    int item = 0;
+    QString text;
+    const TLang_Line_Error e = Parse_Language_Line(line, group, item, text);
+    if (e == Lang_Line_OK) {
+      table.Set_Text(group, item, text);
+      continue;
+    }
+    any_error = true;
+    Add_Message_Text(QStringLiteral("   - ") + table.Lang_Text(0, 11) + QStringLiteral("  "), Log_Colour::Black);
+    Add_Message_Text_Style(QString::number(line_number), Log_Colour::Red, TFont_Style::Bold);
+    Add_Message_Text(QStringLiteral(":  "), Log_Colour::Black);
+    Add_Message_Text_Style(line, Log_Colour::Red, TFont_Style::Bold);
+    Add_Message_Text(QStringLiteral("   [") + table.Lang_Text(0, 56 + e) + QStringLiteral("]\n"), Log_Colour::Black);
+  }
+
+  Log_Result(table.Lang_Text(0, 51), Log_Colour::Green);
+  if (any_error) Show_File_Error(table, table.Lang_Text(0, 52), file_name);
+  return true;
+}
+
+bool Save_Language_File(const QString& file_name, const TLanguage_Text_Table& table) {
+  Log_Block_Head(table, table.Lang_Text(0, 53), file_name);
+
+  TMemTextFile file;
+  for (int group = 0; group < Text_Group_Count; ++group)
+    for (int item = 0; item < Text_Item_Count; ++item)
+      if (table.Is_Set(group, item)) file.Writeln(Language_Line(group, item, table.Lang_Text(group, item)));
+
+  if (file.SaveToFile(file_name, cfUNICODE)) {
+    Log_Result(table.Lang_Text(0, 54), Log_Colour::Green);
+    return true;
+  }
+  Log_Problem(table.Lang_Text(0, 19));
+  Log_Result(table.Lang_Text(0, 55), Log_Colour::Magenta);
+  Show_File_Error(table, table.Lang_Text(0, 55), file_name);
+  return false;
+}

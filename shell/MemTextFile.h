@@ -1,0 +1,101 @@
+// TMemTextFile: a whole text file held in memory as a list of lines.
+//
+// Loading detects the encoding by the byte-order mark (UTF-8, UTF-16 little-
+// and big-endian); a file without a mark is taken as UTF-8 when it is valid
+// UTF-8 throughout, otherwise as Windows-1252. Lines end at CR LF, LF or CR;
+// a line break at the end of the file does not make an empty last line.
+//
+// Saving always writes a byte-order mark (UTF-16 little-endian or UTF-8) and
+// ends every line with CR LF. The file is replaced atomically: a save that
+// fails leaves the old file as it was, returns false and tells why in
+// LastError().
+//
+// Each user owns its instance; an instance is never shared between threads.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TIni_Document;
+
+// Encoding of a file that the program writes.
+enum TEncodingFlag {
+  cfUNICODE = 0,  // UTF-16 little-endian with the mark FF FE
+  cfUTF8 = 1,     // UTF-8 with the mark EF BB BF
+};
+
+// Encoding found by the last load.
+enum class TText_Encoding {
+  None,        // nothing loaded yet
+  UTF16_LE,    // mark FF FE
+  UTF16_BE,    // mark FE FF
+  UTF8_BOM,    // mark EF BB BF
+  UTF8,        // no mark, valid UTF-8
+  Windows_1252 // no mark, not valid UTF-8
+};
+
+class TMemTextFile {
+ public:
+  // Results of LoadFromFile.
+  static constexpr int Load_OK = 0;
+  static constexpr int Load_Read_Failed = 254;
+  static constexpr int Load_Not_Found = 255;
+
+  TMemTextFile() = default;
+
+  // 0 on success (lines replaced, read position 0); 255 when the file does not
+  // exist, 254 when it cannot be read. On failure the lines stay unchanged.
+  int LoadFromFile(const QString& file_name);
+  // Writes the mark of the encoding and every line followed by CR LF, replacing
+  // the file atomically. False when the folder does not exist or the write
+  // fails; the old file is then left as it was.
+  bool SaveToFile(const QString& file_name, TEncodingFlag encoding);
+  // Why the last load or save failed (empty after a success).
+  QString LastError() const { return FLast_Error; }
+  // Encoding detected by the last successful load.
+  TText_Encoding Loaded_Encoding() const { return FLoaded_Encoding; }
+
+  void Clear();
+  // The line at the read position (then advanced); false and an empty text at
+  // the end.
+  bool Readln(QString& text);
+  // Appends a line.
+  void Writeln(const QString& text);
+  // The line at the index; false and an empty text outside 0..Count()-1.
+  bool GetString(int index, QString& text) const;
+  // Inserts before the line at the index (clamped to 0..Count()).
+  void Insertln(int index, const QString& text);
+  int Count() const { return static_cast<int>(FStringList.size()); }
+  // Characters of the whole text, every line counted with its CR LF.
+  qint64 FileSize() const;
+  // Sets the read position when 0 <= index < Count(); otherwise no change.
+  void SetReadLine(int index);
+  int GetReadLine() const { return FStringList_Read_Index; }
+  // The whole text, every line followed by CR LF.
+  QString GetText() const;
+  // Replaces the lines by the text split at its line breaks; the read
+  // position stays.
+  void SetText(const QString& text);
+  const QStringList& Lines() const { return FStringList; }
+
+  // Hands the lines to an INI document (which parses them) and back.
+  void GetStringsToMemIni(TIni_Document& ini) const;
+  void SetStringsFromMemIni(const TIni_Document& ini);
+
+  // Bracket a batch of changes; no effect on the content.
+  void BeginUpdate() {}
+  void EndUpdate() {}
+
+  // The decoding and encoding used by LoadFromFile and SaveToFile.
+  static QString Decode_Bytes(const QByteArray& bytes, TText_Encoding* found = nullptr);
+  static QByteArray Encode_Lines(const QStringList& lines, TEncodingFlag encoding);
+  // Splits a text at CR LF, LF and CR; a final line break adds no empty line.
+  static QStringList Split_Lines(const QString& text);
+
+ private:
+  QStringList FStringList;
+  int FStringList_Read_Index = 0;
+  QString FLast_Error;
+  TText_Encoding FLoaded_Encoding = TText_Encoding::None;
+};

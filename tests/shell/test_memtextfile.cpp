@@ -1,0 +1,261 @@
+// TMemTextFile: encoding detection, line breaks, golden bytes of the saved
+// file, the atomic save and the line reader and writer.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Ini_Document.h"
+#include "MemTextFile.h"
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> b) {
+  QByteArray out;
+  for (int c : b) out += char(c);
+  return out;
+}
+
+QByteArray Read_All(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
+  return f.readAll();
+}
+
+void Write_All(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+struct Decode_Case {
+  const char* name;
+  QByteArray bytes;
+  TText_Encoding encoding;
+  QStringList lines;
+};
+
+QString U(const char16_t* s) { return QString::fromUtf16(s); }
+
+std::vector<Decode_Case> Decode_Cases() {
+  return {
+      {"utf16le_two_lines", Bytes({0xFF, 0xFE, 'a', 0, '\r', 0, '\n', 0, 'b', 0}), TText_Encoding::UTF16_LE,
+       {"a", "b"}},
+      {"utf16le_mixed_breaks_and_final_break",
+       Bytes({0xFF, 0xFE, 'a', 0, '\n', 0, 'b', 0, '\r', 0, 'c', 0, '\r', 0, '\n', 0, 0xAC, 0x20, '\r', 0, '\n', 0}),
+       TText_Encoding::UTF16_LE,
+       {"a", "b", "c", U(u"\u20AC")}},
+      {"utf16le_surrogate_pair", Bytes({0xFF, 0xFE, 0x34, 0xD8, 0x1E, 0xDD}), TText_Encoding::UTF16_LE,
+       {U(u"\U0001D11E")}},
+      {"utf16le_dangling_odd_byte", Bytes({0xFF, 0xFE, 'a', 0, 'b'}), TText_Encoding::UTF16_LE, {U(u"a\uFFFD")}},
+      {"utf16be_mixed_breaks", Bytes({0xFE, 0xFF, 0, 'a', 0, '\r', 0, 'b', 0, '\n', 0x01, 0x7E, 0, '\r', 0, '\n'}),
+       TText_Encoding::UTF16_BE,
+       {"a", "b", U(u"\u017E")}},
+      {"utf8_bom_blank_line_kept", QByteArray("\xEF\xBB\xBF\xC3\xA9\r\n\r\nx"), TText_Encoding::UTF8_BOM,
+       {U(u"\u00E9"), "", "x"}},
+      {"utf8_no_bom", QByteArray("\xC5\xBE\nend\r"), TText_Encoding::UTF8, {U(u"\u017E"), "end"}},
+      {"ascii_is_utf8", QByteArray("[S]\r\nk=v"), TText_Encoding::UTF8, {"[S]", "k=v"}},
+      {"cp1252_letters_and_high_block", QByteArray("caf\xE9\r\n\x80 \x81 \x9F"), TText_Encoding::Windows_1252,
+       {U(u"caf\u00E9"), U(u"\u20AC \u0081 \u0178")}},
+      {"overlong_utf8_is_cp1252", QByteArray("\xC0\xAF"), TText_Encoding::Windows_1252, {U(u"\u00C0\u00AF")}},
+      {"utf8_surrogate_is_cp1252", QByteArray("\xED\xA0\x80"), TText_Encoding::Windows_1252,
+       {U(u"\u00ED\u00A0\u20AC")}},
+      {"truncated_utf8_is_cp1252", QByteArray("a\xE2\x82"), TText_Encoding::Windows_1252, {U(u"a\u00E2\u201A")}},
+      {"above_10ffff_is_cp1252", QByteArray("\xF4\x90\x80\x80"), TText_Encoding::Windows_1252,
+       {U(u"\u00F4\u0090\u20AC\u20AC")}},
+      {"empty_file", QByteArray(), TText_Encoding::UTF8, {}},
+      {"bom_only", Bytes({0xFF, 0xFE}), TText_Encoding::UTF16_LE, {}},
+      {"single_break_is_one_empty_line", QByteArray("\r\n"), TText_Encoding::UTF8, {""}},
+      {"lf_cr_is_two_breaks", QByteArray("a\n\rb"), TText_Encoding::UTF8, {"a", "", "b"}},
+  };
+}
+
+class MemTextFile_Files : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString Path(const QString& name) const { return dir.filePath(name); }
+};
+
+}  // namespace
+
+TEST_F(MemTextFile_Files, LoadDetectsEncodingAndSplitsLines) {
+  for (const Decode_Case& c : Decode_Cases()) {
+    SCOPED_TRACE(c.name);
+    const QString p = Path(QString::fromLatin1(c.name));
+    Write_All(p, c.bytes);
+    TMemTextFile f;
+    f.Writeln("old");
+    f.SetReadLine(0);
+    ASSERT_EQ(f.LoadFromFile(p), 0);
+    EXPECT_EQ(f.Lines(), c.lines);
+    EXPECT_EQ(f.Loaded_Encoding(), c.encoding);
+    EXPECT_EQ(f.GetReadLine(), 0);
+  }
+}
+
+TEST(MemTextFile_Encode, GoldenBytes) {
+  struct Case {
+    const char* name;
+    QStringList lines;
+    TEncodingFlag enc;
+    QByteArray bytes;
+  } cases[] = {
+      {"utf8_x", {"x"}, cfUTF8, Bytes({0xEF, 0xBB, 0xBF, 0x78, 0x0D, 0x0A})},
+      {"utf16_x", {"x"}, cfUNICODE, Bytes({0xFF, 0xFE, 0x78, 0, 0x0D, 0, 0x0A, 0})},
+      {"utf16_euro_and_empty_line", {U(u"\u20AC"), ""}, cfUNICODE,
+       Bytes({0xFF, 0xFE, 0xAC, 0x20, 0x0D, 0, 0x0A, 0, 0x0D, 0, 0x0A, 0})},
+      {"utf8_two_byte_char", {U(u"\u00E9")}, cfUTF8, Bytes({0xEF, 0xBB, 0xBF, 0xC3, 0xA9, 0x0D, 0x0A})},
+      {"utf16_no_lines_is_mark_only", {}, cfUNICODE, Bytes({0xFF, 0xFE})},
+      {"utf8_no_lines_is_mark_only", {}, cfUTF8, Bytes({0xEF, 0xBB, 0xBF})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TMemTextFile::Encode_Lines(c.lines, c.enc).toHex(' '), c.bytes.toHex(' '));
+  }
+}
+
+TEST_F(MemTextFile_Files, SaveWritesGoldenBytesAndReadsBack) {
+  const QStringList lines = {"[Sec]", U(u"Name=\u017Elu\u0165ou\u010Dk\u00FD \U0001D11E"), "", "  padded  "};
+  for (TEncodingFlag enc : {cfUNICODE, cfUTF8}) {
+    SCOPED_TRACE(int(enc));
+    TMemTextFile w;
+    for (const QString& l : lines) w.Writeln(l);
+    const QString p = Path("out.txt");
+    ASSERT_TRUE(w.SaveToFile(p, enc)) << w.LastError().toStdString();
+    EXPECT_TRUE(w.LastError().isEmpty());
+    EXPECT_EQ(Read_All(p), TMemTextFile::Encode_Lines(lines, enc));
+    TMemTextFile r;
+    ASSERT_EQ(r.LoadFromFile(p), 0);
+    EXPECT_EQ(r.Lines(), lines);
+    EXPECT_EQ(r.Loaded_Encoding(), enc == cfUTF8 ? TText_Encoding::UTF8_BOM : TText_Encoding::UTF16_LE);
+  }
+}
+
+TEST_F(MemTextFile_Files, LoadFailuresLeaveLinesUnchanged) {
+  TMemTextFile f;
+  f.Writeln("keep");
+  EXPECT_EQ(f.LoadFromFile(Path("missing.txt")), 255);
+  EXPECT_EQ(f.LoadFromFile(QString()), 255);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  EXPECT_EQ(f.LoadFromFile(Path("sub")), 254);
+  EXPECT_FALSE(f.LastError().isEmpty());
+  EXPECT_EQ(f.Lines(), QStringList{"keep"});
+}
+
+TEST_F(MemTextFile_Files, SaveIntoMissingFolderFailsAndWritesNothing) {
+  TMemTextFile f;
+  f.Writeln("x");
+  EXPECT_FALSE(f.SaveToFile(Path("no_such_folder/file.txt"), cfUTF8));
+  EXPECT_FALSE(f.LastError().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Path("no_such_folder")));
+}
+
+TEST_F(MemTextFile_Files, SaveOverAFolderFailsAndKeepsIt) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("target"));
+  Write_All(Path("target/inner.txt"), "inner");
+  TMemTextFile f;
+  f.Writeln("x");
+  EXPECT_FALSE(f.SaveToFile(Path("target"), cfUNICODE));
+  EXPECT_TRUE(QFileInfo(Path("target")).isDir());
+  EXPECT_EQ(Read_All(Path("target/inner.txt")), QByteArray("inner"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"target"});
+}
+
+// A write that fails half-way (the file-size limit of the process is hit)
+// leaves the old file whole and no temporary file behind.
+TEST_F(MemTextFile_Files, FailedWriteKeepsOldFile) {
+  const QString p = Path("settings.ini");
+  Write_All(p, "old content");
+  TMemTextFile f;
+  for (int i = 0; i < 2000; ++i) f.Writeln(QString(40, QLatin1Char('z')));
+
+  struct rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  struct sigaction ignore {}, old_action {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &old_action), 0);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool ok = f.SaveToFile(p, cfUNICODE);
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  sigaction(SIGXFSZ, &old_action, nullptr);
+
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(f.LastError().isEmpty());
+  EXPECT_EQ(Read_All(p), QByteArray("old content"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+}
+
+TEST_F(MemTextFile_Files, SaveReplacesExistingFile) {
+  const QString p = Path("a.txt");
+  Write_All(p, "a much longer old content than the new one");
+  TMemTextFile f;
+  f.Writeln("x");
+  ASSERT_TRUE(f.SaveToFile(p, cfUTF8));
+  EXPECT_EQ(Read_All(p), Bytes({0xEF, 0xBB, 0xBF, 'x', 0x0D, 0x0A}));
+}
+
+TEST(MemTextFile_Lines, ReaderAndIndexes) {
+  TMemTextFile f;
+  QString s = "junk";
+  EXPECT_FALSE(f.Readln(s));
+  EXPECT_TRUE(s.isEmpty());
+
+  f.Writeln("a");
+  f.Writeln("b");
+  f.Writeln("c");
+  EXPECT_EQ(f.Count(), 3);
+  f.SetReadLine(5);
+  EXPECT_EQ(f.GetReadLine(), 0);
+  f.SetReadLine(-1);
+  EXPECT_EQ(f.GetReadLine(), 0);
+  f.SetReadLine(2);
+  EXPECT_EQ(f.GetReadLine(), 2);
+  EXPECT_TRUE(f.Readln(s));
+  EXPECT_EQ(s, "c");
+  EXPECT_FALSE(f.Readln(s));
+  EXPECT_TRUE(s.isEmpty());
+  EXPECT_EQ(f.GetReadLine(), 3);
+
+  s = "junk";
+  EXPECT_FALSE(f.GetString(-1, s));
+  EXPECT_TRUE(s.isEmpty());
+  EXPECT_FALSE(f.GetString(3, s));
+  EXPECT_TRUE(f.GetString(1, s));
+  EXPECT_EQ(s, "b");
+
+  f.Insertln(-4, "first");
+  f.Insertln(99, "last");
+  f.Insertln(2, "mid");
+  EXPECT_EQ(f.Lines(), (QStringList{"first", "a", "mid", "b", "c", "last"}));
+  EXPECT_EQ(f.GetText(), "first\r\na\r\nmid\r\nb\r\nc\r\nlast\r\n");
+  EXPECT_EQ(f.FileSize(), f.GetText().size());
+
+  f.SetReadLine(1);
+  f.SetText("x\ny\r\nz\r");
+  EXPECT_EQ(f.Lines(), (QStringList{"x", "y", "z"}));
+  EXPECT_EQ(f.GetReadLine(), 1);
+
+  f.Clear();
+  EXPECT_EQ(f.Count(), 0);
+  EXPECT_EQ(f.GetReadLine(), 0);
+  EXPECT_EQ(f.FileSize(), 0);
+  EXPECT_EQ(f.GetText(), "");
+}
+
+TEST(MemTextFile_Lines, BridgeToIniDocument) {
+  TMemTextFile f;
+  f.SetText("; head\r\n[A]\r\nKey = 1\r\n");
+  TIni_Document ini;
+  f.GetStringsToMemIni(ini);
+  EXPECT_EQ(ini.Read_Integer("a", "KEY", 0), 1);
+  ini.Write_String("A", "New", "v");
+  f.SetReadLine(2);
+  f.SetStringsFromMemIni(ini);
+  EXPECT_EQ(f.GetReadLine(), 0);
+  EXPECT_EQ(f.Lines(), (QStringList{"; head", "[A]", "Key = 1", "New=v"}));
+}
