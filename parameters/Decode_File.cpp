@@ -1,0 +1,332 @@
+#include "Decode_File.h"
+
+#include <algorithm>
+
+#include "Funkce_Jazyku.h"
+#include "Konverzni_Funkce.h"
+#include "MemTextFile.h"
+#include "Param_ComboBox_Func.h"
+#include "Pom_Funkce.h"
+#include "Textove_Funkce.h"
+
+namespace {
+
+constexpr int Item_Count = 13;
+
+// Removes every character up to and including the space at both ends.
+QString Trim_Line(const QString& text) {
+  int begin = 0;
+  int end = text.size();
+  while (begin < end && text[begin].unicode() <= 0x20) ++begin;
+  while (end > begin && text[end - 1].unicode() <= 0x20) --end;
+  return text.mid(begin, end - begin);
+}
+
+// Trims the line and cuts its comment; false when nothing is left.
+bool Definition_Text(const QString& text, QString& line) {
+  line = Trim_Line(text);
+  return !Strip_Comment(line);
+}
+
+// The 13 items of a definition, each trimmed; missing items are empty.
+void Split_Items(const QString& line, QString items[Item_Count]) {
+  int start = 0;
+  for (int i = 0; i < Item_Count; ++i) {
+    if (start > line.size()) {
+      items[i].clear();
+      continue;
+    }
+    int bar = line.indexOf(QLatin1Char('|'), start);
+    if (bar < 0) bar = line.size();
+    items[i] = Trim_Line(line.mid(start, bar - start));
+    start = bar + 1;
+  }
+}
+
+// An integer item within its limits.
+bool Int_Item(const QString& text, int minimum, int maximum, int& value) {
+  int32_t v;
+  try {
+    v = Hex_Str_To_Int(text);
+  } catch (const EConvertError&) {
+    return false;
+  }
+  if (v < minimum || v > maximum) return false;
+  value = v;
+  return true;
+}
+
+QString Number(int n) { return QString::number(n); }
+
+void Black(const QString& text) { Add_Message_Text(text, Log_Colour::Black); }
+void Bold(const QString& text) { Add_Message_Text_Style(text, Log_Colour::Black, TFont_Style::Bold); }
+
+}  // namespace
+
+bool TDecode_File::Scan_Param_Definition_Line(const QString& text, int& line, int& item) {
+  ++line;
+  QString def;
+  if (!Definition_Text(text, def)) return true;
+  QString items[Item_Count];
+  Split_Items(def, items);
+  if (items[1].isEmpty()) {
+    item = 2;
+    return false;
+  }
+  if (table_.Find_Basic_Group(items[1]) < 0) table_.T_Pole_Basic_Skupin_Param.append(items[1]);
+  for (const QString& name : items[12].split(QLatin1Char('\\'))) {
+    if (name.isEmpty()) break;
+    if (table_.Find_User_Group(name) < 0) table_.T_Pole_User_Skupin_Param.append(name);
+  }
+  ++lines_counted_;
+  return true;
+}
+
+bool TDecode_File::Parse_Param_Definition_Line(const QString& text, int& line, int& item) {
+  ++line;
+  QString def;
+  if (!Definition_Text(text, def)) return true;
+  if (lines_parsed_ >= lines_counted_) {
+    line = Def_File_Error_Space;
+    item = 0;
+    return false;
+  }
+  ++lines_parsed_;
+  QString items[Item_Count];
+  Split_Items(def, items);
+
+  table_.T_Pole_Param.emplace_back();
+  const int row = table_.Count() - 1;
+  T_Def_Param& p = table_.T_Pole_Param[row];
+  int v = 0;
+
+  item = 1;
+  if (items[0].isEmpty()) return false;
+  p.Name = items[0];
+
+  item = 2;
+  const int basic = table_.Find_Basic_Group(items[1]);
+  if (basic < 0) return false;
+  p.Basic_Group = static_cast<uint8_t>(basic);
+
+  item = 3;
+  if (!Int_Item(items[2], 0, 1, v)) return false;
+  p.Combine = static_cast<uint8_t>(v);
+
+  for (int i = 0; i < 4; ++i) {  // items 4 to 7: group and item on each axis
+    item = 4 + i;
+    if (!Int_Item(items[3 + i], 0, 255, v)) return false;
+    T_Param_Axis& axis = p.Axis_Param[i / 2];
+    (i % 2 == 0 ? axis.Adr_Group : axis.Adr_Item) = static_cast<uint8_t>(v);
+  }
+
+  item = 8;
+  if (!Int_Item(items[7], 0, 1, v)) return false;
+  p.RW_Type = static_cast<uint8_t>(v);
+  p.Device_RO_Type = false;
+
+  item = 9;
+  if (!Int_Item(items[8], 0, 1, v)) return false;
+  p.Monitoring_Type = static_cast<uint8_t>(v);
+
+  item = 10;
+  if (!Int_Item(items[9], 0, Max_Defined_Unit_Type, v)) return false;
+  p.Unit_Type = static_cast<uint8_t>(v);
+
+  item = 11;
+  p.Unit_ = items[10];
+
+  item = 12;
+  if (p.Unit_Type == Unit_Type_Code::Enum) {
+    Add_ComboBox_List(table_, row);
+    if (!Parse_ComboBox_Definition(table_, row, items[11])) return false;
+  } else if (p.Unit_Type == Unit_Type_Code::Temperature) {
+    table_.Add_Temperature_Conversion(row);
+    conversion_file_.push_back(file_number_);
+    if (!table_.Parse_Temperature_Conversion(row, items[11], line, 12)) return false;
+  } else {
+    p.Description = items[11];
+  }
+
+  item = 13;
+  p.Num_User_Group = 0;
+  for (const QString& name : items[12].split(QLatin1Char('\\'))) {
+    if (name.isEmpty()) break;
+    const int group = table_.Find_User_Group(name);
+    if (group < 0 || p.Num_User_Group >= Max_User_Groups) return false;
+    p.User_Group[p.Num_User_Group++] = static_cast<uint8_t>(group);
+  }
+
+  p.Default = 0;
+  p.Range_Min = Initial_Range_Min;
+  p.Range_Max = Initial_Range_Max;
+
+  if (p.Combine != 0) {
+    counters_.Param_Count += 1;
+    counters_.Common_Monitor += p.Monitoring_Type;
+    (p.RW_Type != 0 ? counters_.Common_RW : counters_.Common_RO) += 1;
+  } else {
+    counters_.Param_Count += 2;
+    counters_.Axis_Monitor += p.Monitoring_Type;
+    (p.RW_Type != 0 ? counters_.Axis_RW : counters_.Axis_RO) += 1;
+  }
+
+  if (Is_64Bit_Type(p.Unit_Type)) table_.Append_Second_Row(row);  // p is invalid from here on
+  return true;
+}
+
+void TDecode_File::Log_Group_Counts() const {
+  Black(QStringLiteral("   - ") + Lang_Text(1, 9) + QLatin1Char(' '));
+  Bold(Number(table_.Basic_Group_Count()));
+  Black(QStringLiteral(" (Max.: ") + Number(Max_Basic_Groups) + QStringLiteral(")") + QStringLiteral(",   ") +
+        Lang_Text(1, 10) + QLatin1Char(' '));
+  Bold(Number(table_.User_Group_Count()));
+  Black(QStringLiteral(" (Max.: ") + Number(Max_User_Groups) + QStringLiteral(")\n"));
+}
+
+void TDecode_File::Log_Summary() const {
+  const T_Def_File_Counters& c = counters_;
+  auto bracket = [](const QString& label, int count, int monitor, int rw, int ro, const QString& end) {
+    Black(QStringLiteral("   [") + label + QLatin1Char(' '));
+    Bold(Number(count));
+    Black(QStringLiteral("   (") + Lang_Text(1, 15) + QLatin1Char(' '));
+    Bold(Number(monitor));
+    Black(QStringLiteral(",   ") + Lang_Text(1, 16) + QLatin1Char(' '));
+    Bold(Number(rw));
+    Black(QStringLiteral(",   ") + Lang_Text(1, 17) + QLatin1Char(' '));
+    Bold(Number(ro));
+    Black(end);
+  };
+  Black(QStringLiteral("   - ") + Lang_Text(1, 11) + QLatin1Char(' '));
+  Bold(Number(c.Param_Count));
+  bracket(Lang_Text(1, 12), c.Common_RW + c.Common_RO, c.Common_Monitor, c.Common_RW, c.Common_RO,
+          QStringLiteral(")],"));
+  const int axis_count = c.Axis_RW + c.Axis_RO;
+  bracket(Lang_Text(1, 13), axis_count, c.Axis_Monitor, c.Axis_RW, c.Axis_RO, QStringLiteral(")],"));
+  bracket(Lang_Text(1, 14), axis_count, c.Axis_Monitor, c.Axis_RW, c.Axis_RO, QStringLiteral(")]\n"));
+}
+
+bool TDecode_File::Read_Param_Definition_Lines(const std::vector<QStringList>& files, int& line, int& item,
+                                               int& file_number) {
+  line = -1;
+  item = 0;
+  file_number = 1;
+  counters_ = T_Def_File_Counters();
+  lines_counted_ = 0;
+  lines_parsed_ = 0;
+  conversion_file_.clear();
+  table_.Free_Param_Definitions();
+
+  // Pass 1: group names and the number of definitions.
+  for (size_t f = 0; f < files.size(); ++f) {
+    file_number = static_cast<int>(f) + 1;
+    line = 0;
+    for (const QString& text : files[f])
+      if (!Scan_Param_Definition_Line(text, line, item)) return false;
+  }
+
+  Log_Group_Counts();
+  if (table_.Basic_Group_Count() > Max_Basic_Groups) {
+    line = Def_File_Error_Basic_Groups;
+    item = 0;
+    return false;
+  }
+  if (table_.User_Group_Count() > Max_User_Groups) {
+    line = Def_File_Error_User_Groups;
+    item = 0;
+    return false;
+  }
+
+  // Pass 2: the rows (a two-register value takes a second row).
+  table_.T_Pole_Param.reserve(static_cast<size_t>(lines_counted_) * 2);
+  for (size_t f = 0; f < files.size(); ++f) {
+    file_number = static_cast<int>(f) + 1;
+    file_number_ = file_number;
+    line = 0;
+    for (const QString& text : files[f])
+      if (!Parse_Param_Definition_Line(text, line, item)) return false;
+  }
+
+  Sort_Param_Definitions(table_.T_Pole_Param);
+
+  if (!table_.Resolve_Sensor_Type_Params(line, item)) {
+    // The line is that of the type-14 definition: report its file.
+    const auto& conversions = table_.T_Pole_Konverzi_Teplot;
+    for (size_t c = 0; c < conversions.size() && c < conversion_file_.size(); ++c)
+      for (int axis = 0; axis < 2; ++axis)
+        if (conversions[c].Adr_Group_Sensor_Type[axis] != Fixed_Sensor_Group &&
+            conversions[c].Index_Senzoru_v_Poli_Param[axis] < 0) {
+          file_number = conversion_file_[c];
+          return false;
+        }
+    return false;
+  }
+
+  Log_Summary();
+  line = 0;
+  item = 0;
+  return true;
+}
+
+bool TDecode_File::Read_Param_Definition_Files(const QString& file_1, const QString& file_2, int& line, int& item,
+                                               int& file_number) {
+  line = Def_File_Error_Open;
+  item = 0;
+  file_number = 1;
+  std::vector<QStringList> files;
+  const QString names[2] = {file_1, file_2};
+  for (int f = 0; f < 2; ++f) {
+    if (f == 1 && file_2.isEmpty()) break;
+    file_number = f + 1;
+    TMemTextFile text;
+    if (text.LoadFromFile(names[f]) != TMemTextFile::Load_OK) {
+      table_.Free_Param_Definitions();
+      line = Def_File_Error_Open;
+      return false;
+    }
+    files.push_back(text.Lines());
+  }
+  return Read_Param_Definition_Lines(files, line, item, file_number);
+}
+
+void Sort_Param_Definitions(std::vector<T_Def_Param>& rows) {
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const T_Def_Param& a, const T_Def_Param& b) { return a.Basic_Group < b.Basic_Group; });
+}
+
+QString Def_File_Error_Text(int line, int item) {
+  QString text = Lang_Text(1, 2) + QStringLiteral("\n\n");
+  if (line < 0)
+    text += QStringLiteral("   - ") + Lang_Text(1, 2 - line);
+  else
+    text += Lang_Text(0, 12) + QLatin1Char(' ') + Number(line) + QLatin1Char('\n') + Lang_Text(0, 13) +
+            QLatin1Char(' ') + Number(item);
+  return text;
+}
+
+bool Load_Param_Definitions(T_Param_Table& table, const QString& file_1, const QString& file_2) {
+  Add_Message_Text(Log_Rule(), Log_Colour::Black);
+  Black(Lang_Text(1, 0) + QStringLiteral(" >>>>> \n"));
+  for (const QString& name : {file_1, file_2}) {
+    if (name.isEmpty()) continue;
+    Black(QStringLiteral("   - ") + Lang_Text(0, 10) + QStringLiteral("  "));
+    Add_Message_Text(name + QLatin1Char('\n'), Log_Colour::Blue);
+  }
+
+  TDecode_File decoder(table);
+  int line = 0;
+  int item = 0;
+  int file_number = 1;
+  const bool ok = decoder.Read_Param_Definition_Files(file_1, file_2, line, item, file_number);
+
+  Black(QStringLiteral(">>>>> "));
+  Add_Message_Text_Style(Lang_Text(1, 1), Log_Colour::Green, TFont_Style::Bold);
+  Black(QStringLiteral(" <<<<<\n"));
+
+  if (!ok) Show_Message_Dialog(Def_File_Error_Text(line, item), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+  return ok;
+}
+
+bool Load_Param_Definitions(const QString& file_1, const QString& file_2) {
+  return Load_Param_Definitions(Param_Table(), file_1, file_2);
+}
