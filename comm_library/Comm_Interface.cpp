@@ -1,0 +1,377 @@
+#include "Comm_Interface.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace krl {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr size_t Rx_Queue_Limit = 1024;  // datagrams waiting for the requester; more are dropped
+
+Clock::time_point Deadline(uint32_t timeout_ms) { return Clock::now() + std::chrono::milliseconds(timeout_ms); }
+
+}  // namespace
+
+class TComm_Interface::T_Turn {
+ public:
+  explicit T_Turn(TComm_Interface& itf) : Itf_(itf), Held_(itf.Take_Turn()) {}
+  ~T_Turn() {
+    if (Held_) Itf_.Release_Turn();
+  }
+  explicit operator bool() const { return Held_; }
+
+ private:
+  TComm_Interface& Itf_;
+  bool Held_;
+};
+
+std::unique_ptr<TComm_Interface> TComm_Interface::Create() {
+  std::unique_ptr<TComm_Interface> itf(new TComm_Interface);
+  if (!Create_Named_Event(itf->Answer_Event_, Answer_Event_Base)) return nullptr;
+  TComm_Interface* self = itf.get();
+  itf->Client_.Create_Client(
+      [self](const uint8_t* data, size_t length, const sockaddr_in& from) { self->On_Datagram(data, length, from); });
+  return itf;
+}
+
+TComm_Interface::~TComm_Interface() {
+  Shutdown();
+  Close_Event(Answer_Event_);
+}
+
+bool TComm_Interface::Enter() {
+  std::lock_guard lock(Access_Mutex_);
+  if (Interface_Destroyed_) return false;
+  ++Users_;
+  return true;
+}
+
+void TComm_Interface::Leave() {
+  std::lock_guard lock(Access_Mutex_);
+  --Users_;
+  Access_Cond_.notify_all();
+}
+
+void TComm_Interface::Shutdown() {
+  {
+    std::lock_guard lock(Access_Mutex_);
+    Interface_Destroyed_ = true;
+  }
+  Access_Cond_.notify_all();
+  {
+    std::lock_guard lock(Rx_Mutex_);
+  }
+  Rx_Cond_.notify_all();
+  {
+    std::unique_lock lock(Access_Mutex_);
+    Access_Cond_.wait(lock, [this] { return Users_ == 0 && !Busy_; });
+  }
+  Client_.Disconnect_Server();
+}
+
+bool TComm_Interface::Take_Turn() {
+  std::unique_lock lock(Access_Mutex_);
+  Access_Cond_.wait(lock, [this] { return !Busy_ || Interface_Destroyed_; });
+  if (Interface_Destroyed_) return false;
+  Busy_ = true;
+  return true;
+}
+
+void TComm_Interface::Release_Turn() {
+  {
+    std::lock_guard lock(Access_Mutex_);
+    Busy_ = false;
+  }
+  Access_Cond_.notify_all();
+}
+
+int32_t TComm_Interface::Open_Connection(const char* adapter_name) {
+  T_Turn turn(*this);
+  if (!turn) return 2;
+  if (Client_.Connection_Opened()) return 1;
+  Conn_Data_.Source_Adapter_Enable = true;
+  Conn_Data_.Source_Adapter_IP = Get_Adapter_IP_By_Name(adapter_name);
+  Conn_Data_.IP_Address = Broadcast_IP;
+  Conn_Data_.Port = Device_Port;
+  Conn_Data_.BroadCast_Enable = true;
+  if (!Client_.Connect_Server(Conn_Data_)) return 2;
+  Current_Peer_IP_ = Broadcast_IP;
+  return 0;
+}
+
+void TComm_Interface::Close_Connection() {
+  T_Turn turn(*this);
+  if (turn) Client_.Disconnect_Server();
+}
+
+int32_t TComm_Interface::Frame(uint32_t ip) {
+  if (!Client_.Connection_Opened()) return KRV_No_Connection;
+  if (ip == 0) return KRV_Send_Failed;  // no drive has the address 0.0.0.0: refused, the socket stays aimed
+  if (ip == Current_Peer_IP_) return KRV_OK;
+  Client_.Disconnect_Server();
+  Conn_Data_.IP_Address = ip;
+  Conn_Data_.Port = Device_Port;
+  Conn_Data_.BroadCast_Enable = ip == Broadcast_IP;
+  if (!Client_.Connect_Server(Conn_Data_)) return KRV_Send_Failed;
+  Current_Peer_IP_ = ip;
+  return KRV_OK;
+}
+
+void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from) {
+  const auto now = Clock::now();
+  {
+    std::lock_guard lock(Rx_Mutex_);
+    if (!Listening_ || Rx_Queue_.size() >= Rx_Queue_Limit) return;
+    T_Rx_Datagram& rx = Rx_Queue_.emplace_back();
+    rx.Data.assign(data, data + length);
+    rx.From = from;
+    rx.Arrived = now;
+  }
+  Rx_Cond_.notify_all();
+}
+
+void TComm_Interface::Start_Listening() {
+  Client_.Discard_Pending();
+  std::lock_guard lock(Rx_Mutex_);
+  Rx_Queue_.clear();
+  Listening_ = true;
+}
+
+void TComm_Interface::Stop_Listening() {
+  std::lock_guard lock(Rx_Mutex_);
+  Listening_ = false;
+  Rx_Queue_.clear();
+}
+
+TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Clock::time_point deadline, T_Rx_Datagram& out) {
+  std::unique_lock lock(Rx_Mutex_);
+  Rx_Cond_.wait_until(lock, deadline, [this] { return !Rx_Queue_.empty() || Interface_Destroyed_; });
+  if (Interface_Destroyed_) return T_Wait::Destroyed;
+  // An answer counts when it arrived before the deadline, however late we woke.
+  if (!Rx_Queue_.empty() && Rx_Queue_.front().Arrived <= deadline) {
+    out = std::move(Rx_Queue_.front());
+    Rx_Queue_.pop_front();
+    return T_Wait::Datagram;
+  }
+  return T_Wait::Timeout;
+}
+
+bool TComm_Interface::From_Peer(const T_Rx_Datagram& rx) const {
+  return rx.From.sin_family == AF_INET && rx.From.sin_addr.s_addr == Current_Peer_IP_ &&
+         ntohs(rx.From.sin_port) == Device_Port;
+}
+
+int32_t TComm_Interface::Exchange(const T_Datagram& datagram, uint32_t timeout_ms, int sends, bool restart,
+                                  const T_Decoder& decode, T_Decode_Result& result) {
+  auto rx = std::make_unique<T_Rx_Datagram>();
+  for (int send = 0; send < sends; ++send) {
+    Start_Listening();  // answers to earlier sends can no longer complete this one
+    if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) {
+      Stop_Listening();
+      return KRV_Send_Failed;
+    }
+    auto deadline = Deadline(timeout_ms);
+    int restarts = 0;
+    for (;;) {
+      const T_Wait w = Wait_Datagram(deadline, *rx);
+      if (w == T_Wait::Destroyed) {
+        Stop_Listening();
+        return KRV_No_Connection;
+      }
+      if (w == T_Wait::Timeout) break;
+      if (!From_Peer(*rx)) continue;
+      const T_Decode_Result r = decode(*rx);
+      if (r == T_Decode_Result::Ignore) continue;
+      if (r == T_Decode_Result::Mismatch) {
+        if (restart && restarts < Max_Clock_Restarts) {
+          ++restarts;
+          deadline = Deadline(timeout_ms);
+        }
+        continue;
+      }
+      Stop_Listening();
+      result = r;
+      return KRV_OK;
+    }
+    Stop_Listening();
+  }
+  return KRV_Timeout;
+}
+
+int32_t TComm_Interface::Send_Device_Detect_Buffer(T_Detect_Entry* table, size_t capacity, uint32_t timeout_ms) {
+  T_Turn turn(*this);
+  if (!turn) return KRV_No_Connection;
+  if (int32_t r = Frame(Broadcast_IP); r != KRV_OK) return r;
+  T_Datagram datagram;
+  Build_Detect_Request(datagram);
+  Start_Listening();
+  if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) {
+    Stop_Listening();
+    return KRV_Send_Failed;
+  }
+  const auto deadline = Deadline(timeout_ms);
+  bool full = false;
+  auto rx = std::make_unique<T_Rx_Datagram>();
+  for (;;) {
+    const T_Wait w = Wait_Datagram(deadline, *rx);
+    if (w == T_Wait::Destroyed) {
+      Stop_Listening();
+      return KRV_No_Connection;
+    }
+    if (w == T_Wait::Timeout) break;
+    if (Decode_Detect_Answer(rx->Data.data(), rx->Data.size(), table, capacity) == T_Decode_Result::Table_Full)
+      full = true;
+  }
+  Stop_Listening();
+  return full ? KRV_Detect_Table_Full : KRV_OK;
+}
+
+int32_t TComm_Interface::Send_Buffer(T_RW_Item* items, uint32_t count, uint32_t ip, int32_t* item_error,
+                                     uint32_t timeout_ms) {
+  T_Turn turn(*this);
+  if (!turn) return KRV_No_Connection;
+  if (int32_t r = Frame(ip); r != KRV_OK) return r;
+  *item_error = 0;
+  size_t cursor = 0;
+  std::vector<T_RW_Item> scratch;
+  do {
+    T_Datagram datagram;
+    const T_Pack_Result pack = Pack_Register_Items(items, count, cursor, datagram);
+    if (pack.Code != KRV_OK) return pack.Code;
+    const size_t n = pack.Next - cursor;
+    scratch.resize(n);
+    auto decode = [&](const T_Rx_Datagram& rx) {
+      if (n > 0) std::memcpy(static_cast<void*>(scratch.data()), items + cursor, n * sizeof(T_RW_Item));
+      return Decode_Register_Answer(rx.Data.data(), rx.Data.size(), datagram.Answer_Length, scratch.data(), n);
+    };
+    T_Decode_Result result = T_Decode_Result::Match;
+    if (int32_t r = Exchange(datagram, timeout_ms, Max_Sends, true, decode, result); r != KRV_OK) return r;
+    if (result == T_Decode_Result::Unknown_Command) return KRV_Unknown_Command;
+    if (result != T_Decode_Result::Match && result != T_Decode_Result::Status_Error) return KRV_Mismatch;
+    for (size_t j = 0; j < n; ++j) {  // the answer matched as a whole: hand it over
+      items[cursor + j].Value = scratch[j].Value;
+      items[cursor + j].Status = scratch[j].Status;
+    }
+    if (result == T_Decode_Result::Status_Error) *item_error = 1;
+    cursor = pack.Next;
+  } while (cursor < count);
+  return KRV_OK;
+}
+
+int32_t TComm_Interface::Send_Mem_Array(uint8_t command, uint32_t word_address, uint32_t* data, uint32_t word_count,
+                                        int32_t* words_done, uint32_t ip, uint32_t timeout_ms) {
+  T_Turn turn(*this);
+  if (!turn) return KRV_No_Connection;
+  if (int32_t r = Frame(ip); r != KRV_OK) return r;
+  if (command != Cmd_Word_Read && command != Cmd_Word_Write) return KRV_Invalid_Command;
+  if (word_address >= Word_Memory_Size) return KRV_Invalid_Offset;
+  if (word_count == 0) return KRV_No_Registers;
+  if (uint64_t(word_address) + word_count > Word_Memory_Size) return KRV_Invalid_Offset;
+  *words_done = 0;
+  uint32_t offset = 0;
+  std::array<uint8_t, Mem_Scratch_Size> scratch;
+  while (offset < word_count) {
+    const uint32_t n = std::min(Word_Chunk, word_count - offset);
+    T_Datagram datagram;
+    const T_Mem_Head head = Build_Word_Request(datagram, command, word_address + offset, n, data + offset);
+    uint32_t done = 0;
+    auto decode = [&](const T_Rx_Datagram& rx) {
+      return Decode_Memory_Answer(rx.Data.data(), rx.Data.size(), datagram.Answer_Length, head, scratch.data(), done);
+    };
+    T_Decode_Result result = T_Decode_Result::Match;
+    if (int32_t r = Exchange(datagram, timeout_ms, Max_Sends, true, decode, result); r != KRV_OK) return r;
+    if (result == T_Decode_Result::Unknown_Command) return KRV_Unknown_Command;
+    if (result == T_Decode_Result::Match && command == Cmd_Word_Read)
+      for (uint32_t j = 0; j < done; ++j) data[offset + j] = Get_U32(scratch.data() + 4 * j);
+    *words_done += int32_t(done);
+    if (result == T_Decode_Result::Status_Error) return KRV_Error_In_Data;
+    if (result != T_Decode_Result::Match) return KRV_Mismatch;
+    offset += n;
+  }
+  return KRV_OK;
+}
+
+int32_t TComm_Interface::Send_PLC_Mem(uint8_t command, uint32_t byte_address, uint8_t* data, uint32_t byte_count,
+                                      int32_t* bytes_done, uint32_t ip, uint32_t timeout_ms) {
+  T_Turn turn(*this);
+  if (!turn) return KRV_No_Connection;
+  if (int32_t r = Frame(ip); r != KRV_OK) return r;
+  if (command != Cmd_PLC_Write && command != Cmd_PLC_Read) return KRV_Invalid_Command;
+  if (byte_address > PLC_Max_Address) return KRV_Invalid_Offset;
+  if (byte_count == 0) return KRV_No_Registers;
+  *bytes_done = 0;
+  uint32_t offset = 0;
+  std::array<uint8_t, Mem_Scratch_Size> scratch;
+  while (offset < byte_count) {
+    const uint32_t n = std::min(PLC_Chunk, byte_count - offset);
+    T_Datagram datagram;
+    const T_Mem_Head head = Build_PLC_Request(datagram, command, byte_address + offset, n, data + offset);
+    uint32_t done = 0;
+    auto decode = [&](const T_Rx_Datagram& rx) {
+      return Decode_Memory_Answer(rx.Data.data(), rx.Data.size(), datagram.Answer_Length, head, scratch.data(), done);
+    };
+    T_Decode_Result result = T_Decode_Result::Match;
+    if (int32_t r = Exchange(datagram, timeout_ms, 1, false, decode, result); r != KRV_OK) return r;
+    if (result == T_Decode_Result::Unknown_Command) return KRV_Unknown_Command;
+    if (result == T_Decode_Result::Match && command == Cmd_PLC_Read) std::memcpy(data + offset, scratch.data(), done);
+    *bytes_done += int32_t(done);
+    if (result == T_Decode_Result::Status_Error) return KRV_Error_In_Data;
+    if (result != T_Decode_Result::Match) return KRV_Mismatch;
+    offset += n;
+  }
+  return KRV_OK;
+}
+
+int32_t TComm_Interface::Read_Mess_Array(uint32_t first_index, uint8_t* data, uint32_t count, uint32_t ip,
+                                         uint32_t timeout_ms) {
+  T_Turn turn(*this);
+  if (!turn) return KRV_No_Connection;
+  if (int32_t r = Frame(ip); r != KRV_OK) return r;
+  if (first_index > Message_Max_Index) return KRV_Invalid_Offset;
+  if (count == 0 || count > Message_Max_Count) return KRV_No_Registers;
+  T_Datagram datagram;
+  const T_Mem_Head head = Build_Message_Request(datagram, first_index, count);
+  std::array<uint8_t, Mem_Scratch_Size> scratch;
+  uint32_t done = 0;
+  auto decode = [&](const T_Rx_Datagram& rx) {
+    return Decode_Memory_Answer(rx.Data.data(), rx.Data.size(), datagram.Answer_Length, head, scratch.data(), done);
+  };
+  T_Decode_Result result = T_Decode_Result::Match;
+  if (int32_t r = Exchange(datagram, timeout_ms, 1, false, decode, result); r != KRV_OK) return r;
+  switch (result) {
+    case T_Decode_Result::Match:
+      std::memcpy(data, scratch.data(), size_t(count) * Message_Block_Size);
+      return KRV_OK;
+    case T_Decode_Result::Status_Error: return KRV_Error_In_Data;
+    case T_Decode_Result::Unknown_Command: return KRV_Unknown_Command;
+    default: return KRV_Mismatch;
+  }
+}
+
+int32_t TComm_Interface::Send_Debug(const uint8_t* data, size_t length, uint8_t* answer, int32_t* answer_length,
+                                    uint32_t ip, uint32_t timeout_ms) {
+  T_Turn turn(*this);
+  if (!turn) return KRV_No_Connection;
+  if (int32_t r = Frame(ip); r != KRV_OK) return r;
+  *answer_length = 0;
+  T_Datagram datagram;
+  Build_Debug_Request(datagram, data, length);
+  std::array<uint8_t, Debug_Max_Length> scratch;
+  size_t n = 0;
+  auto decode = [&](const T_Rx_Datagram& rx) {
+    return Decode_Debug_Answer(rx.Data.data(), rx.Data.size(), scratch.data(), n) == T_Decode_Result::Match
+               ? T_Decode_Result::Match
+               : T_Decode_Result::Ignore;
+  };
+  T_Decode_Result result = T_Decode_Result::Match;
+  if (int32_t r = Exchange(datagram, timeout_ms, Max_Sends, false, decode, result); r != KRV_OK) return r;
+  if (n > 0) std::memcpy(answer, scratch.data(), n);
+  *answer_length = int32_t(n);
+  return KRV_OK;
+}
+
+}  // namespace krl

@@ -1,0 +1,156 @@
+#include "UDP_Client_Class.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "Comm_Int_Def.h"
+
+namespace krl {
+
+const char* Error_Text(T_Kod_Chyby code) {
+  switch (code) {
+    case EC_OK: return "";
+    case EC_Neni_Podpora_WinSock: return "WinSock initialization error - Support (0x1).";
+    case EC_Neni_Podporovana_Verze_WinSock: return "WinSock initialization error - Incorrect version (0x2)";
+    case EC_Nelze_Vytvorit_Spravu_Udalosti: return "WinSock initialization error - Create event (0x3)";
+    case EC_Nelze_Vytvorit_Socket: return "WinSock initialization error - Create (0x4)";
+    case EC_Nelze_Nastavit_Udalosti: return "WinSock initialization error - Set event (0x5)";
+    case EC_Pripojeni_Jiz_Existuje: return "WinSock connection error - Connection exists (0x6).";
+    case EC_Nelze_Vytvorit_Komunikacni_Vlakno: return "WinSock initialization error - Create thread (0x7)";
+    case EC_Nelze_Pridruzit_Zdrojovy_Adapter: return "WinSock initialization error - Bind (0x8)";
+  }
+  return "";
+}
+
+TUDP_Client::~TUDP_Client() { Disconnect_Server(); }
+
+void TUDP_Client::Create_Client(T_CallBack_Prijem_Dat callback) {
+  CB_Send_Data_ = std::move(callback);
+  Server_Info_.Stav_Pripojeni = Stav_Bez_Socketu;
+  Server_Info_.Poc_Paketu = 0;
+}
+
+bool TUDP_Client::Fail(T_Conn_Data& conn, T_Kod_Chyby code) {
+  if (Socket_ >= 0) ::close(Socket_);
+  Socket_ = -1;
+  if (Stop_Fd_ >= 0) ::close(Stop_Fd_);
+  Stop_Fd_ = -1;
+  Server_Info_.Stav_Pripojeni = Stav_Bez_Socketu;
+  conn.Err_Code = code;
+  conn.Err_Text = Error_Text(code);
+  return false;
+}
+
+bool TUDP_Client::Connect_Server(T_Conn_Data& conn) {
+  if (Connection_Opened()) {
+    conn.Err_Code = EC_Pripojeni_Jiz_Existuje;
+    conn.Err_Text = Error_Text(EC_Pripojeni_Jiz_Existuje);
+    return false;
+  }
+  if (Socket_ >= 0) ::close(Socket_);
+  Socket_ = -1;
+  // Sending to 0.0.0.0 would reach this very host: no peer has that address.
+  if (conn.IP_Address == 0) return Fail(conn, EC_Nelze_Vytvorit_Socket);
+
+  Socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (Socket_ < 0) return Fail(conn, EC_Nelze_Vytvorit_Socket);
+  Stop_Fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (Stop_Fd_ < 0) return Fail(conn, EC_Nelze_Nastavit_Udalosti);
+  if (conn.Source_Adapter_Enable) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = 0;
+    local.sin_addr.s_addr = conn.Source_Adapter_IP;
+    if (::bind(Socket_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
+      return Fail(conn, EC_Nelze_Pridruzit_Zdrojovy_Adapter);
+  }
+  if (conn.BroadCast_Enable) {
+    int on = 1;
+    if (::setsockopt(Socket_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0)
+      return Fail(conn, EC_Nelze_Nastavit_Udalosti);
+  }
+  Server_Info_.Stav_Pripojeni = Stav_Socket;
+  Server_Info_.Poc_Paketu = 0;
+  Peer_ = {};
+  Peer_.sin_family = AF_INET;
+  Peer_.sin_port = htons(uint16_t(conn.Port));
+  Peer_.sin_addr.s_addr = conn.IP_Address;
+  try {
+    Vlakno_ = std::thread(&TUDP_Client::Receive_Loop, this);
+  } catch (const std::system_error&) {
+    return Fail(conn, EC_Nelze_Vytvorit_Komunikacni_Vlakno);
+  }
+  conn.Err_Code = EC_OK;
+  conn.Err_Text.clear();
+  return true;
+}
+
+void TUDP_Client::Disconnect_Server() {
+  if (Vlakno_.joinable()) {
+    const uint64_t one = 1;
+    ssize_t w;
+    do {
+      w = ::write(Stop_Fd_, &one, sizeof one);
+    } while (w < 0 && errno == EINTR);
+    Vlakno_.join();
+  }
+  if (Socket_ >= 0) {
+    ::shutdown(Socket_, SHUT_RDWR);
+    ::close(Socket_);
+  }
+  Socket_ = -1;
+  if (Stop_Fd_ >= 0) ::close(Stop_Fd_);
+  Stop_Fd_ = -1;
+  Server_Info_.Stav_Pripojeni = Stav_Bez_Socketu;
+}
+
+int32_t TUDP_Client::Send_Data(const uint8_t* data, size_t length) {
+  if (Socket_ < 0) return 2;
+  ssize_t n;
+  do {
+    n = ::sendto(Socket_, data, length, 0, reinterpret_cast<const sockaddr*>(&Peer_), sizeof Peer_);
+  } while (n < 0 && errno == EINTR);
+  return n == ssize_t(length) ? 0 : 2;
+}
+
+void TUDP_Client::Discard_Pending() {
+  if (Socket_ < 0) return;
+  std::lock_guard lock(Rx_Lock_);
+  uint8_t buffer[Buffer_Size];
+  while (::recv(Socket_, buffer, sizeof buffer, MSG_DONTWAIT) >= 0) {
+  }
+}
+
+void TUDP_Client::Receive_Loop() {
+  Server_Info_.Stav_Pripojeni = Stav_Vlakno;
+  uint8_t buffer[Buffer_Size];
+  for (;;) {
+    pollfd fds[2] = {{Socket_, POLLIN, 0}, {Stop_Fd_, POLLIN, 0}};
+    const int r = ::poll(fds, 2, -1);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[1].revents != 0) break;
+    if (fds[0].revents == 0) continue;
+    for (;;) {  // drain the socket
+      std::lock_guard lock(Rx_Lock_);
+      sockaddr_in from{};
+      socklen_t from_len = sizeof from;
+      const ssize_t n =
+          ::recvfrom(Socket_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
+      if (n < 0) break;  // EAGAIN, or an error reported by the socket: wait again
+      ++Server_Info_.Poc_Paketu;
+      if (CB_Send_Data_) CB_Send_Data_(buffer, size_t(n), from);
+    }
+  }
+  Server_Info_.Stav_Pripojeni = Stav_Bez_Socketu;
+}
+
+}  // namespace krl

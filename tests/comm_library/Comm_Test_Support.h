@@ -1,0 +1,78 @@
+// Shared pieces of the library's end-to-end tests: the library opened on
+// adapter `lo`, simulated drives at 127.0.0.N:502 and item builders.
+#pragma once
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "DriveSim.h"
+#include "KRL_Comm_Int_x64.h"
+
+namespace comm_test {
+
+using namespace std::chrono_literals;
+
+// Address of drive n as the library takes it (network byte order).
+inline uint32_t Drive_IP(int n) { return htonl(krv_sim::ipv4(127, 0, 0, uint8_t(n))); }
+
+constexpr uint32_t Timeout_ms = 300;  // answers on loopback come in microseconds
+constexpr uint32_t Short_Timeout_ms = 40;  // for calls that are meant to time out
+constexpr auto Sim_Wait = 5s;  // upper bound when waiting for the drive's log
+
+// A copy of a packed field (gtest binds references, which packed fields cannot take).
+template <class T>
+T V(T v) {
+  return v;
+}
+
+inline T_RW_Item Item(uint8_t command, uint8_t group, uint8_t item, uint8_t number = 1, int32_t value = 0) {
+  T_RW_Item it{};
+  it.Command = command;
+  it.Group = group;
+  it.Item = item;
+  it.Number = number;
+  it.Value = value;
+  return it;
+}
+
+// Sizes of the datagrams a drive received, in order.
+inline std::vector<size_t> Received_Sizes(const krv_sim::DriveSim& drive) {
+  std::vector<size_t> sizes;
+  for (const krv_sim::Log_Entry& e : drive.received()) sizes.push_back(e.bytes.size());
+  return sizes;
+}
+
+// The interface created and opened on `lo` around each test.
+class Open_Library : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Create_Interface(), 0);
+    ASSERT_EQ(Open_Connection("lo"), 0);
+  }
+  void TearDown() override {
+    Close_Connection();
+    Destroy_Interface();
+  }
+};
+
+// One drive with every register present (read 0, writable, no range).
+class One_Drive : public Open_Library {
+ protected:
+  void SetUp() override {
+    Open_Library::SetUp();
+    drive.set_unknown_registers_present(true);
+  }
+  int32_t Send(std::vector<T_RW_Item>& items, int32_t* item_error = nullptr, uint32_t timeout = Timeout_ms) {
+    int32_t err = -1;
+    const int32_t r = Send_Buffer(items.data(), uint32_t(items.size()), Drive_IP(1), &err, timeout);
+    if (item_error) *item_error = err;
+    return r;
+  }
+  krv_sim::DriveSim drive{1};
+};
+
+}  // namespace comm_test

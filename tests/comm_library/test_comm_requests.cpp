@@ -1,0 +1,414 @@
+// Register requests, detection, adapters and debug through the exports, end
+// to end against simulated drives over real sockets.
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "Comm_Interface.h"
+#include "Comm_Test_Support.h"
+
+#include <thread>
+
+using namespace comm_test;
+using krv_sim::Fault;
+using krv_sim::Fault_Rule;
+
+TEST(Comm_Adapters, ListHoldsLoopback) {
+  std::vector<T_Adapter_Info> table(KRV_Adapter_Table_Size);
+  const int32_t n = Adapters_List(table.data());
+  ASSERT_GE(n, 1);
+  ASSERT_LE(n, 16);
+  bool found = false;
+  for (int32_t i = 0; i < n; ++i) {
+    EXPECT_EQ(V(table[size_t(i)].Adapter_Valid), 1u);
+    if (std::string(table[size_t(i)].Adapter_Name) == "lo") {
+      found = true;
+      EXPECT_EQ(V(table[size_t(i)].Adapter_IP), htonl(INADDR_LOOPBACK));
+    }
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(Adapters_List(nullptr), 0);
+}
+
+// ---------------------------------------------------------------- detection
+
+class Comm_Detect : public Open_Library {
+ protected:
+  krv_sim::DriveSim drive1{1};
+  krv_sim::DriveSim drive2{2};
+};
+
+TEST_F(Comm_Detect, Cases) {
+  struct Case {
+    const char* name;
+    int capacity;
+    bool drive2_twice;
+    bool drive2_malformed;
+    int32_t result;
+    std::vector<std::pair<int, uint8_t>> entries;  // drive, hits (in any order)
+  };
+  const Case cases[] = {
+      {"two drives", 8, false, false, KRV_OK, {{1, 1}, {2, 1}}},
+      {"one answering twice", 8, true, false, KRV_OK, {{1, 1}, {2, 2}}},
+      {"capacity 1", 1, false, false, KRV_Detect_Table_Full, {}},
+      {"malformed answer ignored", 8, false, true, KRV_OK, {{1, 1}}},
+      {"capacity 0", 0, false, false, KRV_Detect_Table_Full, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive2.clear_faults();
+    if (c.drive2_twice) {
+      Fault_Rule twice;
+      twice.action = Fault::Duplicate;
+      twice.command = Fault_Rule::Detect;
+      drive2.add_fault(twice);
+    }
+    if (c.drive2_malformed) {
+      Fault_Rule cut;
+      cut.action = Fault::Truncate;
+      cut.command = Fault_Rule::Detect;
+      drive2.add_fault(cut);
+    }
+    std::vector<T_Detect_Entry> table(size_t(std::max(c.capacity, 1)));
+    const uint32_t timeout = 150;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Send_Device_Detect_Buffer(table.data(), c.capacity, timeout), c.result);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(timeout));  // waits it all
+    if (c.result == KRV_Detect_Table_Full) {
+      if (c.capacity == 1) {
+        EXPECT_EQ(V(table[0].Hits), 1);
+      }
+      continue;
+    }
+    size_t used = 0;
+    while (used < table.size() && table[used].Hits != 0) ++used;
+    ASSERT_EQ(used, c.entries.size());
+    for (const auto& entry : c.entries) {
+      const int n = entry.first;
+      const uint8_t hits = entry.second;
+      // drives answer with their address in the order they send it (first octet first)
+      auto e = std::find_if(table.begin(), table.end(),
+                            [&](const T_Detect_Entry& d) { return d.Detect_IP == Drive_IP(n); });
+      ASSERT_NE(e, table.end()) << "drive " << n;
+      EXPECT_EQ(V(e->Hits), hits);
+    }
+  }
+}
+
+TEST_F(Comm_Detect, ResultIsResetOnEveryCall) {
+  T_Detect_Entry one[1] = {};
+  EXPECT_EQ(Send_Device_Detect_Buffer(one, 1, 100), KRV_Detect_Table_Full);
+  std::vector<T_Detect_Entry> table(4);
+  EXPECT_EQ(Send_Device_Detect_Buffer(table.data(), 4, 100), KRV_OK);
+}
+
+TEST_F(Comm_Detect, RequestsToADriveFollowTheBroadcast) {
+  drive1.set_unknown_registers_present(true);
+  std::vector<T_Detect_Entry> table(4);
+  ASSERT_EQ(Send_Device_Detect_Buffer(table.data(), 4, 100), KRV_OK);
+  T_RW_Item it = Item(Cmd_Write, 3, 4, 1, 42);
+  int32_t err = -1;
+  EXPECT_EQ(Send_Buffer(&it, 1, Drive_IP(1), &err, Timeout_ms), KRV_OK);
+  EXPECT_EQ(drive1.value(3, 4), 42u);
+}
+
+// ---------------------------------------------------------------- packing
+
+class Comm_Registers : public One_Drive {};
+
+TEST_F(Comm_Registers, PackingAsSeenAtTheDrive) {
+  struct Case {
+    const char* name;
+    std::vector<T_RW_Item> items;
+    std::vector<size_t> sizes;  // request datagrams at the drive
+  };
+  auto reads = std::vector<T_RW_Item>(400, Item(Cmd_Read, 1, 1));
+  auto writes = std::vector<T_RW_Item>(300, Item(Cmd_Write, 1, 2, 1, 7));
+  auto block = [](uint8_t group) {
+    std::vector<T_RW_Item> v(255, Item(0, 0, 0, 0));
+    v[0] = Item(Cmd_Block_Read, group, 0, 255);
+    return v;
+  };
+  std::vector<T_RW_Item> mixed = {Item(Cmd_Read, 1, 1)};
+  for (auto* b : {&mixed}) {
+    auto b1 = block(5), b2 = block(6);
+    b->insert(b->end(), b1.begin(), b1.end());
+    b->push_back(Item(Cmd_Write, 1, 3, 1, 9));
+    b->insert(b->end(), b2.begin(), b2.end());
+  }
+  const Case cases[] = {
+      {"400 reads", reads, {2 + 181 * 3, 2 + 181 * 3, 2 + 38 * 3}},
+      {"300 writes", writes, {2 + 207 * 7, 2 + 93 * 7}},
+      {"read, block of 255, write, block of 255", mixed, {2 + 3 + 4 + 7, 2 + 4}},
+      {"no items", {}, {2}},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    drive.clear_log();
+    int32_t err = -1;
+    EXPECT_EQ(Send(c.items, &err), KRV_OK);
+    EXPECT_EQ(err, 0);
+    EXPECT_EQ(Received_Sizes(drive), c.sizes);
+  }
+}
+
+TEST_F(Comm_Registers, ValuesStatusesAndItemError) {
+  drive.set_register(1, 1, krv_sim::Register::int32(-7, -100, 100, 3));
+  drive.set_register(1, 2, krv_sim::Register::int32(0, -100, 100, 0));
+  drive.set_status(1, 3, krv_sim::St_Read_Only);
+  for (int i = 0; i < 4; ++i) drive.set_register(2, uint8_t(i), krv_sim::Register::raw(uint32_t(100 + i)));
+  std::vector<T_RW_Item> items = {Item(Cmd_Read, 1, 1), Item(Cmd_Read_Min, 1, 1), Item(Cmd_Read_Max, 1, 1),
+                                  Item(Cmd_Read_Default, 1, 1), Item(Cmd_Write, 1, 2, 1, 55),
+                                  Item(Cmd_Read, 1, 3, 1, 1234), Item(Cmd_Block_Read, 2, 0, 4), Item(0, 0, 0),
+                                  Item(0, 0, 0), Item(0, 0, 0)};
+  for (size_t i = 0; i < items.size(); ++i) {
+    items[i].Status = 99;
+    items[i].Par_Array_Index = int16_t(1000 + i);
+    items[i].Par_Array_Axis = -2;
+  }
+  int32_t err = -1;
+  ASSERT_EQ(Send(items, &err), KRV_OK);
+  EXPECT_EQ(err, 1);
+  const std::pair<int32_t, uint8_t> expected[] = {{-7, 0},  {-100, 0}, {100, 0}, {3, 0},   {55, 0},
+                                                  {1234, 3}, {100, 0},  {101, 0}, {102, 0}, {103, 0}};
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(V(items[i].Value), expected[i].first) << i;
+    EXPECT_EQ(V(items[i].Status), expected[i].second) << i;
+    EXPECT_EQ(V(items[i].Par_Array_Index), int16_t(1000 + i));
+    EXPECT_EQ(V(items[i].Par_Array_Axis), -2);
+  }
+  EXPECT_EQ(drive.value(1, 2), 55u);
+}
+
+TEST_F(Comm_Registers, PartialBlockLeavesTheRestUncovered) {
+  // Registers 9..10 exist, 11 does not: the drive answers two of three.
+  drive.set_unknown_registers_present(false);
+  drive.set_register(4, 9, krv_sim::Register::raw(1));
+  drive.set_register(4, 10, krv_sim::Register::raw(2));
+  std::vector<T_RW_Item> items = {Item(Cmd_Block_Read, 4, 9, 3), Item(0, 0, 0, 0, -1), Item(0, 0, 0, 0, -1)};
+  int32_t err = -1;
+  ASSERT_EQ(Send(items, &err), KRV_OK);
+  EXPECT_EQ(err, 1);
+  EXPECT_EQ(V(items[0].Status), 0);
+  EXPECT_EQ(V(items[1].Status), 0);
+  EXPECT_NE(V(items[2].Status), 0);
+  EXPECT_EQ(V(items[2].Value), -1);
+}
+
+TEST_F(Comm_Registers, BadItemsAreRefusedBeforeAnythingIsSent) {
+  struct Case {
+    const char* name;
+    std::vector<T_RW_Item> items;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"unknown command", {Item(Cmd_Read, 1, 1), Item(9, 1, 1)}, KRV_Unknown_Command},
+      {"command 0", {Item(0, 1, 1)}, KRV_Unknown_Command},
+      {"block of 0", {Item(Cmd_Block_Read, 1, 1, 0)}, KRV_No_Registers},
+      {"block past the end", {Item(Cmd_Block_Write, 1, 1, 3), Item(0, 0, 0)}, KRV_Lack_Of_Lines},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    drive.clear_log();
+    EXPECT_EQ(Send(c.items), c.result);
+    EXPECT_EQ(drive.received_count(), 0u);
+  }
+}
+
+// ---------------------------------------------------------------- faults on the link
+
+TEST_F(Comm_Registers, AnswersThatGoWrong) {
+  struct Case {
+    const char* name;
+    Fault action;
+    int count;  // times the fault fires (-1: always)
+    int32_t result;
+    size_t sends;
+    krv_sim::Endpoint foreign{};
+    krv_sim::Field field = krv_sim::Field::Group;
+  };
+  const Case cases[] = {
+      {"no answer at all", Fault::Drop, -1, KRV_Timeout, 4},
+      {"one answer lost, the resend recovers", Fault::Drop, 1, KRV_OK, 2},
+      {"mismatching group, then the right answer", Fault::Mismatch, 1, KRV_OK, 2},
+      {"mismatching item every time", Fault::Mismatch, -1, KRV_Timeout, 4, {}, krv_sim::Field::Item},
+      {"unknown command in the answer", Fault::Unknown_Command, 1, KRV_Unknown_Command, 1},
+      {"header only", Fault::Header_Only, 1, KRV_OK, 2},
+      {"0-byte datagram", Fault::Empty, 1, KRV_OK, 2},
+      {"1-byte datagram", Fault::One_Byte, 1, KRV_OK, 2},
+      {"truncated record", Fault::Truncate, 1, KRV_OK, 2},
+      {"wrong header", Fault::Wrong_Header, 1, KRV_OK, 2},
+      {"extra records beyond the expected length", Fault::Extra_Records, -1, KRV_OK, 1},
+      {"answer from a foreign host", Fault::Foreign_Source, 1, KRV_OK, 2, {krv_sim::ipv4(127, 0, 0, 99), 502}},
+      {"answer from another port of the drive", Fault::Foreign_Source, 1, KRV_OK, 2, {0, 0}},
+  };
+  drive.set_register(1, 1, krv_sim::Register::raw(0x1234));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive.clear_faults();
+    drive.clear_log();
+    Fault_Rule rule;
+    rule.action = c.action;
+    rule.count = c.count;
+    rule.foreign = c.foreign;
+    rule.field = c.field;
+    drive.add_fault(rule);
+    std::vector<T_RW_Item> items = {Item(Cmd_Read, 1, 1, 1, -1)};
+    items[0].Status = 77;
+    const int32_t r = Send(items, nullptr, c.result == KRV_Timeout ? Short_Timeout_ms : Timeout_ms);
+    EXPECT_EQ(r, c.result);
+    EXPECT_EQ(drive.received_count(), c.sends);
+    if (c.result == KRV_OK) {
+      EXPECT_EQ(V(items[0].Value), 0x1234);
+      EXPECT_EQ(V(items[0].Status), 0);
+    } else {  // nothing written into the caller's items
+      EXPECT_EQ(V(items[0].Value), -1);
+      EXPECT_EQ(V(items[0].Status), 77);
+    }
+  }
+}
+
+TEST_F(Comm_Registers, ForeignHostCannotConfirmAWrite) {
+  Fault_Rule rule;
+  rule.action = Fault::Foreign_Source;
+  drive.add_fault(rule);  // every answer comes from 127.0.0.99
+  std::vector<T_RW_Item> items = {Item(Cmd_Write, 1, 1, 1, 5)};
+  EXPECT_EQ(Send(items, nullptr, Short_Timeout_ms), KRV_Timeout);
+}
+
+// Works on the interface object itself, to know when the stale answer has
+// reached the library's socket before the next request goes out.
+TEST(Comm_Interface, StaleAnswersDoNotCompleteTheNextRequest) {
+  krv_sim::DriveSim drive{1};
+  std::unique_ptr<krl::TComm_Interface> itf = krl::TComm_Interface::Create();
+  ASSERT_TRUE(itf);
+  ASSERT_EQ(itf->Open_Connection("lo"), 0);
+  auto read = [&](uint32_t timeout) {
+    T_RW_Item it = Item(Cmd_Read, 1, 1);
+    int32_t err = 0;
+    EXPECT_EQ(itf->Send_Buffer(&it, 1, Drive_IP(1), &err, timeout), KRV_OK);
+    return it.Value;
+  };
+  struct Case {
+    const char* name;
+    Fault action;
+    int delay_ms;
+  };
+  const Case cases[] = {{"late answer", Fault::Delay, 3 * int(Short_Timeout_ms)}, {"duplicate", Fault::Duplicate, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive.clear_faults();
+    drive.clear_log();
+    drive.set_register(1, 1, krv_sim::Register::raw(111));
+    Fault_Rule rule;
+    rule.action = c.action;
+    rule.delay_ms = c.delay_ms;
+    rule.count = 1;
+    drive.add_fault(rule);
+    const int32_t before = itf->Datagrams_Received();
+    EXPECT_EQ(read(Short_Timeout_ms), 111);
+    // both answers to the first request have reached the library
+    const auto limit = std::chrono::steady_clock::now() + Sim_Wait;
+    while (itf->Datagrams_Received() < before + 2 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(1ms);
+    ASSERT_GE(itf->Datagrams_Received(), before + 2);
+    drive.set_value(1, 1, 222);
+    EXPECT_EQ(read(Timeout_ms), 222);
+  }
+}
+
+TEST_F(Comm_Registers, NoWritesAfterTheCallReturned) {
+  Fault_Rule late;
+  late.action = Fault::Delay;
+  late.delay_ms = 5 * int(Short_Timeout_ms);  // every answer lands after its call gave up
+  const int id = drive.add_fault(late);
+  drive.set_register(1, 1, krv_sim::Register::raw(9));
+  std::vector<T_RW_Item> items = {Item(Cmd_Read, 1, 1, 1, -1)};
+  items[0].Status = 77;
+  EXPECT_EQ(Send(items, nullptr, Short_Timeout_ms), KRV_Timeout);
+  ASSERT_TRUE(drive.wait_sent(4, Sim_Wait));  // all four answers arrive now
+  drive.remove_fault(id);
+  std::vector<T_RW_Item> other = {Item(Cmd_Read, 2, 2)};
+  EXPECT_EQ(Send(other), KRV_OK);  // the receive thread has seen the late answers
+  EXPECT_EQ(V(items[0].Value), -1);
+  EXPECT_EQ(V(items[0].Status), 77);
+}
+
+TEST_F(Comm_Registers, AnswerBeforeTheDeadlineCountsAtTenMilliseconds) {
+  // As many writes as there are sends: each write goes out once, not four times.
+  // Counting the slice before waiting would never take an answer at 10 ms:
+  // every write would go out four times and end with 3.
+  constexpr int Writes = 20;
+  int once = 0;
+  for (int i = 0; i < Writes; ++i) {
+    drive.clear_log();
+    std::vector<T_RW_Item> items = {Item(Cmd_Write, 1, 1, 1, i)};
+    if (Send(items, nullptr, 10) == KRV_OK && drive.received_count() == 1) ++once;
+  }
+  EXPECT_GT(once, 0);
+}
+
+TEST_F(Comm_Registers, ReAimingAtAnotherDrive) {
+  krv_sim::DriveSim drive2{2};
+  drive2.set_unknown_registers_present(true);
+  drive.set_register(1, 1, krv_sim::Register::raw(1));
+  drive2.set_register(1, 1, krv_sim::Register::raw(2));
+  const int order[] = {1, 2, 2, 1};
+  for (int n : order) {
+    T_RW_Item it = Item(Cmd_Read, 1, 1);
+    int32_t err = -1;
+    ASSERT_EQ(Send_Buffer(&it, 1, Drive_IP(n), &err, Timeout_ms), KRV_OK);
+    EXPECT_EQ(V(it.Value), n);
+  }
+  // the library's socket is bound to lo's address
+  for (const auto& e : drive.received()) EXPECT_EQ(e.source.ip, krv_sim::ipv4(127, 0, 0, 1));
+}
+
+TEST_F(Comm_Registers, ArgumentsAreRefused) {
+  int32_t err = 0;
+  T_RW_Item it = Item(Cmd_Read, 1, 1);
+  EXPECT_EQ(Send_Buffer(nullptr, 1, Drive_IP(1), &err, Timeout_ms), KRV_No_Registers);
+  EXPECT_EQ(Send_Buffer(&it, 1, Drive_IP(1), nullptr, Timeout_ms), KRV_No_Registers);
+  EXPECT_EQ(Send_Buffer(&it, 1, 0, &err, Timeout_ms), KRV_Send_Failed);  // 0.0.0.0 is nobody
+  EXPECT_EQ(Send_Device_Detect_Buffer(nullptr, 4, 10), KRV_No_Registers);
+  T_Detect_Entry e{};
+  EXPECT_EQ(Send_Device_Detect_Buffer(&e, -1, 10), KRV_No_Registers);
+  EXPECT_EQ(drive.received_count(), 0u);
+  // the refused address left the connection as it was
+  EXPECT_EQ(Send_Buffer(&it, 1, Drive_IP(1), &err, Timeout_ms), KRV_OK);
+}
+
+// ---------------------------------------------------------------- debug
+
+TEST_F(Comm_Registers, DebugExchange) {
+  std::vector<uint8_t> data(1495);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7);
+  std::vector<uint8_t> answer(1495, 0xCC);
+  int32_t n = -1;
+  struct Case {
+    int32_t length;
+    int32_t result;
+  };
+  for (Case c : {Case{0, KRV_OK}, Case{5, KRV_OK}, Case{1495, KRV_OK}}) {
+    SCOPED_TRACE(c.length);
+    ASSERT_EQ(Send_Debug(data.data(), c.length, answer.data(), &n, Drive_IP(1), Timeout_ms), c.result);
+    ASSERT_EQ(n, c.length);
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + n, answer.begin()));
+  }
+  drive.clear_log();
+  for (int32_t bad : {-1, 1496, 100000}) EXPECT_EQ(Send_Debug(data.data(), bad, answer.data(), &n, Drive_IP(1), 50),
+                                                   KRV_No_Registers);
+  EXPECT_EQ(Send_Debug(data.data(), 1, nullptr, &n, Drive_IP(1), 50), KRV_No_Registers);
+  EXPECT_EQ(Send_Debug(data.data(), 1, answer.data(), nullptr, Drive_IP(1), 50), KRV_No_Registers);
+  EXPECT_EQ(drive.received_count(), 0u);
+  // a drive's own debug answer, and a drive that does not answer: 4 sends, then 3
+  drive.set_debug_answer(std::vector<uint8_t>{1, 2, 3});
+  ASSERT_EQ(Send_Debug(data.data(), 10, answer.data(), &n, Drive_IP(1), Timeout_ms), KRV_OK);
+  EXPECT_EQ(n, 3);
+  drive.clear_log();
+  drive.set_silent(true);
+  EXPECT_EQ(Send_Debug(data.data(), 10, answer.data(), &n, Drive_IP(1), Short_Timeout_ms), KRV_Timeout);
+  EXPECT_EQ(drive.received_count(), 4u);
+}

@@ -1,0 +1,98 @@
+// A bare UDP client bound to 127.0.0.1 that the simulated-drive tests use to
+// send hand-made datagrams and look at the answers byte for byte.
+#pragma once
+
+#include "DriveSim.h"
+
+#include <arpa/inet.h>
+#include <cstdint>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace krv_sim_test {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Received {
+  Bytes bytes;
+  krv_sim::Endpoint from;
+};
+
+class Raw_Client {
+ public:
+  explicit Raw_Client(uint32_t ip = krv_sim::ipv4(127, 0, 0, 1)) {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) throw std::runtime_error("socket");
+    int one = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(ip);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) throw std::runtime_error("bind");
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    own_ = krv_sim::Endpoint{ntohl(a.sin_addr.s_addr), ntohs(a.sin_port)};
+  }
+  ~Raw_Client() { ::close(fd_); }
+  Raw_Client(const Raw_Client&) = delete;
+  Raw_Client& operator=(const Raw_Client&) = delete;
+
+  krv_sim::Endpoint address() const { return own_; }
+
+  void send(krv_sim::Endpoint to, const Bytes& b) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(to.port);
+    a.sin_addr.s_addr = htonl(to.ip);
+    if (::sendto(fd_, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a) < 0)
+      throw std::runtime_error("sendto");
+  }
+
+  // The next datagram; nullopt when none comes within the (generous) limit.
+  std::optional<Received> receive(int limit_ms = 5000) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, limit_ms) <= 0) return std::nullopt;
+    Bytes buf(65536);
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    ssize_t n = ::recvfrom(fd_, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+    if (n < 0) return std::nullopt;
+    buf.resize(size_t(n));
+    return Received{buf, krv_sim::Endpoint{ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)}};
+  }
+
+  // Sends and returns the answer's bytes (empty optional: no answer).
+  std::optional<Bytes> exchange(krv_sim::Endpoint to, const Bytes& b) {
+    send(to, b);
+    auto r = receive();
+    if (!r) return std::nullopt;
+    return r->bytes;
+  }
+
+ private:
+  int fd_ = -1;
+  krv_sim::Endpoint own_;
+};
+
+// Request builders (little-endian fields).
+inline Bytes req(std::initializer_list<Bytes> records) {
+  Bytes b{0x52, 0x4B};
+  for (const Bytes& r : records) b.insert(b.end(), r.begin(), r.end());
+  return b;
+}
+inline Bytes le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+inline Bytes le16(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+inline Bytes cat(std::initializer_list<Bytes> parts) {
+  Bytes b;
+  for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());
+  return b;
+}
+inline Bytes read_rec(uint8_t g, uint8_t i, uint8_t cmd = 1) { return {cmd, g, i}; }
+inline Bytes write_rec(uint8_t g, uint8_t i, uint32_t v) { return cat({{2, g, i}, le32(v)}); }
+
+}  // namespace krv_sim_test

@@ -1,0 +1,112 @@
+// The command-line program: starts its drives, says where they listen, answers,
+// and stops on SIGTERM / SIGINT.
+#include "Raw_Client.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+
+extern char** environ;
+
+using namespace krv_sim;
+using namespace krv_sim_test;
+
+namespace {
+
+struct Program {
+  pid_t pid = -1;
+  int out = -1;
+  std::string text;
+
+  explicit Program(std::vector<std::string> args) {
+    int p[2];
+    if (::pipe(p) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, p[1], 1);
+    posix_spawn_file_actions_addclose(&fa, p[0]);
+    args.insert(args.begin(), KRV_DRIVE_SIM_EXE);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid, KRV_DRIVE_SIM_EXE, &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(p[1]);
+    out = p[0];
+  }
+  ~Program() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    ::close(out);
+  }
+  // Reads the output until it contains `what` (or the program ends).
+  bool read_until(const std::string& what) {
+    char buf[256];
+    while (text.find(what) == std::string::npos) {
+      ssize_t n = ::read(out, buf, sizeof buf);
+      if (n <= 0) return false;
+      text.append(buf, size_t(n));
+    }
+    return true;
+  }
+  int stop(int sig) {
+    ::kill(pid, sig);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = -1;
+    read_until("\x01");  // the rest of the output
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST(Sim_Program, ServesItsDrivesAndStopsOnSignal) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    Program p({"--drives", "2"});
+    ASSERT_GT(p.pid, 0);
+    ASSERT_TRUE(p.read_until("detection broadcast heard on 0.0.0.0:502\n")) << p.text;
+    EXPECT_NE(p.text.find("drive 1 listening on 127.0.0.1:502\n"), std::string::npos);
+    EXPECT_NE(p.text.find("drive 2 listening on 127.0.0.2:502\n"), std::string::npos);
+    Raw_Client client;
+    EXPECT_EQ(client.exchange(Endpoint{ipv4(127, 0, 0, 2), 502}, Bytes{0x52, 0x4B, 1, 0, 12}),
+              (Bytes{0x52, 0x4B, 1, 0, 12, 0, 127, 0, 0, 2}));
+    EXPECT_EQ(p.stop(sig), 0);
+    EXPECT_NE(p.text.find("stopped\n"), std::string::npos);
+  }
+}
+
+TEST(Sim_Program, ServesADefinitionFileWithAOneAxisDrive) {
+  const char* src = std::getenv("KRV_SOURCE_DIR");
+  std::string file = std::string(src ? src : KRV_SOURCE_DIR_DEFAULT) + "/tests/drive_sim/data/sim_profile_test.par";
+  Program p({"--drives", "2", "--definitions", file, "--one-axis", "2"});
+  ASSERT_GT(p.pid, 0);
+  ASSERT_TRUE(p.read_until("detection broadcast heard")) << p.text;
+  EXPECT_NE(p.text.find("drive 2 listening on 127.0.0.2:502 (one axis)\n"), std::string::npos);
+  Raw_Client client;
+  const Bytes second_axis_read{0x52, 0x4B, 1, 10, 0};  // "Gain" on the second axis
+  auto a = client.exchange(Endpoint{ipv4(127, 0, 0, 1), 502}, second_axis_read);
+  ASSERT_TRUE(a && a->size() == 10u);
+  EXPECT_EQ((*a)[5], St_OK);
+  EXPECT_EQ(client.exchange(Endpoint{ipv4(127, 0, 0, 2), 502}, second_axis_read),
+            (Bytes{0x52, 0x4B, 1, 10, 0, St_Absent}));
+  EXPECT_EQ(p.stop(SIGTERM), 0);
+}
+
+TEST(Sim_Program, RefusesBadArguments) {
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"--drives", "x"}, {"--drives", "0"}, {"--bogus"}, {"--first", "250", "--drives", "9"},
+           {"--definitions", "/nonexistent/file.par"}}) {
+    Program p(args);
+    ASSERT_GT(p.pid, 0);
+    int status = 0;
+    ::waitpid(p.pid, &status, 0);
+    p.pid = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << args[0];
+  }
+}
+
+}  // namespace
