@@ -4,6 +4,10 @@
 // tests install a recording sink.
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -51,3 +55,23 @@ inline TMsg_Result Escape_Answer(unsigned buttons) {
 
 // The frame of a log block: a rule of 108 "~" characters.
 QString Log_Rule();
+
+// ---- Window placement ------------------------------------------------------
+// A message box and every secondary window is centred on the main window and,
+// where it would cross an edge of the desktop (less the taskbar), moved 20
+// pixels inside that edge.
+
+// Edge of the taskbar: 0 left, 1 top, 2 right, 3 bottom, -1 not available.
+enum TTaskbar_Edge : int { Taskbar_None = -1, Taskbar_Left = 0, Taskbar_Top = 1, Taskbar_Right = 2, Taskbar_Bottom = 3 };
+
+// The taskbar as the difference between a screen and its work area: the side
+// where the work area leaves the widest strip. Taskbar_None when the work area
+// is the whole screen.
+int Taskbar_From_Work_Area(const QRect& screen, const QRect& work_area, QRect* bar);
+// Margins the taskbar takes from the desktop (all 0 for Taskbar_None).
+QMargins Taskbar_Margins(int edge, const QRect& bar);
+// The four edge corrections, in order: left, top, right, bottom (the right
+// and bottom ones win when the window is larger than the space).
+QPoint Fit_To_Work_Area(const QPoint& pos, const QSize& size, const QRect& desktop, const QMargins& margins);
+// Centred on the main window, then fitted.
+QPoint Center_On_Main_Form(const QRect& main, const QSize& size, const QRect& desktop, const QMargins& margins);

@@ -1,0 +1,239 @@
+#include "KRV_Program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "Command_Line.h"
+#include "Decode_File.h"
+#include "Def_Params.h"
+#include "File_Func_Jazyku.h"
+#include "Fixni_Monitor.h"
+#include "Funkce_Jazyku.h"
+#include "Funkce_Zobrazeni_Dle_Zarizeni.h"
+#include "Global_Param.h"
+#include "INI_Parametry.h"
+#include "KRL_Comm_Int_Func.h"
+#include "Main_Window_Sizing.h"
+#include "Pom_Funkce.h"
+#include "Secondary_Forms.h"
+#include "TForm1.h"
+#include "Textove_Funkce.h"
+#include "Vcl_Controls.h"
+
+QString Program_Folder() {
+  QString d = App_Dir();
+  if (!d.endsWith(QLatin1Char('/'))) d += QLatin1Char('/');
+  return d;
+}
+
+// ---- Appearance by device type ------------------------------------------------
+
+void Show_By_Device_Type(TForm1& f) {
+  TGlobal_Parameters& g = Global_Parameters();
+  g.Device_Type = Clamp_Device_Type(g.Device_Type);
+  const TDevice_Appearance a = Device_Appearance(g.Device_Type);
+  f.setWindowTitle(a.caption_prefix + f.windowTitle());
+  f.ToolButton_Monitor->setChecked(a.monitor_shown);
+  f.ToolButton_MonitorClick();
+  if (!a.remove_user_prog_tab) return;
+  // Tab 3 (user program); later tabs keep their order.
+  if (f.IceTabSet_Hl->count() > 3) f.IceTabSet_Hl->removeTab(3);
+  auto width_of = [](const QWidget* w) { return w->minimumWidth() > 0 ? w->minimumWidth() : w->sizeHint().width(); };
+  int bar_width = 0;
+  for (const QWidget* w : f.ToolBar_Menu_Right->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!w->isHidden()) bar_width += width_of(w);
+  int narrower = 0;
+  for (const QString& name : a.hidden_tool_buttons)
+    if (QWidget* w = f.ToolBar_Menu_Right->findChild<QWidget*>(name)) {
+      if (!w->isHidden()) narrower += width_of(w);
+      w->hide();
+    }
+  for (const QString& name : a.hidden_menu_items)
+    if (QAction* m = f.findChild<QAction*>(name)) m->setVisible(false);
+  // Narrower by the hidden buttons: the rest stay together at the right edge.
+  f.ToolBar_Menu_Right->setFixedWidth(bar_width - narrower);
+}
+
+void Enable_Menu_By_Drive_Name(TForm1& f) {
+  auto* l = f.findChild<QLabel*>(QStringLiteral("Label_Drive_Info_Servo_Type"));
+  const TDrive_Menu_Enable e = Menu_Enable_By_Servo_Type(l ? l->text() : QString());
+  f.MenuItem_Save_To_Flash->setEnabled(e.flash);
+  f.MenuItem_Load_From_Flash->setEnabled(e.flash);
+  f.MenuItem_Firmware->setEnabled(e.firmware);
+}
+
+// ---- Program block ------------------------------------------------------------------
+
+TProgram::TProgram() {
+  Form1 = new TForm1();
+  Set_Message_Sink(Form1);
+  Form_Progress_Okno = new TForm_Progress_Okno(Form1);
+  Form_Vyber_Registru = new TForm_Vyber_Registru(Form1);
+  Form_Select_Axis = new TForm_Select_Axis(Form1);
+  Form_Global_Param = new TForm_Global_Param(Form1);
+  Form_Osc_Line_Point = new TForm_Osc_Line_Point(Form1);
+  Form_Externi_Osc = new TForm_Externi_Osc(Form1);
+  Form_Externi_User_Prog = new TForm_Externi_User_Prog(Form1);
+  Form_Load_Error_Info = new TForm_Load_Error_Info(Form1);
+  Form_BubbleInfo = new TForm_BubbleInfo(Form1);
+  QObject::connect(Form1->ToolButton_Externi_User_Prog, &QToolButton::clicked, Form1, [this] {
+    // Part of the tool bar's wiring: only an enabled button moves the page.
+    if (Form1->ToolButton_Externi_User_Prog->isEnabled())
+      Form_Externi_User_Prog->Prepnuti_Do_Externiho_Okna();
+    else {
+      Form1->ToolButton_Externi_User_Prog->setChecked(false);
+      Form_Externi_User_Prog->close();
+    }
+  });
+  QObject::connect(Form1->ToolButton_Config, &QToolButton::clicked, Form1, [this] { Form_Global_Param->exec(); });
+  // The panic command: while any axis has a nonzero operating mode, every
+  // present axis gets operating mode 0.
+  Form1->Panic_Command = [] {
+    if (Get_Fix_Param_Value(64) != 0 || Get_Fix_Param_Value(65) != 0) {
+      Set_Fix_Param_Value(64, 0);
+      Set_Fix_Param_Value(65, 0);
+    }
+  };
+  // FormCreate: the F12 key hook of the UI thread.
+  Form1->Install_Panic_Key_Hook();
+  init_.key_hook = true;
+}
+
+TProgram::~TProgram() {
+  Form_Destroy();
+  // The external window first: it hands the user-program page back.
+  delete Form_Externi_User_Prog;
+  Form_Externi_User_Prog = nullptr;
+  if (Message_Sink() == Form1) Set_Message_Sink(nullptr);
+  delete Form1;  // owns the other forms
+  Form1 = nullptr;
+}
+
+bool TProgram::Start_Comm_Library() {
+  if (!Load_Comm_DLL(Program_Folder() + Comm_DLL_File_Name())) {
+    Show_Message_Dialog(Lang_Text(3, 0), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+    return false;
+  }
+  init_.comm_library = true;
+  Form1->Panel_Comm_Dll_Verze->Set_Caption(QStringLiteral(" Comm DLL [x64] ver.: ") +
+                                           Comm_DLL_Version_Text(Comm_Api().Get_Version()));
+  if (Comm_Api().Create_Interface() != 0) {
+    Show_Message_Dialog(Lang_Text(3, 1), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+    return false;
+  }
+  init_.comm_interface = true;
+  return true;
+}
+
+int TProgram::Form_Show(const QStringList& arguments) {
+  TForm1& f = *Form1;
+  // 1. Program folder (the folder of the executable unless a test set one).
+  const QString folder = Program_Folder();
+  // 2. Scroll-bar width.
+  f.Scroll_Bar_Width = f.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  // 3. Centred on the primary monitor.
+  if (QScreen* s = QGuiApplication::primaryScreen()) f.move(Center_On_Rect(s->geometry(), f.frameGeometry().size()));
+  // 4. Design heights of the connection lists.
+  f.Adapter_List_Design_Height = f.ListView_Adaptery->height();
+  f.Device_List_Design_Height = f.ListView_Zarizeni_na_Sbernici->height();
+  // 5. Hints stay 60 s.
+  f.Hint_Pause_ms = 60000;
+  // 6. Settings file.
+  Load_Global_Parameters();
+  init_.settings = true;
+  Form_Global_Param->Prepis_Hodnot_Do_Zadavacich_Prvku();
+  // 7. Settings dialog.
+  Form_Global_Param->Init_Globalnich_Parametru();
+  // 8. Firmware packages need the archive tool.
+  f.MenuItem_Firmware->setEnabled(!QStandardPaths::findExecutable(QStringLiteral("7zz")).isEmpty());
+  // 9. Texts: defaults, language file, applied to the windows, rewritten on request.
+  Clear_Text_Table();
+  Define_Default_Texts();
+  const QString language_file = Global_Parameters().Language_File;
+  Load_Language_File(language_file);
+  Apply_Texts();
+  if (Global_Parameters().Update_File) Save_Language_File(language_file);
+  // 10. Communication library (fatal).
+  if (!Start_Comm_Library()) return Exit_Comm_Library;
+  // 11. Monitoring objects: created by the monitoring thread's module.
+  // 12. Command line.
+  const TCommand_Line cl = Parse_Command_Line(
+      arguments, folder, [](const QString& p) { return QFileInfo(p).isFile(); },
+      [this](const QString& a) { Access_Arguments << a; });
+  Def_File_1 = cl.def_file_1;
+  Def_File_2 = cl.def_file_2;
+  // 13. The production tab stays only for device type 0 with an access code;
+  // no code is recognised until the production page exists.
+  if (f.IceTabSet_Hl->count() > 4) f.IceTabSet_Hl->removeTab(4);
+  // 14. Parameter definitions (fatal).
+  if (!Load_Param_Definitions(Def_File_1, Def_File_2)) return Exit_Param_Definitions;
+  init_.param_definitions = true;
+  // 15. Pages.
+  Init_Fix_Params();
+  init_.fix_params = true;
+  // 16. Default layout snapshot: taken by the layout module.
+  // 17. Refresh timer.
+  f.Set_Refresh_Timer(true);
+  init_.refresh_timer = true;
+  // 18. Not-connected state: entered by the connection module.
+  // 19. Both lower panels closed.
+  f.Panel_Dolni_1->setFixedHeight(150);
+  f.ToolButton_Messages->setChecked(false);
+  f.ToolButton_Servis_Motion->setChecked(false);
+  f.ToolButton_MessagesClick();
+  f.ToolButton_Servis_MotionClick();
+  // 20. Appearance by device type.
+  Show_By_Device_Type(f);
+  // 21. Base caption.
+  f.Set_Base_Caption(f.windowTitle());
+  // 22. Start-up done.
+  f.Start_Up_Done = true;
+  // 23. Window bounds from the automatic layout: the layout module.
+  // 24. Connection page.
+  f.Layout_Connection_Tab();
+  f.Layout_Main_Grids();
+  return Exit_Running;
+}
+
+void TProgram::Form_Destroy() {
+  if (destroyed_ || !Form1) return;
+  destroyed_ = true;
+  // 1. Key hook.
+  if (init_.key_hook) Form1->Remove_Panic_Key_Hook();
+  init_.key_hook = false;
+  // 2. Refresh timer.
+  Form1->Set_Refresh_Timer(false);
+  init_.refresh_timer = false;
+  // 3.-5. Connection, pages and monitoring objects, where they were set up.
+  if (init_.fix_params) Free_Fix_Params();
+  init_.fix_params = false;
+  // 6. The library: its interface only when it was created.
+  if (init_.comm_interface) Comm_Api().Destroy_Interface();
+  init_.comm_interface = false;
+  if (init_.comm_library) Unload_Comm_DLL();
+  init_.comm_library = false;
+  // 7. Definitions.
+  if (init_.param_definitions) Free_Param_Definitions();
+  init_.param_definitions = false;
+}
+
+int Run_Program(QApplication& app) {
+  QStringList args = app.arguments();
+  if (!args.isEmpty()) args.removeFirst();
+  TProgram program;
+  program.Form1->show();
+  const int status = program.Form_Show(args);
+  if (status != Exit_Running) return status;
+  // Closing the main window ends the program, whatever other windows are open.
+  app.setQuitOnLastWindowClosed(false);
+  QObject::connect(program.Form1, &TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  return app.exec();
+}

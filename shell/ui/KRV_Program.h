@@ -1,0 +1,91 @@
+// The program block: creates the ten windows in their order, runs the
+// start-up sequence of the main window (FormShow), and at the end the
+// shut-down sequence (FormDestroy), freeing only what the start-up set up.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+class QApplication;
+class TForm1;
+class TForm_Progress_Okno;
+class TForm_Vyber_Registru;
+class TForm_Select_Axis;
+class TForm_Global_Param;
+class TForm_Osc_Line_Point;
+class TForm_Externi_Osc;
+class TForm_Externi_User_Prog;
+class TForm_Load_Error_Info;
+class TForm_BubbleInfo;
+
+// Exit status of a start-up that failed.
+enum TStart_Up_Exit : int {
+  Exit_Running = 0,          // start-up completed; the message loop runs
+  Exit_Comm_Library = 2,     // the communication library could not be loaded or started
+  Exit_Param_Definitions = 3 // the parameter-definition file could not be read
+};
+
+class TProgram {
+ public:
+  // Creates the ten forms (FormCreate included: the F12 key hook).
+  TProgram();
+  // FormDestroy, then the forms in reverse order.
+  ~TProgram();
+  TProgram(const TProgram&) = delete;
+  TProgram& operator=(const TProgram&) = delete;
+
+  // The start-up sequence; arguments without the program name. Returns
+  // Exit_Running or the exit status of the fatal step that failed (its
+  // message has been shown).
+  int Form_Show(const QStringList& arguments);
+  // The shut-down sequence; runs once.
+  void Form_Destroy();
+
+  // What the start-up set up, so that the shut-down frees only that.
+  struct TInitialised {
+    bool key_hook = false;
+    bool settings = false;
+    bool comm_library = false;
+    bool comm_interface = false;
+    bool param_definitions = false;
+    bool fix_params = false;
+    bool refresh_timer = false;
+  };
+  const TInitialised& Initialised() const { return init_; }
+
+  // The definition files the command line chose.
+  QString Def_File_1, Def_File_2;
+  // Arguments that matched a production access code (checked by the
+  // production page once it exists).
+  QStringList Access_Arguments;
+
+  TForm1* Form1 = nullptr;
+  TForm_Progress_Okno* Form_Progress_Okno = nullptr;
+  TForm_Vyber_Registru* Form_Vyber_Registru = nullptr;
+  TForm_Select_Axis* Form_Select_Axis = nullptr;
+  TForm_Global_Param* Form_Global_Param = nullptr;
+  TForm_Osc_Line_Point* Form_Osc_Line_Point = nullptr;
+  TForm_Externi_Osc* Form_Externi_Osc = nullptr;
+  TForm_Externi_User_Prog* Form_Externi_User_Prog = nullptr;
+  TForm_Load_Error_Info* Form_Load_Error_Info = nullptr;
+  TForm_BubbleInfo* Form_BubbleInfo = nullptr;
+
+ private:
+  bool Start_Comm_Library();
+  TInitialised init_;
+  bool destroyed_ = false;
+};
+
+// The program's own folder ends with "/"; the library, settings, language
+// and definition files are found there.
+QString Program_Folder();
+
+// Appearance by device type, applied once at start-up (caption, tabs, tool
+// buttons, monitor panel).
+void Show_By_Device_Type(TForm1& form);
+// After an online connection: the flash and firmware menu items by the drive's
+// servo-type suffix (Label_Drive_Info_Servo_Type).
+void Enable_Menu_By_Drive_Name(TForm1& form);
+
+// main() of KRV_GUI.
+int Run_Program(QApplication& app);

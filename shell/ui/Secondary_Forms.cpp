@@ -1,0 +1,155 @@
+#include "Secondary_Forms.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "Def_Textu.h"
+#include "Funkce_Jazyku.h"
+#include "Main_Window_Sizing.h"
+#include "Qt_Text_Binder.h"
+#include "TForm1.h"
+#include "Vcl_Controls.h"
+
+TCatalogue_Form::TCatalogue_Form(const QString& window_class, QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags), class_(window_class) {
+  setObjectName(window_class);
+  const TText_Control* w = Find_Text_Control(window_class, QString());
+  if (w) setWindowTitle(w->designed.value(0));
+  binder_ = std::make_unique<TText_Binder_Registration>(window_class, this);
+}
+
+TCatalogue_Form::~TCatalogue_Form() = default;
+
+void TCatalogue_Form::Build_Catalogue_Controls() {
+  auto* grid = qobject_cast<QGridLayout*>(layout());
+  if (!grid) grid = new QGridLayout(this);
+  int row = grid->rowCount();
+  auto add = [&](const TText_Control& c) {
+    if (c.window != class_ || c.name.isEmpty() || findChild<QObject*>(c.name)) return;
+    QWidget* w = nullptr;
+    const QString text = c.designed.value(0);
+    switch (c.kind) {
+      case TControl_Kind::Button: w = new QPushButton(text, this); break;
+      case TControl_Kind::Tool_Button: {
+        auto* b = new QToolButton(this);
+        Set_Hint(b, text);
+        w = b;
+        break;
+      }
+      case TControl_Kind::Combo_Box: {
+        auto* cb = new QComboBox(this);
+        cb->addItems(c.designed);
+        w = cb;
+        break;
+      }
+      default:
+        if (c.name.startsWith(QLatin1String("GroupBox")))
+          w = new QGroupBox(text, this);
+        else if (c.name.startsWith(QLatin1String("CheckBox")))
+          w = new QCheckBox(text, this);
+        else if (c.name.startsWith(QLatin1String("Panel")))
+          w = new TPanel(c.name, this, text);
+        else {
+          auto* l = new QLabel(this);
+          l->setTextFormat(Qt::PlainText);
+          l->setText(text);
+          w = l;
+        }
+        break;
+    }
+    w->setObjectName(c.name);
+    grid->addWidget(w, row++, 0);
+  };
+  for (const TText_Control_Entry& e : Text_Control_Entries()) add(e.control);
+  for (const TText_Copy& c : Text_Copies()) add(c.target);
+  // A target of the window's own caption copies (the picker's second insert button).
+  if (const TText_Control* t = Find_Text_Control(class_, QStringLiteral("BitBtn_Vlozeni_Param_Osa_2"))) add(*t);
+  grid->setRowStretch(row, 1);
+}
+
+TForm_Progress_Okno::TForm_Progress_Okno(QWidget* parent)
+    : TCatalogue_Form(QStringLiteral("TForm_Progress_Okno"), parent) {
+  Build_Catalogue_Controls();
+}
+
+TForm_Vyber_Registru::TForm_Vyber_Registru(QWidget* parent)
+    : TCatalogue_Form(QStringLiteral("TForm_Vyber_Registru"), parent) {
+  Build_Catalogue_Controls();
+}
+
+TForm_Select_Axis::TForm_Select_Axis(QWidget* parent) : TCatalogue_Form(QStringLiteral("TForm_Select_Axis"), parent) {
+  Build_Catalogue_Controls();
+}
+
+TForm_Osc_Line_Point::TForm_Osc_Line_Point(QWidget* parent)
+    : TCatalogue_Form(QStringLiteral("TForm_Osc_Line_Point"), parent) {
+  Build_Catalogue_Controls();
+}
+
+TForm_Externi_Osc::TForm_Externi_Osc(QWidget* parent)
+    : TCatalogue_Form(QStringLiteral("TForm_Externi_Osc"), parent, Qt::Window) {
+  resize(1000, 700);
+}
+
+TForm_Load_Error_Info::TForm_Load_Error_Info(QWidget* parent)
+    : TCatalogue_Form(QStringLiteral("TForm_Load_Error_Info"), parent) {
+  Build_Catalogue_Controls();
+}
+
+// ---- External user-program window --------------------------------------------
+
+TForm_Externi_User_Prog::TForm_Externi_User_Prog(TForm1* main)
+    // No parent: a window of its own with its own taskbar entry.
+    : TCatalogue_Form(QStringLiteral("TForm_Externi_User_Prog"), nullptr, Qt::Window), main_(main) {
+  new QVBoxLayout(this);
+  layout()->setContentsMargins(0, 0, 0, 0);
+  resize(1000, 700);
+  if (QScreen* s = QGuiApplication::primaryScreen()) move(Center_On_Rect(s->geometry(), frameGeometry().size()));
+}
+
+TForm_Externi_User_Prog::~TForm_Externi_User_Prog() { Put_Page_Back(); }
+
+void TForm_Externi_User_Prog::Prepnuti_Do_Externiho_Okna() {
+  if (!main_) return;
+  if (!main_->ToolButton_Externi_User_Prog->isChecked()) {
+    close();  // the close event puts the page back
+    return;
+  }
+  TPanel* page = main_->Panel_Podklad_User_Program;
+  page->setParent(this);
+  layout()->addWidget(page);
+  page->show();
+  setWindowTitle(Lang_Text(4, 4));
+  show();
+  main_->IceTabSet_Hl->Set_Modified(3, true);
+  if (main_->PageControlEx_Hl->currentWidget() == main_->TabSheet_Hl_User_Program)
+    main_->IceTabSet_Hl->setCurrentIndex(1);
+}
+
+void TForm_Externi_User_Prog::Put_Page_Back() {
+  if (!main_) return;
+  TPanel* page = main_->Panel_Podklad_User_Program;
+  if (page->parentWidget() != this) return;
+  layout()->removeWidget(page);
+  page->setParent(main_->TabSheet_Hl_User_Program);
+  main_->TabSheet_Hl_User_Program->layout()->addWidget(page);
+  page->show();
+}
+
+void TForm_Externi_User_Prog::closeEvent(QCloseEvent* e) {
+  Put_Page_Back();
+  if (main_) {
+    main_->ToolButton_Externi_User_Prog->setChecked(false);
+    if (main_->IceTabSet_Hl->count() > 3) main_->IceTabSet_Hl->Set_Modified(3, false);
+  }
+  e->accept();
+}

@@ -1,0 +1,89 @@
+// The secondary windows of the program block. Each is created once at
+// start-up and lives until the program ends; each carries the named controls
+// that the text table binds (with their designed texts), so a language file
+// renames them. The modules that own their behaviour fill them in.
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <memory>
+
+#include "BubbleInfo.h"
+
+class TText_Binder_Registration;
+class TForm1;
+
+// A window whose controls are built from the text catalogue's entries for its
+// class name, registered with the text table under that name.
+class TCatalogue_Form : public QDialog {
+  Q_OBJECT
+ public:
+  TCatalogue_Form(const QString& window_class, QWidget* parent, Qt::WindowFlags flags = Qt::Dialog);
+  ~TCatalogue_Form() override;
+
+ protected:
+  // Adds every catalogue control of the window that it does not hold yet.
+  void Build_Catalogue_Controls();
+
+ private:
+  QString class_;
+  std::unique_ptr<TText_Binder_Registration> binder_;
+};
+
+class TForm_Progress_Okno : public TCatalogue_Form {
+  Q_OBJECT
+ public:
+  explicit TForm_Progress_Okno(QWidget* parent);
+};
+
+class TForm_Vyber_Registru : public TCatalogue_Form {
+  Q_OBJECT
+ public:
+  explicit TForm_Vyber_Registru(QWidget* parent);
+};
+
+class TForm_Select_Axis : public TCatalogue_Form {
+  Q_OBJECT
+ public:
+  explicit TForm_Select_Axis(QWidget* parent);
+};
+
+class TForm_Osc_Line_Point : public TCatalogue_Form {
+  Q_OBJECT
+ public:
+  explicit TForm_Osc_Line_Point(QWidget* parent);
+};
+
+class TForm_Externi_Osc : public TCatalogue_Form {
+  Q_OBJECT
+ public:
+  explicit TForm_Externi_Osc(QWidget* parent);
+};
+
+class TForm_Load_Error_Info : public TCatalogue_Form {
+  Q_OBJECT
+ public:
+  explicit TForm_Load_Error_Info(QWidget* parent);
+};
+
+// TForm_BubbleInfo: see BubbleInfo.h.
+
+// The user-program page in a window of its own (own taskbar entry, not owned
+// by the main window).
+class TForm_Externi_User_Prog : public TCatalogue_Form {
+  Q_OBJECT
+ public:
+  explicit TForm_Externi_User_Prog(TForm1* main);
+  // Closes first: the page goes back to the main window.
+  ~TForm_Externi_User_Prog() override;
+  // Moves the user-program page into this window or back, by the down state
+  // of ToolButton_Externi_User_Prog.
+  void Prepnuti_Do_Externiho_Okna();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void Put_Page_Back();
+  QPointer<TForm1> main_;
+};

@@ -1,0 +1,1241 @@
+#include "TForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QThread>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "Def_Textu.h"
+#include "Funkce_Zobrazeni_Dle_Zarizeni.h"
+#include "Funkce_Jazyku.h"
+#include "Main_Window_Sizing.h"
+#include "Qt_Text_Binder.h"
+#include "Vcl_Controls.h"
+
+namespace {
+
+TForm1* g_form1 = nullptr;
+const QString kWindow = QStringLiteral("TForm1");
+
+// ---- Building controls from the text catalogue -----------------------------
+// A control with an entry of the text table is built with its designed text;
+// its kind in the catalogue decides the widget.
+
+QString Designed(const QString& name) { return Designed_Text(kWindow, name); }
+
+QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text = QString()) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(name);
+  l->setTextFormat(Qt::PlainText);
+  l->setText(text.isNull() ? Designed(name) : text);
+  return l;
+}
+
+QPushButton* Make_Button(QWidget* parent, const QString& name, const QString& text = QString()) {
+  auto* b = new QPushButton(text.isNull() ? Designed(name) : text, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QGroupBox* Make_Group(QWidget* parent, const QString& name) {
+  auto* g = new QGroupBox(Designed(name), parent);
+  g->setObjectName(name);
+  return g;
+}
+
+QComboBox* Make_Combo(QWidget* parent, const QString& name) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->addItems(Designed_Items(kWindow, name));
+  if (c->count() > 0) c->setCurrentIndex(0);
+  return c;
+}
+
+QToolButton* Make_Tool_Button(QWidget* parent, const QString& name, const QString& glyph, bool check = false) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(glyph);
+  b->setCheckable(check);
+  b->setAutoRaise(true);
+  b->setFixedSize(27, 26);
+  Set_Hint(b, Designed(name));
+  return b;
+}
+
+QWidget* Make_Separator(QWidget* parent, const QString& name) {
+  auto* s = new QFrame(parent);
+  s->setObjectName(name);
+  s->setFrameShape(QFrame::VLine);
+  s->setFrameShadow(QFrame::Sunken);
+  s->setFixedSize(8, 26);
+  return s;
+}
+
+QAction* Make_Action(QMenu* menu, const QString& name, bool check = false) {
+  auto* a = new QAction(Designed(name), menu);
+  a->setObjectName(name);
+  a->setCheckable(check);
+  menu->addAction(a);
+  return a;
+}
+
+QTableWidget* Make_Grid(QWidget* parent, const QString& name, int columns) {
+  auto* g = new QTableWidget(0, columns, parent);
+  g->setObjectName(name);
+  g->verticalHeader()->setVisible(false);
+  g->verticalHeader()->setDefaultSectionSize(18);
+  g->horizontalHeader()->setMinimumSectionSize(10);
+  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  g->setHorizontalHeaderLabels(QVector<QString>(columns).toList());
+  return g;
+}
+
+QTreeWidget* Make_List_View(QWidget* parent, const QString& name, const std::vector<int>& widths) {
+  auto* v = new QTreeWidget(parent);
+  v->setObjectName(name);
+  v->setRootIsDecorated(false);
+  v->setColumnCount(static_cast<int>(widths.size()));
+  int total = 0;
+  for (int i = 0; i < static_cast<int>(widths.size()); ++i) {
+    v->setColumnWidth(i, widths[i]);
+    total += widths[i];
+  }
+  v->setHeaderLabels(QVector<QString>(static_cast<int>(widths.size())).toList());
+  v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  v->resize(total + 4, v->height());
+  return v;
+}
+
+// A caption bar: white text on dark grey.
+TPanel* Make_Caption_Bar(QWidget* parent, const QString& name) {
+  auto* p = new TPanel(name, parent, Designed(name));
+  p->setAutoFillBackground(true);
+  QPalette pal = p->palette();
+  pal.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
+  pal.setColor(QPalette::WindowText, Qt::white);
+  p->setPalette(pal);
+  p->setFixedHeight(20);
+  return p;
+}
+
+// Lays out label/control cells row by row, `columns` cells to a row.
+void Grid_Fill(QGridLayout* g, const std::vector<QWidget*>& cells, int columns) {
+  for (int i = 0; i < static_cast<int>(cells.size()); ++i)
+    if (cells[i]) g->addWidget(cells[i], i / columns, i % columns);
+}
+
+}  // namespace
+
+TForm1* Form1() { return g_form1; }
+
+std::function<void(QMessageBox&)>& TForm1::Default_Message_Box_Runner() {
+  static std::function<void(QMessageBox&)> runner;
+  return runner;
+}
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  g_form1 = this;
+  Message_Box_Runner = Default_Message_Box_Runner();
+  setObjectName(kWindow);
+  setWindowTitle(Designed_Main_Caption());
+  setMinimumSize(Main_Window_Min_Width, Main_Window_Min_Height);
+  resize(1264, 937);
+  QFont f(QStringLiteral("Tahoma"));
+  f.setPointSize(8);
+  setFont(f);
+
+  auto* main = new QVBoxLayout(this);
+  main->setContentsMargins(0, 0, 0, 0);
+  main->setSpacing(0);
+
+  Build_Top();
+  main->addWidget(Panel_Horni);
+  Build_Pages();
+  main->addWidget(Panel_Prostreni, 1);
+  Build_Lower_Panels();
+  main->addWidget(lower_host_);
+
+  Timer_Monitor_Param = new QTimer(this);
+  Timer_Monitor_Param->setObjectName(QStringLiteral("Timer_Monitor_Param"));
+  Timer_Monitor_Param->setInterval(100);
+  connect(Timer_Monitor_Param, &QTimer::timeout, this, &TForm1::Timer_Monitor_ParamTimer);
+  Timer_Ruc_Cyklovani = new QTimer(this);
+  Timer_Ruc_Cyklovani->setObjectName(QStringLiteral("Timer_Ruc_Cyklovani"));
+  Timer_Ruc_Cyklovani->setInterval(120);
+
+  for (QWidget* w : std::initializer_list<QWidget*>{Panel_Pravy, Panel_Parametry_Stred, Panel_Dolni_1, Panel_Dolni_2,
+                                                    TabSheet_Hl_Pripojeni})
+    w->installEventFilter(this);
+
+  binder_ = std::make_unique<TText_Binder_Registration>(kWindow, this);
+}
+
+TForm1::~TForm1() {
+  Remove_Panic_Key_Hook();
+  binder_.reset();
+  if (Message_Sink() == this) Set_Message_Sink(nullptr);
+  if (g_form1 == this) g_form1 = nullptr;
+}
+
+QString TForm1::Base_Caption() const { return Panel_Menu->property("hint_text").toString(); }
+
+void TForm1::Set_Base_Caption(const QString& c) { Panel_Menu->setProperty("hint_text", c); }
+
+// ---- Top panel: main tab strip and tool bar --------------------------------
+
+void TForm1::Build_Top() {
+  Panel_Horni = new TPanel(QStringLiteral("Panel_Horni"), this);
+  Panel_Horni->setFixedHeight(28);
+  auto* h = new QHBoxLayout(Panel_Horni);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(0);
+
+  IceTabSet_Hl = new TIceTabSet(QStringLiteral("IceTabSet_Hl"), Panel_Horni);
+  // Tab order as designed: the production tab is the fifth, user program the fourth.
+  for (int t = 0; t < 5; ++t) IceTabSet_Hl->addTab(Designed_Text(kWindow, QStringLiteral("IceTabSet_Hl"), t));
+  IceTabSet_Hl->Set_Modified(1, true);  // as designed
+  connect(IceTabSet_Hl, &QTabBar::currentChanged, this, [this](int i) {
+    if (tab_guard_ == 0) IceTabSet_HlTabSelected(i);
+  });
+  h->addWidget(IceTabSet_Hl, 1);
+
+  Panel_Menu = new TPanel(QStringLiteral("Panel_Menu"), Panel_Horni);
+  Panel_Menu->setFixedWidth(375);
+  auto* mh = new QHBoxLayout(Panel_Menu);
+  mh->setContentsMargins(0, 1, 0, 1);
+  mh->setSpacing(0);
+  mh->addStretch(1);
+  ToolBar_Menu_Right = new QWidget(Panel_Menu);
+  ToolBar_Menu_Right->setObjectName(QStringLiteral("ToolBar_Menu_Right"));
+  auto* tb = new QHBoxLayout(ToolBar_Menu_Right);
+  tb->setContentsMargins(0, 0, 0, 0);
+  tb->setSpacing(0);
+  mh->addWidget(ToolBar_Menu_Right);
+
+  PopupMenu_Load_Save_Drive = new QMenu(this);
+  PopupMenu_Load_Save_Drive->setObjectName(QStringLiteral("PopupMenu_Load_Save_Drive"));
+  Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Save_To_Card"));
+  Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Load_From_Card"));
+  PopupMenu_Load_Save_Drive->addSeparator();
+  MenuItem_Save_To_Flash = Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Save_To_Flash"));
+  MenuItem_Load_From_Flash = Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Load_From_Flash"));
+  PopupMenu_Load_Save_Drive->addSeparator();
+  Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Default"));
+  Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Restart"));
+  PopupMenu_Load_Save_Drive->addSeparator();
+  MenuItem_Firmware = Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Firmware"));
+
+  PopupMenu_Layout = new QMenu(this);
+  PopupMenu_Layout->setObjectName(QStringLiteral("PopupMenu_Layout"));
+  Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_Load_Layout"));
+  Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_Save_Layout"));
+  Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_Default_Layout"));
+  PopupMenu_Layout->addSeparator();
+  Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_AutoLoadSave_Layout_Okna"), true);
+  Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_AutoLoadSave_Layout_Minitor"), true);
+  Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_AutoLoadSave_Layout_Osc"), true);
+  MenuItem_AutoLoadSave_Layout_User_Prog =
+      Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_AutoLoadSave_Layout_User_Prog"), true);
+
+  QWidget* bar = ToolBar_Menu_Right;
+  tb->addWidget(Make_Separator(bar, QStringLiteral("ToolButton_Separator_0")));
+  tb->addWidget(ToolButton_Refresh_Param = Make_Tool_Button(bar, QStringLiteral("ToolButton_Refresh_Param"), QStringLiteral("\u21BB")));
+  tb->addWidget(Make_Separator(bar, QStringLiteral("ToolButton_Separator_1")));
+  tb->addWidget(ToolButton_Load_Save_Drive = Make_Tool_Button(bar, QStringLiteral("ToolButton_Load_Save_Drive"), QStringLiteral("\u25A4")));
+  tb->addWidget(Make_Separator(bar, QStringLiteral("ToolButton_Separator_2")));
+  tb->addWidget(ToolButton_Load_Param = Make_Tool_Button(bar, QStringLiteral("ToolButton_Load_Param"), QStringLiteral("\u21E9")));
+  tb->addWidget(ToolButton_Save_Param = Make_Tool_Button(bar, QStringLiteral("ToolButton_Save_Param"), QStringLiteral("\u21E7")));
+  tb->addWidget(Make_Separator(bar, QStringLiteral("ToolButton_Separator_3")));
+  tb->addWidget(ToolButton_Monitor = Make_Tool_Button(bar, QStringLiteral("ToolButton_Monitor"), QStringLiteral("M"), true));
+  tb->addWidget(ToolButton_Servis_Motion = Make_Tool_Button(bar, QStringLiteral("ToolButton_Servis_Motion"), QStringLiteral("\u21C4"), true));
+  tb->addWidget(ToolButton_Externi_Osc = Make_Tool_Button(bar, QStringLiteral("ToolButton_Externi_Osc"), QStringLiteral("\u223F"), true));
+  tb->addWidget(ToolButton_Externi_User_Prog = Make_Tool_Button(bar, QStringLiteral("ToolButton_Externi_User_Prog"), QStringLiteral("P"), true));
+  tb->addWidget(ToolButton_Layout = Make_Tool_Button(bar, QStringLiteral("ToolButton_Layout"), QStringLiteral("\u25A6")));
+  tb->addWidget(Make_Separator(bar, QStringLiteral("ToolButton_Separator_4")));
+  tb->addWidget(ToolButton_Config = Make_Tool_Button(bar, QStringLiteral("ToolButton_Config"), QStringLiteral("\u2699")));
+  tb->addWidget(ToolButton_Messages = Make_Tool_Button(bar, QStringLiteral("ToolButton_Messages"), QStringLiteral("\u2709"), true));
+  ToolButton_Load_Save_Drive->setMenu(PopupMenu_Load_Save_Drive);
+  ToolButton_Load_Save_Drive->setPopupMode(QToolButton::MenuButtonPopup);
+  ToolButton_Layout->setMenu(PopupMenu_Layout);
+  ToolButton_Layout->setPopupMode(QToolButton::MenuButtonPopup);
+  // A click on the main part of a drop-down button opens its menu too.
+  connect(ToolButton_Load_Save_Drive, &QToolButton::clicked, ToolButton_Load_Save_Drive, &QToolButton::showMenu);
+  connect(ToolButton_Layout, &QToolButton::clicked, ToolButton_Layout, &QToolButton::showMenu);
+  for (QToolButton* b : {ToolButton_Load_Save_Drive, ToolButton_Layout}) b->setFixedSize(39, 26);
+
+  connect(ToolButton_Monitor, &QToolButton::clicked, this, &TForm1::ToolButton_MonitorClick);
+  connect(ToolButton_Servis_Motion, &QToolButton::clicked, this, &TForm1::ToolButton_Servis_MotionClick);
+  connect(ToolButton_Messages, &QToolButton::clicked, this, &TForm1::ToolButton_MessagesClick);
+  h->addWidget(Panel_Menu);
+}
+
+// ---- Pages -------------------------------------------------------------------
+
+void TForm1::Build_Pages() {
+  Panel_Prostreni = new TPanel(QStringLiteral("Panel_Prostreni"), this);
+  auto* l1 = new QVBoxLayout(Panel_Prostreni);
+  l1->setContentsMargins(0, 0, 0, 0);
+  Panel_Zalozky = new TPanel(QStringLiteral("Panel_Zalozky"), Panel_Prostreni);
+  l1->addWidget(Panel_Zalozky);
+  auto* l2 = new QVBoxLayout(Panel_Zalozky);
+  l2->setContentsMargins(0, 0, 0, 0);
+  PageControlEx_Hl = new TPageControlEx(QStringLiteral("PageControlEx_Hl"), Panel_Zalozky);
+  PageControlEx_Hl->Set_Thick_Frame(false);
+  l2->addWidget(PageControlEx_Hl);
+
+  TabSheet_Hl_Pripojeni = new TTabSheet(QStringLiteral("TabSheet_Hl_Pripojeni"), QStringLiteral("Connections"));
+  TabSheet_Hl_Parametry = new TTabSheet(QStringLiteral("TabSheet_Hl_Parametry"), QStringLiteral("Parameters"));
+  TabSheet_Hl_Osciloskop = new TTabSheet(QStringLiteral("TabSheet_Hl_Osciloskop"), QStringLiteral("Oscilloscope"));
+  TabSheet_Hl_User_Program = new TTabSheet(QStringLiteral("TabSheet_Hl_User_Program"), QStringLiteral("User Program"));
+  TabSheet_Hl_Servis = new TTabSheet(QStringLiteral("TabSheet_Hl_Servis"), QStringLiteral("Production Settings"));
+  for (TTabSheet* s : {TabSheet_Hl_Pripojeni, TabSheet_Hl_Parametry, TabSheet_Hl_Osciloskop, TabSheet_Hl_User_Program,
+                       TabSheet_Hl_Servis})
+    PageControlEx_Hl->addWidget(s);
+
+  Build_Connection_Page();
+  Build_Parameter_Page();
+  Build_Oscilloscope_Page();
+  Build_User_Program_Page();
+  Build_Production_Page();
+  PageControlEx_Hl->setCurrentIndex(0);
+}
+
+void TForm1::Build_Connection_Page() {
+  QWidget* p = TabSheet_Hl_Pripojeni;
+  // Positions as designed; Layout_Connection_Tab moves them once start-up is done.
+  ListView_Adaptery = Make_List_View(p, QStringLiteral("ListView_Adaptery"), {250, 250, 90, 120, 66, 0});
+  ListView_Adaptery->setGeometry(242, 60, ListView_Adaptery->width(), Adapter_List_Design_Height);
+  ListView_Zarizeni_na_Sbernici =
+      Make_List_View(p, QStringLiteral("ListView_Zarizeni_na_Sbernici"), {110, 60, 60, 160, 160, 110, 110, 126});
+  ListView_Zarizeni_na_Sbernici->setGeometry(182, 272, ListView_Zarizeni_na_Sbernici->width(), Device_List_Design_Height);
+  Make_Label(p, QStringLiteral("StaticText_Net_Adaptery"))->move(243, 43);
+  Make_Label(p, QStringLiteral("StaticText_Seznam_zarizeni"))->move(183, 255);
+  for (const char* n : {"BitBtn_Update_Adapteru", "BitBtn_Vyber_Adapteru", "BitBtn_Offline_Rezim",
+                        "BitBtn_Scan_Zarizeni_na_Sbernici", "BitBtn_Pripojeni_k_Zarizeni", "BitBtn_Ukonceni_Komunikace"}) {
+    QPushButton* b = Make_Button(p, QString::fromLatin1(n));
+    b->resize(110, 28);
+  }
+  QProgressBar_Scan = new QProgressBar(p);
+  QProgressBar_Scan->setObjectName(QStringLiteral("QProgressBar_Scan"));
+  QProgressBar_Scan->setOrientation(Qt::Vertical);
+  QProgressBar_Scan->setTextVisible(false);
+  QProgressBar_Scan->setRange(0, 100);
+  QProgressBar_Scan->setValue(0);
+  QProgressBar_Scan->resize(12, Device_List_Design_Height + 7);
+  Panel_Comm_Dll_Verze = new TPanel(QStringLiteral("Panel_Comm_Dll_Verze"), p);
+  Panel_Comm_Dll_Verze->setFrameShape(QFrame::StyledPanel);
+  Panel_Comm_Dll_Verze->resize(300, 20);
+}
+
+void TForm1::Build_Parameter_Page() {
+  auto* h = new QHBoxLayout(TabSheet_Hl_Parametry);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(0);
+
+  // Left: group lists and drive information.
+  Panel_Parametry_Levy = new TPanel(QStringLiteral("Panel_Parametry_Levy"), TabSheet_Hl_Parametry);
+  Panel_Parametry_Levy->setFixedWidth(175);
+  auto* lv = new QVBoxLayout(Panel_Parametry_Levy);
+  lv->setContentsMargins(2, 2, 2, 2);
+  auto* groups = new TPanel(QStringLiteral("CategoryPanelGroup_Skupiny_Param"), Panel_Parametry_Levy);
+  groups->setFrameShape(QFrame::StyledPanel);
+  lv->addWidget(groups, 1);
+  auto* info = new QGroupBox(Panel_Parametry_Levy);
+  info->setObjectName(QStringLiteral("CategoryPanelGroup_Drive_Info"));
+  auto* ig = new QGridLayout(info);
+  ig->setContentsMargins(4, 4, 4, 4);
+  const char* info_rows[][2] = {{"Label_Popis_Servo_Type", "Label_Drive_Info_Servo_Type"},
+                                {"Label_Popis_HW_Version", "Label_Drive_Info_HW_Version"},
+                                {"Label_Popis_Serial_Number", "Label_Drive_Info_Serial_Number"},
+                                {"Label_Popis_User_Code", "Label_Drive_Info_User_Code"},
+                                {"Label_Popis_FW_Version", "Label_Drive_Info_Firmvare_Version"},
+                                {"Label_Popis_FW_Build", "Label_Drive_Info_Firmvare_Build"}};
+  int r = 0;
+  for (const auto& row : info_rows) {
+    ig->addWidget(Make_Label(info, QString::fromLatin1(row[0])), r, 0);
+    ig->addWidget(Make_Label(info, QString::fromLatin1(row[1]), QString()), r, 1);
+    ++r;
+  }
+  lv->addWidget(info);
+  h->addWidget(Panel_Parametry_Levy);
+
+  // Middle: the parameter grid under its caption; sized by Layout_Main_Grids.
+  Panel_Parametry_Stred = new TPanel(QStringLiteral("Panel_Parametry_Stred"), TabSheet_Hl_Parametry);
+  Panel_Zahlavi_Tabulky_Param = Make_Caption_Bar(Panel_Parametry_Stred, QStringLiteral("Panel_Zahlavi_Tabulky_Param"));
+  Panel_Zahlavi_Tabulky_Param->setGeometry(0, 0, 600, 20);
+  StringGrid_Param_Hl = Make_Grid(Panel_Parametry_Stred, QStringLiteral("StringGrid_Param_Hl"), 5);
+  StringGrid_Param_Hl->setGeometry(0, 20, 600, 400);
+  const int param_widths[] = {240, 110, 110, 70};
+  for (int c = 0; c < 4; ++c) StringGrid_Param_Hl->setColumnWidth(c, param_widths[c]);
+  h->addWidget(Panel_Parametry_Stred, 1);
+
+  Splitter_LP = new TSplitter(QStringLiteral("Splitter_LP"), Qt::Vertical, 3, TabSheet_Hl_Parametry);
+  h->addWidget(Splitter_LP);
+
+  // Right: the two monitor panels.
+  Panel_Pravy = new TPanel(QStringLiteral("Panel_Pravy"), TabSheet_Hl_Parametry);
+  Panel_Pravy->setFixedWidth(299);
+  h->addWidget(Panel_Pravy);
+  Splitter_LP->Set_Panel(Panel_Pravy, TSplitter::TSide::Right);
+  Splitter_LP->Can_Resize = [](int size) { return Splitter_LP_Accepts(size); };
+
+  auto* rv = new QVBoxLayout(Panel_Pravy);
+  rv->setContentsMargins(0, 0, 0, 0);
+  rv->setSpacing(0);
+  for (int axis = 0; axis < 2; ++axis) {
+    const QString a = QString::number(axis + 1);
+    auto* panel = new TPanel(QStringLiteral("Panel_Monitor_") + a, Panel_Pravy);
+    auto* v = new QVBoxLayout(panel);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(1);
+    v->addWidget(Make_Caption_Bar(panel, QStringLiteral("Panel_Monitor_%1_Podklad").arg(a)));
+    auto* tools = new QHBoxLayout();
+    tools->setSpacing(0);
+    const char* tool_names[][2] = {{"ToolButton_Add_Param_A", "+"},        {"ToolButton_Delete_Param_A", "\u2212"},
+                                   {"ToolButton_Select_All_Param_A", "\u2261"}, {"ToolButton_Move_Down_Param_A", "\u2193"},
+                                   {"ToolButton_Move_Up_Param_A", "\u2191"}};
+    for (const auto& t : tool_names) {
+      const QString name = QString::fromLatin1(t[0]) + a;
+      QToolButton* b = Make_Tool_Button(panel, name, QString::fromUtf8(t[1]));
+      if (axis == 1) Set_Hint(b, Designed(QString::fromLatin1(t[0]) + QStringLiteral("1")));
+      tools->addWidget(b);
+    }
+    tools->addStretch(1);
+    v->addLayout(tools);
+    // Fixed status block of the axis.
+    auto* fix = new QWidget(panel);
+    fix->setObjectName(QStringLiteral("Panel_Fix_Monitor_A%1").arg(axis));
+    auto* fg = new QGridLayout(fix);
+    fg->setContentsMargins(2, 0, 2, 0);
+    fg->setVerticalSpacing(0);
+    const char* fix_labels[] = {"Label_Popis_Monitor_Mode_A", "Label_Popis_Minitor_Poloha_A",
+                                "Label_Popis_Minitor_Poloha_Otacky_A", "Label_Popis_Minitor_Poloha_Uhel_A",
+                                "Label_Popis_Minitor_Rychlost_A", "Label_Popis_Minitor_Proud_A"};
+    int row = 0;
+    for (const char* n : fix_labels) {
+      const QString base = QString::fromLatin1(n);
+      QLabel* l = Make_Label(fix, base + QString::number(axis), Designed(base + QStringLiteral("0")));
+      fg->addWidget(l, row, 0);
+      fg->addWidget(Make_Label(fix, base + QString::number(axis) + QStringLiteral("_Value"), QString()), row, 1);
+      ++row;
+    }
+    fg->addWidget(Make_Label(fix, QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka_A%1").arg(axis),
+                             Designed(QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka_A0"))),
+                  4, 2);
+    auto* status = new TPanel(QStringLiteral("Panel_Fix_Monitor_Status_A%1").arg(axis), fix);
+    status->setFrameShape(QFrame::StyledPanel);
+    status->setFixedHeight(20);
+    fg->addWidget(status, row, 0, 1, 2);
+    fg->addWidget(Make_Button(fix, QStringLiteral("SpeedButton_Error_Reset_A%1").arg(axis),
+                              Designed(QStringLiteral("SpeedButton_Error_Reset_A0"))),
+                  row, 2);
+    v->addWidget(fix);
+    QTableWidget* grid = Make_Grid(panel, QStringLiteral("StringGrid_Monitor_A") + a, 3);
+    grid->setColumnWidth(1, 80);
+    grid->setColumnWidth(2, 40);
+    v->addWidget(grid, 1);
+    if (axis == 0) {
+      Panel_Monitor_1 = panel;
+      StringGrid_Monitor_A1 = grid;
+      panel->setFixedHeight(329);
+      rv->addWidget(panel);
+      Splitter_Monitor = new TSplitter(QStringLiteral("Splitter_Monitor"), Qt::Horizontal, 3, Panel_Pravy);
+      rv->addWidget(Splitter_Monitor);
+    } else {
+      Panel_Monitor_2 = panel;
+      StringGrid_Monitor_A2 = grid;
+      rv->addWidget(panel, 1);
+    }
+  }
+  Splitter_Monitor->Set_Panel(Panel_Monitor_1, TSplitter::TSide::Above);
+  Splitter_Monitor->Can_Resize = [this](int size) { return Splitter_Monitor_Accepts(size, Panel_Pravy->height()); };
+
+  PopupMenu_Parametry = new QMenu(this);
+  PopupMenu_Parametry->setObjectName(QStringLiteral("PopupMenu_Parametry"));
+  const char* items[][2] = {{"MenuItem_Param_Add_Monitoring", "0"},        {"MenuItem_Param_Add_Osc_Channel", "1"},
+                            {"MenuItem_Param_Add_Osc_Trigger", "2"},       {"MenuItem_Monitor_Add_Osc_Channel", "1"},
+                            {"MenuItem_Monitor_Add_Osc_Trigger", "2"},     {"MenuItem_Osc_Channel_Add_Osc_Trigger", "2"}};
+  for (const auto& it : items) Make_Action(PopupMenu_Parametry, QString::fromLatin1(it[0]))->setData(QString::fromLatin1(it[1]).toInt());
+}
+
+void TForm1::Build_Oscilloscope_Page() {
+  auto* v = new QVBoxLayout(TabSheet_Hl_Osciloskop);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+  auto* osc = new TPanel(QStringLiteral("Panel_Podklad_Osc"), TabSheet_Hl_Osciloskop);
+  v->addWidget(osc);
+  auto* ov = new QVBoxLayout(osc);
+  ov->setContentsMargins(0, 0, 0, 0);
+  ov->setSpacing(0);
+  auto* chart = new TPanel(QStringLiteral("Panel_Osc_Chart"), osc);
+  chart->setFrameShape(QFrame::StyledPanel);
+  chart->setAutoFillBackground(true);
+  chart->setBackgroundRole(QPalette::Base);
+  ov->addWidget(chart, 1);
+  auto* split = new TSplitter(QStringLiteral("Splitter_OSC"), Qt::Horizontal, 3, osc);
+  ov->addWidget(split);
+  auto* settings = new TPanel(QStringLiteral("Panel_Podklad_Osc_Nastaveni"), osc);
+  settings->setFixedHeight(230);
+  ov->addWidget(settings);
+  split->Set_Panel(settings, TSplitter::TSide::Below);
+  split->Can_Resize = [](int size) { return Splitter_OSC_Accepts(size); };
+
+  auto* sh = new QHBoxLayout(settings);
+  sh->setContentsMargins(2, 2, 2, 2);
+  // Control column: recording, zoom.
+  auto* control = new QWidget(settings);
+  auto* cv = new QVBoxLayout(control);
+  cv->setContentsMargins(0, 0, 0, 0);
+  auto* ctabs = new TIceTabSet(QStringLiteral("IceTabSet_Osc_Control"), control);
+  ctabs->addTab(Designed_Text(kWindow, QStringLiteral("IceTabSet_Osc_Control"), 0));
+  cv->addWidget(ctabs);
+  QGroupBox* rec = Make_Group(control, QStringLiteral("GroupBox_Record"));
+  auto* rg = new QGridLayout(rec);
+  rg->addWidget(Make_Button(rec, QStringLiteral("BitBtn_Osc_Start_Record")), 0, 0);
+  rg->addWidget(Make_Button(rec, QStringLiteral("BitBtn_Osc_Stop_Record")), 0, 1);
+  auto* bar = new QProgressBar(rec);
+  bar->setObjectName(QStringLiteral("QProgressBar_Osc_Record"));
+  bar->setTextVisible(false);
+  rg->addWidget(bar, 1, 0, 1, 2);
+  auto* state = new TPanel(QStringLiteral("Panel_Osc_Status_Record"), rec);
+  state->setFixedHeight(20);
+  rg->addWidget(state, 2, 0, 1, 2);
+  cv->addWidget(rec);
+  auto* ztabs = new TIceTabSet(QStringLiteral("IceTabSet_Osc_Zoom"), control);
+  ztabs->addTab(Designed_Text(kWindow, QStringLiteral("IceTabSet_Osc_Zoom"), 0));
+  cv->addWidget(ztabs);
+  auto* zoom = new QHBoxLayout();
+  for (const char* n : {"BitBtn_Osc_Back_Zoom", "BitBtn_Osc_Redo_Zoom", "BitBtn_Osc_Reset_Zoom"})
+    zoom->addWidget(Make_Button(control, QString::fromLatin1(n),
+                                QString::fromUtf8(n == QLatin1String("BitBtn_Osc_Back_Zoom")   ? "\u2190"
+                                                  : n == QLatin1String("BitBtn_Osc_Redo_Zoom") ? "\u2192"
+                                                                                                : "\u2302")));
+  cv->addLayout(zoom);
+  cv->addStretch(1);
+  control->setFixedWidth(230);
+  sh->addWidget(control);
+
+  // Settings pages chosen by their tab strip.
+  auto* right = new QWidget(settings);
+  auto* rv = new QVBoxLayout(right);
+  rv->setContentsMargins(0, 0, 0, 0);
+  rv->setSpacing(0);
+  auto* stabs = new TIceTabSet(QStringLiteral("IceTabSet_Osc_Nastaveni"), right);
+  for (int t = 0; t < 6; ++t) stabs->addTab(Designed_Text(kWindow, QStringLiteral("IceTabSet_Osc_Nastaveni"), t));
+  rv->addWidget(stabs);
+  auto* pages = new TPageControlEx(QStringLiteral("PageControl_Osc_Nastaveni"), right);
+  pages->Set_Thick_Frame(false);
+  rv->addWidget(pages, 1);
+  const char* sheets[] = {"TabSheet_Osc_Nastaveni_Settings", "TabSheet_Osc_Nastaveni_Channels",
+                          "TabSheet_Osc_Nastaveni_Trigger",  "TabSheet_Osc_Nastaveni_Y_Axis",
+                          "TabSheet_Osc_Nastaveni_CrossHair", "TabSheet_Osc_Nastaveni_Files"};
+  std::vector<TTabSheet*> s;
+  for (int i = 0; i < 6; ++i) {
+    s.push_back(new TTabSheet(QString::fromLatin1(sheets[i]), stabs->tabText(i)));
+    pages->addWidget(s.back());
+  }
+  connect(stabs, &QTabBar::currentChanged, pages, [pages](int i) {
+    if (i >= 0 && i < pages->count() && pages->currentIndex() != i) pages->setCurrentIndex(i);
+  });
+  // Time base.
+  {
+    auto* l = new QHBoxLayout(s[0]);
+    QGroupBox* tb = Make_Group(s[0], QStringLiteral("GroupBox_Time_Base"));
+    auto* g = new QGridLayout(tb);
+    Grid_Fill(g,
+              {Make_Label(tb, QStringLiteral("Label_Time_Source")), Make_Combo(tb, QStringLiteral("ComboBox_Time_Source")),
+               Make_Label(tb, QStringLiteral("Label_Record_Mode")), Make_Combo(tb, QStringLiteral("ComboBox_Record_Mode")),
+               Make_Label(tb, QStringLiteral("Label_Number_Periods")), new QLineEdit(tb),
+               Make_Label(tb, QStringLiteral("Label_Number_Samples")), new TPanel(QStringLiteral("Panel_Osc_Number_Samples"), tb),
+               Make_Label(tb, QStringLiteral("Label_Sample_Time")), new TPanel(QStringLiteral("Panel_Osc_Sample_Time"), tb),
+               Make_Label(tb, QStringLiteral("Label_Record_Time")), new TPanel(QStringLiteral("Panel_Osc_Record_Time"), tb),
+               Make_Label(tb, QStringLiteral("Label_Continual_Mode_Len")), new QLineEdit(tb)},
+              4);
+    l->addWidget(tb);
+    l->addStretch(1);
+  }
+  const char* grids[] = {nullptr, "StringGrid_Osc_Channels", "StringGrid_Osc_Trigger", "StringGrid_Osc_Axis",
+                         "StringGrid_Osc_Cross"};
+  const int grid_cols[] = {0, 9, 7, 8, 7};
+  for (int i = 1; i <= 4; ++i) {
+    auto* l = new QHBoxLayout(s[i]);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(Make_Grid(s[i], QString::fromLatin1(grids[i]), grid_cols[i]), 1);
+    if (i == 4) {
+      QGroupBox* m = Make_Group(s[i], QStringLiteral("GroupBox_Measure"));
+      auto* mv = new QVBoxLayout(m);
+      mv->addWidget(Make_Grid(m, QStringLiteral("StringGrid_Osc_Cross_Measure"), 3));
+      l->addWidget(m);
+      QGroupBox* mr = Make_Group(s[i], QStringLiteral("GroupBox_Measure_Range"));
+      auto* mrv = new QVBoxLayout(mr);
+      mrv->addWidget(new TPanel(QStringLiteral("Panel_Measure_Ex_Value"), mr), 1);
+      mrv->addWidget(Make_Button(mr, QStringLiteral("BitBtn_Measure_Ex_Calculate")));
+      l->addWidget(mr);
+    }
+  }
+  {
+    auto* l = new QHBoxLayout(s[5]);
+    QGroupBox* ls = Make_Group(s[5], QStringLiteral("GroupBox_Load_Save"));
+    auto* lg = new QHBoxLayout(ls);
+    lg->addWidget(Make_Button(ls, QStringLiteral("BitBtn_Osc_Open_Osc_File")));
+    lg->addWidget(Make_Button(ls, QStringLiteral("BitBtn_Osc_Save_Osc_File")));
+    l->addWidget(ls);
+    QGroupBox* ex = Make_Group(s[5], QStringLiteral("GroupBox_Export"));
+    auto* eg = new QHBoxLayout(ex);
+    eg->addWidget(Make_Button(ex, QStringLiteral("BitBtn_Osc_Export_Osc_File_as_CSV")));
+    l->addWidget(ex);
+    l->addStretch(1);
+  }
+  sh->addWidget(right, 1);
+}
+
+void TForm1::Build_User_Program_Page() {
+  auto* v = new QVBoxLayout(TabSheet_Hl_User_Program);
+  v->setContentsMargins(0, 0, 0, 0);
+  Panel_Podklad_User_Program = new TPanel(QStringLiteral("Panel_Podklad_User_Program"), TabSheet_Hl_User_Program);
+  v->addWidget(Panel_Podklad_User_Program);
+  auto* pv = new QVBoxLayout(Panel_Podklad_User_Program);
+  pv->setContentsMargins(2, 2, 2, 2);
+  auto* tabs = new TIceTabSet(QStringLiteral("IceTabSet_User_Prog"), Panel_Podklad_User_Program);
+  tabs->addTab(Designed_Text(kWindow, QStringLiteral("IceTabSet_User_Prog"), 0));
+  tabs->addTab(Designed_Text(kWindow, QStringLiteral("IceTabSet_User_Prog"), 1));
+  pv->addWidget(tabs);
+  auto* pages = new TPageControlEx(QStringLiteral("PageControl_User_Prog"), Panel_Podklad_User_Program);
+  pages->Set_Thick_Frame(false);
+  pv->addWidget(pages, 1);
+  auto* prog = new TTabSheet(QStringLiteral("TabSheet_User_Prog_Prog"), tabs->tabText(0));
+  auto* msgs = new TTabSheet(QStringLiteral("TabSheet_User_Prog_Messages"), tabs->tabText(1));
+  pages->addWidget(prog);
+  pages->addWidget(msgs);
+  connect(tabs, &QTabBar::currentChanged, pages, [pages](int i) {
+    if (i >= 0 && i < pages->count() && pages->currentIndex() != i) pages->setCurrentIndex(i);
+  });
+
+  auto* gl = new QGridLayout(prog);
+  QGroupBox* file = Make_Group(prog, QStringLiteral("GroupBox_User_Prog_File"));
+  auto* fg = new QGridLayout(file);
+  auto* edit = new QLineEdit(file);
+  edit->setObjectName(QStringLiteral("Edit_User_Prog_File"));
+  edit->setReadOnly(true);
+  fg->addWidget(edit, 0, 0, 1, 3);
+  fg->addWidget(Make_Button(file, QStringLiteral("BitBtn7"), QStringLiteral("...")), 0, 3);
+  fg->addWidget(Make_Button(file, QStringLiteral("BitBtn_Upser_Prog_Write_To_Dev")), 1, 0);
+  fg->addWidget(Make_Button(file, QStringLiteral("BitBtn_Upser_Prog_Save_To_Flash")), 1, 1);
+  fg->addWidget(Make_Button(file, QStringLiteral("BitBtn_Upser_Prog_Write_Empty_To_Dev")), 1, 2);
+  gl->addWidget(file, 0, 0);
+  QGroupBox* ctl = Make_Group(prog, QStringLiteral("GroupBox_User_Prog_Control"));
+  auto* cg = new QGridLayout(ctl);
+  cg->addWidget(Make_Button(ctl, QStringLiteral("BitBtn_Upser_Prog_Start")), 0, 0);
+  cg->addWidget(Make_Button(ctl, QStringLiteral("BitBtn_Upser_Prog_Pause")), 0, 1);
+  cg->addWidget(Make_Button(ctl, QStringLiteral("BitBtn_Upser_Prog_Restart")), 0, 2);
+  auto* st = new TPanel(QStringLiteral("Panel_User_Prog_Status"), ctl);
+  st->setFrameShape(QFrame::StyledPanel);
+  st->setFixedHeight(22);
+  cg->addWidget(st, 1, 0, 1, 2);
+  auto* au = new TPanel(QStringLiteral("Panel_User_Prog_Status_Autostart"), ctl);
+  au->setFrameShape(QFrame::StyledPanel);
+  au->setFixedHeight(22);
+  cg->addWidget(au, 1, 2);
+  gl->addWidget(ctl, 1, 0);
+  gl->setRowStretch(2, 1);
+  gl->setColumnStretch(1, 1);
+
+  auto* mv = new QVBoxLayout(msgs);
+  QGroupBox* mg = Make_Group(msgs, QStringLiteral("GroupBox_User_Prog_Messages"));
+  auto* mh = new QHBoxLayout(mg);
+  for (const char* n : {"SpeedButton_User_Prog_Msg_AutoScroll", "SpeedButton_User_Prog_Msg_Reload",
+                        "SpeedButton_User_Prog_Msg_Clear", "SpeedButton_User_Prog_Msg_Copy_Select",
+                        "SpeedButton_User_Prog_Msg_Copy_All"}) {
+    QPushButton* b = Make_Button(mg, QString::fromLatin1(n));
+    if (n == QLatin1String("SpeedButton_User_Prog_Msg_AutoScroll")) b->setCheckable(true);
+    mh->addWidget(b);
+  }
+  mh->addStretch(1);
+  mv->addWidget(mg);
+  auto* list = new QTableWidget(0, 4, msgs);
+  list->setObjectName(QStringLiteral("VirtualStringTree_User_Prog_Msg"));
+  list->verticalHeader()->setVisible(false);
+  mv->addWidget(list, 1);
+}
+
+void TForm1::Build_Production_Page() {
+  auto* g = new QGridLayout(TabSheet_Hl_Servis);
+  const struct {
+    const char *actual, *ascii, *code, *params, *label, *edit, *button;
+  } sections[] = {
+      {"GroupBox5", "Label10", "Label13", "GroupBox7", "Label22", "Edit_Prod_Settings_Serial_Number",
+       "BitBtn_Prod_Settings_Serial_Number"},
+      {"GroupBox6", "Label16", "Label20", "GroupBox8", "Label15", "Edit_Prod_Settings_User_Code",
+       "BitBtn_Prod_Settings_User_Code"},
+  };
+  int col = 0;
+  for (const auto& s : sections) {
+    auto* box = new QWidget(TabSheet_Hl_Servis);
+    auto* v = new QVBoxLayout(box);
+    QGroupBox* actual = new QGroupBox(Designed(QStringLiteral("GroupBox5")), box);
+    actual->setObjectName(QString::fromLatin1(s.actual));
+    auto* ag = new QGridLayout(actual);
+    ag->addWidget(Make_Label(actual, QString::fromLatin1(s.ascii), Designed(QStringLiteral("Label10"))), 0, 0);
+    ag->addWidget(Make_Label(actual, QString::fromLatin1(s.ascii) + QStringLiteral("_Value"), QString()), 0, 1);
+    ag->addWidget(Make_Label(actual, QString::fromLatin1(s.code), Designed(QStringLiteral("Label13"))), 1, 0);
+    ag->addWidget(Make_Label(actual, QString::fromLatin1(s.code) + QStringLiteral("_Value"), QString()), 1, 1);
+    v->addWidget(actual);
+    QGroupBox* params = new QGroupBox(Designed(QStringLiteral("GroupBox7")), box);
+    params->setObjectName(QString::fromLatin1(s.params));
+    auto* pg = new QGridLayout(params);
+    pg->addWidget(Make_Label(params, QString::fromLatin1(s.label)), 0, 0);
+    auto* e = new QLineEdit(params);
+    e->setObjectName(QString::fromLatin1(s.edit));
+    pg->addWidget(e, 0, 1);
+    pg->addWidget(Make_Button(params, QString::fromLatin1(s.button), Designed(QStringLiteral("BitBtn_Prod_Settings_Serial_Number"))), 0, 2);
+    v->addWidget(params);
+    v->addStretch(1);
+    g->addWidget(box, 0, col++);
+  }
+  g->setColumnStretch(2, 1);
+}
+
+// ---- Lower panels ----------------------------------------------------------
+
+void TForm1::Build_Lower_Panels() {
+  lower_host_ = new QWidget(this);
+  lower_host_->setObjectName(QStringLiteral("Lower_Panels"));
+  auto* v = new QVBoxLayout(lower_host_);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(0);
+
+  Splitter_Dolni = new TSplitter(QStringLiteral("Splitter_Dolni"), Qt::Horizontal, 2, lower_host_);
+  Splitter_Dolni->hide();
+  v->addWidget(Splitter_Dolni);
+
+  // Message log.
+  Panel_Dolni_1 = new TPanel(QStringLiteral("Panel_Dolni_1"), lower_host_);
+  Panel_Dolni_1->setFixedHeight(80);
+  Panel_Dolni_1->hide();
+  auto* lv = new QVBoxLayout(Panel_Dolni_1);
+  lv->setContentsMargins(0, 0, 0, 0);
+  lv->setSpacing(0);
+  Panel_Messages_Podklad = Make_Caption_Bar(Panel_Dolni_1, QStringLiteral("Panel_Messages_Podklad"));
+  lv->addWidget(Panel_Messages_Podklad);
+  RichEdit_Debug = new QTextEdit(Panel_Dolni_1);
+  RichEdit_Debug->setObjectName(QStringLiteral("RichEdit_Debug"));
+  RichEdit_Debug->setReadOnly(true);
+  RichEdit_Debug->setAcceptRichText(false);
+  RichEdit_Debug->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  RichEdit_Debug->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RichEdit_Debug->setContextMenuPolicy(Qt::CustomContextMenu);
+  lv->addWidget(RichEdit_Debug, 1);
+  PopupMenu_Clear_Message = new QMenu(this);
+  PopupMenu_Clear_Message->setObjectName(QStringLiteral("PopupMenu_Clear_Message"));
+  QAction* clear = Make_Action(PopupMenu_Clear_Message, QStringLiteral("PopUp_Clear"));
+  connect(clear, &QAction::triggered, RichEdit_Debug, &QTextEdit::clear);
+  connect(RichEdit_Debug, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMenu_Clear_Message->popup(RichEdit_Debug->mapToGlobal(p)); });
+  v->addWidget(Panel_Dolni_1);
+  Splitter_Dolni->Set_Panel(Panel_Dolni_1, TSplitter::TSide::Below);
+  Splitter_Dolni->Can_Resize = [this](int size) {
+    return Splitter_Dolni_Accepts(size, Panel_Dolni_1->isVisible(), Panel_Dolni_2->isVisible());
+  };
+
+  // Status bar: common, axis 1 and axis 2 groups and the filler.
+  Panel_Dolni_Status = new TPanel(QStringLiteral("Panel_Dolni_Status"), lower_host_);
+  Panel_Dolni_Status->setFixedHeight(38);
+  Panel_Dolni_Status->setFrameShape(QFrame::StyledPanel);
+  auto* common = new TPanel(QStringLiteral("Panel_Status_Spolecne"), Panel_Dolni_Status, Designed(QStringLiteral("Panel_Status_Spolecne")));
+  common->setGeometry(0, 0, 226, 38);
+  auto* hw = new TPanel(QStringLiteral("Panel_Status_HW_Enable"), common, Designed(QStringLiteral("Panel_Status_HW_Enable")));
+  hw->Set_Caption_Alignment(Qt::AlignCenter);
+  hw->setFrameShape(QFrame::StyledPanel);
+  hw->setGeometry(62, 8, 70, 22);
+  Make_Button(common, QStringLiteral("SpeedButton_Panika_Disable_All"))->setGeometry(138, 6, 84, 26);
+  connect(findChild<QPushButton*>(QStringLiteral("SpeedButton_Panika_Disable_All")), &QPushButton::clicked, this,
+          &TForm1::SpeedButton_Panika_Disable_AllClick);
+  for (int axis = 0; axis < 2; ++axis) {
+    const QString a = QString::number(axis);
+    auto* p = new TPanel(QStringLiteral("Panel_Status_Osa_") + a, Panel_Dolni_Status,
+                         Designed(QStringLiteral("Panel_Status_Osa_") + a));
+    p->setGeometry(226 + 451 * axis, 0, 451, 38);
+    auto* sw = new TPanel(QStringLiteral("Panel_Status_SW_Enable_A") + a, p, Designed(QStringLiteral("Panel_Status_SW_Enable_A0")));
+    sw->Set_Caption_Alignment(Qt::AlignCenter);
+    sw->setFrameShape(QFrame::StyledPanel);
+    sw->setGeometry(62, 8, 70, 22);
+    auto* fault = new TPanel(QStringLiteral("Panel_Status_Fault_A") + a, p);
+    fault->setFrameShape(QFrame::StyledPanel);
+    fault->setGeometry(136, 8, 160, 22);
+    Make_Button(p, QStringLiteral("SpeedButton_Status_Disable_A") + a, Designed(QStringLiteral("SpeedButton_Status_Disable_A0")))
+        ->setGeometry(300, 6, 70, 26);
+    Make_Button(p, QStringLiteral("SpeedButton_Status_Enable_A") + a, Designed(QStringLiteral("SpeedButton_Status_Enable_A0")))
+        ->setGeometry(374, 6, 70, 26);
+  }
+  Panel_Status_Konec = new TPanel(QStringLiteral("Panel_Status_Konec"), Panel_Dolni_Status);
+  Panel_Status_Konec->setGeometry(1128, 0, 133, 38);
+  v->addWidget(Panel_Dolni_Status);
+
+  // Manual motion, one panel per axis.
+  Panel_Dolni_2 = new TPanel(QStringLiteral("Panel_Dolni_2"), lower_host_);
+  Panel_Dolni_2->setFixedHeight(160);
+  Panel_Dolni_2->hide();
+  auto* mh = new QHBoxLayout(Panel_Dolni_2);
+  mh->setContentsMargins(0, 0, 0, 0);
+  mh->setSpacing(0);
+  // Labels of the parameter box per axis, axis 1 then their twins of axis 2.
+  const char* labels_a0[] = {"Label17", "Label18", "Label19", "Label23", "Label24", "Label25", "Label26",
+                             "Label21", "Label27", "Label37", "Label28", "Label29", "Label30", "Label31",
+                             "Label39", "Label40", "Label38", "Label45", "Label46", "Label47", "Label48",
+                             "Label49", "Label50", "Label51", "Label53"};
+  const char* labels_a1[] = {"Label1",  "Label2",  "Label3",  "Label4",  "Label6",  "Label7",  "Label9",
+                             "Label14", "Label34", "Label44", "Label32", "Label35", "Label33", "Label36",
+                             "Label41", "Label42", "Label43", "Label52", "Label56", "Label54", "Label57",
+                             "Label55", "Label58", "Label59", "Label60"};
+  for (int axis = 0; axis < 2; ++axis) {
+    const QString a = QString::number(axis);
+    auto* panel = new TPanel(QStringLiteral("Panel_Servis_Motion_Axis_%1").arg(axis + 1), Panel_Dolni_2);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* pv = new QVBoxLayout(panel);
+    pv->setContentsMargins(1, 1, 1, 1);
+    pv->setSpacing(1);
+    pv->addWidget(Make_Caption_Bar(panel, QStringLiteral("Panel_Servis_Motion_Axis_%1_Podklad").arg(axis + 1)));
+    auto* row = new QHBoxLayout();
+    QGroupBox* params = new QGroupBox(Designed(QStringLiteral("GroupBox_Servis_Motion_Param_0_A0")), panel);
+    params->setObjectName(QStringLiteral("GroupBox_Servis_Motion_Param_0_A") + a);
+    auto* pg = new QGridLayout(params);
+    pg->setContentsMargins(4, 2, 4, 2);
+    pg->setVerticalSpacing(0);
+    pg->addWidget(Make_Combo(params, QStringLiteral("ComboBox_Servis_Motion_Type_A") + a), 0, 0, 1, 2);
+    if (axis == 1) {
+      auto* c = findChild<QComboBox*>(QStringLiteral("ComboBox_Servis_Motion_Type_A1"));
+      c->addItems(Designed_Items(kWindow, QStringLiteral("ComboBox_Servis_Motion_Type_A0")));
+      c->setCurrentIndex(0);
+    }
+    for (int i = 0; i < 25; ++i) {
+      const QString name = QString::fromLatin1(axis == 0 ? labels_a0[i] : labels_a1[i]);
+      const QString text = Designed(name).isEmpty() ? Designed(QString::fromLatin1(labels_a0[i])) : Designed(name);
+      pg->addWidget(Make_Label(params, name, text), 1 + i / 7, i % 7);
+    }
+    row->addWidget(params, 1);
+    for (int k = 0; k < 2; ++k) {
+      QGroupBox* g = new QGroupBox(Designed(QStringLiteral("GroupBox_Servis_Motion_Tlacitka_0_A0")), panel);
+      g->setObjectName(QStringLiteral("GroupBox_Servis_Motion_Tlacitka_%1_A%2").arg(k).arg(axis));
+      auto* gv = new QVBoxLayout(g);
+      gv->setContentsMargins(4, 2, 4, 2);
+      const QStringList buttons =
+          k == 0 ? QStringList{QStringLiteral("BitBtnServis_Motion_Start_Pos_A"), QStringLiteral("BitBtnServis_Motion_Start_Neg_A"),
+                               QStringLiteral("BitBtnServis_Motion_Stop_0_A")}
+                 : QStringList{QStringLiteral("BitBtnServis_Motion_Start_Cyc_A"), QStringLiteral("BitBtnServis_Motion_Start_Gear_A"),
+                               QStringLiteral("BitBtnServis_Motion_Stop_1_A")};
+      for (const QString& b : buttons) {
+        QString source = b + QStringLiteral("0");
+        if (b.contains(QLatin1String("Cyc")) || b.contains(QLatin1String("Gear"))) source = QStringLiteral("BitBtnServis_Motion_Start_Pos_A0");
+        if (b.contains(QLatin1String("Stop_1"))) source = QStringLiteral("BitBtnServis_Motion_Stop_0_A0");
+        gv->addWidget(Make_Button(g, b + a, Designed(source)));
+      }
+      row->addWidget(g);
+    }
+    pv->addLayout(row, 1);
+    mh->addWidget(panel);
+    if (axis == 0) {
+      Panel_Servis_Motion_Axis_1 = panel;
+      panel->setFixedWidth(632);
+    } else {
+      Panel_Servis_Motion_Axis_2 = panel;
+      mh->setStretch(1, 1);
+    }
+  }
+  v->addWidget(Panel_Dolni_2);
+}
+
+// ---- Message log ---------------------------------------------------------------
+
+void TForm1::Add_Text(const QString& text, uint32_t colour, TFont_Style style) {
+  if (QThread::currentThread() != thread()) {
+    // Workers hand the text over as a copy and go on.
+    QMetaObject::invokeMethod(this, [this, text, colour, style] { Add_Text(text, colour, style); }, Qt::QueuedConnection);
+    return;
+  }
+  QTextCursor c(RichEdit_Debug->document());
+  c.movePosition(QTextCursor::End);
+  QTextCharFormat f;
+  f.setForeground(Colour_From_TColor(colour));
+  f.setFontWeight(style == TFont_Style::Bold ? QFont::Bold : QFont::Normal);
+  f.setFontItalic(style == TFont_Style::Italic);
+  c.insertText(text, f);  // plain text: never interpreted as markup
+  QScrollBar* sb = RichEdit_Debug->verticalScrollBar();
+  sb->setValue(sb->maximum());
+}
+
+// ---- Message box -----------------------------------------------------------------
+
+namespace {
+
+// The box places itself once its size is known.
+class TMessage_Box : public QMessageBox {
+ public:
+  TMessage_Box(TForm1* main) : QMessageBox(main), main_(main) {}
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    QMessageBox::showEvent(e);
+    if (main_) main_->Center_Form_On_Main_Form(this);
+  }
+
+ private:
+  TForm1* main_;
+};
+
+}  // namespace
+
+QMessageBox* TForm1::Build_Message_Box(const QString& message, TMsg_Kind kind, unsigned buttons,
+                                       TMsg_Result default_button) {
+  auto* box = new TMessage_Box(this);
+  box->setObjectName(QStringLiteral("Message_Dialog"));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(message);
+  switch (kind) {
+    case TMsg_Kind::Warning:
+      box->setIcon(QMessageBox::Warning);
+      box->setWindowTitle(QStringLiteral("Warning"));
+      break;
+    case TMsg_Kind::Error:
+      box->setIcon(QMessageBox::Critical);
+      box->setWindowTitle(QStringLiteral("Error"));
+      break;
+    case TMsg_Kind::Confirmation:
+      box->setIcon(QMessageBox::Question);
+      box->setWindowTitle(QStringLiteral("Confirm"));
+      break;
+  }
+  QPushButton* yes = nullptr;
+  QPushButton* no = nullptr;
+  QPushButton* ok = nullptr;
+  if (buttons & Btn_Yes) {
+    yes = box->addButton(Lang_Text(0, 0), QMessageBox::YesRole);
+    yes->setObjectName(QStringLiteral("Yes"));
+  }
+  if (buttons & Btn_No) {
+    no = box->addButton(Lang_Text(0, 1), QMessageBox::NoRole);
+    no->setObjectName(QStringLiteral("No"));
+  }
+  if (buttons & Btn_OK) {
+    ok = box->addButton(Lang_Text(0, 2), QMessageBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("OK"));
+  }
+  QPushButton* def = default_button == TMsg_Result::Yes ? yes : default_button == TMsg_Result::No ? no : ok;
+  if (def) box->setDefaultButton(def);
+  // Esc and closing the box answer No where the box has No, OK otherwise.
+  QPushButton* esc = Escape_Answer(buttons) == TMsg_Result::No ? no : ok;
+  if (esc) box->setEscapeButton(esc);
+  return box;
+}
+
+TMsg_Result TForm1::Box_Answer(QMessageBox& box, unsigned buttons) {
+  QAbstractButton* b = box.clickedButton();
+  if (b) {
+    if (b->objectName() == QLatin1String("Yes")) return TMsg_Result::Yes;
+    if (b->objectName() == QLatin1String("No")) return TMsg_Result::No;
+    if (b->objectName() == QLatin1String("OK")) return TMsg_Result::OK;
+  }
+  return Escape_Answer(buttons);
+}
+
+TMsg_Result TForm1::Ask(const QString& message, TMsg_Kind kind, unsigned buttons, TMsg_Result default_button) {
+  if (QThread::currentThread() != thread()) {
+    TMsg_Result r = Escape_Answer(buttons);
+    QMetaObject::invokeMethod(
+        this, [&] { r = Ask(message, kind, buttons, default_button); }, Qt::BlockingQueuedConnection);
+    return r;
+  }
+  std::unique_ptr<QMessageBox> box(Build_Message_Box(message, kind, buttons, default_button));
+  if (Message_Box_Runner)
+    Message_Box_Runner(*box);
+  else
+    box->exec();
+  return Box_Answer(*box, buttons);
+}
+
+// ---- Placement -------------------------------------------------------------------
+
+namespace {
+
+QMargins Current_Taskbar_Margins() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return QMargins();
+  QRect bar;
+  const int edge = Taskbar_From_Work_Area(s->geometry(), s->availableGeometry(), &bar);
+  return Taskbar_Margins(edge, bar);
+}
+
+QRect Desktop() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->virtualGeometry() : QRect();
+}
+
+}  // namespace
+
+void TForm1::Center_Form_On_Main_Form(QWidget* form) {
+  if (!form) return;
+  const QSize size = form->frameGeometry().size();
+  const QPoint p = Center_On_Main_Form(frameGeometry(), size, Desktop(), Current_Taskbar_Margins());
+  form->move(p);
+}
+
+void TForm1::Fit_Form_To_Work_Area(QWidget* form) {
+  if (!form) return;
+  const QRect g = form->frameGeometry();
+  form->move(::Fit_To_Work_Area(g.topLeft(), g.size(), Desktop(), Current_Taskbar_Margins()));
+}
+
+// ---- Page switching and panels -------------------------------------------------
+
+void TForm1::IceTabSet_HlTabSelected(int index) {
+  const int active = PageControlEx_Hl->currentIndex();
+  switch (Main_Tab_Decision(active, index, IceTabSet_Hl->Modified(index))) {
+    case TTab_Decision::Nothing:
+      return;
+    case TTab_Decision::Refuse:
+      ++tab_guard_;
+      if (active >= 0 && active < IceTabSet_Hl->count()) IceTabSet_Hl->setCurrentIndex(active);
+      --tab_guard_;
+      return;
+    case TTab_Decision::Switch:
+      break;
+  }
+  // The tab's index, not the tab's identity, chooses the page.
+  switch (index) {
+    case 0:
+      PageControlEx_Hl->setCurrentWidget(TabSheet_Hl_Pripojeni);
+      Layout_Connection_Tab();
+      break;
+    case 1:
+      PageControlEx_Hl->setCurrentWidget(TabSheet_Hl_Parametry);
+      Layout_Main_Grids();
+      break;
+    case 2:
+      PageControlEx_Hl->setCurrentWidget(TabSheet_Hl_Osciloskop);
+      break;
+    case 3:
+      PageControlEx_Hl->setCurrentWidget(TabSheet_Hl_User_Program);
+      break;
+    case 4:
+      PageControlEx_Hl->setCurrentWidget(TabSheet_Hl_Servis);
+      break;
+    default:
+      break;
+  }
+}
+
+void TForm1::Click_Tool_Button(QToolButton* b) { b->click(); }
+
+void TForm1::ToolButton_MonitorClick() {
+  const bool down = ToolButton_Monitor->isChecked();
+  Splitter_LP->setVisible(down);
+  Panel_Pravy->setVisible(down);  // the layout keeps it right of the splitter
+  Layout_Main_Grids();
+}
+
+void TForm1::Place_Splitter_Dolni_Above(QWidget* panel) {
+  auto* v = static_cast<QVBoxLayout*>(lower_host_->layout());
+  v->removeWidget(Splitter_Dolni);
+  v->insertWidget(v->indexOf(panel), Splitter_Dolni);
+}
+
+void TForm1::Lower_Panel_Click(QToolButton* own_button, TPanel* own_panel, QToolButton* other_button,
+                               TPanel* other_panel) {
+  const bool down = own_button->isChecked();
+  if (down) {
+    other_panel->setVisible(false);
+    other_button->setChecked(false);
+  }
+  own_panel->setVisible(down);
+  Splitter_Dolni->setVisible(down);
+  if (down) Place_Splitter_Dolni_Above(own_panel);
+  Layout_Main_Grids();
+}
+
+void TForm1::ToolButton_Servis_MotionClick() {
+  Lower_Panel_Click(ToolButton_Servis_Motion, Panel_Dolni_2, ToolButton_Messages, Panel_Dolni_1);
+}
+
+void TForm1::ToolButton_MessagesClick() {
+  Lower_Panel_Click(ToolButton_Messages, Panel_Dolni_1, ToolButton_Servis_Motion, Panel_Dolni_2);
+}
+
+void TForm1::Layout_Connection_Tab() {
+  if (!Start_Up_Done) return;
+  auto* p = TabSheet_Hl_Pripojeni;
+  auto* update = p->findChild<QPushButton*>(QStringLiteral("BitBtn_Update_Adapteru"));
+  auto* select = p->findChild<QPushButton*>(QStringLiteral("BitBtn_Vyber_Adapteru"));
+  auto* offline = p->findChild<QPushButton*>(QStringLiteral("BitBtn_Offline_Rezim"));
+  auto* scan = p->findChild<QPushButton*>(QStringLiteral("BitBtn_Scan_Zarizeni_na_Sbernici"));
+  auto* connect_b = p->findChild<QPushButton*>(QStringLiteral("BitBtn_Pripojeni_k_Zarizeni"));
+  auto* disconnect_b = p->findChild<QPushButton*>(QStringLiteral("BitBtn_Ukonceni_Komunikace"));
+  TConnection_Tab_Input in;
+  in.client_height = height();
+  in.page_width = p->width();
+  in.adapter_design_height = Adapter_List_Design_Height;
+  in.adapter_width = ListView_Adaptery->width();
+  in.adapter_top = ListView_Adaptery->y();
+  in.device_design_height = Device_List_Design_Height;
+  in.device_width = ListView_Zarizeni_na_Sbernici->width();
+  in.update_button = update->size();
+  in.select_button = select->size();
+  in.offline_button = offline->size();
+  in.scan_button = scan->size();
+  in.connect_button = connect_b->size();
+  in.progress_width = QProgressBar_Scan->width();
+  const TConnection_Tab_Layout l = ::Layout_Connection_Tab(in);
+  if (ListView_Adaptery->geometry() != l.adapter_list) ListView_Adaptery->setGeometry(l.adapter_list);
+  p->findChild<QLabel*>(QStringLiteral("StaticText_Net_Adaptery"))->move(l.adapter_caption);
+  update->move(l.update_button);
+  select->move(l.select_button);
+  offline->move(l.offline_button);
+  if (ListView_Zarizeni_na_Sbernici->geometry() != l.device_list) ListView_Zarizeni_na_Sbernici->setGeometry(l.device_list);
+  p->findChild<QLabel*>(QStringLiteral("StaticText_Seznam_zarizeni"))->move(l.device_caption);
+  scan->move(l.scan_button);
+  connect_b->move(l.connect_button);
+  QProgressBar_Scan->setGeometry(l.progress);
+  // The disconnect button sits at the right end under the device list.
+  disconnect_b->move(l.device_list.right() + 1 - disconnect_b->width(), l.connect_button.y());
+}
+
+void TForm1::Layout_Main_Grids() {
+  if (!Start_Up_Done) return;
+  QTableWidget* g = StringGrid_Param_Hl;
+  const int line = g->showGrid() ? 1 : 0;
+  // 1. Width.
+  const int w = Panel_Parametry_Stred->width() - 3;
+  if (g->width() != w) g->resize(w, g->height());
+  // 2. Last column.
+  std::vector<int> widths;
+  for (int c = 0; c < 4; ++c) widths.push_back(g->columnWidth(c));
+  const int last = Param_Grid_Last_Column(g->width(), widths, line, Scroll_Bar_Width);
+  if (g->columnWidth(4) != last) g->setColumnWidth(4, last);
+  // 3. Height in whole rows.
+  const int top = g->mapTo(TabSheet_Hl_Parametry, QPoint(0, 0)).y();
+  int h = Param_Grid_Height(TabSheet_Hl_Parametry->height(), top, g->verticalHeader()->defaultSectionSize(), line);
+  if (g->height() != h) {
+    g->resize(g->width(), h);
+    h = Param_Grid_Height_With_Scroll_Bar(h, true, g->horizontalScrollBar()->isVisible());
+    if (g->height() != h) g->resize(g->width(), h);
+  }
+  // 4. Caption panel.
+  if (Panel_Zahlavi_Tabulky_Param->width() != g->width())
+    Panel_Zahlavi_Tabulky_Param->resize(g->width(), Panel_Zahlavi_Tabulky_Param->height());
+  // 5. First monitor panel.
+  const int m1 = Monitor_Panel_1_Height(Panel_Monitor_1->height(), Panel_Pravy->height());
+  if (m1 != Panel_Monitor_1->height() && m1 > 0) Panel_Monitor_1->setFixedHeight(m1);
+  // 6. First column of the monitor grids.
+  for (QTableWidget* mg : {StringGrid_Monitor_A1, StringGrid_Monitor_A2}) {
+    const int first = Monitor_Grid_First_Column(mg->width(), {mg->columnWidth(1), mg->columnWidth(2)}, line,
+                                                Scroll_Bar_Width);
+    if (mg->columnWidth(0) != first) mg->setColumnWidth(0, first);
+  }
+  // 7. Filler of the status bar.
+  const int fw = Status_Filler_Width(width(), Panel_Status_Konec->x());
+  if (Panel_Status_Konec->width() != fw) Panel_Status_Konec->resize(fw, Panel_Status_Konec->height());
+  // 8. Manual-motion panel of axis 1.
+  const int mw = Servis_Motion_Axis_1_Width(Panel_Dolni_2->width());
+  if (Panel_Servis_Motion_Axis_1->width() != mw) Panel_Servis_Motion_Axis_1->setFixedWidth(mw);
+}
+
+// ---- Refresh timer -----------------------------------------------------------
+
+void TForm1::Set_Refresh_Timer(bool on) {
+  timer_wanted_ = on;
+  if (on && !in_tick_)
+    Timer_Monitor_Param->start();
+  else if (!on)
+    Timer_Monitor_Param->stop();
+}
+
+void TForm1::Timer_Monitor_ParamTimer() {
+  // Never re-entered, also when a step runs a nested event loop.
+  if (in_tick_) return;
+  in_tick_ = true;
+  Timer_Monitor_Param->stop();
+  ++tick_count_;
+  for (const auto& step : Refresh_Steps)
+    if (step) step();
+  in_tick_ = false;
+  if (timer_wanted_) Timer_Monitor_Param->start();
+}
+
+// ---- Panic key ---------------------------------------------------------------------
+
+void TForm1::SpeedButton_Panika_Disable_AllClick() {
+  ++panic_count_;
+  if (Panic_Command) Panic_Command();
+}
+
+void TForm1::Install_Panic_Key_Hook() {
+  if (hook_installed_) return;
+  qApp->installEventFilter(this);
+  hook_installed_ = true;
+}
+
+void TForm1::Remove_Panic_Key_Hook() {
+  if (!hook_installed_) return;
+  if (qApp) qApp->removeEventFilter(this);
+  hook_installed_ = false;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type t = event->type();
+  if (hook_installed_ && (t == QEvent::KeyPress || t == QEvent::KeyRelease)) {
+    // A key event reaches the filter once for its window and again for each
+    // widget it is delivered to: act on the window's delivery only.
+    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12 && qobject_cast<QWindow*>(watched))
+      SpeedButton_Panika_Disable_AllClick();
+    return false;
+  }
+  if (t == QEvent::ToolTip && Hint_Pause_ms > 0) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && !w->toolTip().isEmpty()) {
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), w->toolTip(), w, QRect(), Hint_Pause_ms);
+      return true;
+    }
+  }
+  if (t == QEvent::Resize) {
+    if (watched == TabSheet_Hl_Pripojeni) {
+      Panel_Comm_Dll_Verze->setGeometry(0, TabSheet_Hl_Pripojeni->height() - 22, TabSheet_Hl_Pripojeni->width(), 22);
+      Layout_Connection_Tab();
+    } else if (watched == Panel_Pravy || watched == Panel_Parametry_Stred || watched == Panel_Dolni_1 ||
+               watched == Panel_Dolni_2) {
+      Layout_Main_Grids();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  Layout_Main_Grids();
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+  if (On_Form_Close) On_Form_Close();
+  e->accept();
+  emit Closed();
+}

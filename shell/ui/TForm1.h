@@ -1,0 +1,199 @@
+// The main window: the top panel with the main tab strip and the tool bar,
+// the five pages, the lower panels (message log, status bar, manual motion),
+// the message log and the message box of the program, the refresh timer and
+// the F12 panic key.
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Pom_Funkce.h"
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QMessageBox;
+class QProgressBar;
+class QTableWidget;
+class QTextEdit;
+class QToolButton;
+class QTreeWidget;
+class QPushButton;
+class TIceTabSet;
+class TPageControlEx;
+class TPanel;
+class TSplitter;
+class TTabSheet;
+class TText_Binder_Registration;
+
+class TForm1 : public QWidget, public TMessage_Sink {
+  Q_OBJECT
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // ---- The message log and the message box --------------------------------
+  void Add_Text(const QString& text, uint32_t colour, TFont_Style style) override;
+  TMsg_Result Ask(const QString& message, TMsg_Kind kind, unsigned buttons, TMsg_Result default_button) override;
+  // Builds the box of Show_Message_Dialog (captions, default, Esc answer) and
+  // the answer of a button it holds.
+  QMessageBox* Build_Message_Box(const QString& message, TMsg_Kind kind, unsigned buttons,
+                                 TMsg_Result default_button);
+  static TMsg_Result Box_Answer(QMessageBox& box, unsigned buttons);
+  // Shows a built, placed box modally and returns its exec() result. Tests
+  // replace it to answer without a person.
+  std::function<void(QMessageBox&)> Message_Box_Runner;
+  // The runner every new main window starts with (tests that run the whole
+  // program block set it; empty: the box is shown modally).
+  static std::function<void(QMessageBox&)>& Default_Message_Box_Runner();
+  // Centres a secondary window (or box) on the main window, clear of the
+  // taskbar.
+  void Center_Form_On_Main_Form(QWidget* form);
+  void Fit_Form_To_Work_Area(QWidget* form);
+
+  // ---- Pages and panels ----------------------------------------------------
+  void IceTabSet_HlTabSelected(int index);
+  void ToolButton_MonitorClick();
+  void ToolButton_Servis_MotionClick();
+  void ToolButton_MessagesClick();
+  void Layout_Connection_Tab();
+  void Layout_Main_Grids();
+  // Runs a click of a check tool button as the user would: toggles it.
+  void Click_Tool_Button(QToolButton* b);
+
+  // ---- Refresh timer and panic key ----------------------------------------
+  void Timer_Monitor_ParamTimer();
+  void Set_Refresh_Timer(bool on);
+  bool Refresh_Timer_On() const { return timer_wanted_; }
+  // What each tick does, in order (page refreshes of the other modules).
+  std::vector<std::function<void()>> Refresh_Steps;
+  int Refresh_Tick_Count() const { return tick_count_; }
+  void SpeedButton_Panika_Disable_AllClick();
+  // The panic command of the manual-motion module; counted for tests.
+  std::function<void()> Panic_Command;
+  int Panic_Count() const { return panic_count_; }
+  void Install_Panic_Key_Hook();
+  void Remove_Panic_Key_Hook();
+
+  // Runs when the window closes (the automatic layout save).
+  std::function<void()> On_Form_Close;
+
+ signals:
+  // The main window was closed: the program ends.
+  void Closed();
+
+ public:
+
+  // ---- State kept by start-up ------------------------------------------------
+  bool Start_Up_Done = false;
+  int Hint_Pause_ms = 0;  // how long hints stay (0: the style's default)
+  int Scroll_Bar_Width = 0;
+  int Adapter_List_Design_Height = 137;
+  int Device_List_Design_Height = 167;
+  QString Base_Caption() const;
+  void Set_Base_Caption(const QString& c);
+
+  // ---- Controls used by several modules ------------------------------------
+  TPanel* Panel_Horni = nullptr;
+  TIceTabSet* IceTabSet_Hl = nullptr;
+  TPanel* Panel_Menu = nullptr;
+  QWidget* ToolBar_Menu_Right = nullptr;
+  QToolButton* ToolButton_Refresh_Param = nullptr;
+  QToolButton* ToolButton_Load_Save_Drive = nullptr;
+  QToolButton* ToolButton_Load_Param = nullptr;
+  QToolButton* ToolButton_Save_Param = nullptr;
+  QToolButton* ToolButton_Monitor = nullptr;
+  QToolButton* ToolButton_Servis_Motion = nullptr;
+  QToolButton* ToolButton_Externi_Osc = nullptr;
+  QToolButton* ToolButton_Externi_User_Prog = nullptr;
+  QToolButton* ToolButton_Layout = nullptr;
+  QToolButton* ToolButton_Config = nullptr;
+  QToolButton* ToolButton_Messages = nullptr;
+  QMenu* PopupMenu_Load_Save_Drive = nullptr;
+  QMenu* PopupMenu_Layout = nullptr;
+  QMenu* PopupMenu_Parametry = nullptr;
+  QMenu* PopupMenu_Clear_Message = nullptr;
+  QAction* MenuItem_Firmware = nullptr;
+  QAction* MenuItem_Save_To_Flash = nullptr;
+  QAction* MenuItem_Load_From_Flash = nullptr;
+  QAction* MenuItem_AutoLoadSave_Layout_User_Prog = nullptr;
+
+  TPanel* Panel_Prostreni = nullptr;
+  TPanel* Panel_Zalozky = nullptr;
+  TPageControlEx* PageControlEx_Hl = nullptr;
+  TTabSheet* TabSheet_Hl_Pripojeni = nullptr;
+  TTabSheet* TabSheet_Hl_Parametry = nullptr;
+  TTabSheet* TabSheet_Hl_Osciloskop = nullptr;
+  TTabSheet* TabSheet_Hl_User_Program = nullptr;
+  TTabSheet* TabSheet_Hl_Servis = nullptr;
+
+  // Connection page.
+  QTreeWidget* ListView_Adaptery = nullptr;
+  QTreeWidget* ListView_Zarizeni_na_Sbernici = nullptr;
+  QProgressBar* QProgressBar_Scan = nullptr;
+  TPanel* Panel_Comm_Dll_Verze = nullptr;
+
+  // Parameter page.
+  TPanel* Panel_Parametry_Levy = nullptr;
+  TPanel* Panel_Parametry_Stred = nullptr;
+  TPanel* Panel_Zahlavi_Tabulky_Param = nullptr;
+  QTableWidget* StringGrid_Param_Hl = nullptr;
+  TSplitter* Splitter_LP = nullptr;
+  TPanel* Panel_Pravy = nullptr;
+  TPanel* Panel_Monitor_1 = nullptr;
+  TSplitter* Splitter_Monitor = nullptr;
+  TPanel* Panel_Monitor_2 = nullptr;
+  QTableWidget* StringGrid_Monitor_A1 = nullptr;
+  QTableWidget* StringGrid_Monitor_A2 = nullptr;
+
+  // User-program page.
+  TPanel* Panel_Podklad_User_Program = nullptr;
+
+  // Lower panels.
+  TSplitter* Splitter_Dolni = nullptr;
+  TPanel* Panel_Dolni_1 = nullptr;
+  TPanel* Panel_Messages_Podklad = nullptr;
+  QTextEdit* RichEdit_Debug = nullptr;
+  TPanel* Panel_Dolni_Status = nullptr;
+  TPanel* Panel_Status_Konec = nullptr;
+  TPanel* Panel_Dolni_2 = nullptr;
+  TPanel* Panel_Servis_Motion_Axis_1 = nullptr;
+  TPanel* Panel_Servis_Motion_Axis_2 = nullptr;
+
+  QTimer* Timer_Monitor_Param = nullptr;
+  QTimer* Timer_Ruc_Cyklovani = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void Build_Top();
+  void Build_Pages();
+  void Build_Connection_Page();
+  void Build_Parameter_Page();
+  void Build_Oscilloscope_Page();
+  void Build_User_Program_Page();
+  void Build_Production_Page();
+  void Build_Lower_Panels();
+  void Lower_Panel_Click(QToolButton* own_button, TPanel* own_panel, QToolButton* other_button,
+                         TPanel* other_panel);
+  void Place_Splitter_Dolni_Above(QWidget* panel);
+
+  QWidget* lower_host_ = nullptr;  // holds the splitter and the lower panels
+  bool in_tick_ = false;
+  bool timer_wanted_ = false;
+  int tick_count_ = 0;
+  int panic_count_ = 0;
+  bool hook_installed_ = false;
+  int tab_guard_ = 0;
+  std::unique_ptr<TText_Binder_Registration> binder_;
+};
+
+// The program's main window (nullptr while none exists).
+TForm1* Form1();

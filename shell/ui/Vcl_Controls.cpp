@@ -1,0 +1,134 @@
+#include "Vcl_Controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+QColor Colour_From_TColor(uint32_t c) { return QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255); }
+
+// ---- TPanel ------------------------------------------------------------------
+
+TPanel::TPanel(const QString& name, QWidget* parent, const QString& caption) : QFrame(parent), caption_(caption) {
+  setObjectName(name);
+}
+
+void TPanel::Set_Caption(const QString& caption) {
+  if (caption_ == caption) return;
+  caption_ = caption;
+  update();
+}
+
+void TPanel::Set_Caption_Alignment(Qt::Alignment a) {
+  alignment_ = a;
+  update();
+}
+
+void TPanel::paintEvent(QPaintEvent* e) {
+  QFrame::paintEvent(e);
+  if (caption_.isEmpty()) return;
+  QPainter p(this);
+  p.setPen(palette().color(foregroundRole()));
+  // Plain text: drawText never interprets markup.
+  p.drawText(contentsRect().adjusted(2, 0, -2, 0), static_cast<int>(alignment_) | Qt::TextSingleLine, caption_);
+}
+
+// ---- TIceTabSet ----------------------------------------------------------
+
+TIceTabSet::TIceTabSet(const QString& name, QWidget* parent) : QTabBar(parent) {
+  setObjectName(name);
+  setDrawBase(false);
+  setExpanding(false);
+  setUsesScrollButtons(true);
+}
+
+bool TIceTabSet::Modified(int index) const { return tabData(index).toBool(); }
+
+void TIceTabSet::Set_Modified(int index, bool modified) {
+  if (index < 0 || index >= count()) return;
+  setTabData(index, modified);
+  setTabTextColor(index, modified ? QColor(0xC0, 0xC0, 0xC0) : palette().color(QPalette::WindowText));
+}
+
+// ---- TPageControlEx ------------------------------------------------------
+
+TPageControlEx::TPageControlEx(const QString& name, QWidget* parent) : QStackedWidget(parent) {
+  setObjectName(name);
+  Set_Thick_Frame(true);
+}
+
+void TPageControlEx::Set_Thick_Frame(bool on) {
+  thick_frame_ = on;
+  setFrameShape(on ? QFrame::StyledPanel : QFrame::NoFrame);
+  setContentsMargins(0, 0, 0, 0);
+}
+
+// ---- TTabSheet -----------------------------------------------------------
+
+TTabSheet::TTabSheet(const QString& name, const QString& caption, QWidget* parent)
+    : QWidget(parent), caption_(caption) {
+  setObjectName(name);
+}
+
+void TTabSheet::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  emit Resized();
+}
+
+// ---- TSplitter -----------------------------------------------------------
+
+TSplitter::TSplitter(const QString& name, Qt::Orientation orientation, int thickness, QWidget* parent)
+    : QWidget(parent), orientation_(orientation) {
+  setObjectName(name);
+  if (orientation == Qt::Horizontal) {  // a horizontal bar moves up and down
+    setFixedHeight(thickness);
+    setCursor(Qt::SizeVerCursor);
+  } else {
+    setFixedWidth(thickness);
+    setCursor(Qt::SizeHorCursor);
+  }
+}
+
+bool TSplitter::Drag_By(int delta) {
+  if (!panel_) return false;
+  const bool vertical_size = side_ == TSide::Above || side_ == TSide::Below;
+  const int current = vertical_size ? panel_->height() : panel_->width();
+  int size = current;
+  switch (side_) {
+    case TSide::Above: size = current + delta; break;
+    case TSide::Below: size = current - delta; break;
+    case TSide::Left: size = current + delta; break;
+    case TSide::Right: size = current - delta; break;
+  }
+  if (size == current) return false;
+  if (Can_Resize && !Can_Resize(size)) return false;
+  if (Apply_Size)
+    Apply_Size(size);
+  else if (vertical_size)
+    panel_->setFixedHeight(size);
+  else
+    panel_->setFixedWidth(size);
+  return true;
+}
+
+void TSplitter::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  press_pos_ = orientation_ == Qt::Horizontal ? e->globalPos().y() : e->globalPos().x();
+  press_size_ = 0;
+}
+
+void TSplitter::mouseMoveEvent(QMouseEvent* e) {
+  if (!(e->buttons() & Qt::LeftButton)) return;
+  const int pos = orientation_ == Qt::Horizontal ? e->globalPos().y() : e->globalPos().x();
+  const int delta = pos - press_pos_;
+  // Each accepted step moves the reference, so a refused step leaves the
+  // panel where it was and the drag continues from there.
+  if (delta != 0 && Drag_By(delta)) press_pos_ = pos;
+}
+
+void Set_Hint(QWidget* w, const QString& text) {
+  w->setProperty("hint_text", text);
+  w->setToolTip(text.isEmpty() ? QString()
+                               : QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() +
+                                     QStringLiteral("</p>"));
+}
+
+QString Hint(const QWidget* w) { return w->property("hint_text").toString(); }

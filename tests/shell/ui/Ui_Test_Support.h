@@ -1,0 +1,89 @@
+// Helpers of the window tests: a private program folder with the library and
+// the definition file, a recorder that answers message boxes, screenshots.
+#pragma once
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <deque>
+
+#include "TForm1.h"
+#include "Textove_Funkce.h"
+
+// A program folder of its own: the library stand-in (variant "full",
+// "without_last", "create_fails" or "" for none) and the shipped definition file.
+class TProgram_Folder {
+ public:
+  explicit TProgram_Folder(const QString& library = QStringLiteral("full"), bool definitions = true) {
+    root_ = dir_.path() + QLatin1Char('/');
+    if (!library.isEmpty())
+      QFile::copy(QStringLiteral(KRV_FAKE_COMM_DIR "/libkrv_fake_comm_") + library + QStringLiteral(".so"),
+                  root_ + QStringLiteral("libKRL_Comm_Int_x64.so"));
+    if (definitions) QFile::copy(QStringLiteral(KRV_DEF_PARAMETERS), root_ + QStringLiteral("Def_Parameters.par"));
+    log_ = root_ + QStringLiteral("fake_comm.log");
+    qputenv("KRV_FAKE_COMM_LOG", log_.toLocal8Bit());
+    Set_App_Dir(dir_.path());
+  }
+  ~TProgram_Folder() {
+    Set_App_Dir(QString());
+    qunsetenv("KRV_FAKE_COMM_LOG");
+  }
+  QString Path(const QString& name = QString()) const { return root_ + name; }
+  bool Write(const QString& name, const QByteArray& bytes) const {
+    QDir().mkpath(QFileInfo(Path(name)).path());
+    QFile f(Path(name));
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  }
+  QByteArray Read(const QString& name) const {
+    QFile f(Path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // The calls the library stand-in saw.
+  QStringList Library_Calls() const {
+    return QString::fromLatin1(Read(QStringLiteral("fake_comm.log"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QString root_;
+  QString log_;
+};
+
+// Records every message box and answers it as Esc does (or from a queue).
+struct TBox_Recorder {
+  struct TBox {
+    QString text;
+    QMessageBox::Icon icon;
+    QString default_button;
+    QString escape_button;
+  };
+  std::vector<TBox> boxes;
+  QStringList Texts() const {
+    QStringList t;
+    for (const auto& b : boxes) t << b.text;
+    return t;
+  }
+  std::function<void(QMessageBox&)> Runner() {
+    return [this](QMessageBox& b) {
+      boxes.push_back({b.text(), b.icon(), b.defaultButton() ? b.defaultButton()->objectName() : QString(),
+                       b.escapeButton() ? b.escapeButton()->objectName() : QString()});
+    };
+  }
+};
+
+// The runner every main window of the test gets while this lives.
+struct TDefault_Runner {
+  explicit TDefault_Runner(TBox_Recorder& r) { TForm1::Default_Message_Box_Runner() = r.Runner(); }
+  ~TDefault_Runner() { TForm1::Default_Message_Box_Runner() = nullptr; }
+};
+
+inline void Save_Screenshot(QWidget* w, const QString& name) {
+  QDir().mkpath(QStringLiteral(KRV_SCREENSHOT_DIR));
+  w->grab().save(QStringLiteral(KRV_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+}

@@ -1,0 +1,287 @@
+// The program block from start to end: settings, texts, the library, the
+// command line, the definition file, and the two fatal steps.
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include "Def_Params.h"
+#include "Funkce_Jazyku.h"
+#include "Global_Param.h"
+#include "INI_Parametry.h"
+#include "KRL_Comm_Int_Func.h"
+#include "KRV_Program.h"
+#include "Secondary_Forms.h"
+#include "TForm1.h"
+#include "Ui_Test_Support.h"
+#include "Vcl_Controls.h"
+
+namespace {
+
+QString Decode(const QByteArray& b) {
+  if (b.startsWith("\xFF\xFE"))
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
+  if (b.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(b.mid(3));
+  return QString::fromUtf8(b);
+}
+
+QString Log_Of(const TProgram& p) { return p.Form1->RichEdit_Debug->toPlainText(); }
+
+}  // namespace
+
+class tst_Start_Up : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void without_settings_file_defaults_are_written();
+  void language_file_renames_the_real_windows();
+  void update_file_rewrites_the_language_file();
+  void missing_library_ends_with_its_message();
+  void library_without_last_export_is_refused();
+  void interface_not_created_is_never_called_at_shut_down();
+  void broken_definition_file_ends_with_its_message();
+  void run_program_returns_the_exit_status();
+  void command_line_chooses_definition_files();
+  void real_library_starts();
+  void device_type_is_clamped_when_read();
+  void library_version_text();
+};
+
+void tst_Start_Up::without_settings_file_defaults_are_written() {
+  TProgram_Folder folder;
+  TBox_Recorder boxes;
+  TDefault_Runner runner(boxes);
+  {
+    TProgram p;
+    QCOMPARE(p.Form_Show({}), int(Exit_Running));
+    QVERIFY(p.Form1->Start_Up_Done);
+    QVERIFY(p.Form1->Refresh_Timer_On());
+    const QString ini = Decode(folder.Read(QStringLiteral("Parameters.ini")));
+    for (const char* key : {"[Language]", "[Communication]", "[Editation]", "[Osc_Data_Export]", "[Layout]",
+                            "[Directory]", "Scan_TimeOut=200", "Device_Type=0"})
+      QVERIFY2(ini.contains(QLatin1String(key)), key);
+    QVERIFY(Log_Of(p).contains(QStringLiteral("New items added to file")));
+    // The library's version in the connection page.
+    QCOMPARE(p.Form1->Panel_Comm_Dll_Verze->Caption(), QStringLiteral(" Comm DLL [x64] ver.: 3.20 - 25.02.2021"));
+    // The definitions of the shipped file are loaded; the language folder exists.
+    QVERIFY(p.Initialised().param_definitions);
+    QVERIFY(QFileInfo(folder.Path(QStringLiteral("Language"))).isDir());
+    // The only box: the missing default language file.
+    QCOMPARE(boxes.boxes.size(), size_t(1));
+    // Lower panels closed, production tab gone, caption of device type 0.
+    QVERIFY(p.Form1->Panel_Dolni_1->isHidden());
+    QVERIFY(p.Form1->Panel_Dolni_2->isHidden());
+    QCOMPARE(p.Form1->Panel_Dolni_1->height(), 150);
+    QCOMPARE(p.Form1->IceTabSet_Hl->count(), 4);
+    QCOMPARE(p.Form1->windowTitle(), QStringLiteral("KRV GUI [x64]   ver.: 1.35.10,  2023/07/18"));
+    QCOMPARE(p.Form1->Base_Caption(), p.Form1->windowTitle());
+  }
+  // Shut-down destroyed the interface and unloaded the library.
+  QVERIFY(folder.Library_Calls().contains(QStringLiteral("Destroy_Interface")));
+  QVERIFY(!Comm_DLL_Loaded());
+  // A second start finds every key: nothing new.
+  TProgram p2;
+  QCOMPARE(p2.Form_Show({}), int(Exit_Running));
+  QVERIFY(!Log_Of(p2).contains(QStringLiteral("New items added to file")));
+}
+
+void tst_Start_Up::language_file_renames_the_real_windows() {
+  TProgram_Folder folder;
+  folder.Write(QStringLiteral("Language/Czech.lang"),
+               QStringLiteral("00_001=Ne\r\n"
+                              "04_000=Spojen\u00ED\r\n"
+                              "04_025=Glob\u00E1ln\u00ED parametry\r\n"
+                              "04_050=Nastaven\u00ED\r\n"
+                              "04_080=Jog\r\n"
+                              "05_023=P\u0159ipojit\r\n"
+                              "02_060=V\u00FDb\u011Br os\r\n"
+                              "02_085=<b>Vypnout</b>\r\n"
+                              "04_051= Komunikace \r\n")
+                   .toUtf8());
+  folder.Write(QStringLiteral("Parameters.ini"), "[Language]\r\nFile=%App_Dir%\\Language\\Czech.lang\r\n");
+  TBox_Recorder boxes;
+  TDefault_Runner runner(boxes);
+  TProgram p;
+  QCOMPARE(p.Form_Show({}), int(Exit_Running));
+  QVERIFY2(boxes.boxes.empty(), qPrintable(boxes.Texts().join(QLatin1Char('|'))));
+  TForm1& f = *p.Form1;
+  QCOMPARE(f.IceTabSet_Hl->tabText(0), QStringLiteral("Spojen\u00ED"));
+  QCOMPARE(f.findChild<QPushButton*>(QStringLiteral("BitBtn_Pripojeni_k_Zarizeni"))->text(), QStringLiteral("P\u0159ipojit"));
+  QCOMPARE(Hint(f.ToolButton_Config), QStringLiteral("Glob\u00E1ln\u00ED parametry"));
+  QVERIFY(f.ToolButton_Config->text() != Hint(f.ToolButton_Config));  // the caption stays
+  // Texts stay plain: markup is shown as typed, and the twin receives the copy.
+  QCOMPARE(f.findChild<QPushButton*>(QStringLiteral("SpeedButton_Status_Disable_A0"))->text(), QStringLiteral("<b>Vypnout</b>"));
+  QCOMPARE(f.findChild<QPushButton*>(QStringLiteral("SpeedButton_Status_Disable_A1"))->text(), QStringLiteral("<b>Vypnout</b>"));
+  // A combo box with fewer pieces than items: the rest marked, copied to the twin.
+  auto* c0 = f.findChild<QComboBox*>(QStringLiteral("ComboBox_Servis_Motion_Type_A0"));
+  auto* c1 = f.findChild<QComboBox*>(QStringLiteral("ComboBox_Servis_Motion_Type_A1"));
+  QCOMPARE(c0->itemText(0), QStringLiteral("Jog"));
+  QCOMPARE(c0->itemText(1), QStringLiteral("? - Continual speed"));
+  QCOMPARE(c0->count(), 7);
+  QCOMPARE(c1->itemText(1), QStringLiteral("? - Continual speed"));
+  // Secondary windows: captions and controls.
+  QCOMPARE(p.Form_Select_Axis->windowTitle(), QStringLiteral("V\u00FDb\u011Br os"));
+  QCOMPARE(p.Form_Global_Param->windowTitle(), QStringLiteral("Nastaven\u00ED"));
+  QCOMPARE(p.Form_Global_Param->findChild<QGroupBox*>(QStringLiteral("GroupBox_Komunikace"))->title(),
+           QStringLiteral(" Komunikace "));
+  // Message-box captions come from the table.
+  std::unique_ptr<QMessageBox> box(f.Build_Message_Box(QStringLiteral("?"), TMsg_Kind::Warning, Btn_Yes | Btn_No, TMsg_Result::No));
+  QCOMPARE(box->findChild<QAbstractButton*>(QStringLiteral("No"))->text(), QStringLiteral("Ne"));
+  // The settings dialog lists the language and selects it.
+  QCOMPARE(p.Form_Global_Param->ComboBoxEx_Jazyky->currentText(), QStringLiteral("Czech"));
+}
+
+void tst_Start_Up::update_file_rewrites_the_language_file() {
+  TProgram_Folder folder;
+  folder.Write(QStringLiteral("Language/English.lang"), "04_000=Links\r\n");
+  folder.Write(QStringLiteral("Parameters.ini"), "[Language]\r\nUpdate_File=-1\r\n");
+  TBox_Recorder boxes;
+  TDefault_Runner runner(boxes);
+  TProgram p;
+  QCOMPARE(p.Form_Show({}), int(Exit_Running));
+  QVERIFY(boxes.boxes.empty());
+  const QStringList lines =
+      Decode(folder.Read(QStringLiteral("Language/English.lang"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  int set = 0;
+  for (int g = 0; g < Text_Group_Count; ++g)
+    for (int i = 0; i < Text_Item_Count; ++i) set += Language_Text_Table().Is_Set(g, i) ? 1 : 0;
+  QCOMPARE(set, 768);
+  int entries = 0;
+  for (const QString& l : lines) entries += QRegularExpression(QStringLiteral("^\\d\\d_\\d\\d\\d=")).match(l).hasMatch();
+  QCOMPARE(entries, set);
+  QVERIFY(lines.contains(QStringLiteral("04_000=Links")));
+  QVERIFY(lines.contains(QStringLiteral("05_023=Connect")));
+  // The request is used once.
+  QVERIFY(Decode(folder.Read(QStringLiteral("Parameters.ini"))).contains(QStringLiteral("Update_File=0")));
+}
+
+void tst_Start_Up::missing_library_ends_with_its_message() {
+  TProgram_Folder folder{QString()};
+  TBox_Recorder boxes;
+  TDefault_Runner runner(boxes);
+  TProgram p;
+  QCOMPARE(p.Form_Show({}), int(Exit_Comm_Library));
+  QVERIFY(!boxes.boxes.empty());
+  QCOMPARE(boxes.boxes.back().text, QStringLiteral("Loading of communication functions from DDL library failed."));
+  QCOMPARE(boxes.boxes.back().icon, QMessageBox::Critical);
+  QVERIFY(!p.Form1->Start_Up_Done);
+  QVERIFY(!p.Form1->Refresh_Timer_On());
+  QVERIFY(!p.Initialised().param_definitions);
+}
+
+void tst_Start_Up::library_without_last_export_is_refused() {
+  TProgram_Folder folder(QStringLiteral("without_last"));
+  TBox_Recorder boxes;
+  TDefault_Runner runner(boxes);
+  {
+    TProgram p;
+    QCOMPARE(p.Form_Show({}), int(Exit_Comm_Library));
+    QVERIFY(!Comm_DLL_Loaded());
+    QVERIFY(Comm_DLL_Error().contains(QStringLiteral("Read_Info_Double")));
+    QVERIFY(Comm_Api().Create_Interface == nullptr);  // nothing published
+  }
+  QVERIFY(folder.Library_Calls().isEmpty());
+}
+
+void tst_Start_Up::interface_not_created_is_never_called_at_shut_down() {
+  TProgram_Folder folder(QStringLiteral("create_fails"));
+  TBox_Recorder boxes;
+  TDefault_Runner runner(boxes);
+  {
+    TProgram p;
+    QCOMPARE(p.Form_Show({}), int(Exit_Comm_Library));
+    QCOMPARE(boxes.boxes.back().text, QStringLiteral("Communication interface can not be created (WinPcap)."));
+    QVERIFY(Comm_DLL_Loaded());  // stays loaded until the end
+  }
+  QCOMPARE(folder.Library_Calls(), QStringList{QStringLiteral("Create_Interface")});
+  QVERIFY(!Comm_DLL_Loaded());
+}
+
+void tst_Start_Up::broken_definition_file_ends_with_its_message() {
+  TProgram_Folder folder(QStringLiteral("full"), false);
+  folder.Write(QStringLiteral("Def_Parameters.par"), "Broken line without items\r\n");
+  TBox_Recorder boxes;
+  TDefault_Runner runner(boxes);
+  {
+    TProgram p;
+    QCOMPARE(p.Form_Show({}), int(Exit_Param_Definitions));
+    QVERIFY(!boxes.boxes.empty());
+    QCOMPARE(boxes.boxes.back().icon, QMessageBox::Critical);
+    QVERIFY(!p.Initialised().param_definitions);
+    QVERIFY(!p.Form1->Start_Up_Done);
+    QVERIFY(p.Form1->RichEdit_Debug->toPlainText().contains(QStringLiteral("Reading definition file of parameters")));
+  }
+  // The interface was created, so it is destroyed.
+  QCOMPARE(folder.Library_Calls(), (QStringList{QStringLiteral("Create_Interface"), QStringLiteral("Destroy_Interface")}));
+}
+
+void tst_Start_Up::run_program_returns_the_exit_status() {
+  {
+    TProgram_Folder folder{QString()};
+    TBox_Recorder boxes;
+    TDefault_Runner runner(boxes);
+    QCOMPARE(Run_Program(*qApp), int(Exit_Comm_Library));
+  }
+  {
+    TProgram_Folder folder(QStringLiteral("full"), false);
+    TBox_Recorder boxes;
+    TDefault_Runner runner(boxes);
+    QCOMPARE(Run_Program(*qApp), int(Exit_Param_Definitions));  // no definition file at all
+    QVERIFY(!boxes.boxes.empty());
+  }
+}
+
+void tst_Start_Up::command_line_chooses_definition_files() {
+  TProgram_Folder folder(QStringLiteral("full"), false);
+  // The default file is broken; the command line names a good one in another
+  // folder (any letter case of the prefix, the path as given).
+  folder.Write(QStringLiteral("Def_Parameters.par"), "Broken\r\n");
+  QDir().mkpath(folder.Path(QStringLiteral("Other")));
+  QFile::copy(QStringLiteral(KRV_DEF_PARAMETERS), folder.Path(QStringLiteral("Other/Drive.PAR")));
+  TBox_Recorder boxes;
+  TDefault_Runner runner(boxes);
+  TProgram p;
+  QCOMPARE(p.Form_Show({QStringLiteral("-pAr:") + folder.Path(QStringLiteral("Other/Drive.PAR")),
+                        QStringLiteral("/PAR2:") + folder.Path(QStringLiteral("missing.par"))}),
+           int(Exit_Running));
+  QCOMPARE(p.Def_File_1, folder.Path(QStringLiteral("Other/Drive.PAR")));
+  QCOMPARE(p.Def_File_2, QString());
+  QVERIFY(Param_Table().Count() > 0);
+}
+
+void tst_Start_Up::real_library_starts() {
+  const QString real = QFileInfo(QStringLiteral(KRV_GUI_PROGRAM)).path() + QStringLiteral("/libKRL_Comm_Int_x64.so");
+  if (!QFileInfo::exists(real)) QSKIP("the communication library is not built");
+  TProgram_Folder folder{QString()};
+  QFile::copy(real, folder.Path(QStringLiteral("libKRL_Comm_Int_x64.so")));
+  TBox_Recorder boxes;
+  TDefault_Runner runner(boxes);
+  TProgram p;
+  QCOMPARE(p.Form_Show({}), int(Exit_Running));
+  QVERIFY(p.Form1->Panel_Comm_Dll_Verze->Caption().startsWith(QStringLiteral(" Comm DLL [x64] ver.: ")));
+}
+
+void tst_Start_Up::device_type_is_clamped_when_read() {
+  TProgram_Folder folder;
+  folder.Write(QStringLiteral("Parameters.ini"), "[Editation]\r\nDevice_Type=7\r\n");
+  TBox_Recorder boxes;
+  TDefault_Runner runner(boxes);
+  TProgram p;
+  QCOMPARE(p.Form_Show({}), int(Exit_Running));
+  QCOMPARE(Global_Parameters().Device_Type, 2);
+  QVERIFY(p.Form1->windowTitle().startsWith(QStringLiteral("QOV GUI [x64]")));
+}
+
+void tst_Start_Up::library_version_text() {
+  QCOMPARE(Comm_DLL_Version_Text(320250221), QStringLiteral("3.20 - 25.02.2021"));
+  QCOMPARE(Comm_DLL_Version_Text(20250221), QStringLiteral("0.20 - 25.02.2021"));  // padded to nine digits
+  QCOMPARE(Comm_DLL_Version_Text(1220250221), QStringLiteral("12.20 - 25.02.2021"));
+  QCOMPARE(Comm_DLL_Version_Text(0), QStringLiteral("0.00 - 00.00.2000"));
+}
+
+QTEST_MAIN(tst_Start_Up)
+#include "tst_Start_Up.moc"
