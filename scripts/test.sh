@@ -30,7 +30,7 @@ step "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 
 step "build with ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRV_WERROR=ON \
-      -DKRV_SANITIZE=thread -DKRV_BUILD_BENCH=OFF -DKRV_BUILD_GUI=OFF
+      -DKRV_SANITIZE=thread -DKRV_BUILD_BENCH=OFF
 cmake --build build/tsan -j "$JOBS"
 step "thread tests under ThreadSanitizer"
 (cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j "$JOBS" -L threads)

@@ -15,11 +15,15 @@ const Bytes H{0x52, 0x4B};
 const Endpoint Broadcast{0xFFFFFFFFu, 502};
 const Bytes Detect_Request{0x52, 0x4B, 1, 0, 12};
 
-// Collects answers until every drive in `drives` has sent `per_drive` datagrams.
-std::vector<Received> collect(Raw_Client& client, const std::vector<DriveSim*>& drives, size_t per_drive) {
-  for (DriveSim* d : drives) EXPECT_TRUE(d->wait_sent(per_drive, 5s));
+// Receives `n` answers (sorted by sender), then makes sure no further one is waiting.
+std::vector<Received> collect(Raw_Client& client, size_t n) {
   std::vector<Received> out;
-  while (auto r = client.receive(200)) out.push_back(*r);
+  while (out.size() < n) {
+    auto r = client.receive();
+    if (!r) break;
+    out.push_back(*r);
+  }
+  EXPECT_FALSE(client.receive(50));
   std::sort(out.begin(), out.end(), [](const Received& a, const Received& b) { return a.from.ip < b.from.ip; });
   return out;
 }
@@ -28,7 +32,7 @@ TEST(Sim_Detect, TwoDrivesAnswerTheBroadcastFromTheirOwnAddress) {
   DriveSim d1(1), d2(2);
   Raw_Client client;
   client.send(Broadcast, Detect_Request);
-  auto got = collect(client, {&d1, &d2}, 1);
+  auto got = collect(client, 2);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].from, (Endpoint{ipv4(127, 0, 0, 1), 502}));
   EXPECT_EQ(got[0].bytes, (Bytes{0x52, 0x4B, 1, 0, 12, 0, 127, 0, 0, 1}));
@@ -56,7 +60,7 @@ TEST(Sim_Detect, SwappedAddressDuplicatesAndAbsentDrives) {
   d1.add_fault(twice);
   Raw_Client client;
   client.send(Broadcast, Detect_Request);
-  auto got = collect(client, {&d1, &d3}, 1);
+  auto got = collect(client, 3);
   ASSERT_EQ(got.size(), 3u);
   EXPECT_EQ(got[0].bytes, got[1].bytes);
   EXPECT_EQ(got[1].from.ip, ipv4(127, 0, 0, 1));
@@ -74,7 +78,7 @@ TEST(Sim_Detect, SwappedAddressDuplicatesAndAbsentDrives) {
   d3.clear_log();
   client.send(Broadcast, Detect_Request);
   ASSERT_TRUE(d3.wait_received(1, 5s));
-  got = collect(client, {&d1}, 1);
+  got = collect(client, 1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].from.ip, ipv4(127, 0, 0, 1));
   EXPECT_EQ(d3.sent_count(), 0u);
@@ -102,11 +106,11 @@ TEST(Sim_Detect, DrivesComeAndGoWhileOthersListen) {
     DriveSim d2(2);
     d1.clear_log();
     client.send(Broadcast, Detect_Request);
-    EXPECT_EQ(collect(client, {&d1, &d2}, 1).size(), 2u);
+    EXPECT_EQ(collect(client, 2).size(), 2u);
   }
   d1.clear_log();
   client.send(Broadcast, Detect_Request);
-  EXPECT_EQ(collect(client, {&d1}, 1).size(), 1u);
+  EXPECT_EQ(collect(client, 1).size(), 1u);
 }
 
 TEST(Sim_Detect, SecondDriveAtTheSameAddressFails) {

@@ -333,6 +333,19 @@ TEST_F(Sim_Faults, LogRecordsBothDirections) {
   drive.clear_log();
   EXPECT_TRUE(drive.log().empty());
   EXPECT_EQ(drive.sent_count(), 0u);
+
+  // A limited log keeps the newest entries; the counts go on.
+  drive.set_log_limit(1);
+  client.exchange(drive.address(), read0);
+  client.exchange(drive.address(), marker);
+  ASSERT_TRUE(drive.wait_sent(2, 5s));
+  ASSERT_EQ(drive.log().size(), 1u);
+  EXPECT_EQ(drive.log()[0].bytes, marker_answer);
+  EXPECT_EQ(drive.received_count(), 2u);
+  drive.set_log_limit(0);
+  client.exchange(drive.address(), read0);
+  EXPECT_TRUE(drive.wait_received(3, 5s));
+  EXPECT_TRUE(drive.log().empty());
 }
 
 }  // namespace

@@ -241,8 +241,8 @@ TEST_F(Sim_Profile_Drive, EveryParameterWithValueAndLimitsOfItsType) {
     }
   }
   // Item 255 of a double: its high half at item 0 of the same group.
-  EXPECT_EQ(read1(9, 0).status, 0);
-  EXPECT_EQ(read1(10, 0).status, 0);
+  EXPECT_EQ(read1(11, 0).status, 0);
+  EXPECT_EQ(read1(12, 0).status, 0);
 }
 
 TEST_F(Sim_Profile_Drive, SensorsFollowTheirSensorType) {
@@ -326,7 +326,7 @@ TEST(Sim_Profile_One_Axis, SecondAxisIsAbsent) {
   // Common parameters and the first axis's fixed registers stay.
   auto r = read_all(client, drive, {{9, 3}, {9, 12}, {9, 13}, {17, 0}, {19, 37}, {3, 0}, {32, 30}}, 1);
   for (auto& a : r) EXPECT_EQ(a.status, 0);
-  r = read_all(client, drive, {{18, 0}, {20, 37}, {4, 0}, {26, 12}, {10, 255}, {10, 0}}, 1);
+  r = read_all(client, drive, {{18, 0}, {20, 37}, {4, 0}, {26, 12}, {12, 255}, {12, 0}, {10, 0}}, 1);
   for (auto& a : r) EXPECT_EQ(a.status, St_Absent);
 }
 

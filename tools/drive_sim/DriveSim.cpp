@@ -8,9 +8,15 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
+#include <condition_variable>
 #include <deque>
+#include <map>
+#include <mutex>
+#include <numbers>
+#include <thread>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -248,7 +254,8 @@ struct DriveSim::Impl {
 
   mutable std::mutex log_m;
   mutable std::condition_variable log_cv;
-  std::vector<Log_Entry> log;
+  std::deque<Log_Entry> log;
+  size_t log_limit = SIZE_MAX;
   size_t rx = 0, tx = 0;
 
   // drive's thread only
@@ -446,7 +453,8 @@ void DriveSim::Impl::add_log(Log_Entry::Direction dir, Endpoint from, Endpoint t
                              bool bc) {
   {
     std::lock_guard lk(log_m);
-    log.push_back(Log_Entry{dir, std::chrono::steady_clock::now(), from, to, b, bc});
+    if (log_limit > 0) log.push_back(Log_Entry{dir, std::chrono::steady_clock::now(), from, to, b, bc});
+    while (log.size() > log_limit) log.pop_front();
     (dir == Log_Entry::Received ? rx : tx)++;
   }
   log_cv.notify_all();
@@ -567,7 +575,7 @@ void DriveSim::Impl::advance_motion(Reg_State& s) {
       }
       break;
     case Motion::Sine:
-      v = mo.offset + mo.amplitude * std::sin(2.0 * M_PI * double(s.reads) / (mo.period > 0 ? mo.period : 1.0));
+      v = mo.offset + mo.amplitude * std::sin(2.0 * std::numbers::pi * double(s.reads) / (mo.period > 0 ? mo.period : 1.0));
       break;
     default: break;
   }
@@ -948,14 +956,15 @@ void DriveSim::Impl::handle(const Datagram& d, bool broadcast) {
     if (!writes.empty()) hook_copy = hook;
   }
 
+  // The hook acts before the answer leaves: whoever got the answer sees its effect.
+  if (hook_copy)
+    for (auto& w : writes) hook_copy(*self, uint8_t(w[0]), uint8_t(w[1]), w[2]);
   for (auto& o : outs) {
     if (o.delay_ms > 0)
       pending.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(o.delay_ms), o});
     else
       send(o);
   }
-  if (hook_copy)
-    for (auto& w : writes) hook_copy(*self, uint8_t(w[0]), uint8_t(w[1]), w[2]);
 }
 
 // ---------------------------------------------------------------- control API
@@ -1161,7 +1170,13 @@ bool DriveSim::present() const {
 
 std::vector<Log_Entry> DriveSim::log() const {
   std::lock_guard lk(impl_->log_m);
-  return impl_->log;
+  return std::vector<Log_Entry>(impl_->log.begin(), impl_->log.end());
+}
+
+void DriveSim::set_log_limit(size_t max_entries) {
+  std::lock_guard lk(impl_->log_m);
+  impl_->log_limit = max_entries;
+  while (impl_->log.size() > max_entries) impl_->log.pop_front();
 }
 
 std::vector<Log_Entry> DriveSim::received() const {

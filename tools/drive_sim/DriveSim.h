@@ -11,15 +11,12 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace krv_sim {
@@ -229,7 +226,8 @@ class DriveSim {
   void set_status(uint8_t group, uint8_t item, std::optional<uint8_t> status);
   void set_unknown_registers_present(bool present);
   void set_swap_detect_ip(bool swap);
-  // Called on the drive's thread (no lock held) after every accepted register write.
+  // Called on the drive's thread (no lock held) after every accepted register write,
+  // before the answer is sent.
   using Write_Hook = std::function<void(DriveSim&, uint8_t group, uint8_t item, uint32_t value)>;
   void set_write_hook(Write_Hook hook);
 
@@ -265,6 +263,9 @@ class DriveSim {
   size_t received_count() const;
   size_t sent_count() const;
   void clear_log();
+  // Keeps at most this many entries, dropping the oldest (default: no limit;
+  // 0 keeps none). The counts and the waits below are not affected.
+  void set_log_limit(size_t max_entries);
   // Waits until at least k datagrams were received (sent) since the last clear_log.
   bool wait_received(size_t k, std::chrono::milliseconds timeout) const;
   bool wait_sent(size_t k, std::chrono::milliseconds timeout) const;

@@ -30,7 +30,7 @@ void usage() {
       "  --definitions FILE parameter-definition file the drives serve\n"
       "  --one-axis K       drive K has one axis only (may be repeated)\n"
       "  --swap-ip          drives answer the detection with their address byte-swapped\n"
-      "  --verbose          print every datagram when stopping\n",
+      "  --verbose          print the last 100000 datagrams of each drive when stopping\n",
       stderr);
 }
 
@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
       o.index = k;
       o.swap_detect_ip = swap;
       auto d = std::make_unique<krv_sim::DriveSim>(o);
+      d->set_log_limit(verbose ? 100000 : 0);  // a demo runs for hours
       if (!definitions.empty()) {
         std::string err;
         if (!d->load_definitions(definitions, one_axis.count(k) != 0, &err)) {
