@@ -8,20 +8,13 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "Default_Texts.h"
 #include "Decode_File.h"
 #include "Funkce_Jazyku.h"
 #include "Recording_Sink.h"
 
 namespace {
 
-class Texts : public ::testing::Environment {
- public:
-  void SetUp() override {
-    Clear_Text_Table();
-    Define_Default_Texts();
-  }
-};
-const auto* const texts_env = ::testing::AddGlobalTestEnvironment(new Texts);
 
 struct Result {
   bool ok;

@@ -6,20 +6,13 @@
 #include <set>
 #include <thread>
 
+#include "Default_Texts.h"
 #include "Def_Params.h"
 #include "Fixni_Monitor.h"
 #include "Funkce_Jazyku.h"
 
 namespace {
 
-class Texts : public ::testing::Environment {
- public:
-  void SetUp() override {
-    Clear_Text_Table();
-    Define_Default_Texts();
-  }
-};
-const auto* const texts_env = ::testing::AddGlobalTestEnvironment(new Texts);
 
 // ---------------------------------------------------------------- the table
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "Default_Texts.h"
 #include "Def_Params.h"
 #include "Funkce_Jazyku.h"
 #include "Param_Temperature_Func.h"
@@ -14,14 +15,6 @@
 
 namespace {
 
-class Texts : public ::testing::Environment {
- public:
-  void SetUp() override {
-    Clear_Text_Table();
-    Define_Default_Texts();
-  }
-};
-const auto* const texts_env = ::testing::AddGlobalTestEnvironment(new Texts);
 
 struct Table_Case {
   int code;

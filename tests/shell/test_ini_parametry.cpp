@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "Test_Files.h"
 #include "INI_Parametry.h"
 #include "Ini_Document.h"
 #include "MemTextFile.h"
@@ -86,17 +87,6 @@ const char* const Windows_File =
     "[Extra]\r\n"
     "x=1\r\n";
 
-QByteArray Read_All(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-  return f.readAll();
-}
-
-void Write_All(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 QByteArray Utf8_Bom(const char* text) { return QByteArray("\xEF\xBB\xBF") + QByteArray(text); }
 

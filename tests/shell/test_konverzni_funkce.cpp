@@ -413,12 +413,4 @@ TEST(RoundTrip, FloatTextsKeepFifteenDigits) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // A locale with a decimal comma: the system one when installed, Qt's default always.
-  qputenv("LC_ALL", "de_DE.UTF-8");
-  std::setlocale(LC_ALL, "de_DE.UTF-8");
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+#include "Comma_Locale_Main.h"

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Test_Files.h"
 #include "Ini_Document.h"
 #include "MemTextFile.h"
 
@@ -19,17 +20,6 @@ QByteArray Bytes(std::initializer_list<int> b) {
   return out;
 }
 
-QByteArray Read_All(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<unreadable>");
-  return f.readAll();
-}
-
-void Write_All(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 struct Decode_Case {
   const char* name;

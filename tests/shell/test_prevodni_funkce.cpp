@@ -354,11 +354,4 @@ TEST_F(Range_Check, GroupedNormalisedText) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("LC_ALL", "de_DE.UTF-8");
-  std::setlocale(LC_ALL, "de_DE.UTF-8");
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+#include "Comma_Locale_Main.h"

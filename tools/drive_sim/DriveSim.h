@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "KRL_Comm_Int_Types.h"
+
 namespace krv_sim {
 
 // ---------------------------------------------------------------- protocol
@@ -28,21 +30,8 @@ constexpr uint8_t Header_1 = 0x4B;  // 'K'
 constexpr uint16_t Drive_Port = 502;
 constexpr size_t Max_Datagram = 1501;
 
-enum Command : uint8_t {
-  Cmd_Read = 1,
-  Cmd_Write = 2,
-  Cmd_Block_Read = 3,
-  Cmd_Block_Write = 4,
-  Cmd_Read_Min = 5,
-  Cmd_Read_Max = 6,
-  Cmd_Read_Default = 7,
-  Cmd_Word_Read = 11,
-  Cmd_Word_Write = 20,
-  Cmd_PLC_Write = 30,
-  Cmd_PLC_Read = 31,
-  Cmd_Message_Read = 41,
-  Cmd_Debug = 51,
-};
+// The command bytes are the protocol's own (Cmd_Read ... Cmd_Debug of KRL_Comm_Int_Types.h).
+
 
 // Status bytes the drive answers with.
 enum Status : uint8_t {
