@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Test_Items.h"
 #include "DriveSim.h"
 #include "KRL_Comm_Int_x64.h"
 
@@ -29,15 +30,6 @@ T V(T v) {
   return v;
 }
 
-inline T_RW_Item Item(uint8_t command, uint8_t group, uint8_t item, uint8_t number = 1, int32_t value = 0) {
-  T_RW_Item it{};
-  it.Command = command;
-  it.Group = group;
-  it.Item = item;
-  it.Number = number;
-  it.Value = value;
-  return it;
-}
 
 // Sizes of the datagrams a drive received, in order.
 inline std::vector<size_t> Received_Sizes(const krv_sim::DriveSim& drive) {

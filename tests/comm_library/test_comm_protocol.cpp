@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Test_Items.h"
 #include "Comm_Func.h"
 #include "Comm_Protocol.h"
 
@@ -18,15 +19,6 @@ T V(T v) {
 
 namespace {
 
-T_RW_Item Item(uint8_t command, uint8_t group, uint8_t item, uint8_t number = 1, int32_t value = 0) {
-  T_RW_Item it{};
-  it.Command = command;
-  it.Group = group;
-  it.Item = item;
-  it.Number = number;
-  it.Value = value;
-  return it;
-}
 
 // Splits an item array into datagrams the way Send_Buffer does.
 struct Packed {

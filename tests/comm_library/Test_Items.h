@@ -1,0 +1,16 @@
+// Building request items in tests.
+#pragma once
+
+#include <cstdint>
+
+#include "KRL_Comm_Int_Types.h"
+
+inline T_RW_Item Item(uint8_t command, uint8_t group, uint8_t item, uint8_t number = 1, int32_t value = 0) {
+  T_RW_Item it{};
+  it.Command = command;
+  it.Group = group;
+  it.Item = item;
+  it.Number = number;
+  it.Value = value;
+  return it;
+}
