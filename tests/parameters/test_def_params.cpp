@@ -293,11 +293,11 @@ TEST(Def_Params, Pairs_Are_Read_Whole_While_Written) {
   });
   int torn = 0;
   int32_t lo = 0, hi = 0;
-  while (!done) {
+  do {  // at least once, also when the writer is done before we start
     t.Value_Pair(0, 0, lo, hi);
     if (hi != ~lo && !(lo == 0 && hi == 0)) ++torn;
     t.Set_Incorrect_Text(0, 0, QStringLiteral("?"));
-  }
+  } while (!done);
   writer.join();
   t.Value_Pair(0, 0, lo, hi);
   EXPECT_EQ(lo, N);
