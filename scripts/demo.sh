@@ -19,11 +19,18 @@ if [ "${1:-}" = "--in-namespace" ]; then
   # Second stage, inside the namespace.
   BIN=$2
   ip link set lo up
-  "$BIN/krv_drive_sim" --drives 2 --definitions "$BIN/Def_Parameters.par" &
+  SIM_LOG=$(mktemp)
+  "$BIN/krv_drive_sim" --drives 2 --definitions "$BIN/Def_Parameters.par" > "$SIM_LOG" 2>&1 &
   SIM=$!
-  trap 'kill "$SIM" 2>/dev/null; wait "$SIM" 2>/dev/null || true' EXIT
-  sleep 0.3
-  kill -0 "$SIM" 2>/dev/null || { echo "demo: the simulated drives did not start" >&2; exit 1; }
+  trap 'kill "$SIM" 2>/dev/null; wait "$SIM" 2>/dev/null || true; rm -f "$SIM_LOG"' EXIT
+  # Wait until the drives say where they listen (at most 10 s).
+  for _ in $(seq 100); do
+    grep -q "broadcast" "$SIM_LOG" && break
+    kill -0 "$SIM" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$SIM_LOG"
+  grep -q "broadcast" "$SIM_LOG" || { echo "demo: the simulated drives did not start" >&2; exit 1; }
   echo "demo: two simulated drives answer on 127.0.0.1 and 127.0.0.2 (adapter lo)"
   status=0
   QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb} "$BIN/KRV_GUI" || status=$?
