@@ -87,45 +87,38 @@ class Raw_Echo {
 
 krv_sim::DriveSim* Drive = nullptr;
 
-void BM_Raw_UDP_Echo(benchmark::State& state) {
-  Raw_Echo echo;
+// Sends `request` from a plain socket at 127.0.0.1 to 127.0.0.`peer_octet`:`port`
+// and waits for its 10-byte answer, once per iteration.
+void Raw_Round_Trips(benchmark::State& state, uint8_t peer_octet, uint16_t port, const uint8_t (&request)[5],
+                     const char* failure) {
   const int fd = Bound_Socket(1, 0);
   sockaddr_in peer{};
   peer.sin_family = AF_INET;
-  peer.sin_port = htons(5020);
-  peer.sin_addr.s_addr = Net(3);
-  const uint8_t request[5] = {0x52, 0x4B, 1, 1, 1};
+  peer.sin_port = htons(port);
+  peer.sin_addr.s_addr = Net(peer_octet);
   uint8_t answer[1501];
   for (auto _ : state) {
     sendto(fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, int(Timeout_ms)) != 1 || recv(fd, answer, sizeof answer, 0) != 10) {
-      state.SkipWithError("no echo");
+      state.SkipWithError(failure);
       break;
     }
   }
   close(fd);
 }
 
+void BM_Raw_UDP_Echo(benchmark::State& state) {
+  Raw_Echo echo;
+  const uint8_t request[5] = {0x52, 0x4B, 1, 1, 1};
+  Raw_Round_Trips(state, 3, 5020, request, "no echo");
+}
+
 // The same read datagram sent to the simulated drive from a plain socket: the
 // drive's own cost, without the library.
 void BM_Raw_Read_From_Drive(benchmark::State& state) {
-  const int fd = Bound_Socket(1, 0);
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(502);
-  peer.sin_addr.s_addr = Net(2);
   const uint8_t request[5] = {0x52, 0x4B, Cmd_Read, 1, 1};
-  uint8_t answer[1501];
-  for (auto _ : state) {
-    sendto(fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, int(Timeout_ms)) != 1 || recv(fd, answer, sizeof answer, 0) != 10) {
-      state.SkipWithError("no answer");
-      break;
-    }
-  }
-  close(fd);
+  Raw_Round_Trips(state, 2, 502, request, "no answer");
 }
 
 void BM_Library_Read_1_Register(benchmark::State& state) {

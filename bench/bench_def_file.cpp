@@ -68,7 +68,6 @@ QString Make_Definition_File(const QTemporaryDir& dir) {
   return path;
 }
 
-QTemporaryDir* g_dir = nullptr;
 QString g_file;
 
 void BM_Load_Definition_File(benchmark::State& state) {
@@ -136,7 +135,6 @@ int main(int argc, char** argv) {
   Clear_Text_Table();
   Define_Default_Texts();
   QTemporaryDir dir;
-  g_dir = &dir;
   g_file = Make_Definition_File(dir);
   if (g_file.isEmpty()) return 1;
 

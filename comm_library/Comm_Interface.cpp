@@ -3,8 +3,8 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <vector>
 
 namespace krl {
 namespace {
@@ -167,7 +167,7 @@ bool TComm_Interface::From_Peer(const T_Rx_Datagram& rx) const {
 
 int32_t TComm_Interface::Exchange(const T_Datagram& datagram, uint32_t timeout_ms, int sends, bool restart,
                                   const T_Decoder& decode, T_Decode_Result& result) {
-  auto rx = std::make_unique<T_Rx_Datagram>();
+  T_Rx_Datagram rx;
   for (int send = 0; send < sends; ++send) {
     Start_Listening();  // answers to earlier sends can no longer complete this one
     if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) {
@@ -177,14 +177,14 @@ int32_t TComm_Interface::Exchange(const T_Datagram& datagram, uint32_t timeout_m
     auto deadline = Deadline(timeout_ms);
     int restarts = 0;
     for (;;) {
-      const T_Wait w = Wait_Datagram(deadline, *rx);
+      const T_Wait w = Wait_Datagram(deadline, rx);
       if (w == T_Wait::Destroyed) {
         Stop_Listening();
         return KRV_No_Connection;
       }
       if (w == T_Wait::Timeout) break;
-      if (!From_Peer(*rx)) continue;
-      const T_Decode_Result r = decode(*rx);
+      if (!From_Peer(rx)) continue;
+      const T_Decode_Result r = decode(rx);
       if (r == T_Decode_Result::Ignore) continue;
       if (r == T_Decode_Result::Mismatch) {
         if (restart && restarts < Max_Clock_Restarts) {
@@ -215,15 +215,15 @@ int32_t TComm_Interface::Send_Device_Detect_Buffer(T_Detect_Entry* table, size_t
   }
   const auto deadline = Deadline(timeout_ms);
   bool full = false;
-  auto rx = std::make_unique<T_Rx_Datagram>();
+  T_Rx_Datagram rx;
   for (;;) {
-    const T_Wait w = Wait_Datagram(deadline, *rx);
+    const T_Wait w = Wait_Datagram(deadline, rx);
     if (w == T_Wait::Destroyed) {
       Stop_Listening();
       return KRV_No_Connection;
     }
     if (w == T_Wait::Timeout) break;
-    if (Decode_Detect_Answer(rx->Data.data(), rx->Data.size(), table, capacity) == T_Decode_Result::Table_Full)
+    if (Decode_Detect_Answer(rx.Data.data(), rx.Data.size(), table, capacity) == T_Decode_Result::Table_Full)
       full = true;
   }
   Stop_Listening();
@@ -262,6 +262,32 @@ int32_t TComm_Interface::Send_Buffer(T_RW_Item* items, uint32_t count, uint32_t 
   return KRV_OK;
 }
 
+int32_t TComm_Interface::Memory_Chunks(uint32_t total, uint32_t chunk, int sends, bool restart,
+                                       const T_Chunk_Build& build, const T_Chunk_Take& take, int32_t* done_total,
+                                       uint32_t timeout_ms) {
+  *done_total = 0;
+  uint32_t offset = 0;
+  std::array<uint8_t, Mem_Scratch_Size> scratch;
+  while (offset < total) {
+    const uint32_t n = std::min(chunk, total - offset);
+    T_Datagram datagram;
+    const T_Mem_Head head = build(datagram, offset, n);
+    uint32_t done = 0;
+    auto decode = [&](const T_Rx_Datagram& rx) {
+      return Decode_Memory_Answer(rx.Data.data(), rx.Data.size(), datagram.Answer_Length, head, scratch.data(), done);
+    };
+    T_Decode_Result result = T_Decode_Result::Match;
+    if (int32_t r = Exchange(datagram, timeout_ms, sends, restart, decode, result); r != KRV_OK) return r;
+    if (result == T_Decode_Result::Unknown_Command) return KRV_Unknown_Command;
+    if (result == T_Decode_Result::Match && take) take(scratch.data(), offset, done);
+    *done_total += int32_t(done);
+    if (result == T_Decode_Result::Status_Error) return KRV_Error_In_Data;
+    if (result != T_Decode_Result::Match) return KRV_Mismatch;
+    offset += n;
+  }
+  return KRV_OK;
+}
+
 int32_t TComm_Interface::Send_Mem_Array(uint8_t command, uint32_t word_address, uint32_t* data, uint32_t word_count,
                                         int32_t* words_done, uint32_t ip, uint32_t timeout_ms) {
   T_Turn turn(*this);
@@ -271,28 +297,15 @@ int32_t TComm_Interface::Send_Mem_Array(uint8_t command, uint32_t word_address, 
   if (word_address >= Word_Memory_Size) return KRV_Invalid_Offset;
   if (word_count == 0) return KRV_No_Registers;
   if (uint64_t(word_address) + word_count > Word_Memory_Size) return KRV_Invalid_Offset;
-  *words_done = 0;
-  uint32_t offset = 0;
-  std::array<uint8_t, Mem_Scratch_Size> scratch;
-  while (offset < word_count) {
-    const uint32_t n = std::min(Word_Chunk, word_count - offset);
-    T_Datagram datagram;
-    const T_Mem_Head head = Build_Word_Request(datagram, command, word_address + offset, n, data + offset);
-    uint32_t done = 0;
-    auto decode = [&](const T_Rx_Datagram& rx) {
-      return Decode_Memory_Answer(rx.Data.data(), rx.Data.size(), datagram.Answer_Length, head, scratch.data(), done);
+  auto build = [&](T_Datagram& datagram, uint32_t offset, uint32_t n) {
+    return Build_Word_Request(datagram, command, word_address + offset, n, data + offset);
+  };
+  T_Chunk_Take take;
+  if (command == Cmd_Word_Read)
+    take = [data](const uint8_t* scratch, uint32_t offset, uint32_t done) {
+      for (uint32_t j = 0; j < done; ++j) data[offset + j] = Get_U32(scratch + 4 * j);
     };
-    T_Decode_Result result = T_Decode_Result::Match;
-    if (int32_t r = Exchange(datagram, timeout_ms, Max_Sends, true, decode, result); r != KRV_OK) return r;
-    if (result == T_Decode_Result::Unknown_Command) return KRV_Unknown_Command;
-    if (result == T_Decode_Result::Match && command == Cmd_Word_Read)
-      for (uint32_t j = 0; j < done; ++j) data[offset + j] = Get_U32(scratch.data() + 4 * j);
-    *words_done += int32_t(done);
-    if (result == T_Decode_Result::Status_Error) return KRV_Error_In_Data;
-    if (result != T_Decode_Result::Match) return KRV_Mismatch;
-    offset += n;
-  }
-  return KRV_OK;
+  return Memory_Chunks(word_count, Word_Chunk, Max_Sends, true, build, take, words_done, timeout_ms);
 }
 
 int32_t TComm_Interface::Send_PLC_Mem(uint8_t command, uint32_t byte_address, uint8_t* data, uint32_t byte_count,
@@ -303,27 +316,15 @@ int32_t TComm_Interface::Send_PLC_Mem(uint8_t command, uint32_t byte_address, ui
   if (command != Cmd_PLC_Write && command != Cmd_PLC_Read) return KRV_Invalid_Command;
   if (byte_address > PLC_Max_Address) return KRV_Invalid_Offset;
   if (byte_count == 0) return KRV_No_Registers;
-  *bytes_done = 0;
-  uint32_t offset = 0;
-  std::array<uint8_t, Mem_Scratch_Size> scratch;
-  while (offset < byte_count) {
-    const uint32_t n = std::min(PLC_Chunk, byte_count - offset);
-    T_Datagram datagram;
-    const T_Mem_Head head = Build_PLC_Request(datagram, command, byte_address + offset, n, data + offset);
-    uint32_t done = 0;
-    auto decode = [&](const T_Rx_Datagram& rx) {
-      return Decode_Memory_Answer(rx.Data.data(), rx.Data.size(), datagram.Answer_Length, head, scratch.data(), done);
+  auto build = [&](T_Datagram& datagram, uint32_t offset, uint32_t n) {
+    return Build_PLC_Request(datagram, command, byte_address + offset, n, data + offset);
+  };
+  T_Chunk_Take take;
+  if (command == Cmd_PLC_Read)
+    take = [data](const uint8_t* scratch, uint32_t offset, uint32_t done) {
+      std::memcpy(data + offset, scratch, done);
     };
-    T_Decode_Result result = T_Decode_Result::Match;
-    if (int32_t r = Exchange(datagram, timeout_ms, 1, false, decode, result); r != KRV_OK) return r;
-    if (result == T_Decode_Result::Unknown_Command) return KRV_Unknown_Command;
-    if (result == T_Decode_Result::Match && command == Cmd_PLC_Read) std::memcpy(data + offset, scratch.data(), done);
-    *bytes_done += int32_t(done);
-    if (result == T_Decode_Result::Status_Error) return KRV_Error_In_Data;
-    if (result != T_Decode_Result::Match) return KRV_Mismatch;
-    offset += n;
-  }
-  return KRV_OK;
+  return Memory_Chunks(byte_count, PLC_Chunk, 1, false, build, take, bytes_done, timeout_ms);
 }
 
 int32_t TComm_Interface::Read_Mess_Array(uint32_t first_index, uint8_t* data, uint32_t count, uint32_t ip,
@@ -333,23 +334,15 @@ int32_t TComm_Interface::Read_Mess_Array(uint32_t first_index, uint8_t* data, ui
   if (int32_t r = Frame(ip); r != KRV_OK) return r;
   if (first_index > Message_Max_Index) return KRV_Invalid_Offset;
   if (count == 0 || count > Message_Max_Count) return KRV_No_Registers;
-  T_Datagram datagram;
-  const T_Mem_Head head = Build_Message_Request(datagram, first_index, count);
-  std::array<uint8_t, Mem_Scratch_Size> scratch;
-  uint32_t done = 0;
-  auto decode = [&](const T_Rx_Datagram& rx) {
-    return Decode_Memory_Answer(rx.Data.data(), rx.Data.size(), datagram.Answer_Length, head, scratch.data(), done);
+  // at most Message_Max_Count blocks: one request
+  auto build = [&](T_Datagram& datagram, uint32_t, uint32_t n) {
+    return Build_Message_Request(datagram, first_index, n);
   };
-  T_Decode_Result result = T_Decode_Result::Match;
-  if (int32_t r = Exchange(datagram, timeout_ms, 1, false, decode, result); r != KRV_OK) return r;
-  switch (result) {
-    case T_Decode_Result::Match:
-      std::memcpy(data, scratch.data(), size_t(count) * Message_Block_Size);
-      return KRV_OK;
-    case T_Decode_Result::Status_Error: return KRV_Error_In_Data;
-    case T_Decode_Result::Unknown_Command: return KRV_Unknown_Command;
-    default: return KRV_Mismatch;
-  }
+  auto take = [data](const uint8_t* scratch, uint32_t, uint32_t done) {
+    std::memcpy(data, scratch, size_t(done) * Message_Block_Size);
+  };
+  int32_t blocks_done = 0;
+  return Memory_Chunks(count, Message_Max_Count, 1, false, build, take, &blocks_done, timeout_ms);
 }
 
 int32_t TComm_Interface::Send_Debug(const uint8_t* data, size_t length, uint8_t* answer, int32_t* answer_length,

@@ -8,7 +8,6 @@
 
 #include <netinet/in.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,7 +16,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "Comm_Func.h"
@@ -65,7 +63,6 @@ class TComm_Interface {
   int32_t Send_Debug(const uint8_t* data, size_t length, uint8_t* answer, int32_t* answer_length, uint32_t ip,
                      uint32_t timeout_ms);
 
-  const std::string& Answer_Event_Name() const { return Answer_Event_.Name; }
   // Datagrams the receive thread has taken from the socket since it was aimed.
   int32_t Datagrams_Received() const { return Client_.Server_Info().Poc_Paketu; }
 
@@ -94,6 +91,16 @@ class TComm_Interface {
   // taken; 1 destroyed, 2 send failed, 3 no answer.
   int32_t Exchange(const T_Datagram& datagram, uint32_t timeout_ms, int sends, bool restart,
                    const T_Decoder& decode, T_Decode_Result& result);
+
+  // A word, PLC or message transfer of `total` units in requests of at most
+  // `chunk` units, each exchanged as Exchange does: `build` makes the request
+  // for the units from `offset` on, `take` (empty for writes) copies a read
+  // chunk's data out of the scratch space. `done_total` counts the units the
+  // answers acknowledged.
+  using T_Chunk_Build = std::function<T_Mem_Head(T_Datagram& datagram, uint32_t offset, uint32_t n)>;
+  using T_Chunk_Take = std::function<void(const uint8_t* scratch, uint32_t offset, uint32_t done)>;
+  int32_t Memory_Chunks(uint32_t total, uint32_t chunk, int sends, bool restart, const T_Chunk_Build& build,
+                        const T_Chunk_Take& take, int32_t* done_total, uint32_t timeout_ms);
 
   // access lock and life cycle
   std::mutex Access_Mutex_;

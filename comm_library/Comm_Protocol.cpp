@@ -231,7 +231,6 @@ T_Decode_Result Decode_Memory_Answer(const uint8_t* data, size_t length, size_t 
   size_t head_size = 0;
   uint8_t status = 0;
   uint32_t count = 0;
-  size_t data_offset = 0;
   size_t data_bytes = 0;  // data that follow the head when the status is 0
   switch (command) {
     case Cmd_Word_Read:
@@ -263,13 +262,12 @@ T_Decode_Result Decode_Memory_Answer(const uint8_t* data, size_t length, size_t 
     default:
       return T_Decode_Result::Mismatch;
   }
-  data_offset = head_size;
   if (status != 0) {  // the drive refused: its data, if any, are not taken
     done = count;
     return T_Decode_Result::Status_Error;
   }
-  if (data_bytes > Mem_Scratch_Size || avail < data_offset + data_bytes) return T_Decode_Result::Mismatch;
-  if (data_bytes > 0) std::memcpy(scratch, p + data_offset, data_bytes);
+  if (data_bytes > Mem_Scratch_Size || avail < head_size + data_bytes) return T_Decode_Result::Mismatch;
+  if (data_bytes > 0) std::memcpy(scratch, p + head_size, data_bytes);
   done = count;
   return T_Decode_Result::Match;
 }

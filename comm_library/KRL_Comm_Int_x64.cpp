@@ -3,7 +3,6 @@
 #include "KRL_Comm_Int_x64.h"
 
 #include <bit>
-#include <cstring>
 #include <mutex>
 
 #include "Comm_Func.h"

@@ -35,7 +35,6 @@ class TUDP_Client {
   void Discard_Pending();
 
   const T_Server_Info& Server_Info() const { return Server_Info_; }
-  const sockaddr_in& Peer() const { return Peer_; }
 
  private:
   bool Fail(T_Conn_Data& conn, T_Kod_Chyby code);

@@ -25,7 +25,6 @@ std::vector<T_RW_Item> Items_From(uint8_t shape, uint8_t salt) {
     it.Command = uint8_t(1 + (shape / 8 + r * 3 + salt) % 7);
     it.Group = uint8_t(salt + r);
     it.Item = uint8_t(r * 17 + salt);
-    it.Number = 1;
     it.Status = 0xAA;
     const bool block = it.Command == Cmd_Block_Read || it.Command == Cmd_Block_Write;
     const uint8_t n = block ? uint8_t(1 + (salt + r) % 8) : 1;

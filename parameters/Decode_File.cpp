@@ -13,18 +13,9 @@ namespace {
 
 constexpr int Item_Count = 13;
 
-// Removes every character up to and including the space at both ends.
-QString Trim_Line(const QString& text) {
-  int begin = 0;
-  int end = text.size();
-  while (begin < end && text[begin].unicode() <= 0x20) ++begin;
-  while (end > begin && text[end - 1].unicode() <= 0x20) --end;
-  return text.mid(begin, end - begin);
-}
-
 // Trims the line and cuts its comment; false when nothing is left.
 bool Definition_Text(const QString& text, QString& line) {
-  line = Trim_Line(text);
+  line = Trim_Blanks(text);
   return !Strip_Comment(line);
 }
 
@@ -38,19 +29,15 @@ void Split_Items(const QString& line, QString items[Item_Count]) {
     }
     int bar = line.indexOf(QLatin1Char('|'), start);
     if (bar < 0) bar = line.size();
-    items[i] = Trim_Line(line.mid(start, bar - start));
+    items[i] = Trim_Blanks(line.mid(start, bar - start));
     start = bar + 1;
   }
 }
 
 // An integer item within its limits.
 bool Int_Item(const QString& text, int minimum, int maximum, int& value) {
-  int32_t v;
-  try {
-    v = Hex_Str_To_Int(text);
-  } catch (const EConvertError&) {
-    return false;
-  }
+  int32_t v = 0;
+  if (!Try_Hex_Str_To_Int(text, v)) return false;
   if (v < minimum || v > maximum) return false;
   value = v;
   return true;

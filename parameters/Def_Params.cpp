@@ -1,7 +1,7 @@
 #include "Def_Params.h"
 
+#include <bit>
 #include <cfloat>
-#include <cstring>
 
 #include "Konverzni_Funkce.h"
 
@@ -9,22 +9,13 @@ namespace {
 
 constexpr double Tolerance = 1e-9;
 
-float Bits_To_Float(int32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-
-double Bits_To_Double(int32_t low, int32_t high) {
-  const uint64_t bits = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low);
-  double d;
-  std::memcpy(&d, &bits, sizeof d);
-  return d;
-}
-
 uint64_t Join_U64(int32_t low, int32_t high) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low);
 }
+
+float Bits_To_Float(int32_t bits) { return std::bit_cast<float>(bits); }
+
+double Bits_To_Double(int32_t low, int32_t high) { return std::bit_cast<double>(Join_U64(low, high)); }
 
 // The four raw limit words of a two-register row (this row and the next one).
 struct T_Limit_Words {
@@ -43,13 +34,9 @@ struct T_Limit_Words {
 
 // Reads an integer text (decimal, or hexadecimal with "$" or "0x") of 32 bits.
 bool Parse_Int(const QString& text, int32_t& value) {
-  try {
-    value = Hex_Str_To_Int(text);
-    return true;
-  } catch (const EConvertError&) {
-    value = 0;
-    return false;
-  }
+  if (Try_Hex_Str_To_Int(text, value)) return true;
+  value = 0;
+  return false;
 }
 
 }  // namespace
@@ -172,84 +159,68 @@ bool T_Param_Table::Get_Param_Range(int row, double& minimum, double& maximum) c
   return true;
 }
 
-void T_Param_Table::Set_Param_Min_To_Type_Min(int row) {
-  if (!Valid_Row(row)) return;
-  T_Def_Param& p = T_Pole_Param[row];
-  T_Def_Param* next = row + 1 < Count() ? &T_Pole_Param[row + 1] : nullptr;
-  switch (p.Unit_Type) {
+namespace {
+
+// The lowest and highest value of a type as raw limit words; the high words
+// belong to the next row and only where `two_rows` is set. False for types
+// without extremes (the second rows).
+bool Type_Extremes(int unit_type, T_Limit_Words& w, bool& two_rows) {
+  constexpr int32_t All_Ones = -1;  // 0xFFFFFFFF
+  two_rows = false;
+  switch (unit_type) {
     case Unit_Type_Code::Int32:
     case Unit_Type_Code::Char4:
     case Unit_Type_Code::IPv4:
     case Unit_Type_Code::Enum:
     case Unit_Type_Code::MAC:
     case Unit_Type_Code::Temperature:
-      p.Range_Min = Initial_Range_Min;
-      break;
+      w = {Initial_Range_Min, 0, Initial_Range_Max, 0};
+      return true;
     case Unit_Type_Code::Hex32:
     case Unit_Type_Code::Bin32:
     case Unit_Type_Code::UInt32:
-      p.Range_Min = 0;
-      break;
-    case Unit_Type_Code::Float:
-      p.Range_Min = static_cast<int32_t>(0xFF7FFFFFu);  // lowest finite single
-      break;
-    case Unit_Type_Code::Int64:
-      p.Range_Min = 0;
-      if (next) next->Range_Min = Initial_Range_Min;  // 0x8000000000000000
-      break;
+      w = {0, 0, All_Ones, 0};
+      return true;
+    case Unit_Type_Code::Float:  // the lowest and highest finite single
+      w = {static_cast<int32_t>(0xFF7FFFFFu), 0, 0x7F7FFFFF, 0};
+      return true;
+    case Unit_Type_Code::Int64:  // 0x8000000000000000 .. 0x7FFFFFFFFFFFFFFF
+      w = {0, Initial_Range_Min, All_Ones, Initial_Range_Max};
+      two_rows = true;
+      return true;
     case Unit_Type_Code::Hex64:
     case Unit_Type_Code::Bin64:
     case Unit_Type_Code::UInt64:
-      p.Range_Min = 0;
-      if (next) next->Range_Min = 0;
-      break;
-    case Unit_Type_Code::Double:  // 0xFFEFFFFFFFFFFFFF, the lowest finite double
-      p.Range_Min = static_cast<int32_t>(0xFFFFFFFFu);
-      if (next) next->Range_Min = static_cast<int32_t>(0xFFEFFFFFu);
-      break;
+      w = {0, 0, All_Ones, All_Ones};
+      two_rows = true;
+      return true;
+    case Unit_Type_Code::Double:  // 0xFFEFFFFFFFFFFFFF .. 0x7FEFFFFFFFFFFFFF, the finite doubles
+      w = {All_Ones, static_cast<int32_t>(0xFFEFFFFFu), All_Ones, 0x7FEFFFFF};
+      two_rows = true;
+      return true;
     default:
-      break;
+      return false;
   }
 }
 
+// Stores the type's lowest (minimum) or highest value as the row's limit.
+void Set_Limit_To_Type_Extreme(std::vector<T_Def_Param>& rows, int row, bool minimum) {
+  T_Limit_Words w;
+  bool two_rows = false;
+  if (!Type_Extremes(rows[row].Unit_Type, w, two_rows)) return;
+  T_Shared<int32_t> T_Def_Param::*limit = minimum ? &T_Def_Param::Range_Min : &T_Def_Param::Range_Max;
+  rows[row].*limit = minimum ? w.min_low : w.max_low;
+  if (two_rows && row + 1 < static_cast<int>(rows.size())) rows[row + 1].*limit = minimum ? w.min_high : w.max_high;
+}
+
+}  // namespace
+
+void T_Param_Table::Set_Param_Min_To_Type_Min(int row) {
+  if (Valid_Row(row)) Set_Limit_To_Type_Extreme(T_Pole_Param, row, true);
+}
+
 void T_Param_Table::Set_Param_Max_To_Type_Max(int row) {
-  if (!Valid_Row(row)) return;
-  T_Def_Param& p = T_Pole_Param[row];
-  T_Def_Param* next = row + 1 < Count() ? &T_Pole_Param[row + 1] : nullptr;
-  switch (p.Unit_Type) {
-    case Unit_Type_Code::Int32:
-    case Unit_Type_Code::Char4:
-    case Unit_Type_Code::IPv4:
-    case Unit_Type_Code::Enum:
-    case Unit_Type_Code::MAC:
-    case Unit_Type_Code::Temperature:
-      p.Range_Max = Initial_Range_Max;
-      break;
-    case Unit_Type_Code::Hex32:
-    case Unit_Type_Code::Bin32:
-    case Unit_Type_Code::UInt32:
-      p.Range_Max = static_cast<int32_t>(0xFFFFFFFFu);
-      break;
-    case Unit_Type_Code::Float:
-      p.Range_Max = 0x7F7FFFFF;  // highest finite single
-      break;
-    case Unit_Type_Code::Int64:
-      p.Range_Max = static_cast<int32_t>(0xFFFFFFFFu);
-      if (next) next->Range_Max = Initial_Range_Max;  // 0x7FFFFFFFFFFFFFFF
-      break;
-    case Unit_Type_Code::Hex64:
-    case Unit_Type_Code::Bin64:
-    case Unit_Type_Code::UInt64:
-      p.Range_Max = static_cast<int32_t>(0xFFFFFFFFu);
-      if (next) next->Range_Max = static_cast<int32_t>(0xFFFFFFFFu);
-      break;
-    case Unit_Type_Code::Double:  // 0x7FEFFFFFFFFFFFFF, the highest finite double
-      p.Range_Max = static_cast<int32_t>(0xFFFFFFFFu);
-      if (next) next->Range_Max = 0x7FEFFFFF;
-      break;
-    default:
-      break;
-  }
+  if (Valid_Row(row)) Set_Limit_To_Type_Extreme(T_Pole_Param, row, false);
 }
 
 void T_Param_Table::Set_Offline_Limits() {

@@ -115,7 +115,7 @@ int32_t T_Pole_Fix_Param::Value_Locked(int n) const {
   if (!Linked(s)) return s.Enable && s.Correct_Value ? s.Value : 0;
   const int row = s.Share_Param_Index;
   const int axis = s.Share_Param_Axis;
-  if (!params_->Param_Has_Value(row, axis) || !params_->Param_Value_Valid(row, axis)) return 0;
+  if (!params_->Param_Value_Valid(row, axis)) return 0;
   return params_->Value(row, axis);
 }
 
@@ -135,13 +135,11 @@ int64_t T_Pole_Fix_Param::Get_Fix_Param_Value64(int n_low, int n_high) const {
     const State& sh = state_[n_high];
     // Two linked halves on consecutive rows of one axis are one parameter
     // value: read them as the parameter table's pair.
-    if (Linked(sl) && Linked(sh) && sh.Share_Param_Index == sl.Share_Param_Index + 1 &&
-        sh.Share_Param_Axis == sl.Share_Param_Axis) {
+    if (Linked_Pair(sl, sh)) {
       const int row = sl.Share_Param_Index;
       const int axis = sl.Share_Param_Axis;
-      const bool low_ok = params_->Param_Has_Value(row, axis) && params_->Param_Value_Valid(row, axis);
-      const bool high_ok =
-          params_->Param_Has_Value(row + 1, axis) && params_->Param_Value_Valid(row + 1, axis);
+      const bool low_ok = params_->Param_Value_Valid(row, axis);
+      const bool high_ok = params_->Param_Value_Valid(row + 1, axis);
       if (low_ok || high_ok) params_->Value_Pair(row, axis, low, high);
       if (!low_ok) low = 0;
       if (!high_ok) high = 0;
@@ -294,9 +292,7 @@ void T_Pole_Fix_Param::Store_Fix_Param_Answers(std::span<const T_Fix_Answer> ans
       const T_Fix_Answer& b = answers[i + 1];
       const State& sa = state_[a.Index];
       const State& sb = state_[b.Index];
-      if (Linked(sa) && Linked(sb) && sb.Share_Param_Index == sa.Share_Param_Index + 1 &&
-          sb.Share_Param_Axis == sa.Share_Param_Axis && a.Status == 0 && b.Status == 0 &&
-          params_->Valid_Row(sb.Share_Param_Index)) {
+      if (Linked_Pair(sa, sb) && a.Status == 0 && b.Status == 0 && params_->Valid_Row(sb.Share_Param_Index)) {
         params_->Store_Value_Pair(sa.Share_Param_Index, sa.Share_Param_Axis, a.Value, b.Value);
         Store_Answer_Locked(a.Index, a.Status, a.Value, false);
         Store_Answer_Locked(b.Index, b.Status, b.Value, false);

@@ -187,6 +187,11 @@ class T_Pole_Fix_Param {
     int32_t Share_Param_Axis = -1;
   };
   bool Linked(const State& s) const { return params_ != nullptr && s.Share_Param_Index >= 0; }
+  // Both entries are linked to consecutive rows (the halves of one value) on one axis.
+  bool Linked_Pair(const State& low, const State& high) const {
+    return Linked(low) && Linked(high) && high.Share_Param_Index == low.Share_Param_Index + 1 &&
+           high.Share_Param_Axis == low.Share_Param_Axis;
+  }
   int32_t Value_Locked(int n) const;
   void Store_Answer_Locked(int n, uint8_t status, int32_t value, bool store_value = true);
 

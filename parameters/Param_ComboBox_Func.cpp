@@ -33,11 +33,7 @@ bool Parse_ComboBox_Definition(T_Param_Table& table, int row, const QString& ite
     if (piece.isEmpty()) break;
     const int eq = piece.indexOf(QLatin1Char('='));
     T_Prvek_ComboBoxu entry;
-    try {
-      entry.Value = Hex_Str_To_Int((eq < 0 ? piece : piece.left(eq)).trimmed());
-    } catch (const EConvertError&) {
-      return false;
-    }
+    if (!Try_Hex_Str_To_Int((eq < 0 ? piece : piece.left(eq)).trimmed(), entry.Value)) return false;
     if (eq >= 0) entry.Text = piece.mid(eq + 1);
     list.Prvky.push_back(entry);
   }

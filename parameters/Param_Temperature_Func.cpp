@@ -1,8 +1,7 @@
 #include "Param_Temperature_Func.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
+#include <bit>
 
 #include "Funkce_Jazyku.h"
 #include "Konverzni_Funkce.h"
@@ -23,10 +22,6 @@ const T_Prvky_Konverzi_Teplot* Conversion(const T_Param_Table& table, int row) {
 
 bool Valid_Axis(int axis) { return axis == 0 || axis == 1; }
 
-bool Has_Valid_Value(const T_Param_Table& table, int row, int axis) {
-  return table.Param_Has_Value(row, axis) && table.Param_Value_Valid(row, axis);
-}
-
 // The working range of a table sensor in degrees Celsius.
 bool Sensor_Working_Range(int code, double& low, double& high) {
   switch (code) {
@@ -35,13 +30,6 @@ bool Sensor_Working_Range(int code, double& low, double& high) {
     case Sensor_Code::PT1000: low = -70; high = 300; return true;
     default: return false;
   }
-}
-
-int32_t Double_To_Ohms(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<int32_t>(v);
 }
 
 }  // namespace
@@ -56,16 +44,15 @@ int Get_Sensor_Type(const T_Param_Table& table, int row, int axis, bool& determi
   }
   const int sensor_row = conv->Index_Senzoru_v_Poli_Param[axis];
   const int sensor_axis = conv->Axis_Senzoru_v_Poli_Param[axis];
-  if (!Has_Valid_Value(table, sensor_row, sensor_axis)) return Sensor_Code::Undetermined;
+  if (!table.Param_Value_Valid(sensor_row, sensor_axis)) return Sensor_Code::Undetermined;
   determined = true;
   return table.Value(sensor_row, sensor_axis) & 0xFF;
 }
 
 int32_t Temperature_To_Resistance(const T_Param_Table& table, double temperature, int row, int axis) {
+  // An undetermined sensor (code 247) gives the temperature cut towards zero.
   bool determined = false;
-  const int code = Get_Sensor_Type(table, row, axis, determined);
-  if (!determined) return Double_To_Ohms(temperature);
-  return Sensor_Temperature_To_Resistance(temperature, code);
+  return Sensor_Temperature_To_Resistance(temperature, Get_Sensor_Type(table, row, axis, determined));
 }
 
 QString Ohm_Text(int32_t resistance) {
@@ -73,7 +60,7 @@ QString Ohm_Text(int32_t resistance) {
 }
 
 QString Temperature_Value_Text(T_Param_Table& table, int row, int axis) {
-  if (!Valid_Axis(axis) || !Has_Valid_Value(table, row, axis)) return QStringLiteral("-");
+  if (!Valid_Axis(axis) || !table.Param_Value_Valid(row, axis)) return QStringLiteral("-");
   const int32_t r = table.Value(row, axis);
   bool determined = false;
   const int code = Get_Sensor_Type(table, row, axis, determined);
@@ -127,9 +114,8 @@ bool Check_Temperature_Value(const T_Param_Table& table, int row, int axis, cons
   int32_t high = 0;
   if (!Check_Value_Range(text, Unit_Type_Code::Temperature, low, high, shown, true, minimum, maximum))
     return false;
-  const uint64_t bits = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low);
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
+  const double value =
+      std::bit_cast<double>((static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low));
   resistance = Temperature_To_Resistance(table, value, row, axis);
   return true;
 }

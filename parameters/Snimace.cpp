@@ -33,23 +33,35 @@ int32_t Switch_To_Resistance(double temperature) { return temperature <= Tempera
 
 }  // namespace
 
-// The search starts at the cached segment and walks towards the value. The
-// downward walk stops at the first point at or below the value, so a value on
-// a table point gives that point's temperature whichever segment was cached.
+namespace {
+
+// The segment [i, i + 1] of the table around x along the field `along`
+// (Resistance or Temperature), searched from the cached segment k towards x:
+// -1 below the first point, the last index at or above the last point. The
+// downward walk stops at the first point at or below x, so x on a table point
+// gives that point whichever segment was cached.
+template <typename X>
+int32_t Find_Segment(std::span<const T_Sensor_Point> table, int32_t T_Sensor_Point::*along, X x, int32_t k) {
+  const int32_t n = static_cast<int32_t>(table.size());
+  int32_t i = Clamp_Index(k, table.size());
+  if (x < table[i].*along) {
+    for (i = i - 1; i >= 0; --i)
+      if (table[i].*along <= x) break;
+    return i;
+  }
+  for (; i <= n - 2; ++i)
+    if (table[i + 1].*along > x) break;
+  return i;
+}
+
+}  // namespace
+
 double Table_Resistance_To_Temperature(std::span<const T_Sensor_Point> table, int32_t resistance,
                                        int32_t& k) {
   if (table.empty()) return Temperature_Below_Range;
-  const int32_t n = static_cast<int32_t>(table.size());
-  int32_t i = Clamp_Index(k, table.size());
-  if (resistance < table[i].Resistance) {
-    for (i = i - 1; i >= 0; --i)
-      if (table[i].Resistance <= resistance) break;
-    if (i < 0) return Temperature_Below_Range;
-  } else {
-    for (; i <= n - 2; ++i)
-      if (table[i + 1].Resistance > resistance) break;
-    if (i > n - 2) return Temperature_Above_Range;
-  }
+  const int32_t i = Find_Segment(table, &T_Sensor_Point::Resistance, resistance, k);
+  if (i < 0) return Temperature_Below_Range;
+  if (i >= static_cast<int32_t>(table.size()) - 1) return Temperature_Above_Range;
   k = i;
   return Interpolate(resistance, table[i].Resistance, table[i].Temperature, table[i + 1].Resistance,
                      table[i + 1].Temperature);
@@ -57,19 +69,10 @@ double Table_Resistance_To_Temperature(std::span<const T_Sensor_Point> table, in
 
 int32_t Table_Temperature_To_Resistance(std::span<const T_Sensor_Point> table, double temperature,
                                         int32_t& k) {
-  if (table.empty()) return Resistance_Below_Table;
-  const int32_t n = static_cast<int32_t>(table.size());
-  int32_t i = Clamp_Index(k, table.size());
-  if (std::isnan(temperature)) return Resistance_Below_Table;
-  if (temperature < table[i].Temperature) {
-    for (i = i - 1; i >= 0; --i)
-      if (table[i].Temperature <= temperature) break;
-    if (i < 0) return Resistance_Below_Table;
-  } else {
-    for (; i <= n - 2; ++i)
-      if (table[i + 1].Temperature > temperature) break;
-    if (i > n - 2) return Resistance_Above_Table;
-  }
+  if (table.empty() || std::isnan(temperature)) return Resistance_Below_Table;
+  const int32_t i = Find_Segment(table, &T_Sensor_Point::Temperature, temperature, k);
+  if (i < 0) return Resistance_Below_Table;
+  if (i >= static_cast<int32_t>(table.size()) - 1) return Resistance_Above_Table;
   k = i;
   return Cut_To_Int32(Interpolate(temperature, table[i].Temperature, table[i].Resistance,
                                   table[i + 1].Temperature, table[i + 1].Resistance));

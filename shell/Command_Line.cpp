@@ -1,5 +1,7 @@
 #include "Command_Line.h"
 
+#include "Textove_Funkce.h"
+
 QString Ascii_Upper(const QString& s) {
   QString r = s;
   for (QChar& c : r)
@@ -7,33 +9,14 @@ QString Ascii_Upper(const QString& s) {
   return r;
 }
 
-namespace {
-
-QString Strip_Prefix(const QString& s) {
-  if (!s.isEmpty() && (s[0] == QLatin1Char('/') || s[0] == QLatin1Char('\\') || s[0] == QLatin1Char('-')))
-    return s.mid(1);
-  return s;
-}
-
-bool Blank(QChar c) { return c.unicode() <= 32; }
-
-// Removes spaces and control characters at both ends.
-QString Trim_Blanks(const QString& s) {
-  int a = 0, b = s.size();
-  while (a < b && Blank(s[a])) ++a;
-  while (b > a && Blank(s[b - 1])) --b;
-  return s.mid(a, b - a);
-}
-
-}  // namespace
-
 TCommand_Line Parse_Command_Line(const QStringList& arguments, const QString& program_folder,
                                  const std::function<bool(const QString&)>& file_exists,
                                  const std::function<void(const QString&)>& access_code) {
   TCommand_Line r;
   r.def_file_1 = program_folder + QStringLiteral("Def_Parameters.par");
   for (const QString& arg : arguments) {
-    const QString original = Strip_Prefix(arg);
+    QString original = arg;
+    Strip_Switch_Prefix(original);
     const QString upper = Ascii_Upper(original);
     if (access_code) access_code(upper);
     const QString text = Trim_Blanks(original);

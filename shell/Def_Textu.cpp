@@ -48,11 +48,11 @@ class TCatalogue_Builder {
     c_.by_key.insert(Control_Key(c.window, c.name, c.tab), c);
   }
 
-  // Main-window twins: the target takes the source's text after the last entry.
-  void Copy(const char* source, TControl_Kind source_kind, const char* target, TControl_Kind target_kind) {
+  // Main-window twins (controls of one kind): the target takes the source's text after the last entry.
+  void Copy(const char* source, const char* target, TControl_Kind kind) {
     const QString window = QStringLiteral("TForm1");
-    TText_Control s{window, QString::fromLatin1(source), -1, source_kind, {}};
-    TText_Control t{window, QString::fromLatin1(target), -1, target_kind, {}};
+    TText_Control s{window, QString::fromLatin1(source), -1, kind, {}};
+    TText_Control t{window, QString::fromLatin1(target), -1, kind, {}};
     auto known = c_.by_key.constFind(Control_Key(window, s.name, -1));
     if (known != c_.by_key.constEnd()) s.designed = known->designed;
     t.designed = s.designed;
@@ -621,78 +621,59 @@ class TCatalogue_Builder {
     c_.by_key.insert(Control_Key(insert_2.window, insert_2.name, insert_2.tab), insert_2);
 
     // Twins of the main window.
-    Copy("SpeedButton_Status_Disable_A0", TControl_Kind::Button, "SpeedButton_Status_Disable_A1",
-         TControl_Kind::Button);
-    Copy("SpeedButton_Status_Enable_A0", TControl_Kind::Button, "SpeedButton_Status_Enable_A1", TControl_Kind::Button);
-    Copy("Label24", TControl_Kind::Caption, "Label40", TControl_Kind::Caption);
-    Copy("GroupBox_Servis_Motion_Tlacitka_0_A0", TControl_Kind::Caption, "GroupBox_Servis_Motion_Tlacitka_1_A0",
-         TControl_Kind::Caption);
-    Copy("BitBtnServis_Motion_Start_Pos_A0", TControl_Kind::Button, "BitBtnServis_Motion_Start_Cyc_A0",
-         TControl_Kind::Button);
-    Copy("BitBtnServis_Motion_Stop_0_A0", TControl_Kind::Button, "BitBtnServis_Motion_Stop_1_A0",
-         TControl_Kind::Button);
-    Copy("Label27", TControl_Kind::Caption, "Label29", TControl_Kind::Caption);
-    Copy("Label27", TControl_Kind::Caption, "Label38", TControl_Kind::Caption);
-    Copy("Label26", TControl_Kind::Caption, "Label31", TControl_Kind::Caption);
-    Copy("Label46", TControl_Kind::Caption, "Label48", TControl_Kind::Caption);
-    Copy("BitBtnServis_Motion_Start_Pos_A0", TControl_Kind::Button, "BitBtnServis_Motion_Start_Gear_A0",
-         TControl_Kind::Button);
-    Copy("GroupBox_Servis_Motion_Param_0_A0", TControl_Kind::Caption, "GroupBox_Servis_Motion_Param_0_A1",
-         TControl_Kind::Caption);
-    Copy("Label17", TControl_Kind::Caption, "Label1", TControl_Kind::Caption);
-    Copy("Label18", TControl_Kind::Caption, "Label2", TControl_Kind::Caption);
-    Copy("Label23", TControl_Kind::Caption, "Label4", TControl_Kind::Caption);
-    Copy("Label25", TControl_Kind::Caption, "Label7", TControl_Kind::Caption);
-    Copy("Label19", TControl_Kind::Caption, "Label3", TControl_Kind::Caption);
-    Copy("Label24", TControl_Kind::Caption, "Label6", TControl_Kind::Caption);
-    Copy("Label26", TControl_Kind::Caption, "Label9", TControl_Kind::Caption);
-    Copy("ComboBox_Servis_Motion_Type_A0", TControl_Kind::Combo_Box, "ComboBox_Servis_Motion_Type_A1",
-         TControl_Kind::Combo_Box);
-    Copy("GroupBox_Servis_Motion_Tlacitka_0_A0", TControl_Kind::Caption, "GroupBox_Servis_Motion_Tlacitka_0_A1",
-         TControl_Kind::Caption);
-    Copy("GroupBox_Servis_Motion_Tlacitka_1_A0", TControl_Kind::Caption, "GroupBox_Servis_Motion_Tlacitka_1_A1",
-         TControl_Kind::Caption);
-    Copy("BitBtnServis_Motion_Start_Pos_A0", TControl_Kind::Button, "BitBtnServis_Motion_Start_Pos_A1",
-         TControl_Kind::Button);
-    Copy("BitBtnServis_Motion_Start_Neg_A0", TControl_Kind::Button, "BitBtnServis_Motion_Start_Neg_A1",
-         TControl_Kind::Button);
-    Copy("BitBtnServis_Motion_Start_Pos_A0", TControl_Kind::Button, "BitBtnServis_Motion_Start_Cyc_A1",
-         TControl_Kind::Button);
-    Copy("BitBtnServis_Motion_Start_Gear_A0", TControl_Kind::Button, "BitBtnServis_Motion_Start_Gear_A1",
-         TControl_Kind::Button);
-    Copy("BitBtnServis_Motion_Stop_0_A0", TControl_Kind::Button, "BitBtnServis_Motion_Stop_0_A1",
-         TControl_Kind::Button);
-    Copy("BitBtnServis_Motion_Stop_0_A0", TControl_Kind::Button, "BitBtnServis_Motion_Stop_1_A1",
-         TControl_Kind::Button);
-    Copy("Label21", TControl_Kind::Caption, "Label14", TControl_Kind::Caption);
-    Copy("Label28", TControl_Kind::Caption, "Label32", TControl_Kind::Caption);
-    Copy("Label27", TControl_Kind::Caption, "Label34", TControl_Kind::Caption);
-    Copy("Label27", TControl_Kind::Caption, "Label35", TControl_Kind::Caption);
-    Copy("Label30", TControl_Kind::Caption, "Label33", TControl_Kind::Caption);
-    Copy("Label26", TControl_Kind::Caption, "Label36", TControl_Kind::Caption);
-    Copy("Label39", TControl_Kind::Caption, "Label41", TControl_Kind::Caption);
-    Copy("Label24", TControl_Kind::Caption, "Label42", TControl_Kind::Caption);
-    Copy("Label28", TControl_Kind::Caption, "Label43", TControl_Kind::Caption);
-    Copy("Label29", TControl_Kind::Caption, "Label44", TControl_Kind::Caption);
-    Copy("Label45", TControl_Kind::Caption, "Label52", TControl_Kind::Caption);
-    Copy("Label46", TControl_Kind::Caption, "Label56", TControl_Kind::Caption);
-    Copy("Label46", TControl_Kind::Caption, "Label57", TControl_Kind::Caption);
-    Copy("Label47", TControl_Kind::Caption, "Label54", TControl_Kind::Caption);
-    Copy("Label49", TControl_Kind::Caption, "Label55", TControl_Kind::Caption);
-    Copy("Label50", TControl_Kind::Caption, "Label58", TControl_Kind::Caption);
-    Copy("Label51", TControl_Kind::Caption, "Label59", TControl_Kind::Caption);
-    Copy("Label53", TControl_Kind::Caption, "Label60", TControl_Kind::Caption);
-    Copy("MenuItem_Param_Add_Osc_Channel", TControl_Kind::Menu_Item, "MenuItem_Monitor_Add_Osc_Channel",
-         TControl_Kind::Menu_Item);
-    Copy("MenuItem_Param_Add_Osc_Trigger", TControl_Kind::Menu_Item, "MenuItem_Monitor_Add_Osc_Trigger",
-         TControl_Kind::Menu_Item);
-    Copy("MenuItem_Param_Add_Osc_Trigger", TControl_Kind::Menu_Item, "MenuItem_Osc_Channel_Add_Osc_Trigger",
-         TControl_Kind::Menu_Item);
-    Copy("GroupBox5", TControl_Kind::Caption, "GroupBox6", TControl_Kind::Caption);
-    Copy("Label10", TControl_Kind::Caption, "Label16", TControl_Kind::Caption);
-    Copy("Label13", TControl_Kind::Caption, "Label20", TControl_Kind::Caption);
-    Copy("BitBtn_Prod_Settings_Serial_Number", TControl_Kind::Button, "BitBtn_Prod_Settings_User_Code",
-         TControl_Kind::Button);
+    Copy("SpeedButton_Status_Disable_A0", "SpeedButton_Status_Disable_A1", TControl_Kind::Button);
+    Copy("SpeedButton_Status_Enable_A0", "SpeedButton_Status_Enable_A1", TControl_Kind::Button);
+    Copy("Label24", "Label40", TControl_Kind::Caption);
+    Copy("GroupBox_Servis_Motion_Tlacitka_0_A0", "GroupBox_Servis_Motion_Tlacitka_1_A0", TControl_Kind::Caption);
+    Copy("BitBtnServis_Motion_Start_Pos_A0", "BitBtnServis_Motion_Start_Cyc_A0", TControl_Kind::Button);
+    Copy("BitBtnServis_Motion_Stop_0_A0", "BitBtnServis_Motion_Stop_1_A0", TControl_Kind::Button);
+    Copy("Label27", "Label29", TControl_Kind::Caption);
+    Copy("Label27", "Label38", TControl_Kind::Caption);
+    Copy("Label26", "Label31", TControl_Kind::Caption);
+    Copy("Label46", "Label48", TControl_Kind::Caption);
+    Copy("BitBtnServis_Motion_Start_Pos_A0", "BitBtnServis_Motion_Start_Gear_A0", TControl_Kind::Button);
+    Copy("GroupBox_Servis_Motion_Param_0_A0", "GroupBox_Servis_Motion_Param_0_A1", TControl_Kind::Caption);
+    Copy("Label17", "Label1", TControl_Kind::Caption);
+    Copy("Label18", "Label2", TControl_Kind::Caption);
+    Copy("Label23", "Label4", TControl_Kind::Caption);
+    Copy("Label25", "Label7", TControl_Kind::Caption);
+    Copy("Label19", "Label3", TControl_Kind::Caption);
+    Copy("Label24", "Label6", TControl_Kind::Caption);
+    Copy("Label26", "Label9", TControl_Kind::Caption);
+    Copy("ComboBox_Servis_Motion_Type_A0", "ComboBox_Servis_Motion_Type_A1", TControl_Kind::Combo_Box);
+    Copy("GroupBox_Servis_Motion_Tlacitka_0_A0", "GroupBox_Servis_Motion_Tlacitka_0_A1", TControl_Kind::Caption);
+    Copy("GroupBox_Servis_Motion_Tlacitka_1_A0", "GroupBox_Servis_Motion_Tlacitka_1_A1", TControl_Kind::Caption);
+    Copy("BitBtnServis_Motion_Start_Pos_A0", "BitBtnServis_Motion_Start_Pos_A1", TControl_Kind::Button);
+    Copy("BitBtnServis_Motion_Start_Neg_A0", "BitBtnServis_Motion_Start_Neg_A1", TControl_Kind::Button);
+    Copy("BitBtnServis_Motion_Start_Pos_A0", "BitBtnServis_Motion_Start_Cyc_A1", TControl_Kind::Button);
+    Copy("BitBtnServis_Motion_Start_Gear_A0", "BitBtnServis_Motion_Start_Gear_A1", TControl_Kind::Button);
+    Copy("BitBtnServis_Motion_Stop_0_A0", "BitBtnServis_Motion_Stop_0_A1", TControl_Kind::Button);
+    Copy("BitBtnServis_Motion_Stop_0_A0", "BitBtnServis_Motion_Stop_1_A1", TControl_Kind::Button);
+    Copy("Label21", "Label14", TControl_Kind::Caption);
+    Copy("Label28", "Label32", TControl_Kind::Caption);
+    Copy("Label27", "Label34", TControl_Kind::Caption);
+    Copy("Label27", "Label35", TControl_Kind::Caption);
+    Copy("Label30", "Label33", TControl_Kind::Caption);
+    Copy("Label26", "Label36", TControl_Kind::Caption);
+    Copy("Label39", "Label41", TControl_Kind::Caption);
+    Copy("Label24", "Label42", TControl_Kind::Caption);
+    Copy("Label28", "Label43", TControl_Kind::Caption);
+    Copy("Label29", "Label44", TControl_Kind::Caption);
+    Copy("Label45", "Label52", TControl_Kind::Caption);
+    Copy("Label46", "Label56", TControl_Kind::Caption);
+    Copy("Label46", "Label57", TControl_Kind::Caption);
+    Copy("Label47", "Label54", TControl_Kind::Caption);
+    Copy("Label49", "Label55", TControl_Kind::Caption);
+    Copy("Label50", "Label58", TControl_Kind::Caption);
+    Copy("Label51", "Label59", TControl_Kind::Caption);
+    Copy("Label53", "Label60", TControl_Kind::Caption);
+    Copy("MenuItem_Param_Add_Osc_Channel", "MenuItem_Monitor_Add_Osc_Channel", TControl_Kind::Menu_Item);
+    Copy("MenuItem_Param_Add_Osc_Trigger", "MenuItem_Monitor_Add_Osc_Trigger", TControl_Kind::Menu_Item);
+    Copy("MenuItem_Param_Add_Osc_Trigger", "MenuItem_Osc_Channel_Add_Osc_Trigger", TControl_Kind::Menu_Item);
+    Copy("GroupBox5", "GroupBox6", TControl_Kind::Caption);
+    Copy("Label10", "Label16", TControl_Kind::Caption);
+    Copy("Label13", "Label20", TControl_Kind::Caption);
+    Copy("BitBtn_Prod_Settings_Serial_Number", "BitBtn_Prod_Settings_User_Code", TControl_Kind::Button);
   }
 
  private:

@@ -2,33 +2,12 @@
 
 #include <QStringList>
 
+#include "Konverzni_Funkce.h"
 #include "MemTextFile.h"
 #include "Pom_Funkce.h"
 #include "Textove_Funkce.h"
 
 namespace {
-
-// A decimal integer with an optional sign, nothing else.
-bool Parse_Int(const QString& s, int& value) {
-  int pos = 0;
-  bool negative = false;
-  if (pos < s.size() && (s[pos] == QLatin1Char('+') || s[pos] == QLatin1Char('-'))) {
-    negative = s[pos] == QLatin1Char('-');
-    ++pos;
-  }
-  if (pos >= s.size()) return false;
-  qint64 v = 0;
-  for (; pos < s.size(); ++pos) {
-    const QChar c = s[pos];
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    v = v * 10 + (c.unicode() - '0');
-    if (v > qint64(1) << 31) return false;
-  }
-  if (negative) v = -v;
-  if (v > 2147483647 || v < -2147483647 - qint64(1)) return false;
-  value = static_cast<int>(v);
-  return true;
-}
 
 void Log_Block_Head(const TLanguage_Text_Table& table, const QString& title, const QString& file_name) {
   Add_Message_Text(Log_Rule(), Log_Colour::Black);
@@ -63,7 +42,8 @@ TLang_Line_Error Parse_Language_Line(const QString& line, int& group, int& item,
   if (us < 0) return Lang_Line_Bad_Identifier;
   int g = 0;
   int i = 0;
-  if (!Parse_Int(key.left(us), g) || !Parse_Int(key.mid(us + 1), i)) return Lang_Line_Bad_Identifier;
+  if (!Dec_Str_To_Int(key.left(us), g) || !Dec_Str_To_Int(key.mid(us + 1), i))
+    return Lang_Line_Bad_Identifier;
   if (!TLanguage_Text_Table::In_Range(g, i)) return Lang_Line_Identifier_Range;
   group = g;
   item = i;

@@ -20,6 +20,18 @@ const QString& Text_Unset_Mark() {
   return mark;
 }
 
+namespace {
+
+// The entry of a combo box: its items, escaped, joined with the "\\=" separator.
+QString Joined_Items(const QStringList& items) {
+  QString entry = Text_Unset_Mark();
+  for (const QString& it : items) entry = Join_Key_Value(entry, Escape_Text(it));
+  Take_Escaped_Key(entry);  // drops the leading mark
+  return entry;
+}
+
+}  // namespace
+
 TLanguage_Text_Table::TLanguage_Text_Table() { Clear_Text_Table(); }
 
 bool TLanguage_Text_Table::In_Range(int group, int item) {
@@ -65,18 +77,18 @@ void TLanguage_Text_Table::Apply_Texts() {
 void TLanguage_Text_Table::Define_Texts() { ::Define_Texts(*this); }
 
 void TLanguage_Text_Table::Apply_Form_Captions() {
-  if (TText_Binder* b = Text_Binder(QStringLiteral("TForm_Select_Axis"))) {
-    const TText_Control window{QStringLiteral("TForm_Select_Axis"), QString(), -1, TControl_Kind::Window, {}};
-    if (b->Kind(window) == TControl_Kind::Window) b->Set_Text(window, Lang_Text(2, 60));
-  }
+  auto caption = [this](const QString& name, int group, int item) {
+    if (TText_Binder* b = Text_Binder(name)) {
+      const TText_Control window{name, QString(), -1, TControl_Kind::Window, {}};
+      if (b->Kind(window) == TControl_Kind::Window) b->Set_Text(window, Lang_Text(group, item));
+    }
+  };
+  caption(QStringLiteral("TForm_Select_Axis"), 2, 60);
   const QString picker = QStringLiteral("TForm_Vyber_Registru");
   const TText_Control insert_1{picker, QStringLiteral("BitBtn_Vlozeni_Param_Osa_1"), -1, TControl_Kind::Button, {}};
   const TText_Control insert_2{picker, QStringLiteral("BitBtn_Vlozeni_Param_Osa_2"), -1, TControl_Kind::Button, {}};
   Copy_Control_Text(insert_1, insert_2);
-  if (TText_Binder* b = Text_Binder(QStringLiteral("TForm_Global_Param"))) {
-    const TText_Control window{QStringLiteral("TForm_Global_Param"), QString(), -1, TControl_Kind::Window, {}};
-    if (b->Kind(window) == TControl_Kind::Window) b->Set_Text(window, Lang_Text(4, 50));
-  }
+  caption(QStringLiteral("TForm_Global_Param"), 4, 50);
 }
 
 bool TLanguage_Text_Table::Check_Text_Definition(int group, int item) {
@@ -119,23 +131,14 @@ void TLanguage_Text_Table::Def_Component_Text(int group, int item, const TText_C
     // No window (or the window lacks the control): the designed text stands in
     // for the control's own in define mode; apply mode has nothing to set.
     if (mode_ != TText_Mode::Define) return;
-    if (control.kind == TControl_Kind::Combo_Box) {
-      QString entry = Text_Unset_Mark();
-      for (const QString& it : control.designed) entry = Join_Key_Value(entry, Escape_Text(it));
-      Take_Escaped_Key(entry);
-      table_[group][item] = entry;
-    } else {
-      table_[group][item] = control.designed.value(0);
-    }
+    table_[group][item] =
+        control.kind == TControl_Kind::Combo_Box ? Joined_Items(control.designed) : control.designed.value(0);
     return;
   }
 
   if (kind == TControl_Kind::Combo_Box) {
     if (mode_ == TText_Mode::Define) {
-      QString entry = table_[group][item];  // still the unset mark
-      for (const QString& it : binder->Items(control)) entry = Join_Key_Value(entry, Escape_Text(it));
-      Take_Escaped_Key(entry);
-      table_[group][item] = entry;
+      table_[group][item] = Joined_Items(binder->Items(control));
     } else {
       const int selected = binder->Item_Index(control);
       QStringList items = binder->Items(control);

@@ -1,12 +1,10 @@
 #include "Funkce_Zobrazeni_Dle_Zarizeni.h"
 
+#include <algorithm>
+
 QString Designed_Main_Caption() { return QStringLiteral("   ver.: 1.35.10,  2023/07/18"); }
 
-int Clamp_Device_Type(int device_type) {
-  if (device_type < 0) return 0;
-  if (device_type > 2) return 2;
-  return device_type;
-}
+int Clamp_Device_Type(int device_type) { return std::clamp(device_type, 0, 2); }
 
 TDevice_Appearance Device_Appearance(int device_type) {
   TDevice_Appearance a;
@@ -18,18 +16,22 @@ TDevice_Appearance Device_Appearance(int device_type) {
       a.caption_prefix = QStringLiteral("KRJ GUI [x64]");
       a.monitor_shown = false;
       a.remove_user_prog_tab = true;
-      a.hidden_tool_buttons = QStringList{QStringLiteral("ToolButton_Monitor"), QStringLiteral("ToolButton_Servis_Motion"),
-                               QStringLiteral("ToolButton_Externi_User_Prog")};
+      a.hidden_tool_buttons = QStringList{QStringLiteral("ToolButton_Monitor"),
+                                          QStringLiteral("ToolButton_Servis_Motion"),
+                                          QStringLiteral("ToolButton_Externi_User_Prog")};
       a.hidden_menu_items = QStringList{QStringLiteral("MenuItem_AutoLoadSave_Layout_User_Prog")};
       break;
     default:
       a.caption_prefix = QStringLiteral("QOV GUI [x64]");
       a.monitor_shown = false;
       a.remove_user_prog_tab = true;
-      a.hidden_tool_buttons = QStringList{QStringLiteral("ToolButton_Load_Save_Drive"), QStringLiteral("ToolButton_Separator_2"),
-                               QStringLiteral("ToolButton_Load_Param"),      QStringLiteral("ToolButton_Save_Param"),
-                               QStringLiteral("ToolButton_Separator_3"),     QStringLiteral("ToolButton_Servis_Motion"),
-                               QStringLiteral("ToolButton_Externi_User_Prog")};
+      a.hidden_tool_buttons = QStringList{QStringLiteral("ToolButton_Load_Save_Drive"),
+                                          QStringLiteral("ToolButton_Separator_2"),
+                                          QStringLiteral("ToolButton_Load_Param"),
+                                          QStringLiteral("ToolButton_Save_Param"),
+                                          QStringLiteral("ToolButton_Separator_3"),
+                                          QStringLiteral("ToolButton_Servis_Motion"),
+                                          QStringLiteral("ToolButton_Externi_User_Prog")};
       a.hidden_menu_items = QStringList{QStringLiteral("MenuItem_AutoLoadSave_Layout_User_Prog")};
       break;
   }

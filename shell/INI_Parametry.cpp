@@ -21,6 +21,24 @@ const QString Sec_Directory = QStringLiteral("Directory");
 constexpr int Missing_Integer = std::numeric_limits<int>::min();
 const QString Missing_String = QStringLiteral("#$&");
 
+// The Booleans of [Layout] and the folders of [Directory], in file order.
+const struct {
+  const char* key;
+  bool TGlobal_Parameters::*flag;
+} Layout_Flags[] = {{"Auto_Load_Save_Forms", &TGlobal_Parameters::Auto_Load_Save_Forms},
+                    {"Auto_Load_Save_Monitors", &TGlobal_Parameters::Auto_Load_Save_Monitors},
+                    {"Auto_Load_Save_Osc", &TGlobal_Parameters::Auto_Load_Save_Osc},
+                    {"Auto_Load_Save_User_Prog", &TGlobal_Parameters::Auto_Load_Save_User_Prog}};
+
+const struct {
+  const char* key;
+  QString TGlobal_Parameters::*folder;
+} Folders[] = {{"Parameters", &TGlobal_Parameters::Parameters_Dir},
+               {"Osciloscope", &TGlobal_Parameters::Osciloscope_Dir},
+               {"Firmware", &TGlobal_Parameters::Firmware_Dir},
+               {"Layout", &TGlobal_Parameters::Layout_Dir},
+               {"User_Prog", &TGlobal_Parameters::User_Prog_Dir}};
+
 QString Default_Language_File() {
   return QLatin1String(App_Dir_Token()) + QStringLiteral("\\") + QStringLiteral("Language\\") +
          QStringLiteral("English") + QStringLiteral(".lang");
@@ -121,18 +139,10 @@ bool TGlobal_Parameters::Load(const QString& file_name) {
 
   File_Encoding = Read_Ini_Integer(ini, Sec_Osc_Data_Export, QStringLiteral("File_Encoding"), 0, new_items);
 
-  Auto_Load_Save_Forms = Read_Ini_Bool(ini, Sec_Layout, QStringLiteral("Auto_Load_Save_Forms"), false, new_items);
-  Auto_Load_Save_Monitors =
-      Read_Ini_Bool(ini, Sec_Layout, QStringLiteral("Auto_Load_Save_Monitors"), false, new_items);
-  Auto_Load_Save_Osc = Read_Ini_Bool(ini, Sec_Layout, QStringLiteral("Auto_Load_Save_Osc"), false, new_items);
-  Auto_Load_Save_User_Prog =
-      Read_Ini_Bool(ini, Sec_Layout, QStringLiteral("Auto_Load_Save_User_Prog"), false, new_items);
+  for (const auto& l : Layout_Flags)
+    this->*l.flag = Read_Ini_Bool(ini, Sec_Layout, QLatin1String(l.key), false, new_items);
 
-  Parameters_Dir = Read_Folder(ini, QStringLiteral("Parameters"), new_items);
-  Osciloscope_Dir = Read_Folder(ini, QStringLiteral("Osciloscope"), new_items);
-  Firmware_Dir = Read_Folder(ini, QStringLiteral("Firmware"), new_items);
-  Layout_Dir = Read_Folder(ini, QStringLiteral("Layout"), new_items);
-  User_Prog_Dir = Read_Folder(ini, QStringLiteral("User_Prog"), new_items);
+  for (const auto& f : Folders) this->*f.folder = Read_Folder(ini, QLatin1String(f.key), new_items);
 
   if (File_Encoding < 0 || File_Encoding > 1) File_Encoding = 0;
   Device_Type = std::clamp(device_type, 0, Max_Device_Type);
@@ -191,15 +201,9 @@ bool TGlobal_Parameters::Save(const QString& file_name) const {
   ini.Write_Bool(Sec_Editation, QStringLiteral("Fast_Input_Mode"), Fast_Input_Mode);
   ini.Write_Integer(Sec_Editation, QStringLiteral("Float_Dec_Place"), Float_Dec_Place);
   ini.Write_Integer(Sec_Osc_Data_Export, QStringLiteral("File_Encoding"), File_Encoding);
-  ini.Write_Bool(Sec_Layout, QStringLiteral("Auto_Load_Save_Forms"), Auto_Load_Save_Forms);
-  ini.Write_Bool(Sec_Layout, QStringLiteral("Auto_Load_Save_Monitors"), Auto_Load_Save_Monitors);
-  ini.Write_Bool(Sec_Layout, QStringLiteral("Auto_Load_Save_Osc"), Auto_Load_Save_Osc);
-  ini.Write_Bool(Sec_Layout, QStringLiteral("Auto_Load_Save_User_Prog"), Auto_Load_Save_User_Prog);
-  ini.Write_String(Sec_Directory, QStringLiteral("Parameters"), Collapse_App_Dir(Parameters_Dir));
-  ini.Write_String(Sec_Directory, QStringLiteral("Osciloscope"), Collapse_App_Dir(Osciloscope_Dir));
-  ini.Write_String(Sec_Directory, QStringLiteral("Firmware"), Collapse_App_Dir(Firmware_Dir));
-  ini.Write_String(Sec_Directory, QStringLiteral("Layout"), Collapse_App_Dir(Layout_Dir));
-  ini.Write_String(Sec_Directory, QStringLiteral("User_Prog"), Collapse_App_Dir(User_Prog_Dir));
+  for (const auto& l : Layout_Flags) ini.Write_Bool(Sec_Layout, QLatin1String(l.key), this->*l.flag);
+  for (const auto& f : Folders)
+    ini.Write_String(Sec_Directory, QLatin1String(f.key), Collapse_App_Dir(this->*f.folder));
 
   QString error;
   if (!ini.Save_To_File(file_name, Save_Encoding(file), &error)) {

@@ -1,31 +1,10 @@
 #include "Ini_Document.h"
 
-#include <limits>
+#include <utility>
+
+#include "Konverzni_Funkce.h"
 
 namespace {
-
-// Strict decimal 32-bit integer: optional sign, at least one digit, nothing else.
-bool Parse_Int32(const QString& text, int& out) {
-  const QString s = text.trimmed();
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-'))) {
-    negative = s.at(i) == QLatin1Char('-');
-    ++i;
-  }
-  if (i >= s.size()) return false;
-  qint64 v = 0;
-  for (; i < s.size(); ++i) {
-    const QChar c = s.at(i);
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    v = v * 10 + (c.unicode() - '0');
-    if (v > qint64(std::numeric_limits<int>::max()) + 1) return false;
-  }
-  if (negative) v = -v;
-  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-  out = int(v);
-  return true;
-}
 
 QString One_Line(const QString& value) {
   QString v = value;
@@ -129,8 +108,7 @@ const TIni_Document::TSection* TIni_Document::Find_Section(const QString& sectio
 }
 
 TIni_Document::TSection* TIni_Document::Find_Section(const QString& section) {
-  const auto it = FSection_Index.constFind(Fold(section.trimmed()));
-  return it == FSection_Index.cend() ? nullptr : &FSections[*it];
+  return const_cast<TSection*>(std::as_const(*this).Find_Section(section));
 }
 
 TIni_Document::TSection& TIni_Document::Section_For_Write(const QString& section) {
@@ -188,7 +166,7 @@ int TIni_Document::Read_Integer(const QString& section, const QString& key, int 
   const auto it = s->keys.constFind(Fold(key.trimmed()));
   if (it == s->keys.cend()) return def;
   int v;
-  return Parse_Int32(s->lines[*it].value, v) ? v : def;
+  return Dec_Str_To_Int(s->lines[*it].value.trimmed(), v) ? v : def;
 }
 
 bool TIni_Document::Read_Bool(const QString& section, const QString& key, bool def) const {

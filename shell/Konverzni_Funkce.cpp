@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "Textove_Funkce.h"
+
 EConvertError::EConvertError(const QString& message) : message_(message), utf8_(message.toUtf8()) {}
 
 namespace {
@@ -130,14 +132,6 @@ uint64_t Parse_Bin(const QString& text, int width) {
     ++k;
   }
   return value;
-}
-
-// Delphi-style trim: every character up to U+0020 at both ends.
-QString Trim_Blanks(const QString& text) {
-  int b = 0, e = text.size();
-  while (b < e && text.at(b).unicode() <= 0x20) ++b;
-  while (e > b && text.at(e - 1).unicode() <= 0x20) --e;
-  return text.mid(b, e - b);
 }
 
 // Digits and decimal exponent of |value| rounded to 15 significant digits:
@@ -284,6 +278,26 @@ uint32_t Swap_Bytes32(uint32_t value) {
 
 // ---- Parsing ----
 
+bool Dec_Str_To_Int(const QString& text, int32_t& value) {
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+    negative = text.at(i) == QLatin1Char('-');
+    ++i;
+  }
+  if (i >= text.size()) return false;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (!Is_Digit(text.at(i))) return false;
+    v = v * 10 + (text.at(i).unicode() - '0');
+    if (v > int64_t(INT32_MAX) + 1) return false;
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX) return false;
+  value = int32_t(v);
+  return true;
+}
+
 uint32_t Str_To_UInt32(const QString& text) {
   int64_t value = 0;
   if (!Parse_Int_Text(text, 64, value))
@@ -310,6 +324,13 @@ int32_t Hex_Str_To_Int(const QString& text) {
   int64_t value = 0;
   if (!Parse_Int_Text(text, 32, value)) Raise(text, " is not valid hexadecimal value.");
   return static_cast<int32_t>(value);
+}
+
+bool Try_Hex_Str_To_Int(const QString& text, int32_t& value) {
+  int64_t v = 0;
+  if (!Parse_Int_Text(text, 32, v)) return false;
+  value = static_cast<int32_t>(v);
+  return true;
 }
 
 int64_t Hex_Str_To_Int64(const QString& text) {

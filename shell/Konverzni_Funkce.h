@@ -71,6 +71,10 @@ inline bool Int_To_Bool(int32_t value) { return value != 0; }
 // -1 for true, 0 for false (the form of Booleans in settings and layout files).
 inline int32_t Bool_To_Int(bool value) { return value ? -1 : 0; }
 
+// A strict decimal 32-bit integer: optional "+" or "-", at least one digit,
+// nothing else (no spaces). False, value untouched, for any other text.
+bool Dec_Str_To_Int(const QString& text, int32_t& value);
+
 // ---- Parsing (each throws EConvertError on a bad text) ----
 //
 // An integer text: optional leading spaces, optional "+" or "-", then decimal
@@ -89,6 +93,8 @@ uint32_t Str_To_UInt32(const QString& text);
 uint64_t Str_To_UInt64(const QString& text);
 // An integer text fitting 32, resp. 64 bits. " is not valid hexadecimal value."
 int32_t Hex_Str_To_Int(const QString& text);
+// The same without raising: false, value untouched, where Hex_Str_To_Int would raise.
+bool Try_Hex_Str_To_Int(const QString& text, int32_t& value);
 int64_t Hex_Str_To_Int64(const QString& text);
 // "0", "1", space and tab; at most 32, resp. 64 digits; empty gives 0.
 // " is not valid binary value."

@@ -31,10 +31,19 @@ TConnection_Tab_Layout Layout_Connection_Tab(const TConnection_Tab_Input& in) {
   return out;
 }
 
-int Param_Grid_Last_Column(int grid_width, const std::vector<int>& widths, int line_width, int scroll_width) {
+namespace {
+
+// The room the given columns take, each with its grid line.
+int Columns_Width(const std::vector<int>& widths, int line_width) {
   int used = 0;
   for (int w : widths) used += w + line_width;
-  return std::max(150, grid_width - used - scroll_width - 6);
+  return used;
+}
+
+}  // namespace
+
+int Param_Grid_Last_Column(int grid_width, const std::vector<int>& widths, int line_width, int scroll_width) {
+  return std::max(150, grid_width - Columns_Width(widths, line_width) - scroll_width - 6);
 }
 
 int Param_Grid_Height(int sheet_height, int grid_top, int row_height, int line_width) {
@@ -50,9 +59,7 @@ int Param_Grid_Height_With_Scroll_Bar(int height, bool changed, bool horizontal_
 
 int Monitor_Grid_First_Column(int grid_width, const std::vector<int>& widths_1_2, int line_width,
                               int scroll_width) {
-  int used = 0;
-  for (int w : widths_1_2) used += w + line_width;
-  return std::max(80, grid_width - used - scroll_width - 6);
+  return std::max(80, grid_width - Columns_Width(widths_1_2, line_width) - scroll_width - 6);
 }
 
 int Monitor_Panel_1_Height(int current, int right_panel_height) {

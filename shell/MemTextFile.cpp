@@ -74,6 +74,16 @@ QString Decode_Utf16(const unsigned char* p, qsizetype n, bool big_endian) {
   return s;
 }
 
+// Every line followed by CR LF.
+QString Crlf_Text(const QStringList& lines) {
+  QString text;
+  for (const QString& l : lines) {
+    text += l;
+    text += QLatin1String("\r\n");
+  }
+  return text;
+}
+
 }  // namespace
 
 QString TMemTextFile::Decode_Bytes(const QByteArray& bytes, TText_Encoding* found) {
@@ -102,11 +112,7 @@ QString TMemTextFile::Decode_Bytes(const QByteArray& bytes, TText_Encoding* foun
 }
 
 QByteArray TMemTextFile::Encode_Lines(const QStringList& lines, TEncodingFlag encoding) {
-  QString text;
-  for (const QString& l : lines) {
-    text += l;
-    text += QLatin1String("\r\n");
-  }
+  const QString text = Crlf_Text(lines);
   QByteArray out;
   if (encoding == cfUTF8) {
     out = QByteArray("\xEF\xBB\xBF", 3);
@@ -231,14 +237,7 @@ void TMemTextFile::SetReadLine(int index) {
   if (index >= 0 && index < Count()) FStringList_Read_Index = index;
 }
 
-QString TMemTextFile::GetText() const {
-  QString text;
-  for (const QString& l : FStringList) {
-    text += l;
-    text += QLatin1String("\r\n");
-  }
-  return text;
-}
+QString TMemTextFile::GetText() const { return Crlf_Text(FStringList); }
 
 void TMemTextFile::SetText(const QString& text) { FStringList = Split_Lines(text); }
 

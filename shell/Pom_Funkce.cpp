@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "Main_Window_Sizing.h"
+
 namespace {
 std::atomic<TMessage_Sink*> g_sink{nullptr};
 }
@@ -75,6 +77,5 @@ QPoint Fit_To_Work_Area(const QPoint& pos, const QSize& size, const QRect& deskt
 }
 
 QPoint Center_On_Main_Form(const QRect& main, const QSize& size, const QRect& desktop, const QMargins& margins) {
-  const QPoint c(main.left() + (main.width() - size.width()) / 2, main.top() + (main.height() - size.height()) / 2);
-  return Fit_To_Work_Area(c, size, desktop, margins);
+  return Fit_To_Work_Area(Center_On_Rect(main, size), size, desktop, margins);
 }

@@ -148,6 +148,13 @@ QString Replace_Text(const QString& text, const QString& old_text, const QString
   return out;
 }
 
+QString Trim_Blanks(const QString& text) {
+  int b = 0, e = text.size();
+  while (b < e && text.at(b).unicode() <= 0x20) ++b;
+  while (e > b && text.at(e - 1).unicode() <= 0x20) --e;
+  return text.mid(b, e - b);
+}
+
 void Strip_Switch_Prefix(QString& text) {
   if (text.isEmpty()) return;
   const QChar c = text.at(0);

@@ -55,6 +55,10 @@ QString Collapse_App_Dir(const QString& path);
 QString Replace_Text(const QString& text, const QString& old_text, const QString& new_text,
                      bool case_sensitive, bool all);
 
+// Removes every character up to U+0020 (spaces, control characters) at both
+// ends.
+QString Trim_Blanks(const QString& text);
+
 // Removes one leading "/", "\" or "-".
 void Strip_Switch_Prefix(QString& text);
 

@@ -25,24 +25,21 @@
 #include "Prevodni_Funkce.h"
 #include "Qt_Text_Binder.h"
 #include "TForm1.h"
-#include "Textove_Funkce.h"
 
 namespace {
 
 const QString kWindow = QStringLiteral("TForm_Global_Param");
 
-QLabel* Label(QWidget* parent, const QString& name) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setTextFormat(Qt::PlainText);
-  l->setText(Designed_Text(kWindow, name));
-  return l;
-}
-
 QLabel* Plain_Label(QWidget* parent, const QString& text) {
   auto* l = new QLabel(parent);
   l->setTextFormat(Qt::PlainText);
   l->setText(text);
+  return l;
+}
+
+QLabel* Label(QWidget* parent, const QString& name) {
+  QLabel* l = Plain_Label(parent, Designed_Text(kWindow, name));
+  l->setObjectName(name);
   return l;
 }
 
@@ -54,19 +51,16 @@ QString* Folder_Setting(int k) {
   return f[k];
 }
 
-bool Pick_Folder(QWidget* parent, const QString& title, QString& folder) {
-  const QString chosen = QFileDialog::getExistingDirectory(parent, title, folder);
-  if (chosen.isEmpty()) return false;
-  folder = chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
-  return true;
-}
-
 }  // namespace
 
 TForm_Global_Param::TForm_Global_Param(TForm1* main) : QDialog(main), main_(main) {
   setObjectName(kWindow);
   setWindowTitle(Designed_Text(kWindow, QString()));
-  Select_Directory = [this](const QString& title, QString& folder) { return Pick_Folder(this, title, folder); };
+  Select_Directory = [this](const QString& title, QString& folder) {
+    const QString chosen = QFileDialog::getExistingDirectory(this, title, folder);
+    if (!chosen.isEmpty()) folder = chosen;
+    return !chosen.isEmpty();
+  };
 
   auto* v = new QVBoxLayout(this);
 
@@ -192,8 +186,11 @@ void TForm_Global_Param::Init_Globalnich_Parametru() {
   language_folder_ = Program_Folder() + QStringLiteral("Language");
   QDir dir(language_folder_);
   if (!dir.exists()) QDir().mkpath(language_folder_);
-  const QStringList files = dir.entryList({QStringLiteral("*.lang")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-  const QStringList all = dir.entryList(QDir::Files);
+  // One listing: the language files and the flag pictures beside them.
+  const QStringList all = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+  QStringList files;
+  for (const QString& f : all)
+    if (f.endsWith(QLatin1String(".lang"), Qt::CaseInsensitive)) files << f;
   FileListBox_Jazyky->clear();
   FileListBox_Jazyky->addItems(files);
   ComboBoxEx_Jazyky->clear();

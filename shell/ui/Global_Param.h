@@ -46,7 +46,7 @@ class TForm_Global_Param : public QDialog {
   std::array<TValue_Record, 3> Records;
 
   // The folder picker: true when a folder was chosen (folder is the start
-  // folder and the result, ending with "/"). Tests replace it.
+  // folder and the result; Select_Folder ends it with "/"). Tests replace it.
   std::function<bool(const QString& title, QString& folder)> Select_Directory;
 
   QLineEdit* Edit_Scan_TimeOut = nullptr;

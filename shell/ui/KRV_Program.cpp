@@ -37,8 +37,7 @@ QString Program_Folder() {
 // ---- Appearance by device type ------------------------------------------------
 
 void Show_By_Device_Type(TForm1& f) {
-  TGlobal_Parameters& g = Global_Parameters();
-  g.Device_Type = Clamp_Device_Type(g.Device_Type);
+  const TGlobal_Parameters& g = Global_Parameters();
   const TDevice_Appearance a = Device_Appearance(g.Device_Type);
   f.setWindowTitle(a.caption_prefix + f.windowTitle());
   f.ToolButton_Monitor->setChecked(a.monitor_shown);
@@ -148,7 +147,6 @@ int TProgram::Form_Show(const QStringList& arguments) {
   f.Hint_Pause_ms = 60000;
   // 6. Settings file.
   Load_Global_Parameters();
-  init_.settings = true;
   Form_Global_Param->Prepis_Hodnot_Do_Zadavacich_Prvku();
   // 7. Settings dialog.
   Form_Global_Param->Init_Globalnich_Parametru();
@@ -182,7 +180,6 @@ int TProgram::Form_Show(const QStringList& arguments) {
   // 16. Default layout snapshot: taken by the layout module.
   // 17. Refresh timer.
   f.Set_Refresh_Timer(true);
-  init_.refresh_timer = true;
   // 18. Not-connected state: entered by the connection module.
   // 19. Both lower panels closed.
   f.Panel_Dolni_1->setFixedHeight(150);
@@ -211,7 +208,6 @@ void TProgram::Form_Destroy() {
   init_.key_hook = false;
   // 2. Refresh timer.
   Form1->Set_Refresh_Timer(false);
-  init_.refresh_timer = false;
   // 3.-5. Connection, pages and monitoring objects, where they were set up.
   if (init_.fix_params) Free_Fix_Params();
   init_.fix_params = false;

@@ -44,12 +44,10 @@ class TProgram {
   // What the start-up set up, so that the shut-down frees only that.
   struct TInitialised {
     bool key_hook = false;
-    bool settings = false;
     bool comm_library = false;
     bool comm_interface = false;
     bool param_definitions = false;
     bool fix_params = false;
-    bool refresh_timer = false;
   };
   const TInitialised& Initialised() const { return init_; }
 

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -139,6 +138,13 @@ TPanel* Make_Caption_Bar(QWidget* parent, const QString& name) {
   p->setPalette(pal);
   p->setFixedHeight(20);
   return p;
+}
+
+// A tab strip over a page control: each tab shows the page of its index.
+void Link_Tabs_To_Pages(TIceTabSet* tabs, TPageControlEx* pages) {
+  QObject::connect(tabs, &QTabBar::currentChanged, pages, [pages](int i) {
+    if (i >= 0 && i < pages->count() && pages->currentIndex() != i) pages->setCurrentIndex(i);
+  });
 }
 
 // Lays out label/control cells row by row, `columns` cells to a row.
@@ -528,11 +534,10 @@ void TForm1::Build_Oscilloscope_Page() {
   ztabs->addTab(Designed_Text(kWindow, QStringLiteral("IceTabSet_Osc_Zoom"), 0));
   cv->addWidget(ztabs);
   auto* zoom = new QHBoxLayout();
-  for (const char* n : {"BitBtn_Osc_Back_Zoom", "BitBtn_Osc_Redo_Zoom", "BitBtn_Osc_Reset_Zoom"})
-    zoom->addWidget(Make_Button(control, QString::fromLatin1(n),
-                                QString::fromUtf8(n == QLatin1String("BitBtn_Osc_Back_Zoom")   ? "\u2190"
-                                                  : n == QLatin1String("BitBtn_Osc_Redo_Zoom") ? "\u2192"
-                                                                                                : "\u2302")));
+  const char* zoom_buttons[][2] = {
+      {"BitBtn_Osc_Back_Zoom", "\u2190"}, {"BitBtn_Osc_Redo_Zoom", "\u2192"}, {"BitBtn_Osc_Reset_Zoom", "\u2302"}};
+  for (const auto& b : zoom_buttons)
+    zoom->addWidget(Make_Button(control, QString::fromLatin1(b[0]), QString::fromUtf8(b[1])));
   cv->addLayout(zoom);
   cv->addStretch(1);
   control->setFixedWidth(230);
@@ -557,9 +562,7 @@ void TForm1::Build_Oscilloscope_Page() {
     s.push_back(new TTabSheet(QString::fromLatin1(sheets[i]), stabs->tabText(i)));
     pages->addWidget(s.back());
   }
-  connect(stabs, &QTabBar::currentChanged, pages, [pages](int i) {
-    if (i >= 0 && i < pages->count() && pages->currentIndex() != i) pages->setCurrentIndex(i);
-  });
+  Link_Tabs_To_Pages(stabs, pages);
   // Time base.
   {
     auto* l = new QHBoxLayout(s[0]);
@@ -630,9 +633,7 @@ void TForm1::Build_User_Program_Page() {
   auto* msgs = new TTabSheet(QStringLiteral("TabSheet_User_Prog_Messages"), tabs->tabText(1));
   pages->addWidget(prog);
   pages->addWidget(msgs);
-  connect(tabs, &QTabBar::currentChanged, pages, [pages](int i) {
-    if (i >= 0 && i < pages->count() && pages->currentIndex() != i) pages->setCurrentIndex(i);
-  });
+  Link_Tabs_To_Pages(tabs, pages);
 
   auto* gl = new QGridLayout(prog);
   QGroupBox* file = Make_Group(prog, QStringLiteral("GroupBox_User_Prog_File"));
@@ -770,9 +771,9 @@ void TForm1::Build_Lower_Panels() {
   hw->Set_Caption_Alignment(Qt::AlignCenter);
   hw->setFrameShape(QFrame::StyledPanel);
   hw->setGeometry(62, 8, 70, 22);
-  Make_Button(common, QStringLiteral("SpeedButton_Panika_Disable_All"))->setGeometry(138, 6, 84, 26);
-  connect(findChild<QPushButton*>(QStringLiteral("SpeedButton_Panika_Disable_All")), &QPushButton::clicked, this,
-          &TForm1::SpeedButton_Panika_Disable_AllClick);
+  QPushButton* panic = Make_Button(common, QStringLiteral("SpeedButton_Panika_Disable_All"));
+  panic->setGeometry(138, 6, 84, 26);
+  connect(panic, &QPushButton::clicked, this, &TForm1::SpeedButton_Panika_Disable_AllClick);
   for (int axis = 0; axis < 2; ++axis) {
     const QString a = QString::number(axis);
     auto* p = new TPanel(QStringLiteral("Panel_Status_Osa_") + a, Panel_Dolni_Status,
@@ -810,6 +811,15 @@ void TForm1::Build_Lower_Panels() {
                              "Label14", "Label34", "Label44", "Label32", "Label35", "Label33", "Label36",
                              "Label41", "Label42", "Label43", "Label52", "Label56", "Label54", "Label57",
                              "Label55", "Label58", "Label59", "Label60"};
+  // The two button boxes per axis: name (axis number appended) and the
+  // control whose designed text it shows.
+  const char* motion_buttons[2][3][2] = {
+      {{"BitBtnServis_Motion_Start_Pos_A", "BitBtnServis_Motion_Start_Pos_A0"},
+       {"BitBtnServis_Motion_Start_Neg_A", "BitBtnServis_Motion_Start_Neg_A0"},
+       {"BitBtnServis_Motion_Stop_0_A", "BitBtnServis_Motion_Stop_0_A0"}},
+      {{"BitBtnServis_Motion_Start_Cyc_A", "BitBtnServis_Motion_Start_Pos_A0"},
+       {"BitBtnServis_Motion_Start_Gear_A", "BitBtnServis_Motion_Start_Pos_A0"},
+       {"BitBtnServis_Motion_Stop_1_A", "BitBtnServis_Motion_Stop_0_A0"}}};
   for (int axis = 0; axis < 2; ++axis) {
     const QString a = QString::number(axis);
     auto* panel = new TPanel(QStringLiteral("Panel_Servis_Motion_Axis_%1").arg(axis + 1), Panel_Dolni_2);
@@ -824,15 +834,16 @@ void TForm1::Build_Lower_Panels() {
     auto* pg = new QGridLayout(params);
     pg->setContentsMargins(4, 2, 4, 2);
     pg->setVerticalSpacing(0);
-    pg->addWidget(Make_Combo(params, QStringLiteral("ComboBox_Servis_Motion_Type_A") + a), 0, 0, 1, 2);
+    QComboBox* type = Make_Combo(params, QStringLiteral("ComboBox_Servis_Motion_Type_A") + a);
     if (axis == 1) {
-      auto* c = findChild<QComboBox*>(QStringLiteral("ComboBox_Servis_Motion_Type_A1"));
-      c->addItems(Designed_Items(kWindow, QStringLiteral("ComboBox_Servis_Motion_Type_A0")));
-      c->setCurrentIndex(0);
+      type->addItems(Designed_Items(kWindow, QStringLiteral("ComboBox_Servis_Motion_Type_A0")));
+      type->setCurrentIndex(0);
     }
+    pg->addWidget(type, 0, 0, 1, 2);
     for (int i = 0; i < 25; ++i) {
       const QString name = QString::fromLatin1(axis == 0 ? labels_a0[i] : labels_a1[i]);
-      const QString text = Designed(name).isEmpty() ? Designed(QString::fromLatin1(labels_a0[i])) : Designed(name);
+      QString text = Designed(name);
+      if (text.isEmpty()) text = Designed(QString::fromLatin1(labels_a0[i]));
       pg->addWidget(Make_Label(params, name, text), 1 + i / 7, i % 7);
     }
     row->addWidget(params, 1);
@@ -841,17 +852,8 @@ void TForm1::Build_Lower_Panels() {
       g->setObjectName(QStringLiteral("GroupBox_Servis_Motion_Tlacitka_%1_A%2").arg(k).arg(axis));
       auto* gv = new QVBoxLayout(g);
       gv->setContentsMargins(4, 2, 4, 2);
-      const QStringList buttons =
-          k == 0 ? QStringList{QStringLiteral("BitBtnServis_Motion_Start_Pos_A"), QStringLiteral("BitBtnServis_Motion_Start_Neg_A"),
-                               QStringLiteral("BitBtnServis_Motion_Stop_0_A")}
-                 : QStringList{QStringLiteral("BitBtnServis_Motion_Start_Cyc_A"), QStringLiteral("BitBtnServis_Motion_Start_Gear_A"),
-                               QStringLiteral("BitBtnServis_Motion_Stop_1_A")};
-      for (const QString& b : buttons) {
-        QString source = b + QStringLiteral("0");
-        if (b.contains(QLatin1String("Cyc")) || b.contains(QLatin1String("Gear"))) source = QStringLiteral("BitBtnServis_Motion_Start_Pos_A0");
-        if (b.contains(QLatin1String("Stop_1"))) source = QStringLiteral("BitBtnServis_Motion_Stop_0_A0");
-        gv->addWidget(Make_Button(g, b + a, Designed(source)));
-      }
+      for (const auto& b : motion_buttons[k])
+        gv->addWidget(Make_Button(g, QString::fromLatin1(b[0]) + a, Designed(QString::fromLatin1(b[1]))));
       row->addWidget(g);
     }
     pv->addLayout(row, 1);
@@ -1046,8 +1048,6 @@ void TForm1::IceTabSet_HlTabSelected(int index) {
   }
 }
 
-void TForm1::Click_Tool_Button(QToolButton* b) { b->click(); }
-
 void TForm1::ToolButton_MonitorClick() {
   const bool down = ToolButton_Monitor->isChecked();
   Splitter_LP->setVisible(down);
@@ -1175,7 +1175,6 @@ void TForm1::Timer_Monitor_ParamTimer() {
   if (in_tick_) return;
   in_tick_ = true;
   Timer_Monitor_Param->stop();
-  ++tick_count_;
   for (const auto& step : Refresh_Steps)
     if (step) step();
   in_tick_ = false;
@@ -1189,35 +1188,60 @@ void TForm1::SpeedButton_Panika_Disable_AllClick() {
   if (Panic_Command) Panic_Command();
 }
 
+namespace {
+
+// Shows a widget's hint for pause_ms instead of the style's time; true when
+// it did.
+bool Show_Hint_With_Pause(QObject* watched, QEvent* event, int pause_ms) {
+  if (event->type() != QEvent::ToolTip || pause_ms <= 0) return false;
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || w->toolTip().isEmpty()) return false;
+  QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), w->toolTip(), w, QRect(), pause_ms);
+  return true;
+}
+
+// The application-wide filter of the F12 key (and of the hint pause of every
+// widget). An object of its own: the main window's filters on its panels then
+// still see each resize once.
+class TPanic_Key_Hook : public QObject {
+ public:
+  explicit TPanic_Key_Hook(TForm1* form) : QObject(form), form_(form) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
+      // A key event reaches the filter once for its window and again for each
+      // widget it is delivered to: act on the window's delivery only.
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12 && qobject_cast<QWindow*>(watched))
+        form_->SpeedButton_Panika_Disable_AllClick();
+      return false;
+    }
+    return Show_Hint_With_Pause(watched, event, form_->Hint_Pause_ms);
+  }
+
+ private:
+  TForm1* form_;
+};
+
+}  // namespace
+
 void TForm1::Install_Panic_Key_Hook() {
-  if (hook_installed_) return;
-  qApp->installEventFilter(this);
-  hook_installed_ = true;
+  if (key_hook_) return;
+  key_hook_ = new TPanic_Key_Hook(this);
+  qApp->installEventFilter(key_hook_);
 }
 
 void TForm1::Remove_Panic_Key_Hook() {
-  if (!hook_installed_) return;
-  if (qApp) qApp->removeEventFilter(this);
-  hook_installed_ = false;
+  if (!key_hook_) return;
+  if (qApp) qApp->removeEventFilter(key_hook_);
+  delete key_hook_;
+  key_hook_ = nullptr;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type t = event->type();
-  if (hook_installed_ && (t == QEvent::KeyPress || t == QEvent::KeyRelease)) {
-    // A key event reaches the filter once for its window and again for each
-    // widget it is delivered to: act on the window's delivery only.
-    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12 && qobject_cast<QWindow*>(watched))
-      SpeedButton_Panika_Disable_AllClick();
-    return false;
-  }
-  if (t == QEvent::ToolTip && Hint_Pause_ms > 0) {
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (w && !w->toolTip().isEmpty()) {
-      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), w->toolTip(), w, QRect(), Hint_Pause_ms);
-      return true;
-    }
-  }
-  if (t == QEvent::Resize) {
+  if (Show_Hint_With_Pause(watched, event, Hint_Pause_ms)) return true;
+  if (event->type() == QEvent::Resize) {
     if (watched == TabSheet_Hl_Pripojeni) {
       Panel_Comm_Dll_Verze->setGeometry(0, TabSheet_Hl_Pripojeni->height() - 22, TabSheet_Hl_Pripojeni->width(), 22);
       Layout_Connection_Tab();

@@ -62,8 +62,6 @@ class TForm1 : public QWidget, public TMessage_Sink {
   void ToolButton_MessagesClick();
   void Layout_Connection_Tab();
   void Layout_Main_Grids();
-  // Runs a click of a check tool button as the user would: toggles it.
-  void Click_Tool_Button(QToolButton* b);
 
   // ---- Refresh timer and panic key ----------------------------------------
   void Timer_Monitor_ParamTimer();
@@ -71,7 +69,6 @@ class TForm1 : public QWidget, public TMessage_Sink {
   bool Refresh_Timer_On() const { return timer_wanted_; }
   // What each tick does, in order (page refreshes of the other modules).
   std::vector<std::function<void()>> Refresh_Steps;
-  int Refresh_Tick_Count() const { return tick_count_; }
   void SpeedButton_Panika_Disable_AllClick();
   // The panic command of the manual-motion module; counted for tests.
   std::function<void()> Panic_Command;
@@ -188,9 +185,8 @@ class TForm1 : public QWidget, public TMessage_Sink {
   QWidget* lower_host_ = nullptr;  // holds the splitter and the lower panels
   bool in_tick_ = false;
   bool timer_wanted_ = false;
-  int tick_count_ = 0;
   int panic_count_ = 0;
-  bool hook_installed_ = false;
+  QObject* key_hook_ = nullptr;  // the application-wide F12 filter while installed
   int tab_guard_ = 0;
   std::unique_ptr<TText_Binder_Registration> binder_;
 };

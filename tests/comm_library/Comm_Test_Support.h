@@ -24,12 +24,12 @@ constexpr uint32_t Timeout_ms = 300;  // answers on loopback come in microsecond
 constexpr uint32_t Short_Timeout_ms = 40;  // for calls that are meant to time out
 constexpr auto Sim_Wait = 5s;  // upper bound when waiting for the drive's log
 
-// A copy of a packed field (gtest binds references, which packed fields cannot take).
-template <class T>
-T V(T v) {
-  return v;
+// Arms one fault on a drive with a clean slate: no other fault, an empty log.
+inline void Arm_Fault(krv_sim::DriveSim& drive, const krv_sim::Fault_Rule& rule) {
+  drive.clear_faults();
+  drive.clear_log();
+  drive.add_fault(rule);
 }
-
 
 // Sizes of the datagrams a drive received, in order.
 inline std::vector<size_t> Received_Sizes(const krv_sim::DriveSim& drive) {

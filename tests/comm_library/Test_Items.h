@@ -1,4 +1,4 @@
-// Building request items in tests.
+// Building request items in tests, and reading their packed fields.
 #pragma once
 
 #include <cstdint>
@@ -13,4 +13,10 @@ inline T_RW_Item Item(uint8_t command, uint8_t group, uint8_t item, uint8_t numb
   it.Number = number;
   it.Value = value;
   return it;
+}
+
+// A copy of a packed field (gtest binds references, which packed fields cannot take).
+template <class T>
+T V(T v) {
+  return v;
 }

@@ -141,15 +141,13 @@ TEST_F(Comm_Memory, WordFaults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    drive.clear_faults();
-    drive.clear_log();
     Fault_Rule rule;
     rule.action = c.action;
     rule.skip = c.skip;
     rule.count = c.count;
     rule.field = krv_sim::Field::Address;
     rule.status = krv_sim::St_Out_Of_Range;
-    drive.add_fault(rule);
+    Arm_Fault(drive, rule);
     std::vector<uint32_t> data(600, 0);
     int32_t done = -1;
     EXPECT_EQ(Words(Cmd_Word_Read, 100, data, &done, Short_Timeout_ms), c.result);
@@ -200,14 +198,12 @@ TEST_F(Comm_Memory, PLCNeverResends) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    drive.clear_faults();
-    drive.clear_log();
     Fault_Rule rule;
     rule.action = c.action;
     rule.skip = 1;  // the second chunk
     rule.count = 1;
     rule.field = krv_sim::Field::Length;
-    drive.add_fault(rule);
+    Arm_Fault(drive, rule);
     std::vector<uint8_t> data(3000, 5);
     int32_t done = -1;
     EXPECT_EQ(Bytes(Cmd_PLC_Read, 0, data, &done, Short_Timeout_ms), c.result);
@@ -271,11 +267,9 @@ TEST_F(Comm_Memory, MessageFaults) {
                         {"unknown command", Fault::Unknown_Command, KRV_Unknown_Command}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    drive.clear_faults();
-    drive.clear_log();
     Fault_Rule rule;
     rule.action = c.action;
-    drive.add_fault(rule);
+    Arm_Fault(drive, rule);
     std::vector<uint8_t> data(256, 0xEE);
     EXPECT_EQ(Read_Mess_Array(3, data.data(), 1, Drive_IP(1), Short_Timeout_ms), c.result);
     EXPECT_EQ(drive.received_count(), 1u);

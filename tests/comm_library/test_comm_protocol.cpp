@@ -11,12 +11,6 @@
 
 using namespace krl;
 
-// A copy of a packed field (gtest binds references, which packed fields cannot take).
-template <class T>
-T V(T v) {
-  return v;
-}
-
 namespace {
 
 

@@ -3,13 +3,11 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
+#include <thread>
 
 #include "Comm_Interface.h"
 #include "Comm_Test_Support.h"
-
-#include <thread>
 
 using namespace comm_test;
 using krv_sim::Fault;
@@ -247,14 +245,12 @@ TEST_F(Comm_Registers, AnswersThatGoWrong) {
   drive.set_register(1, 1, krv_sim::Register::raw(0x1234));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    drive.clear_faults();
-    drive.clear_log();
     Fault_Rule rule;
     rule.action = c.action;
     rule.count = c.count;
     rule.foreign = c.foreign;
     rule.field = c.field;
-    drive.add_fault(rule);
+    Arm_Fault(drive, rule);
     std::vector<T_RW_Item> items = {Item(Cmd_Read, 1, 1, 1, -1)};
     items[0].Status = 77;
     const int32_t r = Send(items, nullptr, c.result == KRV_Timeout ? Short_Timeout_ms : Timeout_ms);
@@ -299,14 +295,12 @@ TEST(Comm_Interface, StaleAnswersDoNotCompleteTheNextRequest) {
   const Case cases[] = {{"late answer", Fault::Delay, 3 * int(Short_Timeout_ms)}, {"duplicate", Fault::Duplicate, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    drive.clear_faults();
-    drive.clear_log();
     drive.set_register(1, 1, krv_sim::Register::raw(111));
     Fault_Rule rule;
     rule.action = c.action;
     rule.delay_ms = c.delay_ms;
     rule.count = 1;
-    drive.add_fault(rule);
+    Arm_Fault(drive, rule);
     const int32_t before = itf->Datagrams_Received();
     EXPECT_EQ(read(Short_Timeout_ms), 111);
     // both answers to the first request have reached the library

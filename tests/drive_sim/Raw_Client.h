@@ -79,14 +79,21 @@ class Raw_Client {
   krv_sim::Endpoint own_;
 };
 
+// The two header bytes every datagram starts with.
+inline const Bytes H{0x52, 0x4B};
+
 // Request builders (little-endian fields).
 inline Bytes req(std::initializer_list<Bytes> records) {
-  Bytes b{0x52, 0x4B};
+  Bytes b = H;
   for (const Bytes& r : records) b.insert(b.end(), r.begin(), r.end());
   return b;
 }
 inline Bytes le32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
 inline Bytes le16(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+// The little-endian 32-bit field at pos of an answer.
+inline uint32_t get_le32(const Bytes& b, size_t pos) {
+  return uint32_t(b[pos]) | uint32_t(b[pos + 1]) << 8 | uint32_t(b[pos + 2]) << 16 | uint32_t(b[pos + 3]) << 24;
+}
 inline Bytes cat(std::initializer_list<Bytes> parts) {
   Bytes b;
   for (const Bytes& p : parts) b.insert(b.end(), p.begin(), p.end());

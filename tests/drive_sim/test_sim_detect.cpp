@@ -11,7 +11,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const Bytes H{0x52, 0x4B};
 const Endpoint Broadcast{0xFFFFFFFFu, 502};
 const Bytes Detect_Request{0x52, 0x4B, 1, 0, 12};
 

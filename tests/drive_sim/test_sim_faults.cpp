@@ -1,8 +1,8 @@
 // Every fault rule of the simulated drive, the rules' triggers and the datagram log.
 #include "Raw_Client.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace krv_sim;
 using namespace krv_sim_test;
@@ -10,7 +10,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const Bytes H{0x52, 0x4B};
 
 class Sim_Faults : public ::testing::Test {
  protected:

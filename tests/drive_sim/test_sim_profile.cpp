@@ -32,7 +32,7 @@ std::vector<Answer> read_all(Raw_Client& client, const DriveSim& drive, const st
   std::vector<Answer> out;
   for (size_t start = 0; start < addrs.size(); start += 150) {
     size_t end = std::min(addrs.size(), start + 150);
-    Bytes q{0x52, 0x4B};
+    Bytes q = H;
     for (size_t k = start; k < end; ++k) q.insert(q.end(), {cmd, addrs[k].first, addrs[k].second});
     auto a = client.exchange(drive.address(), q);
     if (!a) {
@@ -43,15 +43,25 @@ std::vector<Answer> read_all(Raw_Client& client, const DriveSim& drive, const st
     for (size_t k = start; k < end && pos + 4 <= a->size(); ++k) {
       Answer r;
       r.status = (*a)[pos + 3];
-      if (r.status == 0 && pos + 8 <= a->size())
-        r.value = uint32_t((*a)[pos + 4]) | uint32_t((*a)[pos + 5]) << 8 | uint32_t((*a)[pos + 6]) << 16 |
-                  uint32_t((*a)[pos + 7]) << 24;
+      if (r.status == 0 && pos + 8 <= a->size()) r.value = get_le32(*a, pos + 4);
       pos += r.status == 0 ? 8 : 4;
       out.push_back(r);
     }
   }
   EXPECT_EQ(out.size(), addrs.size());
   return out;
+}
+
+Answer read_one(Raw_Client& client, const DriveSim& drive, Addr at, uint8_t cmd = 1) {
+  return read_all(client, drive, {at}, cmd).at(0);
+}
+
+// Reads every address with one command and expects the same status of each.
+void expect_status(Raw_Client& client, const DriveSim& drive, const std::vector<Addr>& addrs, uint8_t cmd,
+                   uint8_t status) {
+  auto r = read_all(client, drive, addrs, cmd);
+  for (size_t k = 0; k < r.size(); ++k)
+    EXPECT_EQ(r[k].status, status) << int(addrs[k].first) << "," << int(addrs[k].second);
 }
 
 // The registers of every parameter on each axis the drive should have.
@@ -180,7 +190,7 @@ class Sim_Profile_Drive : public ::testing::Test {
   DriveSim drive{1};
   Raw_Client client;
 
-  Answer read1(uint8_t g, uint8_t i, uint8_t cmd = 1) { return read_all(client, drive, {{g, i}}, cmd).at(0); }
+  Answer read1(uint8_t g, uint8_t i, uint8_t cmd = 1) { return read_one(client, drive, {g, i}, cmd); }
 };
 
 TEST_F(Sim_Profile_Drive, EveryParameterWithValueAndLimitsOfItsType) {
@@ -193,10 +203,10 @@ TEST_F(Sim_Profile_Drive, EveryParameterWithValueAndLimitsOfItsType) {
       if (Sim_Profile::is_64bit_type(q.type)) regs.push_back({g, uint8_t(i + 1)});
       Answer v[2], mn[2], mx[2], df[2];
       for (size_t k = 0; k < regs.size(); ++k) {
-        v[k] = read_all(client, drive, {regs[k]}, 1).at(0);
-        mn[k] = read_all(client, drive, {regs[k]}, 5).at(0);
-        mx[k] = read_all(client, drive, {regs[k]}, 6).at(0);
-        df[k] = read_all(client, drive, {regs[k]}, 7).at(0);
+        v[k] = read_one(client, drive, regs[k], 1);
+        mn[k] = read_one(client, drive, regs[k], 5);
+        mx[k] = read_one(client, drive, regs[k], 6);
+        df[k] = read_one(client, drive, regs[k], 7);
         ASSERT_EQ(v[k].status | mn[k].status | mx[k].status | df[k].status, 0);
       }
       auto in = [](auto lo, auto x, auto hi) { return lo <= x && x <= hi; };
@@ -300,9 +310,7 @@ TEST_F(Sim_Profile_Drive, IdentificationAndFixedRegisters) {
                                   {0, 17}})
     fixed.push_back(a);
   ASSERT_EQ(fixed.size(), 84u);
-  auto f = read_all(client, drive, fixed, 1);
-  for (size_t k = 0; k < f.size(); ++k)
-    EXPECT_EQ(f[k].status, 0) << int(fixed[k].first) << "," << int(fixed[k].second);
+  expect_status(client, drive, fixed, 1, St_OK);
   EXPECT_EQ(read1(19, 37).value & 0x10u, 0x10u);  // no fault
   EXPECT_EQ(read1(25, 12).value, 20u);             // speed scale
 }
@@ -317,17 +325,12 @@ TEST(Sim_Profile_One_Axis, SecondAxisIsAbsent) {
   auto absent = second_axis_only(profile);
   ASSERT_GT(absent.size(), 20u);
   for (uint8_t cmd : {1, 5, 6, 7}) {
-    auto r = read_all(client, drive, absent, cmd);
-    for (size_t k = 0; k < r.size(); ++k)
-      EXPECT_EQ(r[k].status, St_Absent) << int(absent[k].first) << "," << int(absent[k].second);
-    auto present = read_all(client, drive, parameter_addresses(profile, true), cmd);
-    for (auto& a : present) EXPECT_EQ(a.status, 0);
+    expect_status(client, drive, absent, cmd, St_Absent);
+    expect_status(client, drive, parameter_addresses(profile, true), cmd, St_OK);
   }
   // Common parameters and the first axis's fixed registers stay.
-  auto r = read_all(client, drive, {{9, 3}, {9, 12}, {9, 13}, {17, 0}, {19, 37}, {3, 0}, {32, 30}}, 1);
-  for (auto& a : r) EXPECT_EQ(a.status, 0);
-  r = read_all(client, drive, {{18, 0}, {20, 37}, {4, 0}, {26, 12}, {12, 255}, {12, 0}, {10, 0}}, 1);
-  for (auto& a : r) EXPECT_EQ(a.status, St_Absent);
+  expect_status(client, drive, {{9, 3}, {9, 12}, {9, 13}, {17, 0}, {19, 37}, {3, 0}, {32, 30}}, 1, St_OK);
+  expect_status(client, drive, {{18, 0}, {20, 37}, {4, 0}, {26, 12}, {12, 255}, {12, 0}, {10, 0}}, 1, St_Absent);
 }
 
 TEST(Sim_Profile_Shipped, DriveAnswersEveryRegisterOfTheShippedFile) {
@@ -348,22 +351,16 @@ TEST(Sim_Profile_Shipped, DriveAnswersEveryRegisterOfTheShippedFile) {
   EXPECT_FALSE(absent.empty());
   for (uint8_t cmd : {1, 5, 6, 7}) {
     SCOPED_TRACE(int(cmd));
-    auto r = read_all(client, two, all, cmd);
-    for (size_t k = 0; k < r.size(); ++k)
-      EXPECT_EQ(r[k].status, 0) << int(all[k].first) << "," << int(all[k].second);
-    r = read_all(client, one, first, cmd);
-    for (size_t k = 0; k < r.size(); ++k)
-      EXPECT_EQ(r[k].status, 0) << int(first[k].first) << "," << int(first[k].second);
-    r = read_all(client, one, absent, cmd);
-    for (size_t k = 0; k < r.size(); ++k)
-      EXPECT_EQ(r[k].status, St_Absent) << int(absent[k].first) << "," << int(absent[k].second);
+    expect_status(client, two, all, cmd, St_OK);
+    expect_status(client, one, first, cmd, St_OK);
+    expect_status(client, one, absent, cmd, St_Absent);
   }
   // Minimum and maximum of every 32-bit parameter hold its value.
   for (const Sim_Param& q : profile.params()) {
     if (Sim_Profile::is_64bit_type(q.type) || q.type == 3 || q.type == 4) continue;
-    auto r = read_all(client, two, {{q.group[0], q.item[0]}}, 1)[0].value;
-    auto mn = read_all(client, two, {{q.group[0], q.item[0]}}, 5)[0].value;
-    auto mx = read_all(client, two, {{q.group[0], q.item[0]}}, 6)[0].value;
+    auto r = read_one(client, two, {q.group[0], q.item[0]}, 1).value;
+    auto mn = read_one(client, two, {q.group[0], q.item[0]}, 5).value;
+    auto mx = read_one(client, two, {q.group[0], q.item[0]}, 6).value;
     if (q.type == 6)
       EXPECT_TRUE(bits_float(mn) <= bits_float(r) && bits_float(r) <= bits_float(mx)) << q.name;
     else if (q.type == 1 || q.type == 2 || q.type == 5)

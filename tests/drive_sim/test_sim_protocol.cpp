@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace krv_sim;
 using namespace krv_sim_test;
@@ -33,47 +34,46 @@ struct Case {
 };
 
 TEST_F(Sim_Protocol, AnswersEveryCommandByteForByte) {
-  const Bytes h{0x52, 0x4B};
   const std::vector<Case> cases = {
-      {"read", req({read_rec(1, 0)}), cat({h, {1, 1, 0, 0}, le32(100)}), {}},
-      {"read min", req({read_rec(1, 0, 5)}), cat({h, {5, 1, 0, 0}, le32(uint32_t(-1000))}), {}},
-      {"read max", req({read_rec(1, 0, 6)}), cat({h, {6, 1, 0, 0}, le32(1000)}), {}},
-      {"read default", req({read_rec(1, 0, 7)}), cat({h, {7, 1, 0, 0}, le32(5)}), {}},
-      {"read float", req({read_rec(1, 2)}), cat({h, {1, 1, 2, 0}, le32(float_bits(1.5f))}), {}},
-      {"read absent", req({read_rec(1, 200)}), cat({h, {1, 1, 200, St_Absent}}), {}},
-      {"min of absent", req({read_rec(1, 200, 5)}), cat({h, {5, 1, 200, St_Absent}}), {}},
-      {"read with status", req({read_rec(1, 4)}), cat({h, {1, 1, 4, St_Malformed}}), {}},
-      {"read item 255", req({read_rec(9, 255)}), cat({h, {1, 9, 255, 0}, le32(0x255)}), {}},
-      {"write", req({write_rec(1, 0, uint32_t(-200))}), cat({h, {2, 1, 0, 0}}),
+      {"read", req({read_rec(1, 0)}), cat({H, {1, 1, 0, 0}, le32(100)}), {}},
+      {"read min", req({read_rec(1, 0, 5)}), cat({H, {5, 1, 0, 0}, le32(uint32_t(-1000))}), {}},
+      {"read max", req({read_rec(1, 0, 6)}), cat({H, {6, 1, 0, 0}, le32(1000)}), {}},
+      {"read default", req({read_rec(1, 0, 7)}), cat({H, {7, 1, 0, 0}, le32(5)}), {}},
+      {"read float", req({read_rec(1, 2)}), cat({H, {1, 1, 2, 0}, le32(float_bits(1.5f))}), {}},
+      {"read absent", req({read_rec(1, 200)}), cat({H, {1, 1, 200, St_Absent}}), {}},
+      {"min of absent", req({read_rec(1, 200, 5)}), cat({H, {5, 1, 200, St_Absent}}), {}},
+      {"read with status", req({read_rec(1, 4)}), cat({H, {1, 1, 4, St_Malformed}}), {}},
+      {"read item 255", req({read_rec(9, 255)}), cat({H, {1, 9, 255, 0}, le32(0x255)}), {}},
+      {"write", req({write_rec(1, 0, uint32_t(-200))}), cat({H, {2, 1, 0, 0}}),
        [](DriveSim& d) { EXPECT_EQ(d.value(1, 0), uint32_t(-200)); }},
-      {"write at minimum", req({write_rec(1, 0, uint32_t(-1000))}), cat({h, {2, 1, 0, 0}}), {}},
-      {"write below minimum", req({write_rec(1, 0, uint32_t(-1001))}), cat({h, {2, 1, 0, St_Out_Of_Range}}),
+      {"write at minimum", req({write_rec(1, 0, uint32_t(-1000))}), cat({H, {2, 1, 0, 0}}), {}},
+      {"write below minimum", req({write_rec(1, 0, uint32_t(-1001))}), cat({H, {2, 1, 0, St_Out_Of_Range}}),
        [](DriveSim& d) { EXPECT_EQ(d.value(1, 0), 100u); }},
-      {"write unsigned compare", req({write_rec(1, 1, 0xFFFFFFFF)}), cat({h, {2, 1, 1, St_Out_Of_Range}}), {}},
-      {"write float over", req({write_rec(1, 2, float_bits(2.5f))}), cat({h, {2, 1, 2, St_Out_Of_Range}}), {}},
-      {"write float ok", req({write_rec(1, 2, float_bits(-2.0f))}), cat({h, {2, 1, 2, 0}}),
+      {"write unsigned compare", req({write_rec(1, 1, 0xFFFFFFFF)}), cat({H, {2, 1, 1, St_Out_Of_Range}}), {}},
+      {"write float over", req({write_rec(1, 2, float_bits(2.5f))}), cat({H, {2, 1, 2, St_Out_Of_Range}}), {}},
+      {"write float ok", req({write_rec(1, 2, float_bits(-2.0f))}), cat({H, {2, 1, 2, 0}}),
        [](DriveSim& d) { EXPECT_EQ(d.value(1, 2), float_bits(-2.0f)); }},
-      {"write read-only", req({write_rec(1, 3, 1)}), cat({h, {2, 1, 3, St_Read_Only}}),
+      {"write read-only", req({write_rec(1, 3, 1)}), cat({H, {2, 1, 3, St_Read_Only}}),
        [](DriveSim& d) { EXPECT_EQ(d.value(1, 3), 0xDEADBEEFu); }},
-      {"write absent", req({write_rec(1, 200, 1)}), cat({h, {2, 1, 200, St_Absent}}), {}},
-      {"write with status", req({write_rec(1, 4, 2)}), cat({h, {2, 1, 4, St_Malformed}}), {}},
-      {"block read", req({{3, 1, 5, 3}}), cat({h, {3, 1, 5, 0, 3}, le32(55), le32(56), le32(57)}), {}},
-      {"block read cut by absent", req({{3, 1, 8, 4}}), cat({h, {3, 1, 8, St_Absent, 2}, le32(58), le32(59)}), {}},
-      {"block read past item 255", req({{3, 9, 255, 2}}), cat({h, {3, 9, 255, St_Absent, 1}, le32(0x255)}), {}},
-      {"block write", req({cat({{4, 1, 5, 2}, le32(1), le32(2)})}), cat({h, {4, 1, 5, 0, 2}}),
+      {"write absent", req({write_rec(1, 200, 1)}), cat({H, {2, 1, 200, St_Absent}}), {}},
+      {"write with status", req({write_rec(1, 4, 2)}), cat({H, {2, 1, 4, St_Malformed}}), {}},
+      {"block read", req({{3, 1, 5, 3}}), cat({H, {3, 1, 5, 0, 3}, le32(55), le32(56), le32(57)}), {}},
+      {"block read cut by absent", req({{3, 1, 8, 4}}), cat({H, {3, 1, 8, St_Absent, 2}, le32(58), le32(59)}), {}},
+      {"block read past item 255", req({{3, 9, 255, 2}}), cat({H, {3, 9, 255, St_Absent, 1}, le32(0x255)}), {}},
+      {"block write", req({cat({{4, 1, 5, 2}, le32(1), le32(2)})}), cat({H, {4, 1, 5, 0, 2}}),
        [](DriveSim& d) {
          EXPECT_EQ(d.value(1, 5), 1u);
          EXPECT_EQ(d.value(1, 6), 2u);
        }},
       {"block write cut by read-only", req({cat({{4, 1, 2, 2}, le32(float_bits(1.0f)), le32(9)})}),
-       cat({h, {4, 1, 2, St_Read_Only, 1}}),
+       cat({H, {4, 1, 2, St_Read_Only, 1}}),
        [](DriveSim& d) { EXPECT_EQ(d.value(1, 2), float_bits(1.0f)); }},
       {"mixed records", req({read_rec(1, 1), write_rec(1, 1, 9), {3, 1, 0, 2}, read_rec(1, 200), read_rec(1, 1, 7)}),
-       cat({h, {1, 1, 1, 0}, le32(7), {2, 1, 1, 0}, {3, 1, 0, 0, 2}, le32(100), le32(9), {1, 1, 200, 1},
+       cat({H, {1, 1, 1, 0}, le32(7), {2, 1, 1, 0}, {3, 1, 0, 0, 2}, le32(100), le32(9), {1, 1, 200, 1},
             {7, 1, 1, 0}, le32(3)}),
        {}},
-      {"header only", req({}), h, {}},
-      {"detection register", req({read_rec(0, 12)}), cat({h, {1, 0, 12, 0, 127, 0, 0, 1}}), {}},
+      {"header only", req({}), H, {}},
+      {"detection register", req({read_rec(0, 12)}), cat({H, {1, 0, 12, 0, 127, 0, 0, 1}}), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,16 +86,15 @@ TEST_F(Sim_Protocol, AnswersEveryCommandByteForByte) {
 }
 
 TEST_F(Sim_Protocol, WordMemory) {
-  const Bytes h{0x52, 0x4B};
   drive.write_words(100, {11, 22, 33});
   drive.write_words(65535, {0xAAAA, 0xBBBB});  // wraps to word 0
   struct M {
     const char* name;
     Bytes request, answer;
   } cases[] = {
-      {"read", req({{11, 100, 0, 3}}), cat({h, {11, 100, 0, 0, 3}, le32(11), le32(22), le32(33)})},
-      {"read wraps", req({{11, 0xFF, 0xFF, 2}}), cat({h, {11, 0xFF, 0xFF, 0, 2}, le32(0xAAAA), le32(0xBBBB)})},
-      {"write", req({cat({{20, 0x34, 0x12, 2}, le32(7), le32(8)})}), cat({h, {20, 0x34, 0x12, 0, 2}})},
+      {"read", req({{11, 100, 0, 3}}), cat({H, {11, 100, 0, 0, 3}, le32(11), le32(22), le32(33)})},
+      {"read wraps", req({{11, 0xFF, 0xFF, 2}}), cat({H, {11, 0xFF, 0xFF, 0, 2}, le32(0xAAAA), le32(0xBBBB)})},
+      {"write", req({cat({{20, 0x34, 0x12, 2}, le32(7), le32(8)})}), cat({H, {20, 0x34, 0x12, 0, 2}})},
   };
   for (const M& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,29 +114,27 @@ TEST_F(Sim_Protocol, WordMemory) {
 }
 
 TEST_F(Sim_Protocol, PlcMemory) {
-  const Bytes h{0x52, 0x4B};
   Bytes data(1024);
   for (size_t j = 0; j < data.size(); ++j) data[j] = uint8_t(j * 7);
   const uint32_t addr = 0x3FFFFC00;  // the last KiB of the address space
   auto a = client.exchange(drive.address(), req({cat({{30}, le32(addr), le16(1024), {0}, data})}));
-  EXPECT_EQ(a, cat({h, {30}, le32(addr), {0}, le16(1024)}));
+  EXPECT_EQ(a, cat({H, {30}, le32(addr), {0}, le16(1024)}));
   EXPECT_EQ(drive.read_plc(addr, 1024), data);
 
   a = client.exchange(drive.address(), req({cat({{31}, le32(addr + 1000), le16(24)})}));
-  EXPECT_EQ(a, cat({h, {31}, le32(addr + 1000), {0}, le16(24), Bytes(data.begin() + 1000, data.end())}));
+  EXPECT_EQ(a, cat({H, {31}, le32(addr + 1000), {0}, le16(24), Bytes(data.begin() + 1000, data.end())}));
 
   // Untouched memory reads 0; past the end of the 1 GiB space: status and zeros.
   a = client.exchange(drive.address(), req({cat({{31}, le32(5), le16(3)})}));
-  EXPECT_EQ(a, cat({h, {31}, le32(5), {0}, le16(3), {0, 0, 0}}));
+  EXPECT_EQ(a, cat({H, {31}, le32(5), {0}, le16(3), {0, 0, 0}}));
   a = client.exchange(drive.address(), req({cat({{31}, le32(0x3FFFFFFF), le16(2)})}));
-  EXPECT_EQ(a, cat({h, {31}, le32(0x3FFFFFFF), {St_Out_Of_Range}, le16(2), {0, 0}}));
+  EXPECT_EQ(a, cat({H, {31}, le32(0x3FFFFFFF), {St_Out_Of_Range}, le16(2), {0, 0}}));
   a = client.exchange(drive.address(), req({cat({{30}, le32(0x3FFFFFFF), le16(2), {0}, {1, 2}})}));
-  EXPECT_EQ(a, cat({h, {30}, le32(0x3FFFFFFF), {St_Out_Of_Range}, le16(2)}));
+  EXPECT_EQ(a, cat({H, {30}, le32(0x3FFFFFFF), {St_Out_Of_Range}, le16(2)}));
   EXPECT_EQ(drive.read_plc(0x3FFFFFFF, 1), Bytes{data[1023]});
 }
 
 TEST_F(Sim_Protocol, MessageRingAndCounter) {
-  const Bytes h{0x52, 0x4B};
   Bytes m0(256, 0), m255(256, 0);
   m0[0] = 'A';
   m255[0] = 'Z';
@@ -146,26 +143,25 @@ TEST_F(Sim_Protocol, MessageRingAndCounter) {
   for (int k = 0; k < 257; ++k) drive.push_message({uint8_t('A')});  // wraps: block 0 holds the last
   EXPECT_EQ(drive.message_counter(), 257u);
   EXPECT_EQ(client.exchange(drive.address(), req({read_rec(Message_Counter_Group, Message_Counter_Item)})),
-            cat({h, {1, 24, 5, 0}, le32(257)}));
+            cat({H, {1, 24, 5, 0}, le32(257)}));
   drive.set_message_block(255, m255);
   auto a = client.exchange(drive.address(), req({{41, 255, 2}}));
-  EXPECT_EQ(a, cat({h, {41, 255, 2, 0}, m255, m0}));
+  EXPECT_EQ(a, cat({H, {41, 255, 2, 0}, m255, m0}));
   a = client.exchange(drive.address(), req({{41, 0, 4}}));
   ASSERT_TRUE(a);
   EXPECT_EQ(a->size(), 2u + 4 + 4 * 256);
 }
 
 TEST_F(Sim_Protocol, DebugEchoAndSetAnswer) {
-  const Bytes h{0x52, 0x4B};
   Bytes data(1495);
   for (size_t j = 0; j < data.size(); ++j) data[j] = uint8_t(j);
   auto a = client.exchange(drive.address(), req({cat({{51}, le16(1495), {0}, data})}));
   ASSERT_TRUE(a);
   EXPECT_EQ(a->size(), 1501u);
-  EXPECT_EQ(*a, cat({h, {51}, le16(1495), {0}, data}));
+  EXPECT_EQ(*a, cat({H, {51}, le16(1495), {0}, data}));
   drive.set_debug_answer(Bytes{'o', 'k'});
   EXPECT_EQ(client.exchange(drive.address(), req({cat({{51}, le16(1), {0}, {'x'}})})),
-            cat({h, {51}, le16(2), {0}, {'o', 'k'}}));
+            cat({H, {51}, le16(2), {0}, {'o', 'k'}}));
 }
 
 TEST_F(Sim_Protocol, MalformedRequestsAreIgnored) {
@@ -214,8 +210,7 @@ TEST_F(Sim_Protocol, ValuesThatMoveBetweenPolls) {
     ASSERT_TRUE(a && a->size() == 26u);
     r.push_back(int32_t((*a)[6] | (*a)[7] << 8));
     c.push_back(int32_t((*a)[14] | (*a)[15] << 8));
-    uint32_t bits = uint32_t((*a)[22]) | uint32_t((*a)[23]) << 8 | uint32_t((*a)[24]) << 16 | uint32_t((*a)[25]) << 24;
-    s.push_back(bits_float(bits));
+    s.push_back(bits_float(get_le32(*a, 22)));
   }
   EXPECT_EQ(r, (std::vector<int32_t>{0, 1, 2, 3, 2, 1, 0}));
   EXPECT_EQ(c, (std::vector<int32_t>{9, 10, 0, 1, 2, 3, 4}));

@@ -10,9 +10,9 @@
 #include "Def_Params.h"
 #include "Fixni_Monitor.h"
 #include "Funkce_Jazyku.h"
+#include "Param_Row.h"
 
 namespace {
-
 
 // ---------------------------------------------------------------- the table
 
@@ -184,14 +184,8 @@ class Linked : public ::testing::Test {
  protected:
   int Add(const char* name, int type, int monitoring, int g0, int i0, int g1, int i1, bool e0 = true,
           bool e1 = true) {
-    T_Def_Param p;
-    p.Name = name;
-    p.Unit_Type = static_cast<uint8_t>(type);
+    T_Def_Param p = Make_Param_Row(name, type, g0, i0, g1, i1);
     p.Monitoring_Type = static_cast<uint8_t>(monitoring);
-    p.Axis_Param[0].Adr_Group = static_cast<uint8_t>(g0);
-    p.Axis_Param[0].Adr_Item = static_cast<uint8_t>(i0);
-    p.Axis_Param[1].Adr_Group = static_cast<uint8_t>(g1);
-    p.Axis_Param[1].Adr_Item = static_cast<uint8_t>(i1);
     p.Axis_Param[0].Enable = e0;
     p.Axis_Param[1].Enable = e1;
     params.T_Pole_Param.push_back(p);

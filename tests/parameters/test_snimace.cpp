@@ -9,6 +9,7 @@
 #include "Default_Texts.h"
 #include "Def_Params.h"
 #include "Funkce_Jazyku.h"
+#include "Param_Row.h"
 #include "Param_Temperature_Func.h"
 #include "Recording_Sink.h"
 #include "Snimace.h"
@@ -268,14 +269,8 @@ class Temperature_Params : public ::testing::Test {
     ASSERT_TRUE(params.Resolve_Sensor_Type_Params(line, item)) << line << " " << item;
   }
   int Add(const char* name, int type, int combine, int g0, int i0, int g1, int i1, const char* item12) {
-    T_Def_Param p;
-    p.Name = name;
-    p.Unit_Type = static_cast<uint8_t>(type);
+    T_Def_Param p = Make_Param_Row(name, type, g0, i0, g1, i1);
     p.Combine = static_cast<uint8_t>(combine);
-    p.Axis_Param[0].Adr_Group = static_cast<uint8_t>(g0);
-    p.Axis_Param[0].Adr_Item = static_cast<uint8_t>(i0);
-    p.Axis_Param[1].Adr_Group = static_cast<uint8_t>(g1);
-    p.Axis_Param[1].Adr_Item = static_cast<uint8_t>(i1);
     params.T_Pole_Param.push_back(p);
     const int row = params.Count() - 1;
     if (type == 14) {

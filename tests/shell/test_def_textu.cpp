@@ -8,57 +8,16 @@
 #include <memory>
 
 #include "Def_Textu.h"
+#include "Fake_Binder.h"
 #include "Funkce_Jazyku.h"
 #include "Recording_Sink.h"
 
 namespace {
 
-// The controls of one window in memory, keyed by name and tab index.
-class Fake_Window : public TText_Binder {
- public:
-  struct Control {
-    TControl_Kind kind;
-    QString text;
-    QStringList items;
-    int index = -1;
-  };
-  void Add(const TText_Control& c) {
-    Control& f = controls[Key(c)];
-    f.kind = c.kind;
-    if (c.kind == TControl_Kind::Combo_Box) {
-      f.items = c.designed;
-      f.index = 0;
-    } else {
-      f.text = c.designed.value(0);
-    }
-  }
-  Control& At(const QString& name, int tab = -1) { return controls.at(name + QLatin1Char('#') + QString::number(tab)); }
-
-  TControl_Kind Kind(const TText_Control& c) override {
-    auto it = controls.find(Key(c));
-    return it == controls.end() ? TControl_Kind::Missing : it->second.kind;
-  }
-  QString Class_Name(const TText_Control&) override { return QStringLiteral("TFake"); }
-  QString Text(const TText_Control& c) override { return controls.at(Key(c)).text; }
-  void Set_Text(const TText_Control& c, const QString& text) override { controls.at(Key(c)).text = text; }
-  QStringList Items(const TText_Control& c) override { return controls.at(Key(c)).items; }
-  void Set_Items(const TText_Control& c, const QStringList& items) override {
-    controls.at(Key(c)).items = items;
-    controls.at(Key(c)).index = -1;
-  }
-  int Item_Index(const TText_Control& c) override { return controls.at(Key(c)).index; }
-  void Set_Item_Index(const TText_Control& c, int index) override { controls.at(Key(c)).index = index; }
-
-  std::map<QString, Control> controls;
-
- private:
-  static QString Key(const TText_Control& c) { return c.name + QLatin1Char('#') + QString::number(c.tab); }
-};
-
 // Every window of the catalogue as a fake, registered with the table.
-class Fake_Windows {
+class Fake_Binders {
  public:
-  explicit Fake_Windows(TLanguage_Text_Table& table) {
+  explicit Fake_Binders(TLanguage_Text_Table& table) {
     for (const TText_Control_Entry& e : Text_Control_Entries()) Window(table, e.control.window).Add(e.control);
     for (const TText_Copy& c : Text_Copies()) {
       Window(table, c.source.window).Add(*Find_Text_Control(c.source.window, c.source.name));
@@ -69,18 +28,18 @@ class Fake_Windows {
     Window(table, QStringLiteral("TForm_Vyber_Registru"))
         .Add(*Find_Text_Control(QStringLiteral("TForm_Vyber_Registru"), QStringLiteral("BitBtn_Vlozeni_Param_Osa_2")));
   }
-  Fake_Window& operator[](const char* window) { return *windows_.at(QString::fromLatin1(window)); }
+  Fake_Binder& operator[](const char* window) { return *windows_.at(QString::fromLatin1(window)); }
 
  private:
-  Fake_Window& Window(TLanguage_Text_Table& table, const QString& name) {
+  Fake_Binder& Window(TLanguage_Text_Table& table, const QString& name) {
     auto& w = windows_[name];
     if (!w) {
-      w = std::make_unique<Fake_Window>();
+      w = std::make_unique<Fake_Binder>();
       table.Set_Text_Binder(name, w.get());
     }
     return *w;
   }
-  std::map<QString, std::unique_ptr<Fake_Window>> windows_;
+  std::map<QString, std::unique_ptr<Fake_Binder>> windows_;
 };
 
 class Default_Texts_Test : public ::testing::Test {
@@ -254,7 +213,7 @@ TEST(Text_Catalogue, Designed_Texts_Of_Controls_Twins_And_Windows) {
 // controls as it takes from the catalogue without windows.
 TEST_F(Default_Texts_Test, Define_From_Windows_Equals_Define_Without_Them) {
   TLanguage_Text_Table from_windows;
-  Fake_Windows windows(from_windows);
+  Fake_Binders windows(from_windows);
   from_windows.Define_Default_Texts();
   EXPECT_TRUE(sink.boxes.empty());
   for (int g = 0; g < Text_Group_Count; ++g)
@@ -264,7 +223,7 @@ TEST_F(Default_Texts_Test, Define_From_Windows_Equals_Define_Without_Them) {
 
 TEST_F(Default_Texts_Test, Apply_Sets_Controls_Twins_And_Window_Captions) {
   TLanguage_Text_Table t;
-  Fake_Windows w(t);
+  Fake_Binders w(t);
   t.Define_Default_Texts();
   // A translation of every entry the catalogue names.
   for (int g = 0; g < Text_Group_Count; ++g)
@@ -282,7 +241,7 @@ TEST_F(Default_Texts_Test, Apply_Sets_Controls_Twins_And_Window_Captions) {
               QStringLiteral("T%1_%2").arg(e.group).arg(e.item))
         << e.control.name.toStdString();
   }
-  Fake_Window& main = w["TForm1"];
+  Fake_Binder& main = w["TForm1"];
   EXPECT_EQ(main.At(QStringLiteral("IceTabSet_Hl"), 4).text, QStringLiteral("T4_3"));
   EXPECT_EQ(main.At(QStringLiteral("ToolButton_Layout")).text, QStringLiteral("T4_7"));
   // Twins.

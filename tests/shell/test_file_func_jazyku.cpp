@@ -9,10 +9,12 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "Expect_Log.h"
 #include "File_Func_Jazyku.h"
 #include "Funkce_Jazyku.h"
 #include "MemTextFile.h"
 #include "Recording_Sink.h"
+#include "Test_Files.h"
 
 namespace {
 
@@ -76,19 +78,6 @@ class Language_File_Test : public ::testing::Test {
     table.Define_Default_Texts();
   }
   QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-  void Write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
-  void Expect_Log(const std::vector<Recorded_Text>& expected) {
-    ASSERT_EQ(sink.texts.size(), expected.size()) << sink.Log().toStdString();
-    for (size_t k = 0; k < expected.size(); ++k) {
-      EXPECT_EQ(sink.texts[k].text, expected[k].text) << k;
-      EXPECT_EQ(sink.texts[k].colour, expected[k].colour) << k << " " << expected[k].text.toStdString();
-      EXPECT_EQ(sink.texts[k].style, expected[k].style) << k << " " << expected[k].text.toStdString();
-    }
-  }
   static QString Rule() { return QString(108, QLatin1Char('~')) + QLatin1Char('\n'); }
 
   QTemporaryDir dir;
@@ -102,9 +91,7 @@ TEST_F(Language_File_Test, Default_Table_Written_And_Read_Back_Identical) {
   ASSERT_TRUE(Save_Language_File(path, table));
   EXPECT_TRUE(sink.boxes.empty());
 
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray bytes = f.readAll();
+  const QByteArray bytes = Read_All(path);
   ASSERT_TRUE(bytes.startsWith(QByteArray("\xFF\xFE", 2)));
   const QString text =
       QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
@@ -133,7 +120,7 @@ TEST_F(Language_File_Test, Default_Table_Written_And_Read_Back_Identical) {
 TEST_F(Language_File_Test, Save_Log_Block) {
   const QString path = Path("English.lang");
   ASSERT_TRUE(Save_Language_File(path, table));
-  Expect_Log({
+  Expect_Log(sink, {
       {Rule(), C::Black, S::Plain},
       {QStringLiteral("Saving language into the file >>>>> \n"), C::Black, S::Plain},
       {QStringLiteral("   - File:  "), C::Black, S::Plain},
@@ -147,7 +134,7 @@ TEST_F(Language_File_Test, Save_Log_Block) {
 TEST_F(Language_File_Test, Failed_Save_Is_Reported_And_Leaves_The_Target_Alone) {
   const QString missing_folder = Path("no_such_folder/English.lang");
   EXPECT_FALSE(Save_Language_File(missing_folder, table));
-  Expect_Log({
+  Expect_Log(sink, {
       {Rule(), C::Black, S::Plain},
       {QStringLiteral("Saving language into the file >>>>> \n"), C::Black, S::Plain},
       {QStringLiteral("   - File:  "), C::Black, S::Plain},
@@ -175,7 +162,7 @@ TEST_F(Language_File_Test, Failed_Save_Is_Reported_And_Leaves_The_Target_Alone) 
 TEST_F(Language_File_Test, Missing_File_Keeps_The_Defaults) {
   const QString path = Path("Klingon.lang");
   EXPECT_FALSE(Load_Language_File(path, table));
-  Expect_Log({
+  Expect_Log(sink, {
       {Rule(), C::Black, S::Plain},
       {QStringLiteral("Reading the language of the file >>>>> \n"), C::Black, S::Plain},
       {QStringLiteral("   - File:  "), C::Black, S::Plain},
@@ -211,7 +198,7 @@ TEST_F(Language_File_Test, Every_Error_Code_With_Line_Numbers_And_One_Message) {
       "00_000=Jawohl\n");                  // 13 later lines win
   QByteArray bytes("\xFF\xFE", 2);
   bytes.append(reinterpret_cast<const char*>(content.utf16()), content.size() * 2);
-  Write(path, bytes);
+  Write_All(path, bytes);
 
   EXPECT_TRUE(Load_Language_File(path, table));
   EXPECT_EQ(table.Lang_Text(0, 0), QStringLiteral("Jawohl"));
@@ -243,7 +230,7 @@ TEST_F(Language_File_Test, Every_Error_Code_With_Line_Numbers_And_One_Message) {
   expected.push_back({QStringLiteral(">>>>> "), C::Black, S::Plain});
   expected.push_back({QStringLiteral("Reading completed"), C::Green, S::Bold});
   expected.push_back({QStringLiteral(" <<<<<\n"), C::Black, S::Plain});
-  Expect_Log(expected);
+  Expect_Log(sink, expected);
 
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].message, QStringLiteral("Error of reading file with language definition.\n\nFile: ") + path);
@@ -252,7 +239,7 @@ TEST_F(Language_File_Test, Every_Error_Code_With_Line_Numbers_And_One_Message) {
 
 TEST_F(Language_File_Test, Three_Lines_With_A_Bad_Middle_Line) {
   const QString path = Path("Three.lang");
-  Write(path, QByteArray("00_000=Ano\r\n00_001\r\n00_002=Dobre\r\n"));
+  Write_All(path, QByteArray("00_000=Ano\r\n00_001\r\n00_002=Dobre\r\n"));
   EXPECT_TRUE(Load_Language_File(path, table));
   EXPECT_EQ(table.Lang_Text(0, 0), QStringLiteral("Ano"));
   EXPECT_EQ(table.Lang_Text(0, 2), QStringLiteral("Dobre"));
@@ -262,12 +249,12 @@ TEST_F(Language_File_Test, Three_Lines_With_A_Bad_Middle_Line) {
 
 TEST_F(Language_File_Test, Eight_Bit_And_Utf8_Files_Without_Mark) {
   const QString utf8 = Path("Cesky.lang");
-  Write(utf8, QString::fromUtf8("00_000=Ano – ěščřžýáíé\n").toUtf8());
+  Write_All(utf8, QString::fromUtf8("00_000=Ano – ěščřžýáíé\n").toUtf8());
   EXPECT_TRUE(Load_Language_File(utf8, table));
   EXPECT_EQ(table.Lang_Text(0, 0), QString::fromUtf8("Ano – ěščřžýáíé"));
 
   const QString cp1252 = Path("Deutsch.lang");
-  Write(cp1252, QByteArray("00_001=Gr\xFC\xDF"
+  Write_All(cp1252, QByteArray("00_001=Gr\xFC\xDF"
                            "e \x80\n"));
   EXPECT_TRUE(Load_Language_File(cp1252, table));
   EXPECT_EQ(table.Lang_Text(0, 1), QString::fromUtf8("Grüße €"));
@@ -278,7 +265,7 @@ TEST_F(Language_File_Test, Log_Uses_The_Texts_Of_The_Table) {
   table.Set_Text(0, 50, QStringLiteral("Sprache lesen"));
   table.Set_Text(0, 10, QStringLiteral("Datei:"));
   const QString path = Path("Empty.lang");
-  Write(path, QByteArray());
+  Write_All(path, QByteArray());
   EXPECT_TRUE(Load_Language_File(path, table));
   EXPECT_TRUE(sink.Log().startsWith(Rule() + QStringLiteral("Sprache lesen >>>>> \n   - Datei:  ")));
 }

@@ -2,11 +2,11 @@
 // the rest of the file as it was.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 
 #include "Ini_Document.h"
+#include "Test_Files.h"
 
 namespace {
 
@@ -180,11 +180,7 @@ TEST(Ini_Document, ReadsFollowEdits) {
 TEST(Ini_Document, FileRoundTrip) {
   QTemporaryDir dir;
   const QString p = dir.filePath("doc.ini");
-  {
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("; Einstellungen f\xFCr \x80\r\n[Main]\r\nName=M\xFCller\r\nCount=1\r\n");
-  }
+  Write_All(p, "; Einstellungen f\xFCr \x80\r\n[Main]\r\nName=M\xFCller\r\nCount=1\r\n");
   TIni_Document d;
   ASSERT_EQ(d.Load_From_File(p), 0);
   EXPECT_EQ(d.Read_String("main", "name", ""), QString::fromUtf16(u"M\u00FCller"));
@@ -192,9 +188,7 @@ TEST(Ini_Document, FileRoundTrip) {
   QString error = "junk";
   ASSERT_TRUE(d.Save_To_File(p, cfUNICODE, &error));
   EXPECT_TRUE(error.isEmpty());
-  QFile f(p);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(),
+  EXPECT_EQ(Read_All(p),
             TMemTextFile::Encode_Lines({QString::fromUtf16(u"; Einstellungen f\u00FCr \u20AC"), "[Main]",
                                         QString::fromUtf16(u"Name=M\u00FCller"), "Count=2"},
                                        cfUNICODE));

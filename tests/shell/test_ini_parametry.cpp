@@ -7,12 +7,13 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "Test_Files.h"
+#include "Expect_Log.h"
 #include "INI_Parametry.h"
 #include "Ini_Document.h"
 #include "MemTextFile.h"
 #include "Prevodni_Funkce.h"
 #include "Recording_Sink.h"
+#include "Test_Files.h"
 #include "Textove_Funkce.h"
 
 namespace {
@@ -150,13 +151,7 @@ TEST_F(Settings_File, MissingFileIsCreatedWithDefaultsAndLogged) {
       {"Reading completed", Log_Colour::Green, TFont_Style::Bold},
       {" <<<<<\n", Log_Colour::Black, TFont_Style::Plain},
   };
-  ASSERT_EQ(sink.texts.size(), expected.size()) << sink.Log().toStdString();
-  for (size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(sink.texts[i].text, expected[i].text);
-    EXPECT_EQ(sink.texts[i].colour, expected[i].colour);
-    EXPECT_EQ(sink.texts[i].style, expected[i].style);
-  }
+  ASSERT_NO_FATAL_FAILURE(Expect_Log(sink, expected));
 
   // A second start finds every key: nothing added, the file untouched.
   sink.texts.clear();

@@ -237,8 +237,7 @@ TEST(Parse, StrToUInt64) {
 }
 
 TEST(Parse, HexStrToInt) {
-  Run_Cases("Hex_Str_To_Int", Hex_Str_To_Int,
-            {
+  const std::initializer_list<Parse_Case> hex32 = {
                 {"0xFFFFFFFF", true, uint64_t(int64_t(-1)), nullptr},
                 {"12", true, 12, nullptr},
                 {"$7fffffff", true, 0x7FFFFFFF, nullptr},
@@ -263,7 +262,14 @@ TEST(Parse, HexStrToInt) {
                 {"--1", false, 0, "'--1' is not valid hexadecimal value."},
                 {"0x1G", false, 0, "'0x1G' is not valid hexadecimal value."},
                 {"FF", false, 0, "'FF' is not valid hexadecimal value."},
-            });
+            };
+  Run_Cases("Hex_Str_To_Int", Hex_Str_To_Int, hex32);
+  // The form that does not raise accepts exactly the same texts.
+  for (const auto& c : hex32) {
+    int32_t v = 77;
+    EXPECT_EQ(Try_Hex_Str_To_Int(QString::fromUtf8(c.text), v), c.ok) << c.text;
+    EXPECT_EQ(uint32_t(v), c.ok ? uint32_t(c.value) : 77u) << c.text;
+  }
   Run_Cases("Hex_Str_To_Int64", Hex_Str_To_Int64,
             {
                 {"0xFFFFFFFFFFFFFFFF", true, ~uint64_t(0), nullptr},
@@ -296,6 +302,39 @@ TEST(Parse, Binary) {
   EXPECT_EQ(Bin_Str_To_Int64(one_63), 0x8000000000000000ull);
   EXPECT_EQ(Error_Of([&] { Bin_Str_To_Int64(one_63 + "0"); }),
             QLatin1Char('\'') + one_63 + "0' is not valid binary value.");
+}
+
+TEST(Parse, DecStrToInt) {
+  const struct {
+    const char* text;
+    bool ok;
+    int32_t value;
+  } cases[] = {
+      {"0", true, 0},
+      {"+7", true, 7},
+      {"-12", true, -12},
+      {"2147483647", true, INT32_MAX},
+      {"-2147483648", true, INT32_MIN},
+      // out of range, not a plain decimal text
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"99999999999999999999", false, 0},
+      {"", false, 0},
+      {"+", false, 0},
+      {"-", false, 0},
+      {" 1", false, 0},
+      {"1 ", false, 0},
+      {"0x10", false, 0},
+      {"$10", false, 0},
+      {"1.0", false, 0},
+      {"--1", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    int32_t v = 55;
+    EXPECT_EQ(Dec_Str_To_Int(QString::fromLatin1(c.text), v), c.ok);
+    EXPECT_EQ(v, c.ok ? c.value : 55);  // untouched on failure
+  }
 }
 
 TEST(Parse, StrToFloat) {

@@ -28,42 +28,11 @@ namespace krv_sim {
 
 // ---------------------------------------------------------------- helpers
 
-uint32_t float_bits(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
-float bits_float(uint32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
-uint64_t double_bits(double d) {
-  uint64_t b;
-  std::memcpy(&b, &d, 8);
-  return b;
-}
-double bits_double(uint64_t bits) {
-  double d;
-  std::memcpy(&d, &bits, 8);
-  return d;
-}
-
 std::string Endpoint::to_string() const {
   return std::to_string(ip >> 24) + "." + std::to_string((ip >> 16) & 255) + "." +
          std::to_string((ip >> 8) & 255) + "." + std::to_string(ip & 255) + ":" + std::to_string(port);
 }
 
-Register Register::int32(int32_t value, int32_t min, int32_t max, int32_t def, bool writable) {
-  Register r;
-  r.value = uint32_t(value);
-  r.min = uint32_t(min);
-  r.max = uint32_t(max);
-  r.def = uint32_t(def);
-  r.type = Reg_Type::Int32;
-  r.writable = writable;
-  return r;
-}
 Register Register::uint32(uint32_t value, uint32_t min, uint32_t max, uint32_t def, bool writable) {
   Register r;
   r.value = value;
@@ -74,14 +43,14 @@ Register Register::uint32(uint32_t value, uint32_t min, uint32_t max, uint32_t d
   r.writable = writable;
   return r;
 }
+Register Register::int32(int32_t value, int32_t min, int32_t max, int32_t def, bool writable) {
+  Register r = uint32(uint32_t(value), uint32_t(min), uint32_t(max), uint32_t(def), writable);
+  r.type = Reg_Type::Int32;
+  return r;
+}
 Register Register::float32(float value, float min, float max, float def, bool writable) {
-  Register r;
-  r.value = float_bits(value);
-  r.min = float_bits(min);
-  r.max = float_bits(max);
-  r.def = float_bits(def);
+  Register r = uint32(float_bits(value), float_bits(min), float_bits(max), float_bits(def), writable);
   r.type = Reg_Type::Float;
-  r.writable = writable;
   return r;
 }
 Register Register::raw(uint32_t value, bool writable) {
@@ -90,6 +59,16 @@ Register Register::raw(uint32_t value, bool writable) {
   r.def = value;
   r.writable = writable;
   return r;
+}
+
+bool Register::in_range(uint32_t v) const {
+  switch (type) {
+    case Reg_Type::Int32: return int32_t(v) >= int32_t(min) && int32_t(v) <= int32_t(max);
+    case Reg_Type::UInt32: return v >= min && v <= max;
+    case Reg_Type::Float: return bits_float(v) >= bits_float(min) && bits_float(v) <= bits_float(max);
+    case Reg_Type::Raw: break;
+  }
+  return true;
 }
 
 namespace {
@@ -203,15 +182,8 @@ struct Rule_State {
   int fired = 0;
 };
 
-// One record of a request, as parsed.
-struct Request_Record {
-  uint8_t command;
-  size_t offset;  // in the request datagram
-  size_t size;
-};
-
-// One record of the answer, for the faults that change fields.
-struct Answer_Record {
+// Where one record of a request or an answer lies in its datagram.
+struct Record {
   uint8_t command;
   size_t offset;
   size_t size;
@@ -272,6 +244,12 @@ struct DriveSim::Impl {
   void add_log(Log_Entry::Direction dir, Endpoint from, Endpoint to, const std::vector<uint8_t>& b, bool bc);
 
   // protocol (m held)
+  std::vector<Rule_State*> firing_rules(const std::vector<uint8_t>& q, const std::vector<Record>& recs, bool broadcast);
+  std::vector<uint8_t> answer(const std::vector<uint8_t>& q, const std::vector<Record>& recs,
+                              const std::vector<const Fault_Rule*>& status_rules,
+                              std::vector<std::array<uint32_t, 3>>& writes, std::vector<Record>& arecs);
+  bool apply_fault(const Fault_Rule& r, const std::vector<uint8_t>& a, const std::vector<Record>& arecs,
+                   std::vector<Outgoing>& outs);
   uint32_t detect_value() const;
   uint8_t read_reg(uint8_t cmd, uint8_t g, uint8_t i, uint32_t& out, const std::vector<const Fault_Rule*>& st);
   uint8_t write_reg(uint8_t g, uint8_t i, uint32_t v, const std::vector<const Fault_Rule*>& st,
@@ -593,14 +571,7 @@ uint8_t DriveSim::Impl::write_reg(uint8_t g, uint8_t i, uint32_t v, const std::v
   Register& r = it->second.r;
   if (r.status) return *r.status;
   if (!r.writable) return St_Read_Only;
-  bool ok = true;
-  switch (r.type) {
-    case Reg_Type::Int32: ok = int32_t(v) >= int32_t(r.min) && int32_t(v) <= int32_t(r.max); break;
-    case Reg_Type::UInt32: ok = v >= r.min && v <= r.max; break;
-    case Reg_Type::Float: ok = bits_float(v) >= bits_float(r.min) && bits_float(v) <= bits_float(r.max); break;
-    case Reg_Type::Raw: break;
-  }
-  if (!ok) return St_Out_Of_Range;
+  if (!r.in_range(v)) return St_Out_Of_Range;
   r.value = v;
   writes.push_back({g, i, v});
   return St_OK;
@@ -635,15 +606,14 @@ size_t request_record_size(const uint8_t* p, size_t n) {
   if (n < 1) return 0;
   size_t need = 0;
   switch (p[0]) {
-    case Cmd_Read: case Cmd_Read_Min: case Cmd_Read_Max: case Cmd_Read_Default: need = 3; break;
+    case Cmd_Read: case Cmd_Read_Min: case Cmd_Read_Max: case Cmd_Read_Default: case Cmd_Message_Read:
+      need = 3;
+      break;
     case Cmd_Write: need = 7; break;
-    case Cmd_Block_Read: need = 4; break;
-    case Cmd_Block_Write: need = n >= 4 ? 4 + 4 * size_t(p[3]) : 4; break;
-    case Cmd_Word_Read: need = 4; break;
-    case Cmd_Word_Write: need = n >= 4 ? 4 + 4 * size_t(p[3]) : 4; break;
+    case Cmd_Block_Read: case Cmd_Word_Read: need = 4; break;
+    case Cmd_Block_Write: case Cmd_Word_Write: need = n >= 4 ? 4 + 4 * size_t(p[3]) : 4; break;
     case Cmd_PLC_Write: need = n >= 7 ? 8 + get16(p + 5) : 8; break;
     case Cmd_PLC_Read: need = 7; break;
-    case Cmd_Message_Read: need = 3; break;
     case Cmd_Debug: need = n >= 3 ? 4 + get16(p + 1) : 4; break;
     default: return 0;
   }
@@ -662,299 +632,295 @@ bool covers(const uint8_t* rec, uint8_t g, uint8_t i) {
 
 }  // namespace
 
+// The rules that fire for this request, in the order they were added (m held).
+std::vector<Rule_State*> DriveSim::Impl::firing_rules(const std::vector<uint8_t>& q, const std::vector<Record>& recs,
+                                                      bool broadcast) {
+  std::vector<Rule_State*> firing;
+  for (Rule_State& rs : rules) {
+    const Fault_Rule& r = rs.rule;
+    bool match = true;
+    if (r.command == Fault_Rule::Detect) {
+      match = broadcast;
+    } else if (r.command != Fault_Rule::Any_Command) {
+      match = std::any_of(recs.begin(), recs.end(), [&](const Record& x) { return x.command == r.command; });
+    }
+    if (match && r.reg)
+      match = std::any_of(recs.begin(), recs.end(),
+                          [&](const Record& x) { return covers(&q[x.offset], r.reg->first, r.reg->second); });
+    if (!match) continue;
+    rs.matched++;
+    int p = rs.matched - r.skip;
+    int every = r.every > 0 ? r.every : 1;
+    if (p < 1 || p % every != 0 || (r.count >= 0 && rs.fired >= r.count)) continue;
+    rs.fired++;
+    firing.push_back(&rs);
+  }
+  return firing;
+}
+
+// The genuine answer to the request's records; arecs receives where each
+// answer record lies (m held).
+std::vector<uint8_t> DriveSim::Impl::answer(const std::vector<uint8_t>& q, const std::vector<Record>& recs,
+                                            const std::vector<const Fault_Rule*>& status_rules,
+                                            std::vector<std::array<uint32_t, 3>>& writes,
+                                            std::vector<Record>& arecs) {
+  std::vector<uint8_t> a{Header_0, Header_1};
+  auto mem_status = memory_rule_status(status_rules);
+  for (const Record& rr : recs) {
+    const uint8_t* p = &q[rr.offset];
+    size_t start = a.size();
+    switch (p[0]) {
+      case Cmd_Read: case Cmd_Read_Min: case Cmd_Read_Max: case Cmd_Read_Default: {
+        uint32_t v = 0;
+        uint8_t s = read_reg(p[0], p[1], p[2], v, status_rules);
+        a.insert(a.end(), {p[0], p[1], p[2], s});
+        if (s == St_OK) put32(a, v);
+        break;
+      }
+      case Cmd_Write: {
+        uint8_t s = write_reg(p[1], p[2], get32(p + 3), status_rules, writes);
+        a.insert(a.end(), {p[0], p[1], p[2], s});
+        break;
+      }
+      case Cmd_Block_Read: {
+        std::vector<uint32_t> vals;
+        uint8_t s = St_OK;
+        for (int j = 0; j < p[3]; ++j) {
+          uint32_t v = 0;
+          s = int(p[2]) + j > 255 ? uint8_t(St_Absent) : read_reg(Cmd_Read, p[1], uint8_t(p[2] + j), v, status_rules);
+          if (s != St_OK) break;
+          vals.push_back(v);
+        }
+        a.insert(a.end(), {p[0], p[1], p[2], s, uint8_t(vals.size())});
+        for (uint32_t v : vals) put32(a, v);
+        break;
+      }
+      case Cmd_Block_Write: {
+        uint8_t s = St_OK;
+        int k = 0;
+        for (; k < p[3]; ++k) {
+          s = int(p[2]) + k > 255 ? uint8_t(St_Absent)
+                                  : write_reg(p[1], uint8_t(p[2] + k), get32(p + 4 + 4 * k), status_rules, writes);
+          if (s != St_OK) break;
+        }
+        a.insert(a.end(), {p[0], p[1], p[2], s, uint8_t(k)});
+        break;
+      }
+      case Cmd_Word_Read: {
+        uint32_t addr0 = get16(p + 1);
+        a.insert(a.end(), {p[0], p[1], p[2], mem_status.value_or(St_OK), p[3]});
+        for (int j = 0; j < p[3]; ++j) put32(a, words[(addr0 + j) & 0xFFFF]);
+        break;
+      }
+      case Cmd_Word_Write: {
+        uint32_t addr0 = get16(p + 1);
+        if (!mem_status)
+          for (int j = 0; j < p[3]; ++j) words[(addr0 + j) & 0xFFFF] = get32(p + 4 + 4 * j);
+        a.insert(a.end(), {p[0], p[1], p[2], mem_status.value_or(St_OK), p[3]});
+        break;
+      }
+      case Cmd_PLC_Write: {
+        uint32_t addr0 = get32(p + 1), len = get16(p + 5);
+        uint8_t s = mem_status.value_or(uint64_t(addr0) + len > PLC_Memory_Bytes ? St_Out_Of_Range : St_OK);
+        if (s == St_OK)
+          for (uint32_t j = 0; j < len; ++j) set_plc_byte(addr0 + j, p[8 + j]);
+        a.insert(a.end(), {p[0], p[1], p[2], p[3], p[4], s, p[5], p[6]});
+        break;
+      }
+      case Cmd_PLC_Read: {
+        uint32_t addr0 = get32(p + 1), len = get16(p + 5);
+        uint8_t s = mem_status.value_or(uint64_t(addr0) + len > PLC_Memory_Bytes ? St_Out_Of_Range : St_OK);
+        bool fits = a.size() + 8 + len <= Max_Datagram;
+        if (!fits) s = St_Malformed;
+        a.insert(a.end(), {p[0], p[1], p[2], p[3], p[4], s, p[5], p[6]});
+        if (fits)
+          for (uint32_t j = 0; j < len; ++j) a.push_back(s == St_OK ? plc_byte(addr0 + j) : 0);
+        break;
+      }
+      case Cmd_Message_Read: {
+        bool fits = a.size() + 4 + size_t(p[2]) * Message_Block_Size <= Max_Datagram;
+        uint8_t s = fits ? mem_status.value_or(St_OK) : uint8_t(St_Malformed);
+        a.insert(a.end(), {p[0], p[1], p[2], s});
+        if (fits)
+          for (int j = 0; j < p[2]; ++j) {
+            const auto& blk = messages[uint8_t(p[1] + j)];
+            a.insert(a.end(), blk.begin(), blk.end());
+          }
+        break;
+      }
+      case Cmd_Debug: {
+        std::vector<uint8_t> body = debug_answer ? *debug_answer
+                                                 : std::vector<uint8_t>(p + 4, p + 4 + get16(p + 1));
+        a.push_back(p[0]);
+        put16(a, uint32_t(body.size()));
+        a.push_back(0);
+        a.insert(a.end(), body.begin(), body.end());
+        break;
+      }
+    }
+    arecs.push_back({a[start], start, a.size() - start});
+  }
+  return a;
+}
+
+// Applies one fired rule to the outgoing datagrams (a: the genuine answer);
+// true when the chain ends here (m held).
+bool DriveSim::Impl::apply_fault(const Fault_Rule& r, const std::vector<uint8_t>& a, const std::vector<Record>& arecs,
+                                 std::vector<Outgoing>& outs) {
+  auto each = [&](auto f) {
+    for (auto& o : outs) f(o.bytes);
+  };
+  switch (r.action) {
+    case Fault::Drop:
+      outs.clear();
+      return true;
+    case Fault::Delay:
+      for (auto& o : outs) o.delay_ms += r.delay_ms;
+      break;
+    case Fault::Duplicate: {
+      size_t n = outs.size();
+      for (int c = 0; c < r.copies; ++c)
+        for (size_t j = 0; j < n; ++j) outs.push_back(outs[j]);
+      break;
+    }
+    case Fault::Replay: {
+      size_t back = size_t(std::max(1, r.replay_back));
+      if (history.size() > back) {
+        for (auto& o : outs) o.bytes = history[history.size() - 1 - back];
+      } else {
+        outs.clear();
+        return true;
+      }
+      break;
+    }
+    case Fault::Mismatch:
+      if (arecs.empty()) break;
+      each([&](std::vector<uint8_t>& b) {
+        const Record& ar = arecs.front();
+        if (b.size() < ar.offset + ar.size) return;
+        uint8_t* rp = &b[ar.offset];
+        bool reg = ar.command <= Cmd_Read_Default;
+        switch (r.field) {
+          case Field::Command: rp[0] = uint8_t(rp[0] + 1); break;
+          case Field::Group: rp[1] = uint8_t(rp[1] + 1); break;
+          case Field::Item:
+          case Field::Address: rp[reg ? 2 : 1] = uint8_t(rp[reg ? 2 : 1] + 1); break;
+          case Field::Count:
+          case Field::Length: {
+            // one element more than asked, and its bytes
+            size_t end = ar.offset + ar.size;
+            auto add_one16 = [](uint8_t* f) {
+              uint32_t l = get16(f) + 1;
+              f[0] = uint8_t(l);
+              f[1] = uint8_t(l >> 8);
+            };
+            switch (ar.command) {
+              case Cmd_Block_Read: case Cmd_Word_Read: rp[4]++; b.insert(b.begin() + end, 4, 0); break;
+              case Cmd_Block_Write: case Cmd_Word_Write: rp[4]++; break;
+              case Cmd_PLC_Read: add_one16(rp + 6); b.insert(b.begin() + end, 1, 0); break;
+              case Cmd_PLC_Write: add_one16(rp + 6); break;
+              case Cmd_Message_Read: rp[2]++; b.insert(b.begin() + end, Message_Block_Size, 0); break;
+              case Cmd_Debug: add_one16(rp + 1); b.insert(b.begin() + end, 1, 0); break;
+              default: rp[2] = uint8_t(rp[2] + 1); break;  // single register: its item
+            }
+            break;
+          }
+        }
+      });
+      break;
+    case Fault::Unknown_Command:
+      each([&](std::vector<uint8_t>& b) {
+        if (b.size() > 2) b[2] = r.unknown_command;
+        else b.push_back(r.unknown_command);
+      });
+      break;
+    case Fault::Header_Only: each([](std::vector<uint8_t>& b) { b = {Header_0, Header_1}; }); break;
+    case Fault::Empty: each([](std::vector<uint8_t>& b) { b.clear(); }); break;
+    case Fault::One_Byte: each([](std::vector<uint8_t>& b) { b = {Header_0}; }); break;
+    case Fault::Truncate:
+      each([&](std::vector<uint8_t>& b) {
+        size_t keep = r.keep_bytes < 0 ? (b.empty() ? 0 : b.size() - 1) : size_t(r.keep_bytes);
+        if (keep < b.size()) b.resize(keep);
+      });
+      break;
+    case Fault::Extra_Records:
+      each([&](std::vector<uint8_t>& b) {
+        if (!r.extra.empty()) {
+          b.insert(b.end(), r.extra.begin(), r.extra.end());
+        } else if (!arecs.empty()) {
+          const Record& ar = arecs.back();
+          b.insert(b.end(), a.begin() + ar.offset, a.begin() + ar.offset + ar.size);
+        } else {
+          b.insert(b.end(), {Cmd_Read, 0, 0, St_OK, 0, 0, 0, 0});
+        }
+      });
+      break;
+    case Fault::Wrong_Header:
+      each([](std::vector<uint8_t>& b) {
+        if (b.size() < 2) b.resize(2);
+        b[0] = Header_1;
+        b[1] = Header_0;
+      });
+      break;
+    case Fault::Foreign_Source:
+      for (auto& o : outs) {
+        o.foreign = true;
+        o.from = r.foreign;
+      }
+      break;
+    case Fault::Status: break;  // applied while answering
+    case Fault::Silence:
+      silent = true;
+      silent_until = r.silence_ms < 0 ? std::chrono::steady_clock::time_point::max()
+                                      : std::chrono::steady_clock::now() + std::chrono::milliseconds(r.silence_ms);
+      if (!r.answer_trigger) outs.clear();
+      break;
+    case Fault::Disappear:
+      present = false;
+      outs.clear();
+      return true;
+  }
+  return false;
+}
+
 void DriveSim::Impl::handle(const Datagram& d, bool broadcast) {
   // Logged under the state lock, so a test that saw the datagram in the log and
   // then changes the drive (reappear, set_silent...) knows which state answers it.
-  std::unique_lock state_lock(m);
+  std::unique_lock lk(m);
   add_log(Log_Entry::Received, d.from, d.to, d.bytes, broadcast);
   const std::vector<uint8_t>& q = d.bytes;
   if (q.size() < 2 || q[0] != Header_0 || q[1] != Header_1) return;
-  std::vector<Request_Record> recs;
+  std::vector<Record> recs;
   for (size_t pos = 2; pos < q.size();) {
     size_t n = request_record_size(q.data() + pos, q.size() - pos);
     if (n == 0) return;  // cut off or unknown: a drive ignores the datagram
     recs.push_back({q[pos], pos, n});
     pos += n;
   }
-
-  std::vector<Outgoing> outs;
-  std::vector<std::array<uint32_t, 3>> writes;
-  Write_Hook hook_copy;
-  {
-    std::unique_lock lk(std::move(state_lock));
-    if (!present) return;
-    if (silent) {
-      if (std::chrono::steady_clock::now() < silent_until) return;
-      silent = false;
-    }
-
-    // Which rules fire for this request.
-    std::vector<Rule_State*> firing;
-    std::vector<const Fault_Rule*> status_rules;
-    for (Rule_State& rs : rules) {
-      const Fault_Rule& r = rs.rule;
-      bool match = true;
-      if (r.command == Fault_Rule::Detect) {
-        match = broadcast;
-      } else if (r.command != Fault_Rule::Any_Command) {
-        match = std::any_of(recs.begin(), recs.end(), [&](const Request_Record& x) { return x.command == r.command; });
-      }
-      if (match && r.reg)
-        match = std::any_of(recs.begin(), recs.end(),
-                            [&](const Request_Record& x) { return covers(&q[x.offset], r.reg->first, r.reg->second); });
-      if (!match) continue;
-      rs.matched++;
-      int p = rs.matched - r.skip;
-      int every = r.every > 0 ? r.every : 1;
-      if (p < 1 || p % every != 0 || (r.count >= 0 && rs.fired >= r.count)) continue;
-      rs.fired++;
-      firing.push_back(&rs);
-      if (r.action == Fault::Status) status_rules.push_back(&r);
-    }
-
-    // The genuine answer.
-    std::vector<uint8_t> a{Header_0, Header_1};
-    std::vector<Answer_Record> arecs;
-    auto mem_status = memory_rule_status(status_rules);
-    for (const Request_Record& rr : recs) {
-      const uint8_t* p = &q[rr.offset];
-      size_t start = a.size();
-      switch (p[0]) {
-        case Cmd_Read: case Cmd_Read_Min: case Cmd_Read_Max: case Cmd_Read_Default: {
-          uint32_t v = 0;
-          uint8_t s = read_reg(p[0], p[1], p[2], v, status_rules);
-          a.insert(a.end(), {p[0], p[1], p[2], s});
-          if (s == St_OK) put32(a, v);
-          break;
-        }
-        case Cmd_Write: {
-          uint8_t s = write_reg(p[1], p[2], get32(p + 3), status_rules, writes);
-          a.insert(a.end(), {p[0], p[1], p[2], s});
-          break;
-        }
-        case Cmd_Block_Read: {
-          std::vector<uint32_t> vals;
-          uint8_t s = St_OK;
-          for (int j = 0; j < p[3]; ++j) {
-            uint32_t v = 0;
-            s = int(p[2]) + j > 255 ? uint8_t(St_Absent) : read_reg(Cmd_Read, p[1], uint8_t(p[2] + j), v, status_rules);
-            if (s != St_OK) break;
-            vals.push_back(v);
-          }
-          a.insert(a.end(), {p[0], p[1], p[2], s, uint8_t(vals.size())});
-          for (uint32_t v : vals) put32(a, v);
-          break;
-        }
-        case Cmd_Block_Write: {
-          uint8_t s = St_OK;
-          int k = 0;
-          for (; k < p[3]; ++k) {
-            s = int(p[2]) + k > 255 ? uint8_t(St_Absent)
-                                    : write_reg(p[1], uint8_t(p[2] + k), get32(p + 4 + 4 * k), status_rules, writes);
-            if (s != St_OK) break;
-          }
-          a.insert(a.end(), {p[0], p[1], p[2], s, uint8_t(k)});
-          break;
-        }
-        case Cmd_Word_Read: {
-          uint32_t addr0 = get16(p + 1);
-          a.insert(a.end(), {p[0], p[1], p[2], mem_status.value_or(St_OK), p[3]});
-          for (int j = 0; j < p[3]; ++j) put32(a, words[(addr0 + j) & 0xFFFF]);
-          break;
-        }
-        case Cmd_Word_Write: {
-          uint32_t addr0 = get16(p + 1);
-          if (!mem_status)
-            for (int j = 0; j < p[3]; ++j) words[(addr0 + j) & 0xFFFF] = get32(p + 4 + 4 * j);
-          a.insert(a.end(), {p[0], p[1], p[2], mem_status.value_or(St_OK), p[3]});
-          break;
-        }
-        case Cmd_PLC_Write: {
-          uint32_t addr0 = get32(p + 1), len = get16(p + 5);
-          uint8_t s = mem_status.value_or(uint64_t(addr0) + len > PLC_Memory_Bytes ? St_Out_Of_Range : St_OK);
-          if (s == St_OK)
-            for (uint32_t j = 0; j < len; ++j) set_plc_byte(addr0 + j, p[8 + j]);
-          a.insert(a.end(), {p[0], p[1], p[2], p[3], p[4], s, p[5], p[6]});
-          break;
-        }
-        case Cmd_PLC_Read: {
-          uint32_t addr0 = get32(p + 1), len = get16(p + 5);
-          uint8_t s = mem_status.value_or(uint64_t(addr0) + len > PLC_Memory_Bytes ? St_Out_Of_Range : St_OK);
-          bool fits = a.size() + 8 + len <= Max_Datagram;
-          if (!fits) s = St_Malformed;
-          a.insert(a.end(), {p[0], p[1], p[2], p[3], p[4], s, p[5], p[6]});
-          if (fits)
-            for (uint32_t j = 0; j < len; ++j) a.push_back(s == St_OK ? plc_byte(addr0 + j) : 0);
-          break;
-        }
-        case Cmd_Message_Read: {
-          bool fits = a.size() + 4 + size_t(p[2]) * Message_Block_Size <= Max_Datagram;
-          uint8_t s = fits ? mem_status.value_or(St_OK) : uint8_t(St_Malformed);
-          a.insert(a.end(), {p[0], p[1], p[2], s});
-          if (fits)
-            for (int j = 0; j < p[2]; ++j) {
-              const auto& blk = messages[uint8_t(p[1] + j)];
-              a.insert(a.end(), blk.begin(), blk.end());
-            }
-          break;
-        }
-        case Cmd_Debug: {
-          std::vector<uint8_t> body = debug_answer ? *debug_answer
-                                                   : std::vector<uint8_t>(p + 4, p + 4 + get16(p + 1));
-          a.push_back(p[0]);
-          put16(a, uint32_t(body.size()));
-          a.push_back(0);
-          a.insert(a.end(), body.begin(), body.end());
-          break;
-        }
-      }
-      arecs.push_back({a[start], start, a.size() - start});
-    }
-    history.push_back(a);
-    if (history.size() > 64) history.pop_front();
-
-    // The faults.
-    Outgoing first;
-    first.bytes = a;
-    first.to = d.from;
-    outs.push_back(first);
-    for (Rule_State* rs : firing) {
-      const Fault_Rule& r = rs->rule;
-      bool stop = false;
-      auto each = [&](auto f) {
-        for (auto& o : outs) f(o.bytes);
-      };
-      switch (r.action) {
-        case Fault::Drop:
-          outs.clear();
-          stop = true;
-          break;
-        case Fault::Delay:
-          for (auto& o : outs) o.delay_ms += r.delay_ms;
-          break;
-        case Fault::Duplicate: {
-          size_t n = outs.size();
-          for (int c = 0; c < r.copies; ++c)
-            for (size_t j = 0; j < n; ++j) outs.push_back(outs[j]);
-          break;
-        }
-        case Fault::Replay: {
-          size_t back = size_t(std::max(1, r.replay_back));
-          if (history.size() > back) {
-            for (auto& o : outs) o.bytes = history[history.size() - 1 - back];
-          } else {
-            outs.clear();
-            stop = true;
-          }
-          break;
-        }
-        case Fault::Mismatch:
-          if (arecs.empty()) break;
-          each([&](std::vector<uint8_t>& b) {
-            const Answer_Record& ar = arecs.front();
-            if (b.size() < ar.offset + ar.size) return;
-            uint8_t* rp = &b[ar.offset];
-            bool reg = ar.command <= Cmd_Read_Default;
-            switch (r.field) {
-              case Field::Command: rp[0] = uint8_t(rp[0] + 1); break;
-              case Field::Group: rp[1] = uint8_t(rp[1] + 1); break;
-              case Field::Item: rp[reg ? 2 : 1] = uint8_t(rp[reg ? 2 : 1] + 1); break;
-              case Field::Address: rp[reg ? 2 : 1] = uint8_t(rp[reg ? 2 : 1] + 1); break;
-              case Field::Count:
-              case Field::Length: {
-                // one element more than asked, and its bytes
-                size_t end = ar.offset + ar.size;
-                switch (ar.command) {
-                  case Cmd_Block_Read: rp[4]++; b.insert(b.begin() + end, 4, 0); break;
-                  case Cmd_Block_Write: rp[4]++; break;
-                  case Cmd_Word_Read: rp[4]++; b.insert(b.begin() + end, 4, 0); break;
-                  case Cmd_Word_Write: rp[4]++; break;
-                  case Cmd_PLC_Read: {
-                    uint32_t l = get16(rp + 6) + 1;
-                    rp[6] = uint8_t(l);
-                    rp[7] = uint8_t(l >> 8);
-                    b.insert(b.begin() + end, 1, 0);
-                    break;
-                  }
-                  case Cmd_PLC_Write: {
-                    uint32_t l = get16(rp + 6) + 1;
-                    rp[6] = uint8_t(l);
-                    rp[7] = uint8_t(l >> 8);
-                    break;
-                  }
-                  case Cmd_Message_Read: rp[2]++; b.insert(b.begin() + end, Message_Block_Size, 0); break;
-                  case Cmd_Debug: {
-                    uint32_t l = get16(rp + 1) + 1;
-                    rp[1] = uint8_t(l);
-                    rp[2] = uint8_t(l >> 8);
-                    b.insert(b.begin() + end, 1, 0);
-                    break;
-                  }
-                  default: rp[2] = uint8_t(rp[2] + 1); break;  // single register: its item
-                }
-                break;
-              }
-            }
-          });
-          break;
-        case Fault::Unknown_Command:
-          each([&](std::vector<uint8_t>& b) {
-            if (b.size() > 2) b[2] = r.unknown_command;
-            else b.push_back(r.unknown_command);
-          });
-          break;
-        case Fault::Header_Only: each([](std::vector<uint8_t>& b) { b = {Header_0, Header_1}; }); break;
-        case Fault::Empty: each([](std::vector<uint8_t>& b) { b.clear(); }); break;
-        case Fault::One_Byte: each([](std::vector<uint8_t>& b) { b = {Header_0}; }); break;
-        case Fault::Truncate:
-          each([&](std::vector<uint8_t>& b) {
-            size_t keep = r.keep_bytes < 0 ? (b.empty() ? 0 : b.size() - 1) : size_t(r.keep_bytes);
-            if (keep < b.size()) b.resize(keep);
-          });
-          break;
-        case Fault::Extra_Records:
-          each([&](std::vector<uint8_t>& b) {
-            if (!r.extra.empty()) {
-              b.insert(b.end(), r.extra.begin(), r.extra.end());
-            } else if (!arecs.empty()) {
-              const Answer_Record& ar = arecs.back();
-              std::vector<uint8_t> copy(a.begin() + ar.offset, a.begin() + ar.offset + ar.size);
-              b.insert(b.end(), copy.begin(), copy.end());
-            } else {
-              b.insert(b.end(), {Cmd_Read, 0, 0, St_OK, 0, 0, 0, 0});
-            }
-          });
-          break;
-        case Fault::Wrong_Header:
-          each([](std::vector<uint8_t>& b) {
-            if (b.size() < 2) b.resize(2);
-            b[0] = Header_1;
-            b[1] = Header_0;
-          });
-          break;
-        case Fault::Foreign_Source:
-          for (auto& o : outs) {
-            o.foreign = true;
-            o.from = r.foreign;
-          }
-          break;
-        case Fault::Status: break;  // applied while answering
-        case Fault::Silence:
-          silent = true;
-          silent_until = r.silence_ms < 0 ? std::chrono::steady_clock::time_point::max()
-                                          : std::chrono::steady_clock::now() + std::chrono::milliseconds(r.silence_ms);
-          if (!r.answer_trigger) outs.clear();
-          break;
-        case Fault::Disappear:
-          present = false;
-          outs.clear();
-          stop = true;
-          break;
-      }
-      if (stop) break;
-    }
-    if (!writes.empty()) hook_copy = hook;
+  if (!present) return;
+  if (silent) {
+    if (std::chrono::steady_clock::now() < silent_until) return;
+    silent = false;
   }
+
+  std::vector<Rule_State*> firing = firing_rules(q, recs, broadcast);
+  std::vector<const Fault_Rule*> status_rules;
+  for (const Rule_State* rs : firing)
+    if (rs->rule.action == Fault::Status) status_rules.push_back(&rs->rule);
+  std::vector<std::array<uint32_t, 3>> writes;
+  std::vector<Record> arecs;
+  std::vector<uint8_t> a = answer(q, recs, status_rules, writes, arecs);
+  history.push_back(a);
+  if (history.size() > 64) history.pop_front();
+
+  std::vector<Outgoing> outs(1);
+  outs[0].bytes = a;
+  outs[0].to = d.from;
+  for (Rule_State* rs : firing)
+    if (apply_fault(rs->rule, a, arecs, outs)) break;
+  Write_Hook hook_copy;
+  if (!writes.empty()) hook_copy = hook;
+  lk.unlock();
 
   // The hook acts before the answer leaves: whoever got the answer sees its effect.
   if (hook_copy)
@@ -1179,19 +1145,16 @@ void DriveSim::set_log_limit(size_t max_entries) {
   while (impl_->log.size() > max_entries) impl_->log.pop_front();
 }
 
-std::vector<Log_Entry> DriveSim::received() const {
-  std::vector<Log_Entry> out;
-  for (auto& e : log())
-    if (e.direction == Log_Entry::Received) out.push_back(e);
-  return out;
+namespace {
+std::vector<Log_Entry> only(std::vector<Log_Entry> entries, Log_Entry::Direction direction) {
+  std::erase_if(entries, [&](const Log_Entry& e) { return e.direction != direction; });
+  return entries;
 }
+}  // namespace
 
-std::vector<Log_Entry> DriveSim::sent() const {
-  std::vector<Log_Entry> out;
-  for (auto& e : log())
-    if (e.direction == Log_Entry::Sent) out.push_back(e);
-  return out;
-}
+std::vector<Log_Entry> DriveSim::received() const { return only(log(), Log_Entry::Received); }
+
+std::vector<Log_Entry> DriveSim::sent() const { return only(log(), Log_Entry::Sent); }
 
 size_t DriveSim::received_count() const {
   std::lock_guard lk(impl_->log_m);

@@ -10,6 +10,7 @@
 // its bit pattern); IPv4 addresses are host order (0x7F000001 = 127.0.0.1).
 #pragma once
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -45,10 +46,10 @@ enum Status : uint8_t {
 constexpr uint32_t ipv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
   return (uint32_t(a) << 24) | (uint32_t(b) << 16) | (uint32_t(c) << 8) | d;
 }
-uint32_t float_bits(float f);
-float bits_float(uint32_t bits);
-uint64_t double_bits(double d);
-double bits_double(uint64_t bits);
+inline uint32_t float_bits(float f) { return std::bit_cast<uint32_t>(f); }
+inline float bits_float(uint32_t bits) { return std::bit_cast<float>(bits); }
+inline uint64_t double_bits(double d) { return std::bit_cast<uint64_t>(d); }
+inline double bits_double(uint64_t bits) { return std::bit_cast<double>(bits); }
 
 // Where the detection register lives.
 constexpr uint8_t Detect_Group = 0;
@@ -102,6 +103,9 @@ struct Register {
   static Register uint32(uint32_t value, uint32_t min, uint32_t max, uint32_t def, bool writable = true);
   static Register float32(float value, float min, float max, float def, bool writable = true);
   static Register raw(uint32_t value, bool writable = true);  // min 0, max 0xFFFFFFFF, default = value
+
+  // Whether a write of v passes the range check of the register's type.
+  bool in_range(uint32_t v) const;
 };
 
 // ---------------------------------------------------------------- faults

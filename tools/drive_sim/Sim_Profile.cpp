@@ -191,17 +191,19 @@ bool Sim_Profile::parse(const std::string& text, const std::string& file, std::s
     if (p.type != 14) continue;
     for (const auto& ref : p.sensor) {
       if (ref.fixed) continue;
-      bool found = std::any_of(params_.begin(), params_.end(), [&](const Sim_Param& q) {
-        for (int a = 0; a < 2; ++a)
-          if (q.group[a] == uint8_t(ref.a) && q.item[a] == uint8_t(ref.b)) return true;
-        return false;
-      });
-      if (!found)
+      if (find_ref(ref).first == params_.size())
         return fail(p.line, 12,
                     "no parameter at " + std::to_string(ref.a) + ":" + std::to_string(ref.b) + " for the sensor type");
     }
   }
   return true;
+}
+
+std::pair<size_t, int> Sim_Profile::find_ref(const Sim_Param::Sensor_Ref& ref) const {
+  for (size_t k = 0; k < params_.size(); ++k)
+    for (int a = 0; a < 2; ++a)
+      if (params_[k].group[a] == uint8_t(ref.a) && params_[k].item[a] == uint8_t(ref.b)) return {k, a};
+  return {params_.size(), 0};
 }
 
 // ---------------------------------------------------------------- the drive
@@ -233,13 +235,13 @@ std::vector<Sim_Profile::Fixed> Sim_Profile::fixed_registers(int n) {
     for (uint8_t j = 0; j < 3; ++j) f.push_back({uint8_t(3 + a), j, code4(axis_name[a][j]), true, a});
 
   // oscilloscope
-  const uint32_t osc[13][2] = {
-      {0, 65536}, {2, 1}, {4, 1}, {5, 1}, {9, 0}, {10, 0}, {11, 0}, {1, 65536}, {3, 50}, {6, 0}, {7, 0}, {8, 0}, {28, 0}};
-  for (int j = 0; j < 13; ++j) {
-    uint8_t item = uint8_t(osc[j][0]);
-    bool w = item == 4 || item == 5 || item == 6 || item == 7 || item == 9 || item == 10 || item == 11 || item == 28;
-    f.push_back({23, item, osc[j][1], w, -1});
-  }
+  const struct {
+    uint8_t item;
+    uint32_t value;
+    bool writable;
+  } osc[] = {{0, 65536, false}, {2, 1, false}, {4, 1, true},  {5, 1, true},   {9, 0, true},  {10, 0, true}, {11, 0, true},
+             {1, 65536, false}, {3, 50, false}, {6, 0, true},  {7, 0, true},   {8, 0, false}, {28, 0, true}};
+  for (const auto& o : osc) f.push_back({23, o.item, o.value, o.writable, -1});
   for (uint8_t k = 0; k < 16; ++k) f.push_back({23, uint8_t(12 + k), 0, true, -1});
   // commands and status
   f.push_back({17, 7, 0, true, -1});
@@ -384,14 +386,7 @@ struct Builder {
     auto old = drive.get_register(f.group, f.item);
     Register r = old ? *old : Register::raw(f.value, f.writable);
     r.value = r.def = f.value;
-    bool inside = true;
-    switch (r.type) {
-      case Reg_Type::Int32: inside = int32_t(f.value) >= int32_t(r.min) && int32_t(f.value) <= int32_t(r.max); break;
-      case Reg_Type::UInt32: inside = f.value >= r.min && f.value <= r.max; break;
-      case Reg_Type::Float:
-      case Reg_Type::Raw: break;
-    }
-    if (!inside) {
+    if (r.type != Reg_Type::Float && !r.in_range(f.value)) {
       r.min = r.type == Reg_Type::Int32 ? 0x80000000u : 0;
       r.max = r.type == Reg_Type::Int32 ? 0x7FFFFFFFu : 0xFFFFFFFFu;
     }
@@ -435,12 +430,6 @@ void Sim_Profile::apply(DriveSim& drive, bool one_axis) const {
   // Sensor codes: a sensor-type parameter referenced by a temperature gets a
   // table sensor from its list, and the temperature follows it.
   std::map<std::pair<size_t, int>, int> chosen;  // (parameter, axis) -> code
-  auto find_ref = [&](const Sim_Param::Sensor_Ref& ref) -> std::pair<size_t, int> {
-    for (size_t k = 0; k < params_.size(); ++k)
-      for (int a = 0; a < 2; ++a)
-        if (params_[k].group[a] == uint8_t(ref.a) && params_[k].item[a] == uint8_t(ref.b)) return {k, a};
-    return {params_.size(), 0};
-  };
   auto code_for = [&](const Sim_Param& q) {
     if (q.type == 12)
       for (int want : {4, 3, 5})

@@ -56,6 +56,10 @@ class Sim_Profile {
   static std::vector<Fixed> fixed_registers(int drive_index);
 
  private:
+  // The parameter and axis at the address a sensor reference names;
+  // {params().size(), 0} when there is none.
+  std::pair<size_t, int> find_ref(const Sim_Param::Sensor_Ref& ref) const;
+
   std::vector<Sim_Param> params_;
 };
 

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <deque>
 
+#include "MemTextFile.h"
 #include "TForm1.h"
 #include "Textove_Funkce.h"
 
@@ -44,6 +45,8 @@ class TProgram_Folder {
     QFile f(Path(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
+  // A text file of the program, decoded as the program reads it.
+  QString Read_Text(const QString& name) const { return TMemTextFile::Decode_Bytes(Read(name)); }
   // The calls the library stand-in saw.
   QStringList Library_Calls() const {
     return QString::fromLatin1(Read(QStringLiteral("fake_comm.log"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

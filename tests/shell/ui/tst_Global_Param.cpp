@@ -19,12 +19,7 @@
 
 namespace {
 
-QString Ini(const TProgram_Folder& f) {
-  const QByteArray b = f.Read(QStringLiteral("Parameters.ini"));
-  if (b.startsWith("\xFF\xFE"))
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
-  return QString::fromUtf8(b.startsWith("\xEF\xBB\xBF") ? b.mid(3) : b);
-}
+QString Ini(const TProgram_Folder& f) { return f.Read_Text(QStringLiteral("Parameters.ini")); }
 
 bool Yellow(QLineEdit* e) { return e->palette().color(QPalette::Base) == QColor(Qt::yellow); }
 

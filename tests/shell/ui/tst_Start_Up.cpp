@@ -22,13 +22,6 @@
 
 namespace {
 
-QString Decode(const QByteArray& b) {
-  if (b.startsWith("\xFF\xFE"))
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
-  if (b.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(b.mid(3));
-  return QString::fromUtf8(b);
-}
-
 QString Log_Of(const TProgram& p) { return p.Form1->RichEdit_Debug->toPlainText(); }
 
 }  // namespace
@@ -60,7 +53,7 @@ void tst_Start_Up::without_settings_file_defaults_are_written() {
     QCOMPARE(p.Form_Show({}), int(Exit_Running));
     QVERIFY(p.Form1->Start_Up_Done);
     QVERIFY(p.Form1->Refresh_Timer_On());
-    const QString ini = Decode(folder.Read(QStringLiteral("Parameters.ini")));
+    const QString ini = folder.Read_Text(QStringLiteral("Parameters.ini"));
     for (const char* key : {"[Language]", "[Communication]", "[Editation]", "[Osc_Data_Export]", "[Layout]",
                             "[Directory]", "Scan_TimeOut=200", "Device_Type=0"})
       QVERIFY2(ini.contains(QLatin1String(key)), key);
@@ -145,7 +138,7 @@ void tst_Start_Up::update_file_rewrites_the_language_file() {
   QCOMPARE(p.Form_Show({}), int(Exit_Running));
   QVERIFY(boxes.boxes.empty());
   const QStringList lines =
-      Decode(folder.Read(QStringLiteral("Language/English.lang"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+      folder.Read_Text(QStringLiteral("Language/English.lang")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   int set = 0;
   for (int g = 0; g < Text_Group_Count; ++g)
     for (int i = 0; i < Text_Item_Count; ++i) set += Language_Text_Table().Is_Set(g, i) ? 1 : 0;
@@ -156,7 +149,7 @@ void tst_Start_Up::update_file_rewrites_the_language_file() {
   QVERIFY(lines.contains(QStringLiteral("04_000=Links")));
   QVERIFY(lines.contains(QStringLiteral("05_023=Connect")));
   // The request is used once.
-  QVERIFY(Decode(folder.Read(QStringLiteral("Parameters.ini"))).contains(QStringLiteral("Update_File=0")));
+  QVERIFY(folder.Read_Text(QStringLiteral("Parameters.ini")).contains(QStringLiteral("Update_File=0")));
 }
 
 void tst_Start_Up::missing_library_ends_with_its_message() {
