@@ -45,7 +45,11 @@ endfunction()
 # krv_glob_tests(<dir> <prefix> [QT] LIBS ...): one GoogleTest program per
 # test_*.cpp (or, with QT, one Qt Test program per tst_*.cpp) of a folder.
 function(krv_glob_tests dir prefix)
-  cmake_parse_arguments(G "QT" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(G "QT;NETNS" "" "LIBS;LABELS" ${ARGN})
+  set(_netns)
+  if(G_NETNS)
+    set(_netns NETNS)
+  endif()
   if(G_QT)
     file(GLOB _tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
   else()
@@ -54,9 +58,32 @@ function(krv_glob_tests dir prefix)
   foreach(_t ${_tests})
     get_filename_component(_n ${_t} NAME_WE)
     if(G_QT)
-      krv_add_gtest(${prefix}_${_n} QT SOURCES ${_t} LIBS ${G_LIBS} LABELS ${G_LABELS})
+      krv_add_gtest(${prefix}_${_n} QT ${_netns} SOURCES ${_t} LIBS ${G_LIBS} LABELS ${G_LABELS})
     else()
-      krv_add_gtest(${prefix}_${_n} SOURCES ${_t} LIBS ${G_LIBS} LABELS ${G_LABELS})
+      krv_add_gtest(${prefix}_${_n} ${_netns} SOURCES ${_t} LIBS ${G_LIBS} LABELS ${G_LABELS})
     endif()
+  endforeach()
+endfunction()
+
+# krv_test_paths(<dir> <prefix> [QT]): every test program of the folder learns
+# where the library, the simulated drive, the shipped definition file and the
+# screenshot folder are, and is built after the library.
+function(krv_test_paths dir prefix)
+  cmake_parse_arguments(P "QT" "" "" ${ARGN})
+  if(P_QT)
+    file(GLOB _tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
+  else()
+    file(GLOB _tests CONFIGURE_DEPENDS ${dir}/test_*.cpp)
+  endif()
+  foreach(_t ${_tests})
+    get_filename_component(_n ${_t} NAME_WE)
+    set(_target ${prefix}_${_n})
+    add_dependencies(${_target} KRL_Comm_Int_x64 krv_drive_sim)
+    target_include_directories(${_target} PRIVATE ${dir} ${CMAKE_SOURCE_DIR}/tests/support)
+    target_compile_definitions(${_target} PRIVATE
+      KRV_COMM_LIBRARY="$<TARGET_FILE:KRL_Comm_Int_x64>"
+      KRV_DRIVE_SIM_EXE="$<TARGET_FILE:krv_drive_sim>"
+      KRV_DEF_PARAMETERS="${CMAKE_SOURCE_DIR}/resources/Def_Parameters.par"
+      KRV_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
   endforeach()
 endfunction()
