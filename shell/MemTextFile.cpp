@@ -102,7 +102,9 @@ QString TMemTextFile::Decode_Bytes(const QByteArray& bytes, TText_Encoding* foun
     text = Decode_Utf16(p + 2, n - 2, true);
   } else if (Is_Valid_Utf8(p, n)) {
     enc = TText_Encoding::UTF8;
-    text = QString::fromUtf8(bytes);
+    // With the length given: a NUL byte is a character like any other and
+    // does not end the text.
+    text = QString::fromUtf8(bytes.constData(), int(n));
   } else {
     enc = TText_Encoding::Windows_1252;
     text = Decode_Cp1252(p, n);

@@ -299,6 +299,39 @@ TEST(Decode_File, Two_Files_Share_Groups) {
   EXPECT_EQ(file, 2);
 }
 
+// A NUL byte is a character of its line, not the end of the file: the lines
+// after it are read, so an error behind it is found.
+TEST(Decode_File, Nul_Byte_Does_Not_End_The_File) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* tail;
+    bool ok;
+    int line, item;
+  } cases[] = {{"b|G|0|1|3|2|3|1|0|0||", true, 0, 0}, {"b|G|0|1|3|2|3|1|0|99||", false, 2, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    const QString path = dir.filePath(QStringLiteral("nul.par"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const char head[] = "a|G|0|1|2|2|2|1|0|0|u\0x|desc\r\n";
+    f.write(head, int(sizeof head) - 1);
+    f.write(c.tail);
+    f.close();
+    T_Param_Table table;
+    TDecode_File decoder(table);
+    Recording_Sink sink;
+    int line, item, file;
+    EXPECT_EQ(decoder.Read_Param_Definition_Files(path, QString(), line, item, file), c.ok);
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(item, c.item);
+    if (c.ok) {
+      ASSERT_EQ(table.Count(), 2);
+      EXPECT_EQ(table.T_Pole_Param[0].Unit_, QString::fromUtf16(u"u\0x", 3));
+      EXPECT_EQ(table.T_Pole_Param[1].Name, QStringLiteral("b"));
+    }
+  }
+}
+
 TEST(Decode_File, Missing_Files) {
   QTemporaryDir dir;
   const QString good = Write_File(dir, QStringLiteral("g.par"), {Good});

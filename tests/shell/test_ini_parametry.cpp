@@ -358,6 +358,25 @@ TEST_F(Settings_File, Utf16FileStaysUtf16) {
   EXPECT_EQ(f.Lines().mid(0, 2), (QStringList{"[Editation]", "Float_Dec_Place=3"}));
 }
 
+// A NUL byte in the file does not end it: the keys after it are read, and the
+// write-back of the missing keys keeps them and the NUL.
+TEST_F(Settings_File, NulByteKeepsTheKeysAfterIt) {
+  const char text[] =
+      "[Communication]\r\nNet_Adapter=a\0b\r\n"
+      "[Editation]\r\nDevice_Type=2\r\nFloat_Dec_Place=6\r\n";
+  Write_All(file, QByteArray(text, int(sizeof text) - 1));
+  TGlobal_Parameters p;
+  ASSERT_TRUE(p.Load(file));
+  EXPECT_TRUE(Logged("New items added to file"));
+  EXPECT_EQ(p.Device_Type, 2);
+  EXPECT_EQ(p.Float_Dec_Place, 6);
+  EXPECT_EQ(p.Net_Adapter, QString::fromUtf16(u"a\0b", 3));
+  EXPECT_EQ(Ini_Value("Editation", "Device_Type"), "2");
+  EXPECT_EQ(Ini_Value("Editation", "Float_Dec_Place"), "6");
+  EXPECT_EQ(Ini_Value("Communication", "Net_Adapter"), QString::fromUtf16(u"a\0b", 3));
+  EXPECT_EQ(Ini_Value("Communication", "Scan_TimeOut"), "200");  // added
+}
+
 TEST_F(Settings_File, FailuresAreReportedAndLoseNothing) {
   // The settings file's name is taken by a folder: it cannot be read, so it
   // is not written either; the defaults are used.

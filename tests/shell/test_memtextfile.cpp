@@ -29,6 +29,11 @@ struct Decode_Case {
 };
 
 QString U(const char16_t* s) { return QString::fromUtf16(s); }
+// A text with NUL characters in it.
+template <size_t N>
+QString Z(const char16_t (&s)[N]) { return QString::fromUtf16(s, int(N) - 1); }
+template <size_t N>
+QByteArray B(const char (&s)[N]) { return QByteArray(s, int(N) - 1); }
 
 std::vector<Decode_Case> Decode_Cases() {
   return {
@@ -60,6 +65,13 @@ std::vector<Decode_Case> Decode_Cases() {
       {"bom_only", Bytes({0xFF, 0xFE}), TText_Encoding::UTF16_LE, {}},
       {"single_break_is_one_empty_line", QByteArray("\r\n"), TText_Encoding::UTF8, {""}},
       {"lf_cr_is_two_breaks", QByteArray("a\n\rb"), TText_Encoding::UTF8, {"a", "", "b"}},
+      // A NUL byte is an ordinary character: the text goes on after it.
+      {"nul_in_utf8_no_bom", B("k=\0v\r\n\0\r\nlast=\xC5\xBE"), TText_Encoding::UTF8,
+       {Z(u"k=\0v"), Z(u"\0"), U(u"last=\u017E")}},
+      {"nul_in_utf8_bom", B("\xEF\xBB\xBF\0a\nb"), TText_Encoding::UTF8_BOM, {Z(u"\0a"), "b"}},
+      {"nul_in_cp1252", B("\xE9\0\r\nx"), TText_Encoding::Windows_1252, {Z(u"\u00E9\0"), "x"}},
+      {"nul_in_utf16le", Bytes({0xFF, 0xFE, 'a', 0, 0, 0, '\n', 0, 'b', 0}), TText_Encoding::UTF16_LE,
+       {Z(u"a\0"), "b"}},
   };
 }
 
@@ -108,7 +120,8 @@ TEST(MemTextFile_Encode, GoldenBytes) {
 }
 
 TEST_F(MemTextFile_Files, SaveWritesGoldenBytesAndReadsBack) {
-  const QStringList lines = {"[Sec]", U(u"Name=\u017Elu\u0165ou\u010Dk\u00FD \U0001D11E"), "", "  padded  "};
+  const QStringList lines = {"[Sec]", U(u"Name=\u017Elu\u0165ou\u010Dk\u00FD \U0001D11E"), "", "  padded  ",
+                             Z(u"nul\0inside")};
   for (TEncodingFlag enc : {cfUNICODE, cfUTF8}) {
     SCOPED_TRACE(int(enc));
     TMemTextFile w;
