@@ -36,17 +36,15 @@ uint64_t Magnitude(int64_t value) {
   return value < 0 ? uint64_t(0) - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
 }
 
-// Hexadecimal digits (at least `digits`) with a space before the last 4, 8 and
-// 12 digits where the requested count exceeds them.
+// Exactly `digits` hexadecimal digits of the value (higher digits are cut
+// off), with a space before the last 4, 8 and 12 digits.
 QString Hex_Grouped(uint64_t value, int digits) {
-  const QString hex = QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+  static constexpr char Hex_Digits[] = "0123456789ABCDEF";
   QString out;
-  const int n = hex.size();
-  for (int i = 0; i < n; ++i) {
-    const int remaining = n - i;
-    if (i > 0 && (remaining == 4 || remaining == 8 || remaining == 12) && digits > remaining)
-      out += QLatin1Char(' ');
-    out += hex.at(i);
+  out.reserve(digits + 3);
+  for (int remaining = digits; remaining > 0; --remaining) {
+    if (remaining < digits && (remaining == 4 || remaining == 8 || remaining == 12)) out += QLatin1Char(' ');
+    out += QLatin1Char(Hex_Digits[(value >> (4 * (remaining - 1))) & 0xFu]);
   }
   return out;
 }

@@ -38,10 +38,10 @@ QString Int64_To_Str_Grouped(int64_t value);
 QString UInt_To_Str_Grouped(uint32_t value);
 QString UInt64_To_Str_Grouped(uint64_t value);
 
-// The value as hexadecimal digits (two's complement), at least `digits` of
-// them (clamped to 1..8, resp. 1..16), with a space before the last 4, 8 and
-// 12 digits when the requested count exceeds 4, 8 and 12 (255, 8 ->
-// "0000 00FF").
+// The value as exactly `digits` hexadecimal digits (two's complement; the
+// count clamped to 1..8, resp. 1..16; higher digits are cut off, so 0x12345
+// with 4 digits gives "2345"), with a space before the last 4, 8 and 12
+// digits when the count exceeds 4, 8 and 12 (255, 8 -> "0000 00FF").
 QString Int_To_Hex_Grouped(int32_t value, int digits);
 QString Int64_To_Hex_Grouped(int64_t value, int digits);
 

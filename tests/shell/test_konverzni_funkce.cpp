@@ -80,16 +80,21 @@ TEST(Format, HexGrouping) {
   EXPECT_EQ(Int_To_Hex_Grouped(255, 8), QStringLiteral("0000 00FF"));
   EXPECT_EQ(Int_To_Hex_Grouped(255, 4), QStringLiteral("00FF"));
   EXPECT_EQ(Int_To_Hex_Grouped(255, 5), QStringLiteral("0 00FF"));
-  EXPECT_EQ(Int_To_Hex_Grouped(0x12345, 4), QStringLiteral("12345"));  // grouping counts the requested digits
+  // Exactly the requested digit count: higher digits are cut off.
+  EXPECT_EQ(Int_To_Hex_Grouped(0x12345, 4), QStringLiteral("2345"));
+  EXPECT_EQ(Int_To_Hex_Grouped(0x12345, 5), QStringLiteral("1 2345"));
   EXPECT_EQ(Int_To_Hex_Grouped(-1, 8), QStringLiteral("FFFF FFFF"));
-  EXPECT_EQ(Int_To_Hex_Grouped(-1, 2), QStringLiteral("FFFFFFFF"));
-  EXPECT_EQ(Int_To_Hex_Grouped(0xAB, 0), QStringLiteral("AB"));         // clamped to 1
+  EXPECT_EQ(Int_To_Hex_Grouped(-1, 2), QStringLiteral("FF"));
+  EXPECT_EQ(Int_To_Hex_Grouped(0xAB, 0), QStringLiteral("B"));          // clamped to 1
   EXPECT_EQ(Int_To_Hex_Grouped(255, 40), QStringLiteral("0000 00FF"));  // clamped to 8
   EXPECT_EQ(Int64_To_Hex_Grouped(255, 16), QStringLiteral("0000 0000 0000 00FF"));
   EXPECT_EQ(Int64_To_Hex_Grouped(-1, 16), QStringLiteral("FFFF FFFF FFFF FFFF"));
   EXPECT_EQ(Int64_To_Hex_Grouped(0xABC, 12), QStringLiteral("0000 0000 0ABC"));
   EXPECT_EQ(Int64_To_Hex_Grouped(0xABC, 13), QStringLiteral("0 0000 0000 0ABC"));
   EXPECT_EQ(Int64_To_Hex_Grouped(1, 99), QStringLiteral("0000 0000 0000 0001"));  // clamped to 16
+  EXPECT_EQ(Int64_To_Hex_Grouped(0x123456789ABCDEF0, 12), QStringLiteral("5678 9ABC DEF0"));
+  EXPECT_EQ(Int64_To_Hex_Grouped(-1, 5), QStringLiteral("F FFFF"));
+  EXPECT_EQ(Int64_To_Hex_Grouped(0x1122334455, 1), QStringLiteral("5"));
 }
 
 TEST(Format, Binary) {
