@@ -2,6 +2,7 @@
 #include "Raw_Client.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <thread>
 
 using namespace krv_sim;
@@ -345,6 +346,30 @@ TEST_F(Sim_Faults, LogRecordsBothDirections) {
   client.exchange(drive.address(), read0);
   EXPECT_TRUE(drive.wait_received(3, 5s));
   EXPECT_TRUE(drive.log().empty());
+}
+
+// Without a limit set, the log keeps the newest Default_Log_Limit entries, so
+// a drive that serves requests for hours does not grow without bound.
+TEST(SimLog, DefaultLimitKeepsTheNewestEntries) {
+  DriveSim drive(1);
+  Raw_Client client;
+  constexpr size_t limit = DriveSim::Default_Log_Limit;
+  constexpr size_t total = limit + 25;
+  constexpr size_t batch = 200;  // well inside the socket buffer
+  // Datagrams without the protocol header: logged, never answered.
+  auto numbered = [](size_t k) {
+    return Bytes{0xEE, uint8_t(k), uint8_t(k >> 8), uint8_t(k >> 16)};
+  };
+  for (size_t k = 0; k < total;) {
+    const size_t end = std::min(total, k + batch);
+    for (; k < end; ++k) client.send(drive.address(), numbered(k));
+    ASSERT_TRUE(drive.wait_received(end, 10s)) << end;
+  }
+  const std::vector<Log_Entry> log = drive.log();
+  ASSERT_EQ(log.size(), limit);
+  EXPECT_EQ(log.front().bytes, numbered(total - limit));
+  EXPECT_EQ(log.back().bytes, numbered(total - 1));
+  EXPECT_EQ(drive.received_count(), total);
 }
 
 }  // namespace

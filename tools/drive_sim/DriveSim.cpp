@@ -227,7 +227,7 @@ struct DriveSim::Impl {
   mutable std::mutex log_m;
   mutable std::condition_variable log_cv;
   std::deque<Log_Entry> log;
-  size_t log_limit = SIZE_MAX;
+  size_t log_limit = DriveSim::Default_Log_Limit;  // a drive that runs for long keeps a bounded log
   size_t rx = 0, tx = 0;
 
   // drive's thread only

@@ -256,8 +256,10 @@ class DriveSim {
   size_t received_count() const;
   size_t sent_count() const;
   void clear_log();
-  // Keeps at most this many entries, dropping the oldest (default: no limit;
-  // 0 keeps none). The counts and the waits below are not affected.
+  // Keeps at most this many entries, dropping the oldest (default:
+  // Default_Log_Limit; 0 keeps none). The counts and the waits below are not
+  // affected.
+  static constexpr size_t Default_Log_Limit = 100000;
   void set_log_limit(size_t max_entries);
   // Waits until at least k datagrams were received (sent) since the last clear_log.
   bool wait_received(size_t k, std::chrono::milliseconds timeout) const;

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
       o.index = k;
       o.swap_detect_ip = swap;
       auto d = std::make_unique<krv_sim::DriveSim>(o);
-      d->set_log_limit(verbose ? 100000 : 0);  // a demo runs for hours
+      d->set_log_limit(verbose ? krv_sim::DriveSim::Default_Log_Limit : 0);  // a demo runs for hours
       if (!definitions.empty()) {
         std::string err;
         if (!d->load_definitions(definitions, one_axis.count(k) != 0, &err)) {
