@@ -172,9 +172,12 @@ bool Type_Extremes(int unit_type, T_Limit_Words& w, bool& two_rows) {
     case Unit_Type_Code::Char4:
     case Unit_Type_Code::IPv4:
     case Unit_Type_Code::Enum:
-    case Unit_Type_Code::MAC:
     case Unit_Type_Code::Temperature:
       w = {Initial_Range_Min, 0, Initial_Range_Max, 0};
+      return true;
+    case Unit_Type_Code::MAC:  // the loader's limits in both rows: no bound
+      w = {Initial_Range_Min, Initial_Range_Min, Initial_Range_Max, Initial_Range_Max};
+      two_rows = true;
       return true;
     case Unit_Type_Code::Hex32:
     case Unit_Type_Code::Bin32:
@@ -246,7 +249,6 @@ bool T_Param_Table::Param_Range_Not_Set(int row) const {
       return row > 0 && Is_64Bit_Type(T_Pole_Param[row - 1].Unit_Type) ? Param_Range_Not_Set(row - 1) : false;
     case Unit_Type_Code::Char4:
     case Unit_Type_Code::IPv4:
-    case Unit_Type_Code::MAC:
       return false;
     case Unit_Type_Code::Hex32:
     case Unit_Type_Code::Bin32:
@@ -254,24 +256,29 @@ bool T_Param_Table::Param_Range_Not_Set(int row) const {
       return static_cast<uint32_t>(mn) > static_cast<uint32_t>(mx);
     case Unit_Type_Code::Float:
       return Bits_To_Float(mn) > Bits_To_Float(mx);
+    // Two-register values: the whole 64-bit limits, read-only when the
+    // minimum is at or above the maximum (equal limits included).
     case Unit_Type_Code::Int64: {
       const T_Limit_Words w = Limit_Words(T_Pole_Param, row);
       if (w.Initial()) return false;
       if (w.Empty()) return true;
-      return static_cast<int64_t>(Join_U64(w.min_low, w.min_high)) >
+      return static_cast<int64_t>(Join_U64(w.min_low, w.min_high)) >=
              static_cast<int64_t>(Join_U64(w.max_low, w.max_high));
     }
     case Unit_Type_Code::Hex64:
     case Unit_Type_Code::Bin64:
-    case Unit_Type_Code::UInt64: {
+    case Unit_Type_Code::UInt64:
+    case Unit_Type_Code::MAC: {
+      // The loader's limits read unsigned are 0x8000000080000000 and
+      // 0x7FFFFFFF7FFFFFFF: they stand for the whole range, not an empty one.
       const T_Limit_Words w = Limit_Words(T_Pole_Param, row);
       if (w.Initial()) return false;
       if (w.Empty()) return true;
-      return Join_U64(w.min_low, w.min_high) > Join_U64(w.max_low, w.max_high);
+      return Join_U64(w.min_low, w.min_high) >= Join_U64(w.max_low, w.max_high);
     }
-    case Unit_Type_Code::Double: {
+    case Unit_Type_Code::Double: {  // a NaN limit sets no bound
       const T_Limit_Words w = Limit_Words(T_Pole_Param, row);
-      return Bits_To_Double(w.min_low, w.min_high) > Bits_To_Double(w.max_low, w.max_high);
+      return Bits_To_Double(w.min_low, w.min_high) >= Bits_To_Double(w.max_low, w.max_high);
     }
     default:  // 0, 12, 14 and any other one-register type: signed
       return mn > mx;

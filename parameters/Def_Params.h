@@ -171,15 +171,21 @@ class T_Param_Table {
   // outside the table.
   bool Get_Param_Range(int row, double& minimum, double& maximum) const;
   // Store the lowest / highest value of the row's type as its limits
-  // (offline, where no drive reports limits). Second rows are unchanged.
+  // (offline, where no drive reports limits); a two-register type's high
+  // words go to the next row, and a MAC gets the loader's limits in both
+  // rows. Called on a second row they change nothing.
   void Set_Param_Min_To_Type_Min(int row);
   void Set_Param_Max_To_Type_Max(int row);
   // Offline limits of every row: Default 0 and the type extremes.
   void Set_Offline_Limits();
-  // True when the row's limits allow no value: the value for Device_RO_Type.
-  // Limits are compared exactly in the type's own arithmetic, so equal limits
-  // (a single allowed value) stay writable at any magnitude and reversed ones
-  // make the row read-only; types 3, 4 and 13 are never read-only by limits.
+  // True when the row is read-only by its limits: the value for
+  // Device_RO_Type. Limits are compared exactly in the type's own arithmetic.
+  // One-register types: read-only when the minimum is above the maximum, so
+  // equal limits (a single allowed value) stay writable at any magnitude;
+  // types 3 and 4 are never read-only by limits. Two-register types (7 to 11
+  // and 13, the whole 64-bit limits; 13 unsigned): read-only when the minimum
+  // is at or above the maximum, equal limits included; the loader's limits
+  // stay writable. A second row follows its first row.
   bool Param_Range_Not_Set(int row) const;
 
   // Per-axis access for the threads. A common parameter has one state, that

@@ -156,7 +156,7 @@ TEST(Def_Params, Type_Extremes_Offline) {
       {10, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0, Two64},
       {8, 0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0, Two64},
       {11, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFEFFFFF, 0x7FEFFFFF, -DBL_MAX, DBL_MAX},
-      {13, 0x80000000, 0x7FFFFFFF, 0, 0, -2147483648.0, 2147483647.0},
+      {13, 0x80000000, 0x7FFFFFFF, 0x80000000, 0x7FFFFFFF, -2147483648.0, 2147483647.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -171,7 +171,7 @@ TEST(Def_Params, Type_Extremes_Offline) {
     EXPECT_EQ(r.Default, 0);
     EXPECT_EQ(r.Range_Min, W(c.min_low));
     EXPECT_EQ(r.Range_Max, W(c.max_low));
-    if (Is_64Bit_Type(c.type) && c.type != 13) {
+    if (Is_64Bit_Type(c.type)) {
       EXPECT_EQ(p.table.T_Pole_Param[1].Range_Min, W(c.min_high));
       EXPECT_EQ(p.table.T_Pole_Param[1].Range_Max, W(c.max_high));
     }
@@ -185,7 +185,9 @@ TEST(Def_Params, Type_Extremes_Offline) {
   }
 }
 
-// Read-only by limits: exact comparison in each type's own arithmetic.
+// Read-only by limits: exact comparison in each type's own arithmetic; a
+// one-register row with equal limits stays writable, a two-register row with
+// equal 64-bit limits is read-only.
 TEST(Def_Params, Read_Only_By_Limits) {
   int32_t d1lo, d1hi, d2lo, d2hi;
   Double_Bits(123456789.125, d1lo, d1hi);
@@ -211,21 +213,39 @@ TEST(Def_Params, Read_Only_By_Limits) {
       {"float reversed", 6, Float_Bits(2.0f), Float_Bits(1.5f), 0, 0, true},
       {"code4 reversed", 3, 6, 5, 0, 0, false},
       {"ipv4 reversed", 4, 6, 5, 0, 0, false},
-      {"mac reversed", 13, 6, 5, 6, 5, false},
-      {"int64 equal 2^40", 7, 0, 0, 256, 256, false},
+      {"mac reversed", 13, 6, 5, 6, 5, true},
+      {"mac equal", 13, 7, 7, 0x1A, 0x1A, true},
+      {"mac 0 .. 2^48-1", 13, 0, -1, 0, 0xFFFF, false},
+      {"mac 0 .. 2^32", 13, 0, 0, 0, 1, false},
+      {"mac low halves reversed, wide ordered", 13, 5, 4, 0, 1, false},
+      {"mac all ones .. 0 (unsigned)", 13, -1, 0, -1, 0, true},
+      {"mac initial", 13, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, false},
+      {"mac empty", 13, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, true},
+      {"int64 equal 2^40", 7, 0, 0, 256, 256, true},
+      {"int64 equal -1", 7, -1, -1, -1, -1, true},
+      {"int64 0 .. 2^32", 7, 0, 0, 0, 1, false},
       {"int64 low halves reversed, wide ordered", 7, INT32_MAX, 0, 0, 1, false},
+      {"int64 low halves ordered, wide reversed", 7, 0, 1, 1, 0, true},
+      {"int64 -1 .. 0 (signed)", 7, -1, 0, -1, 0, false},
       {"int64 reversed", 7, 0, -1, 1, 0, true},
       {"int64 initial", 7, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, false},
       {"int64 empty", 7, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, true},
       {"uint64 0 .. max", 10, 0, -1, 0, -1, false},
-      {"uint64 equal top", 9, -1, -1, -1, -1, false},
+      {"uint64 0 .. 2^32", 10, 0, 0, 0, 1, false},
+      {"uint64 equal top", 9, -1, -1, -1, -1, true},
+      {"uint64 equal 2^32", 10, 0, 0, 1, 1, true},
+      {"uint64 0 .. all ones high (unsigned)", 8, 0, 0, 0, -1, false},
       {"uint64 low halves reversed, wide ordered", 8, 1, 0, 1, 2, false},
       {"uint64 reversed in the low half", 8, 1, 0, 1, 1, true},
       {"uint64 reversed high", 8, 0, 0, 2, 1, true},
       {"uint64 initial", 8, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, false},
+      {"bin64 initial", 9, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, false},
+      {"uint64 initial", 10, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, false},
       {"uint64 empty", 10, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, true},
-      {"double equal", 11, d1lo, d1lo, d1hi, d1hi, false},
+      {"double equal", 11, d1lo, d1lo, d1hi, d1hi, true},
       {"double reversed", 11, d1lo, d2lo, d1hi, d2hi, true},
+      {"double ordered", 11, d2lo, d1lo, d2hi, d1hi, false},
+      {"double initial (NaN maximum)", 11, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
