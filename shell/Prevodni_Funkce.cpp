@@ -185,6 +185,37 @@ bool Parse_Value(const QString& t, int type, uint64_t& wide) {
   }
 }
 
+// A 64-bit integer against a limit that arrives as a double, exactly: the
+// integer is never rounded to a double (near 2^62 doubles are 1024 apart).
+// A NaN limit sets no bound.
+constexpr double Two63 = 9223372036854775808.0;
+constexpr double Two64 = 18446744073709551616.0;
+
+bool Below(int64_t v, double minimum) {
+  if (std::isnan(minimum) || minimum <= -Two63) return false;
+  if (minimum >= Two63) return true;
+  return v < static_cast<int64_t>(std::ceil(minimum));
+}
+bool Above(int64_t v, double maximum) {
+  if (std::isnan(maximum) || maximum >= Two63) return false;
+  if (maximum < -Two63) return true;
+  return v > static_cast<int64_t>(std::floor(maximum));
+}
+bool Below(uint64_t v, double minimum) {
+  if (std::isnan(minimum) || minimum <= 0) return false;
+  if (minimum >= Two64) return true;
+  return v < static_cast<uint64_t>(std::ceil(minimum));
+}
+bool Above(uint64_t v, double maximum) {
+  if (std::isnan(maximum) || maximum >= Two64) return false;
+  if (maximum < 0) return true;
+  return v > static_cast<uint64_t>(std::floor(maximum));
+}
+// Values of one register and floating-point values compare as doubles, which
+// hold every 32-bit integer exactly.
+bool Below(double v, double minimum) { return !std::isnan(minimum) && v < minimum; }
+bool Above(double v, double maximum) { return !std::isnan(maximum) && v > maximum; }
+
 }  // namespace
 
 void Set_Float_Dec_Place(int decimals) { g_float_dec_place.store(std::clamp(decimals, 0, 15)); }
@@ -232,41 +263,37 @@ bool Check_Value_Range(const QString& text, int type, int32_t& low, int32_t& hig
     maximum = extreme;
   }
   const uint64_t wide = Wide(lo, hi);
-  bool compared = true;
-  double value = 0;
+  auto outside = [&](auto value) { return Below(value, minimum) || Above(value, maximum); };
+  bool out_of_range = false;
   switch (type) {
     case T::Int32:
     case T::Enum:
-      value = lo;
+      out_of_range = outside(double(lo));
       break;
     case T::Hex32:
     case T::Bin32:
     case T::UInt32:
-      value = uint32_t(lo);
+      out_of_range = outside(double(uint32_t(lo)));
       break;
     case T::Float:
-      value = std::bit_cast<float>(uint32_t(lo));
+      out_of_range = outside(double(std::bit_cast<float>(uint32_t(lo))));
       break;
     case T::Int64:
-      value = double(int64_t(wide));
+      out_of_range = outside(int64_t(wide));
       break;
     case T::Hex64:
     case T::Bin64:
     case T::UInt64:
-      value = double(wide);
+      out_of_range = outside(wide);
       break;
     case T::Double:
     case T::Temperature:
-      value = std::bit_cast<double>(wide);
+      out_of_range = outside(std::bit_cast<double>(wide));
       break;
     default:  // 3, 4 and 13 have no range
-      compared = false;
       break;
   }
-  // A NaN limit sets no bound on its side.
-  const bool below = !std::isnan(minimum) && value < minimum;
-  const bool above = !std::isnan(maximum) && value > maximum;
-  if (compared && (below || above)) {
+  if (out_of_range) {
     const int decimals = (type == T::Float || type == T::Double) ? Float_Dec_Place() : 0;
     Show_Message_Dialog(QLatin1Char('\'') + text + QLatin1Char('\'') + Lang_Text(0, 28) + QLatin1String(" (") +
                             Float_To_Str_Dot(minimum, decimals) + QLatin1String(" .. ") +

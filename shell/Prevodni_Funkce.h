@@ -55,7 +55,9 @@ bool Str_To_Value(const QString& text, int type, int32_t& low, int32_t& high, QS
 // range shows the error box ("'text' is not valid value." / "'text' is over
 // range (min .. max).") and returns false; low, high and normalised are then
 // 0, 0 and empty. A NaN limit sets no bound on its side; for types 6 and 11 a
-// NaN maximum stands for the type's whole finite range.
+// NaN maximum stands for the type's whole finite range. The 64-bit integers
+// (types 7 to 10) are compared with the limits exactly, as integers; the
+// limits' doubles serve only the message.
 bool Check_Value_Range(const QString& text, int type, int32_t& low, int32_t& high, QString& normalised,
                        bool grouped, double minimum, double maximum);
 
