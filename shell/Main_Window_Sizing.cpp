@@ -10,17 +10,32 @@ TConnection_Tab_Layout Layout_Connection_Tab(const TConnection_Tab_Input& in) {
   TConnection_Tab_Layout out;
   const int extra = Connection_Extra_Height(in.client_height);
 
-  const int ah = std::min(in.adapter_design_height + extra, in.adapter_design_height + 70);
+  int ah = std::min(in.adapter_design_height + extra, in.adapter_design_height + 70);
+  int dh = std::min(in.device_design_height + extra, in.device_design_height + 200);
+  int top = in.adapter_top;
+  if (in.page_height > 0) {
+    // What the page lacks below the connect button, taken from the device
+    // list, then the adapter list, then the space above the adapter list.
+    int over = top + ah + 75 + dh + 4 + in.connect_button.height() + 4 + in.bottom_reserved - in.page_height;
+    auto give = [&over](int& v, int floor) {
+      if (over <= 0 || v <= floor) return;
+      const int d = std::min(over, v - floor);
+      v -= d;
+      over -= d;
+    };
+    give(dh, std::min(dh, Connection_Min_List_Height));
+    give(ah, std::min(ah, Connection_Min_List_Height));
+    give(top, std::min(top, Connection_Min_Adapter_Top));
+  }
+
   const int al = (in.page_width - in.adapter_width) / 2;
-  out.adapter_list = QRect(al, in.adapter_top, in.adapter_width, ah);
-  const int abottom = in.adapter_top + ah;
-  out.adapter_caption = QPoint(al + 1, in.adapter_top - 17);
-  out.update_button = QPoint(al + in.adapter_width - in.update_button.width(),
-                             in.adapter_top - in.update_button.height() - 4);
+  out.adapter_list = QRect(al, top, in.adapter_width, ah);
+  const int abottom = top + ah;
+  out.adapter_caption = QPoint(al + 1, top - 17);
+  out.update_button = QPoint(al + in.adapter_width - in.update_button.width(), top - in.update_button.height() - 4);
   out.select_button = QPoint(al + (in.adapter_width - in.select_button.width()) / 2, abottom + 4);
   out.offline_button = QPoint(al, out.select_button.y());
 
-  const int dh = std::min(in.device_design_height + extra, in.device_design_height + 200);
   const int dl = (in.page_width - in.device_width) / 2;
   const int dt = abottom + 75;
   out.device_list = QRect(dl, dt, in.device_width, dh);

@@ -24,7 +24,17 @@ struct TConnection_Tab_Input {
   int device_width = 0;
   QSize update_button, select_button, offline_button, scan_button, connect_button;
   int progress_width = 0;      // the vertical scan progress bar
+  // Height the page really has (0: not known, the lists follow the window
+  // alone) and what its bottom edge keeps for the version panel. The lists
+  // give up height, the device list first, so that the connect button stays
+  // on the page whatever the lower panels take.
+  int page_height = 0;
+  int bottom_reserved = 0;
 };
+
+// Smallest heights the lists and the adapter list's top give up to.
+constexpr int Connection_Min_List_Height = 60;
+constexpr int Connection_Min_Adapter_Top = 36;
 
 struct TConnection_Tab_Layout {
   QRect adapter_list;

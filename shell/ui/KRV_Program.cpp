@@ -1,5 +1,7 @@
 #include "KRV_Program.h"
 
+#include <cstdio>
+
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -117,7 +119,13 @@ TProgram::~TProgram() {
 }
 
 bool TProgram::Start_Comm_Library() {
-  if (!Load_Comm_DLL(Program_Folder() + Comm_DLL_File_Name())) {
+  const QString library = Program_Folder() + Comm_DLL_File_Name();
+  if (!Load_Comm_DLL(library)) {
+    // The box says that loading failed; the log and standard error say which
+    // file and why, so a missing file can be told from a missing export.
+    const QString why = library + QStringLiteral(": ") + Comm_DLL_Error();
+    Add_Message_Text(QStringLiteral("   - ") + why + QLatin1Char('\n'), Log_Colour::Red);
+    std::fprintf(stderr, "KRV_GUI: %s\n", why.toLocal8Bit().constData());
     Show_Message_Dialog(Lang_Text(3, 0), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
     return false;
   }
@@ -138,8 +146,15 @@ int TProgram::Form_Show(const QStringList& arguments) {
   const QString folder = Program_Folder();
   // 2. Scroll-bar width.
   f.Scroll_Bar_Width = f.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  // 3. Centred on the primary monitor.
-  if (QScreen* s = QGuiApplication::primaryScreen()) f.move(Center_On_Rect(s->geometry(), f.frameGeometry().size()));
+  // 3. Centred on the primary monitor, inside its work area: a window
+  // designed larger than the work area is shrunk to fit it first.
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect work = s->availableGeometry();
+    const QSize frame = f.frameGeometry().size() - f.size();
+    const QSize fit = f.size().boundedTo(work.size() - frame).expandedTo(f.minimumSize());
+    if (fit != f.size()) f.resize(fit);
+    f.move(Center_On_Rect(work, f.size() + frame));
+  }
   // 4. Design heights of the connection lists.
   f.Adapter_List_Design_Height = f.ListView_Adaptery->height();
   f.Device_List_Design_Height = f.ListView_Zarizeni_na_Sbernici->height();

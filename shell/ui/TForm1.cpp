@@ -1105,6 +1105,9 @@ void TForm1::Layout_Connection_Tab() {
   in.scan_button = scan->size();
   in.connect_button = connect_b->size();
   in.progress_width = QProgressBar_Scan->width();
+  // The page, not the window: the lower panels take their share first.
+  in.page_height = p->height();
+  in.bottom_reserved = Panel_Comm_Dll_Verze->height() + 4;
   const TConnection_Tab_Layout l = ::Layout_Connection_Tab(in);
   if (ListView_Adaptery->geometry() != l.adapter_list) ListView_Adaptery->setGeometry(l.adapter_list);
   p->findChild<QLabel*>(QStringLiteral("StaticText_Net_Adaptery"))->move(l.adapter_caption);

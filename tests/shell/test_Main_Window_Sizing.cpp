@@ -43,6 +43,39 @@ TEST(Layout_Connection_Tab, ListsGrowWithHalfTheExtraHeightUpToTheirLimits) {
   }
 }
 
+TEST(Layout_Connection_Tab, ListsGiveUpHeightSoTheConnectButtonStaysOnThePage) {
+  // Designed page, 700 px window: the lists need 60+187+75+217+4+30+4 = 577
+  // px plus the 22 px version panel.
+  struct Case {
+    int page_height, adapter_height, device_height, adapter_top;
+  } cases[] = {
+      {0, 187, 217, 60},    // page height unknown: the window's rule alone
+      {900, 187, 217, 60},  // room enough
+      {599, 187, 217, 60},  // exactly enough
+      {598, 187, 216, 60},  // one pixel short: the device list gives it
+      {442, 187, 60, 60},   // the device list down to its floor
+      {380, 125, 60, 60},   // then the adapter list
+      {300, 60, 60, 45},    // then the space above the adapter list
+      {200, 60, 60, 36},    // nothing left to give: the floors hold
+  };
+  for (const Case& c : cases) {
+    TConnection_Tab_Input in = Designed(700);
+    in.page_height = c.page_height;
+    in.bottom_reserved = 22;
+    const TConnection_Tab_Layout l = Layout_Connection_Tab(in);
+    EXPECT_EQ(l.adapter_list.height(), c.adapter_height) << c.page_height;
+    EXPECT_EQ(l.device_list.height(), c.device_height) << c.page_height;
+    EXPECT_EQ(l.adapter_list.top(), c.adapter_top) << c.page_height;
+    // The connect button and the controls keep their places to the lists.
+    EXPECT_EQ(l.connect_button.y(), l.device_list.bottom() + 1 + 4) << c.page_height;
+    EXPECT_EQ(l.device_list.top(), l.adapter_list.bottom() + 1 + 75) << c.page_height;
+    EXPECT_EQ(l.update_button.y(), l.adapter_list.top() - 25 - 4) << c.page_height;
+    if (c.page_height >= 300) {
+      EXPECT_LE(l.connect_button.y() + 30 + 4 + 22, c.page_height) << c.page_height;
+    }
+  }
+}
+
 TEST(Layout_Connection_Tab, ControlsFollowTheLists) {
   const TConnection_Tab_Layout l = Layout_Connection_Tab(Designed(700));
   // Adapter list centred, top as designed.
