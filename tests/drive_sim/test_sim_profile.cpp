@@ -87,7 +87,8 @@ std::vector<Addr> second_axis_only(const Sim_Profile& p) {
       (q.common ? first : second).insert({q.group[1], uint8_t(q.item[1] + j)});
     }
   }
-  for (const auto& f : Sim_Profile::fixed_registers(1)) (f.axis == 1 ? second : first).insert({f.group, f.item});
+  for (const auto& f : Sim_Profile::fixed_registers()) (f.axis == 1 ? second : first).insert({f.group, f.item});
+  for (const auto& f : Identity::defaults(1).registers()) (f.axis == 1 ? second : first).insert({f.group, f.item});
   std::vector<Addr> out;
   for (const Addr& a : second)
     if (!first.count(a)) out.push_back(a);
@@ -292,8 +293,8 @@ TEST_F(Sim_Profile_Drive, IdentificationAndFixedRegisters) {
   };
   EXPECT_EQ(text(0, 1), "KRVD");
   EXPECT_EQ(r[5].value, 1001u);
-  EXPECT_EQ(text(6, 3).substr(0, 10), "SIM-AXIS-1");
-  EXPECT_EQ(text(9, 3).substr(0, 10), "SIM-AXIS-2");
+  EXPECT_EQ(text(6, 3), std::string("Feeder X\0\0\0\0", 12));
+  EXPECT_EQ(text(9, 3), std::string("Feeder Y\0\0\0\0", 12));
   EXPECT_EQ(r[12].value, 0x01001403u);  // 3.20.0.1, lowest byte first
   EXPECT_EQ(r[18].value, 0x52560001u);  // MAC 02:4B:52:56:00:01
   EXPECT_EQ(r[19].value, 0x024Bu);

@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <set>
 #include <thread>
 #include <netinet/in.h>
 #include <poll.h>
@@ -223,6 +224,9 @@ struct DriveSim::Impl {
   std::deque<std::vector<uint8_t>> history;  // genuine answers, newest last
   int64_t clock = 0;
   std::deque<Datagram> inbox;  // from the broadcast listener
+  std::set<uint16_t> unsupported;
+  Identity identity;
+  bool one_axis = false;  // of the last definition file
 
   mutable std::mutex log_m;
   mutable std::condition_variable log_cv;
@@ -345,6 +349,8 @@ DriveSim::DriveSim(Options options) : impl_(std::make_unique<Impl>()) {
   d.addr = address_;
   d.regs[key(Detect_Group, Detect_Item)].r = Register::raw(0, false);
   d.regs[key(Message_Counter_Group, Message_Counter_Item)].r = Register::raw(0, false);
+  d.identity = Identity::defaults(options.index);
+  write_identity(*this, d.identity, true);
   d.fd = bound_udp_socket(address_, false);
   d.wake_fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (d.wake_fd < 0) {
@@ -494,6 +500,7 @@ std::optional<uint8_t> DriveSim::Impl::memory_rule_status(const std::vector<cons
 uint8_t DriveSim::Impl::read_reg(uint8_t cmd, uint8_t g, uint8_t i, uint32_t& out,
                                  const std::vector<const Fault_Rule*>& st) {
   if (auto s = rule_status(g, i, st)) return *s;
+  if (unsupported.count(key(g, i))) return St_Absent;
   auto it = regs.find(key(g, i));
   if (it == regs.end()) {
     if (!opt.unknown_registers_present) return St_Absent;
@@ -563,6 +570,7 @@ void DriveSim::Impl::advance_motion(Reg_State& s) {
 uint8_t DriveSim::Impl::write_reg(uint8_t g, uint8_t i, uint32_t v, const std::vector<const Fault_Rule*>& st,
                                   std::vector<std::array<uint32_t, 3>>& writes) {
   if (auto s = rule_status(g, i, st)) return *s;
+  if (unsupported.count(key(g, i))) return St_Absent;
   auto it = regs.find(key(g, i));
   if (it == regs.end()) {
     if (!opt.unknown_registers_present) return St_Absent;
@@ -638,15 +646,14 @@ std::vector<Rule_State*> DriveSim::Impl::firing_rules(const std::vector<uint8_t>
   std::vector<Rule_State*> firing;
   for (Rule_State& rs : rules) {
     const Fault_Rule& r = rs.rule;
-    bool match = true;
-    if (r.command == Fault_Rule::Detect) {
-      match = broadcast;
-    } else if (r.command != Fault_Rule::Any_Command) {
-      match = std::any_of(recs.begin(), recs.end(), [&](const Record& x) { return x.command == r.command; });
-    }
-    if (match && r.reg)
-      match = std::any_of(recs.begin(), recs.end(),
-                          [&](const Record& x) { return covers(&q[x.offset], r.reg->first, r.reg->second); });
+    const bool by_way = r.command == Fault_Rule::Detect || r.command == Fault_Rule::Unicast;
+    const bool any_command = by_way || r.command == Fault_Rule::Any_Command;
+    bool match = !by_way || (r.command == Fault_Rule::Detect) == broadcast;
+    if (match && (r.reg || !any_command))
+      match = std::any_of(recs.begin(), recs.end(), [&](const Record& x) {
+        return (any_command || x.command == r.command) &&
+               (!r.reg || covers(&q[x.offset], r.reg->first, r.reg->second));
+      });
     if (!match) continue;
     rs.matched++;
     int p = rs.matched - r.skip;
@@ -665,20 +672,24 @@ std::vector<uint8_t> DriveSim::Impl::answer(const std::vector<uint8_t>& q, const
                                             std::vector<std::array<uint32_t, 3>>& writes,
                                             std::vector<Record>& arecs) {
   std::vector<uint8_t> a{Header_0, Header_1};
-  auto mem_status = memory_rule_status(status_rules);
   for (const Record& rr : recs) {
     const uint8_t* p = &q[rr.offset];
     size_t start = a.size();
+    // The status rules that apply to this record's command.
+    std::vector<const Fault_Rule*> st;
+    for (const Fault_Rule* r : status_rules)
+      if (r->command < 0 || r->command > 255 || r->command == p[0]) st.push_back(r);
+    auto mem_status = memory_rule_status(st);
     switch (p[0]) {
       case Cmd_Read: case Cmd_Read_Min: case Cmd_Read_Max: case Cmd_Read_Default: {
         uint32_t v = 0;
-        uint8_t s = read_reg(p[0], p[1], p[2], v, status_rules);
+        uint8_t s = read_reg(p[0], p[1], p[2], v, st);
         a.insert(a.end(), {p[0], p[1], p[2], s});
         if (s == St_OK) put32(a, v);
         break;
       }
       case Cmd_Write: {
-        uint8_t s = write_reg(p[1], p[2], get32(p + 3), status_rules, writes);
+        uint8_t s = write_reg(p[1], p[2], get32(p + 3), st, writes);
         a.insert(a.end(), {p[0], p[1], p[2], s});
         break;
       }
@@ -687,7 +698,7 @@ std::vector<uint8_t> DriveSim::Impl::answer(const std::vector<uint8_t>& q, const
         uint8_t s = St_OK;
         for (int j = 0; j < p[3]; ++j) {
           uint32_t v = 0;
-          s = int(p[2]) + j > 255 ? uint8_t(St_Absent) : read_reg(Cmd_Read, p[1], uint8_t(p[2] + j), v, status_rules);
+          s = int(p[2]) + j > 255 ? uint8_t(St_Absent) : read_reg(Cmd_Read, p[1], uint8_t(p[2] + j), v, st);
           if (s != St_OK) break;
           vals.push_back(v);
         }
@@ -700,7 +711,7 @@ std::vector<uint8_t> DriveSim::Impl::answer(const std::vector<uint8_t>& q, const
         int k = 0;
         for (; k < p[3]; ++k) {
           s = int(p[2]) + k > 255 ? uint8_t(St_Absent)
-                                  : write_reg(p[1], uint8_t(p[2] + k), get32(p + 4 + 4 * k), status_rules, writes);
+                                  : write_reg(p[1], uint8_t(p[2] + k), get32(p + 4 + 4 * k), st, writes);
           if (s != St_OK) break;
         }
         a.insert(a.end(), {p[0], p[1], p[2], s, uint8_t(k)});
@@ -1023,6 +1034,34 @@ void DriveSim::set_swap_detect_ip(bool swap) {
   impl_->opt.swap_detect_ip = swap;
 }
 
+void DriveSim::set_unsupported(uint8_t group, uint8_t item, bool unsupported) {
+  std::lock_guard lk(impl_->m);
+  if (unsupported)
+    impl_->unsupported.insert(key(group, item));
+  else
+    impl_->unsupported.erase(key(group, item));
+}
+
+bool DriveSim::unsupported(uint8_t group, uint8_t item) const {
+  std::lock_guard lk(impl_->m);
+  return impl_->unsupported.count(key(group, item)) != 0;
+}
+
+void DriveSim::set_identity(const Identity& identity) {
+  bool second_axis;
+  {
+    std::lock_guard lk(impl_->m);
+    impl_->identity = identity;
+    second_axis = !impl_->one_axis;
+  }
+  write_identity(*this, identity, second_axis);
+}
+
+Identity DriveSim::identity() const {
+  std::lock_guard lk(impl_->m);
+  return impl_->identity;
+}
+
 void DriveSim::set_write_hook(Write_Hook hook) {
   std::lock_guard lk(impl_->m);
   impl_->hook = std::move(hook);
@@ -1198,6 +1237,10 @@ bool DriveSim::load_definitions(const std::string& path, bool one_axis, std::str
   if (!profile.load(path, &err)) {
     if (error) *error = err;
     return false;
+  }
+  {
+    std::lock_guard lk(impl_->m);
+    impl_->one_axis = one_axis;
   }
   profile.apply(*this, one_axis);
   return true;

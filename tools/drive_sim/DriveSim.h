@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "KRL_Comm_Int_Types.h"
+#include "Sim_Identity.h"
 
 namespace krv_sim {
 
@@ -136,14 +137,17 @@ enum class Field : uint8_t { Command, Group, Item, Address, Count, Length };
 // numbered 1, 2, ...; after `skip` of them the rule fires on every `every`-th,
 // at most `count` times (-1 = no limit). Rules are applied in the order they
 // were added; Drop, Replay, Disappear end the chain.
+// Ready-made rules for the usual cases are in Sim_Faults.h.
 struct Fault_Rule {
   Fault action = Fault::Drop;
 
-  // match (all given conditions must hold)
+  // match: a record of the request holds `command` and covers `reg` (each when
+  // given); Detect and Unicast look at how the request came, and `reg` at any record
   static constexpr int Any_Command = -1;
-  static constexpr int Detect = 256;  // the detection broadcast heard through the shared socket
-  int command = Any_Command;          // a command byte the request holds, or Detect
-  std::optional<std::pair<uint8_t, uint8_t>> reg;  // a register record that covers (group, item)
+  static constexpr int Detect = 256;   // the detection broadcast heard through the shared socket
+  static constexpr int Unicast = 257;  // any request sent to the drive's own address
+  int command = Any_Command;           // a command byte, Detect or Unicast
+  std::optional<std::pair<uint8_t, uint8_t>> reg;  // a register (group, item)
 
   // when
   int skip = 0;
@@ -158,7 +162,7 @@ struct Fault_Rule {
   uint8_t unknown_command = 99;         // Unknown_Command
   int keep_bytes = -1;                  // Truncate
   std::vector<uint8_t> extra;           // Extra_Records
-  uint8_t status = St_Malformed;        // Status
+  uint8_t status = St_Malformed;        // Status (only on records of `command` when one is given)
   Endpoint foreign{ipv4(127, 0, 0, 99), Drive_Port};  // Foreign_Source: ip 0 = drive's own, port 0 = any free port
   int silence_ms = -1;                  // Silence
   bool answer_trigger = true;           // Silence: the request that triggers it is still answered
@@ -218,6 +222,19 @@ class DriveSim {
   // Creates an entry for a register that does not exist.
   void set_status(uint8_t group, uint8_t item, std::optional<uint8_t> status);
   void set_unknown_registers_present(bool present);
+  // An unsupported register answers every command with St_Absent, whatever the
+  // drive holds at its address; the mark outlives set_register, set_identity
+  // and load_definitions, and only set_unsupported(..., false) clears it.
+  void set_unsupported(uint8_t group, uint8_t item, bool unsupported = true);
+  bool unsupported(uint8_t group, uint8_t item) const;
+  // Identification (Sim_Identity.h): a new drive answers with
+  // Identity::defaults(index). set_identity writes the registers at once and
+  // is kept for later definition files, which take it over their own values
+  // at the same addresses; on a drive loaded with one_axis the second axis's
+  // names stay absent. identity() is the identity last set (writes over the
+  // wire change the registers only).
+  void set_identity(const Identity& identity);
+  Identity identity() const;
   void set_swap_detect_ip(bool swap);
   // Called on the drive's thread (no lock held) after every accepted register write,
   // before the answer is sent.

@@ -77,12 +77,6 @@ uint32_t fnv(const std::string& s, uint32_t salt) {
   return h;
 }
 
-uint32_t code4(const char* s) {
-  uint32_t v = 0;
-  for (int j = 0; j < 4 && s[j]; ++j) v |= uint32_t(uint8_t(s[j])) << (8 * j);
-  return v;
-}
-
 uint32_t bytes4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
   return uint32_t(a) | uint32_t(b) << 8 | uint32_t(c) << 16 | uint32_t(d) << 24;
 }
@@ -208,32 +202,12 @@ std::pair<size_t, int> Sim_Profile::find_ref(const Sim_Param::Sensor_Ref& ref) c
 
 // ---------------------------------------------------------------- the drive
 
-std::vector<Sim_Profile::Fixed> Sim_Profile::fixed_registers(int n) {
+std::vector<Sim_Profile::Fixed> Sim_Profile::fixed_registers() {
   std::vector<Fixed> f;
   auto both = [&](uint8_t g1, uint8_t g2, uint8_t item, uint32_t v, bool w) {
     f.push_back({g1, item, v, w, 0});
     f.push_back({g2, item, v, w, 1});
   };
-  // identification
-  const char* servo[5] = {"KRVD", "2", "400", "E", "SIM"};
-  for (uint8_t j = 0; j < 5; ++j) f.push_back({0, j, code4(servo[j]), false, -1});
-  f.push_back({0, 5, bytes4(0, 0, 4, 7), false, -1});     // hardware 0.0.4.7
-  f.push_back({0, 6, bytes4(3, 20, 0, 1), false, -1});    // firmware 3.20.0.1
-  const char* build[5] = {"Dec", "14 2", "026", "14", "30"};  // "Dec 14 2026, 14:30"
-  for (uint8_t j = 0; j < 5; ++j) f.push_back({0, uint8_t(7 + j), code4(build[j]), false, -1});
-  f.push_back({0, 13, uint32_t(1000 + n), false, -1});      // device identifier
-  std::string serial = "SIM-" + std::string(12 - std::min<size_t>(12, std::to_string(n).size()), '0') + std::to_string(n);
-  std::string user = "KRV DEMO DRIVE  ";
-  for (uint8_t j = 0; j < 4; ++j) {
-    f.push_back({0, uint8_t(20 + j), code4(serial.c_str() + 4 * j), true, -1});
-    f.push_back({0, uint8_t(24 + j), code4(user.c_str() + 4 * j), true, -1});
-  }
-  f.push_back({0, 30, bytes4(uint8_t(n), 0, 0x56, 0x52), false, -1});  // MAC 02:4B:52:56:00:nn
-  f.push_back({0, 31, 0x024B, false, -1});
-  const char* axis_name[2][3] = {{"SIM-", "AXIS", "-1"}, {"SIM-", "AXIS", "-2"}};
-  for (int a = 0; a < 2; ++a)
-    for (uint8_t j = 0; j < 3; ++j) f.push_back({uint8_t(3 + a), j, code4(axis_name[a][j]), true, a});
-
   // oscilloscope
   const struct {
     uint8_t item;
@@ -474,10 +448,15 @@ void Sim_Profile::apply(DriveSim& drive, bool one_axis) const {
       b.put(p, a, code);
     }
   }
-  for (const Fixed& f : fixed_registers(drive.index())) {
+  for (const Fixed& f : fixed_registers()) {
     note(f.axis == 1 ? second_axis : first_axis, f.group, f.item, false);
     b.put_fixed(f);
   }
+  // The drive's identity wins over the file's values at its addresses.
+  const Identity identity = drive.identity();
+  for (const Identity::Reg& f : identity.registers())
+    note(f.axis == 1 ? second_axis : first_axis, f.group, f.item, false);
+  write_identity(drive, identity, !one_axis);
   if (one_axis)
     for (uint16_t k : second_axis)
       if (!first_axis.count(k)) drive.remove_register(uint8_t(k >> 8), uint8_t(k));

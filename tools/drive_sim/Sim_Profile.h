@@ -1,6 +1,7 @@
 // A drive profile built from a parameter-definition file: the registers a
 // drive with these parameters has, with realistic values and limits, plus the
-// fixed status registers and the identification registers every drive has.
+// fixed status registers every drive has and the drive's identification
+// (DriveSim::identity(), which wins over the file's values at its addresses).
 //
 // The reader takes only what the drive needs from the file (addresses per
 // axis, value type, common flag, writable and monitored flags, value lists and
@@ -46,14 +47,14 @@ class Sim_Profile {
 
   // Registers of a two-register value type (7 to 11 and 13).
   static bool is_64bit_type(int type) { return (type >= 7 && type <= 11) || type == 13; }
-  // Addresses every drive has beside its parameters.
+  // Addresses every drive has beside its parameters and its identification.
   struct Fixed {
     uint8_t group, item;
     uint32_t value;
     bool writable;
     int axis;  // -1 common, 0 first, 1 second
   };
-  static std::vector<Fixed> fixed_registers(int drive_index);
+  static std::vector<Fixed> fixed_registers();
 
  private:
   // The parameter and axis at the address a sensor reference names;
