@@ -1,16 +1,20 @@
 // krv_drive_sim: simulated drives for the demo and for manual tests.
 //
 //   krv_drive_sim [--drives N] [--first I] [--definitions FILE] [--one-axis K]...
-//                 [--swap-ip] [--verbose]
+//                 [--identity K FIELD=VALUE]... [--unsupported K G,I]...
+//                 [--twice K]... [--detect-only K]... [--swap-ip] [--verbose]
 //
 // Drive k (k = I .. I+N-1) answers from 127.0.0.k:502; the detection broadcast
-// is heard on 0.0.0.0:502. Run it inside a private network namespace. Stops on
+// is heard on 0.0.0.0:502. Every drive has an identity of its own
+// (Identity::defaults). Run it inside a private network namespace. Stops on
 // SIGINT or SIGTERM.
 #include "DriveSim.h"
+#include "Sim_Faults.h"
 
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <pthread.h>
 #include <set>
@@ -24,19 +28,46 @@ namespace {
 void usage() {
   std::fputs(
       "usage: krv_drive_sim [--drives N] [--first I] [--definitions FILE] [--one-axis K]...\n"
-      "                     [--swap-ip] [--verbose]\n"
+      "                     [--identity K FIELD=VALUE]... [--unsupported K G,I]...\n"
+      "                     [--twice K]... [--detect-only K]... [--swap-ip] [--verbose]\n"
       "  --drives N         number of drives (1..200, default 1)\n"
       "  --first I          index of the first drive: it answers from 127.0.0.I:502 (default 1)\n"
       "  --definitions FILE parameter-definition file the drives serve\n"
-      "  --one-axis K       drive K has one axis only (may be repeated)\n"
+      "  --one-axis K       drive K has one axis only\n"
+      "  --identity K F=V   sets one field of drive K's identification: type=KRVD-2-20-A-BLU,\n"
+      "                     hw=0.0.4.7, fw=3.20.0.1, build=Dec|14 2|026|14|30, id=1001,\n"
+      "                     name1=TEXT, name2=TEXT, serial=TEXT, user=TEXT, mac=02:4B:52:56:00:01\n"
+      "  --unsupported K G,I drive K answers register (G,I) as absent\n"
+      "  --twice K          drive K answers the detection broadcast twice\n"
+      "  --detect-only K    drive K answers the detection broadcast and nothing else\n"
       "  --swap-ip          drives answer the detection with their address byte-swapped\n"
-      "  --verbose          print the last 100000 datagrams of each drive when stopping\n",
+      "  --verbose          print the last 100000 datagrams of each drive when stopping\n"
+      "Options naming a drive K may be repeated.\n",
       stderr);
 }
 
 bool to_int(std::string_view s, int& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  size_t b = s.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+// What the bus scan shows of an identity: type, identifier, names, MAC.
+std::string describe(const krv_sim::Identity& id) {
+  std::string type;
+  for (size_t j = 0; j < id.type.size(); ++j)
+    type += (j ? "-" : "") + trimmed(krv_sim::code4_text(krv_sim::code4(id.type[j])));
+  char mac[32];
+  std::snprintf(mac, sizeof mac, "%02X:%02X:%02X:%02X:%02X:%02X", unsigned(id.mac >> 40) & 255,
+                unsigned(id.mac >> 32) & 255, unsigned(id.mac >> 24) & 255, unsigned(id.mac >> 16) & 255,
+                unsigned(id.mac >> 8) & 255, unsigned(id.mac) & 255);
+  return type + ", ID " + std::to_string(id.id) + ", \"" + id.axis_name[0] + "\" / \"" + id.axis_name[1] +
+         "\", serial " + id.serial + ", MAC " + mac;
 }
 
 std::string hex(const std::vector<uint8_t>& b) {
@@ -54,7 +85,9 @@ std::string hex(const std::vector<uint8_t>& b) {
 int main(int argc, char** argv) {
   int drives = 1, first = 1;
   std::string definitions;
-  std::set<int> one_axis;
+  std::set<int> one_axis, twice, detect_only;
+  std::multimap<int, std::string> identity_fields;         // drive -> "FIELD=VALUE"
+  std::multimap<int, std::pair<int, int>> unsupported;     // drive -> (group, item)
   bool swap = false, verbose = false;
   for (int a = 1; a < argc; ++a) {
     std::string_view arg = argv[a];
@@ -74,6 +107,30 @@ int main(int argc, char** argv) {
     } else if (arg == "--one-axis") {
       if (!next_int(k)) return 2;
       one_axis.insert(k);
+    } else if (arg == "--twice" || arg == "--detect-only") {
+      if (!next_int(k)) return 2;
+      (arg == "--twice" ? twice : detect_only).insert(k);
+    } else if (arg == "--identity" || arg == "--unsupported") {
+      std::string_view option = arg;
+      if (!next_int(k)) return 2;
+      if (a + 1 >= argc) {
+        std::fprintf(stderr, "krv_drive_sim: %s needs a drive and a value\n", argv[a - 1]);
+        return 2;
+      }
+      std::string value = argv[++a];
+      if (option == "--identity") {
+        identity_fields.emplace(k, value);
+      } else {
+        size_t comma = value.find(',');
+        int g = -1, i = -1;
+        if (comma == std::string::npos || !to_int(std::string_view(value).substr(0, comma), g) ||
+            !to_int(std::string_view(value).substr(comma + 1), i) || g < 0 || g > 255 || i < 0 || i > 255) {
+          std::fprintf(stderr, "krv_drive_sim: --unsupported needs a register as GROUP,ITEM, not \"%s\"\n",
+                       value.c_str());
+          return 2;
+        }
+        unsupported.emplace(k, std::make_pair(g, i));
+      }
     } else if (arg == "--definitions" && a + 1 < argc) {
       definitions = argv[++a];
     } else if (arg == "--swap-ip") {
@@ -93,6 +150,17 @@ int main(int argc, char** argv) {
     std::fputs("krv_drive_sim: drive indexes must lie within 1..254\n", stderr);
     return 2;
   }
+  // Every option that names a drive names one of ours.
+  std::set<int> named(one_axis);
+  named.insert(twice.begin(), twice.end());
+  named.insert(detect_only.begin(), detect_only.end());
+  for (const auto& e : identity_fields) named.insert(e.first);
+  for (const auto& e : unsupported) named.insert(e.first);
+  for (int k : named)
+    if (k < first || k >= first + drives) {
+      std::fprintf(stderr, "krv_drive_sim: there is no drive %d (drives %d..%d)\n", k, first, first + drives - 1);
+      return 2;
+    }
 
   // Signals go to sigwait below, not to the drives' threads.
   sigset_t stop_signals;
@@ -116,8 +184,26 @@ int main(int argc, char** argv) {
           return 1;
         }
       }
+      krv_sim::Identity identity = d->identity();
+      auto fields = identity_fields.equal_range(k);
+      for (auto f = fields.first; f != fields.second; ++f) {
+        size_t eq = f->second.find('=');
+        if (eq == std::string::npos || !identity.set_field(f->second.substr(0, eq), f->second.substr(eq + 1))) {
+          std::fprintf(stderr, "krv_drive_sim: --identity %d: \"%s\" is not a valid FIELD=VALUE\n", k,
+                       f->second.c_str());
+          return 2;
+        }
+      }
+      d->set_identity(identity);
+      auto regs = unsupported.equal_range(k);
+      for (auto r = regs.first; r != regs.second; ++r)
+        d->set_unsupported(uint8_t(r->second.first), uint8_t(r->second.second));
+      if (twice.count(k)) d->add_fault(krv_sim::detect_twice());
+      if (detect_only.count(k)) d->add_fault(krv_sim::unicast_silence());
       std::printf("drive %d listening on %s%s\n", k, d->address().to_string().c_str(),
                   one_axis.count(k) ? " (one axis)" : "");
+      std::printf("  %s%s%s\n", describe(identity).c_str(), twice.count(k) ? ", answers the detection twice" : "",
+                  detect_only.count(k) ? ", answers the detection only" : "");
       sims.push_back(std::move(d));
     }
   } catch (const std::system_error& e) {
