@@ -1,6 +1,8 @@
 #include "Fuzz_Files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +16,17 @@ void Fuzz_Check_Failed(const char* condition, const char* file, int line) {
 
 namespace {
 
+// In memory where the system has /dev/shm: the readers save through QSaveFile,
+// whose flush to disk would otherwise cost more than the run itself.
+QString Folder_Template() {
+  const QFileInfo shm(QStringLiteral("/dev/shm"));
+  const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+  return base + QStringLiteral("/krv_fuzz-XXXXXX");
+}
+
 QTemporaryDir& Folder() {
   // Held for the whole process; its destructor removes the folder at exit.
-  static QTemporaryDir dir;
+  static QTemporaryDir dir(Folder_Template());
   if (!dir.isValid()) Fuzz_Check_Failed("temporary folder", __FILE__, __LINE__);
   return dir;
 }

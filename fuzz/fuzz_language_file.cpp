@@ -128,19 +128,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemTextFile written;
   FUZZ_CHECK(written.LoadFromFile(saved) == TMemTextFile::Load_OK);
   FUZZ_CHECK(written.Loaded_Encoding() == TText_Encoding::UTF16_LE);
-  static const QRegularExpression line_form(QStringLiteral("^([0-9]{2})_([0-9]{3})="));
   int set_entries = 0;
-  int previous = -1;
   for (int g = 0; g < Text_Group_Count; ++g)
     for (int i = 0; i < Text_Item_Count; ++i) set_entries += table.Is_Set(g, i) ? 1 : 0;
-  // A text's line breaks are escaped: one line per entry.
+  // A text's line breaks are escaped: one line per entry, "GG_III=" first.
   FUZZ_CHECK(written.Count() == set_entries);
+  int previous = -1;
   for (const QString& line : written.Lines()) {
-    const QRegularExpressionMatch match = line_form.match(line);
-    FUZZ_CHECK(match.hasMatch());
-    const int id = match.captured(1).toInt() * Text_Item_Count + match.captured(2).toInt();
-    FUZZ_CHECK(id > previous);
-    previous = id;
+    FUZZ_CHECK(line.size() >= 7 && line.at(2) == QLatin1Char('_') && line.at(6) == QLatin1Char('='));
+    int id[2] = {0, 0};
+    for (int k : {0, 1, 3, 4, 5}) {
+      FUZZ_CHECK(line.at(k) >= QLatin1Char('0') && line.at(k) <= QLatin1Char('9'));
+      id[k > 2] = id[k > 2] * 10 + (line.at(k).unicode() - '0');
+    }
+    FUZZ_CHECK(id[0] * Text_Item_Count + id[1] > previous);
+    previous = id[0] * Text_Item_Count + id[1];
   }
 
   TLanguage_Text_Table again;
