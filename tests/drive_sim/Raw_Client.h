@@ -4,10 +4,13 @@
 
 #include "DriveSim.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <optional>
+#include <utility>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -101,5 +104,42 @@ inline Bytes cat(std::initializer_list<Bytes> parts) {
 }
 inline Bytes read_rec(uint8_t g, uint8_t i, uint8_t cmd = 1) { return {cmd, g, i}; }
 inline Bytes write_rec(uint8_t g, uint8_t i, uint32_t v) { return cat({{2, g, i}, le32(v)}); }
+
+// One register's answer to a single-register command: status and value.
+struct Answer {
+  uint8_t status = 0xEE;
+  uint32_t value = 0;
+};
+using Addr = std::pair<uint8_t, uint8_t>;
+
+// Reads every address with one command, in datagrams of up to 150 records.
+inline std::vector<Answer> read_all(Raw_Client& client, const krv_sim::DriveSim& drive, const std::vector<Addr>& addrs,
+                                    uint8_t cmd) {
+  std::vector<Answer> out;
+  for (size_t start = 0; start < addrs.size(); start += 150) {
+    size_t end = std::min(addrs.size(), start + 150);
+    Bytes q = H;
+    for (size_t k = start; k < end; ++k) q.insert(q.end(), {cmd, addrs[k].first, addrs[k].second});
+    auto a = client.exchange(drive.address(), q);
+    if (!a) {
+      ADD_FAILURE() << "no answer";
+      return out;
+    }
+    size_t pos = 2;
+    for (size_t k = start; k < end && pos + 4 <= a->size(); ++k) {
+      Answer r;
+      r.status = (*a)[pos + 3];
+      if (r.status == 0 && pos + 8 <= a->size()) r.value = get_le32(*a, pos + 4);
+      pos += r.status == 0 ? 8 : 4;
+      out.push_back(r);
+    }
+  }
+  EXPECT_EQ(out.size(), addrs.size());
+  return out;
+}
+
+inline Answer read_one(Raw_Client& client, const krv_sim::DriveSim& drive, Addr at, uint8_t cmd = 1) {
+  return read_all(client, drive, {at}, cmd).at(0);
+}
 
 }  // namespace krv_sim_test

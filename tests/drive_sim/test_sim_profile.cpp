@@ -21,41 +21,6 @@ std::string source_dir() {
 std::string own_file() { return source_dir() + "/tests/drive_sim/data/sim_profile_test.par"; }
 std::string shipped_file() { return source_dir() + "/resources/Def_Parameters.par"; }
 
-struct Answer {
-  uint8_t status = 0xEE;
-  uint32_t value = 0;
-};
-using Addr = std::pair<uint8_t, uint8_t>;
-
-// Reads every address with one command, in datagrams of up to 150 records.
-std::vector<Answer> read_all(Raw_Client& client, const DriveSim& drive, const std::vector<Addr>& addrs, uint8_t cmd) {
-  std::vector<Answer> out;
-  for (size_t start = 0; start < addrs.size(); start += 150) {
-    size_t end = std::min(addrs.size(), start + 150);
-    Bytes q = H;
-    for (size_t k = start; k < end; ++k) q.insert(q.end(), {cmd, addrs[k].first, addrs[k].second});
-    auto a = client.exchange(drive.address(), q);
-    if (!a) {
-      ADD_FAILURE() << "no answer";
-      return out;
-    }
-    size_t pos = 2;
-    for (size_t k = start; k < end && pos + 4 <= a->size(); ++k) {
-      Answer r;
-      r.status = (*a)[pos + 3];
-      if (r.status == 0 && pos + 8 <= a->size()) r.value = get_le32(*a, pos + 4);
-      pos += r.status == 0 ? 8 : 4;
-      out.push_back(r);
-    }
-  }
-  EXPECT_EQ(out.size(), addrs.size());
-  return out;
-}
-
-Answer read_one(Raw_Client& client, const DriveSim& drive, Addr at, uint8_t cmd = 1) {
-  return read_all(client, drive, {at}, cmd).at(0);
-}
-
 // Reads every address with one command and expects the same status of each.
 void expect_status(Raw_Client& client, const DriveSim& drive, const std::vector<Addr>& addrs, uint8_t cmd,
                    uint8_t status) {
