@@ -1,6 +1,7 @@
 // Loading a parameter-definition file of 2,000 lines, next to the baseline of
 // merely reading the same file and splitting its lines into items. Prints the
-// ratio of the two at the end of the run.
+// ratio of the two at the end of the run. Also loads hostile files (very many
+// groups, sensor references) that must not take quadratic time.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -108,6 +109,57 @@ void BM_Read_And_Split_Lines(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_Read_And_Split_Lines)->Unit(benchmark::kMicrosecond);
+
+// Hostile files: group names and sensor references are looked up through
+// indexes, so these take time in proportion to the file (before the indexes:
+// about 17 s, 15 s and 2.7 s).
+void Run_Lines(benchmark::State& state, const QStringList& lines, bool expect_ok) {
+  T_Param_Table table;
+  for (auto _ : state) {
+    TDecode_File decoder(table);
+    int line, item, file;
+    if (decoder.Read_Param_Definition_Lines({lines}, line, item, file) != expect_ok) {
+      state.SkipWithError("unexpected result");
+      return;
+    }
+  }
+  state.counters["lines"] = lines.size();
+}
+
+// 100,000 distinct basic groups: "Too many basic groups." after the count.
+void BM_Hostile_Basic_Groups(benchmark::State& state) {
+  static const QStringList lines = [] {
+    QStringList l;
+    for (int i = 0; i < 100000; ++i) l << QStringLiteral("P%1|Group %1|0|1|2|1|2|1|0|0||").arg(i);
+    return l;
+  }();
+  Run_Lines(state, lines, false);
+}
+BENCHMARK(BM_Hostile_Basic_Groups)->Unit(benchmark::kMillisecond);
+
+// One line of about 670 kB naming 100,000 user groups.
+void BM_Hostile_User_Group_Line(benchmark::State& state) {
+  static const QStringList lines = [] {
+    QString l = QStringLiteral("P|G|0|1|2|1|2|1|0|0|||U0");
+    for (int i = 1; i < 100000; ++i) l += QStringLiteral("\\U%1").arg(i);
+    return QStringList{l};
+  }();
+  Run_Lines(state, lines, false);
+}
+BENCHMARK(BM_Hostile_User_Group_Line)->Unit(benchmark::kMillisecond);
+
+// 20,000 temperature parameters whose sensor-type parameter is the last row.
+void BM_Hostile_Sensor_References(benchmark::State& state) {
+  static const QStringList lines = [] {
+    QStringList l;
+    for (int i = 0; i < 20000; ++i)
+      l << QStringLiteral("T%1|A|0|%2|%3|%2|%3|0|1|14||t\\200:9\\200:9|").arg(i).arg(1 + i / 256).arg(i % 256);
+    l << QStringLiteral("Sensor|Z|1|200|9|200|9|1|0|0||");
+    return l;
+  }();
+  Run_Lines(state, lines, true);
+}
+BENCHMARK(BM_Hostile_Sensor_References)->Unit(benchmark::kMillisecond);
 
 // Keeps the real time of every benchmark to print their ratio.
 class Ratio_Reporter : public benchmark::ConsoleReporter {

@@ -1,6 +1,7 @@
 #include "Decode_File.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "Funkce_Jazyku.h"
 #include "Konverzni_Funkce.h"
@@ -11,29 +12,6 @@
 
 namespace {
 
-constexpr int Item_Count = 13;
-
-// Trims the line and cuts its comment; false when nothing is left.
-bool Definition_Text(const QString& text, QString& line) {
-  line = Trim_Blanks(text);
-  return !Strip_Comment(line);
-}
-
-// The 13 items of a definition, each trimmed; missing items are empty.
-void Split_Items(const QString& line, QString items[Item_Count]) {
-  int start = 0;
-  for (int i = 0; i < Item_Count; ++i) {
-    if (start > line.size()) {
-      items[i].clear();
-      continue;
-    }
-    int bar = line.indexOf(QLatin1Char('|'), start);
-    if (bar < 0) bar = line.size();
-    items[i] = Trim_Blanks(line.mid(start, bar - start));
-    start = bar + 1;
-  }
-}
-
 // An integer item within its limits.
 bool Int_Item(const QString& text, int minimum, int maximum, int& value) {
   int32_t v = 0;
@@ -43,6 +21,8 @@ bool Int_Item(const QString& text, int minimum, int maximum, int& value) {
   return true;
 }
 
+bool Blank(QChar c) { return c.unicode() <= 0x20; }
+
 QString Number(int n) { return QString::number(n); }
 
 void Black(const QString& text) { Add_Message_Text(text, Log_Colour::Black); }
@@ -50,38 +30,115 @@ void Bold(const QString& text) { Add_Message_Text_Style(text, Log_Colour::Black,
 
 }  // namespace
 
-bool TDecode_File::Scan_Param_Definition_Line(const QString& text, int& line, int& item) {
-  ++line;
-  QString def;
-  if (!Definition_Text(text, def)) return true;
-  QString items[Item_Count];
-  Split_Items(def, items);
-  if (items[1].isEmpty()) {
+// The line trimmed and cut at its first ";" and then at its first "//"; then
+// the 13 items separated by "|", each trimmed (missing items are empty).
+bool TDecode_File::Split_Definition(const QString& text, T_Definition& def) {
+  const QChar* c = text.constData();
+  int b = 0;
+  int e = text.size();
+  while (b < e && Blank(c[b])) ++b;
+  while (e > b && Blank(c[e - 1])) --e;
+  for (int i = b; i < e; ++i)
+    if (c[i] == QLatin1Char(';')) {
+      e = i;
+      break;
+    }
+  for (int i = b; i + 1 < e; ++i)
+    if (c[i] == QLatin1Char('/') && c[i + 1] == QLatin1Char('/')) {
+      e = i;
+      break;
+    }
+  if (b == e) return false;
+  int start = b;
+  for (QString& item : def.items) {
+    if (start > e) {
+      item.clear();
+      continue;
+    }
+    int bar = start;
+    while (bar < e && c[bar] != QLatin1Char('|')) ++bar;
+    int ib = start;
+    int ie = bar;
+    while (ib < ie && Blank(c[ib])) ++ib;
+    while (ie > ib && Blank(c[ie - 1])) --ie;
+    item = text.mid(ib, ie - ib);
+    start = bar + 1;
+  }
+  return true;
+}
+
+namespace {
+
+// Calls f with each user group name of item 13, up to the first empty one.
+template <class F>
+void For_Each_User_Name(const QString& item13, F f) {
+  int start = 0;
+  while (start <= item13.size()) {
+    int end = item13.indexOf(QLatin1Char('\\'), start);
+    if (end < 0) end = item13.size();
+    if (end == start) break;
+    f(item13.mid(start, end - start));
+    start = end + 1;
+  }
+}
+
+// The index of a name in a group table, added when new.
+int Add_Group(QHash<QString, int>& index, QStringList& names, const QString& name) {
+  const auto found = index.constFind(name);
+  if (found != index.constEnd()) return found.value();
+  const int at = static_cast<int>(names.size());
+  index.insert(name, at);
+  names.append(name);
+  return at;
+}
+
+}  // namespace
+
+bool TDecode_File::Scan_Definition(T_Definition& def, int& item) {
+  if (def.items[1].isEmpty()) {
     item = 2;
     return false;
   }
-  if (table_.Find_Basic_Group(items[1]) < 0) table_.T_Pole_Basic_Skupin_Param.append(items[1]);
-  for (const QString& name : items[12].split(QLatin1Char('\\'))) {
-    if (name.isEmpty()) break;
-    if (table_.Find_User_Group(name) < 0) table_.T_Pole_User_Skupin_Param.append(name);
-  }
+  def.basic = Add_Group(basic_index_, table_.T_Pole_Basic_Skupin_Param, def.items[1]);
+  def.users.clear();
+  For_Each_User_Name(def.items[12], [&](const QString& name) {
+    def.users.push_back(Add_Group(user_index_, table_.T_Pole_User_Skupin_Param, name));
+  });
   ++lines_counted_;
   return true;
 }
 
+void TDecode_File::Find_Groups(T_Definition& def) const {
+  def.basic = table_.Find_Basic_Group(def.items[1]);
+  def.users.clear();
+  For_Each_User_Name(def.items[12], [&](const QString& name) { def.users.push_back(table_.Find_User_Group(name)); });
+}
+
+bool TDecode_File::Scan_Param_Definition_Line(const QString& text, int& line, int& item) {
+  ++line;
+  T_Definition def;
+  if (!Split_Definition(text, def)) return true;
+  return Scan_Definition(def, item);
+}
+
 bool TDecode_File::Parse_Param_Definition_Line(const QString& text, int& line, int& item) {
   ++line;
-  QString def;
-  if (!Definition_Text(text, def)) return true;
+  T_Definition def;
+  if (!Split_Definition(text, def)) return true;
   if (lines_parsed_ >= lines_counted_) {
     line = Def_File_Error_Space;
     item = 0;
     return false;
   }
   ++lines_parsed_;
-  QString items[Item_Count];
-  Split_Items(def, items);
+  def.file = file_number_;
+  def.line = line;
+  Find_Groups(def);
+  return Parse_Definition(def, item);
+}
 
+bool TDecode_File::Parse_Definition(const T_Definition& def, int& item) {
+  const QString* items = def.items;
   table_.T_Pole_Param.emplace_back();
   const int row = table_.Count() - 1;
   T_Def_Param& p = table_.T_Pole_Param[row];
@@ -92,9 +149,8 @@ bool TDecode_File::Parse_Param_Definition_Line(const QString& text, int& line, i
   p.Name = items[0];
 
   item = 2;
-  const int basic = table_.Find_Basic_Group(items[1]);
-  if (basic < 0) return false;
-  p.Basic_Group = static_cast<uint8_t>(basic);
+  if (def.basic < 0) return false;
+  p.Basic_Group = static_cast<uint8_t>(def.basic);
 
   item = 3;
   if (!Int_Item(items[2], 0, 1, v)) return false;
@@ -129,17 +185,15 @@ bool TDecode_File::Parse_Param_Definition_Line(const QString& text, int& line, i
     if (!Parse_ComboBox_Definition(table_, row, items[11])) return false;
   } else if (p.Unit_Type == Unit_Type_Code::Temperature) {
     table_.Add_Temperature_Conversion(row);
-    conversion_file_.push_back(file_number_);
-    if (!table_.Parse_Temperature_Conversion(row, items[11], line, 12)) return false;
+    conversion_file_.push_back(def.file);
+    if (!table_.Parse_Temperature_Conversion(row, items[11], def.line, 12)) return false;
   } else {
     p.Description = items[11];
   }
 
   item = 13;
   p.Num_User_Group = 0;
-  for (const QString& name : items[12].split(QLatin1Char('\\'))) {
-    if (name.isEmpty()) break;
-    const int group = table_.Find_User_Group(name);
+  for (const int group : def.users) {
     if (group < 0 || p.Num_User_Group >= Max_User_Groups) return false;
     p.User_Group[p.Num_User_Group++] = static_cast<uint8_t>(group);
   }
@@ -193,23 +247,42 @@ void TDecode_File::Log_Summary() const {
   bracket(Lang_Text(1, 14), axis_count, c.Axis_Monitor, c.Axis_RW, c.Axis_RO, QStringLiteral(")]\n"));
 }
 
+void TDecode_File::Reset() {
+  counters_ = T_Def_File_Counters();
+  lines_counted_ = 0;
+  lines_parsed_ = 0;
+  file_number_ = 1;
+  conversion_file_.clear();
+  basic_index_.clear();
+  user_index_.clear();
+  table_.Free_Param_Definitions();
+}
+
 bool TDecode_File::Read_Param_Definition_Lines(const std::vector<QStringList>& files, int& line, int& item,
                                                int& file_number) {
   line = -1;
   item = 0;
   file_number = 1;
-  counters_ = T_Def_File_Counters();
-  lines_counted_ = 0;
-  lines_parsed_ = 0;
-  conversion_file_.clear();
-  table_.Free_Param_Definitions();
+  Reset();
 
-  // Pass 1: group names and the number of definitions.
+  // Pass 1: every line split once, the group names and the number of
+  // definitions.
+  std::vector<T_Definition> definitions;
+  size_t line_total = 0;
+  for (const QStringList& f : files) line_total += static_cast<size_t>(f.size());
+  definitions.reserve(line_total);
   for (size_t f = 0; f < files.size(); ++f) {
     file_number = static_cast<int>(f) + 1;
     line = 0;
-    for (const QString& text : files[f])
-      if (!Scan_Param_Definition_Line(text, line, item)) return false;
+    for (const QString& text : files[f]) {
+      ++line;
+      T_Definition def;
+      if (!Split_Definition(text, def)) continue;
+      def.file = file_number;
+      def.line = line;
+      if (!Scan_Definition(def, item)) return false;
+      definitions.push_back(std::move(def));
+    }
   }
 
   Log_Group_Counts();
@@ -225,13 +298,12 @@ bool TDecode_File::Read_Param_Definition_Lines(const std::vector<QStringList>& f
   }
 
   // Pass 2: the rows (a two-register value takes a second row).
-  table_.T_Pole_Param.reserve(static_cast<size_t>(lines_counted_) * 2);
-  for (size_t f = 0; f < files.size(); ++f) {
-    file_number = static_cast<int>(f) + 1;
-    file_number_ = file_number;
-    line = 0;
-    for (const QString& text : files[f])
-      if (!Parse_Param_Definition_Line(text, line, item)) return false;
+  table_.T_Pole_Param.reserve(definitions.size() * 2);
+  for (const T_Definition& def : definitions) {
+    file_number = def.file;
+    line = def.line;
+    ++lines_parsed_;
+    if (!Parse_Definition(def, item)) return false;
   }
 
   Sort_Param_Definitions(table_.T_Pole_Param);
@@ -277,8 +349,17 @@ bool TDecode_File::Read_Param_Definition_Files(const QString& file_1, const QStr
 }
 
 void Sort_Param_Definitions(std::vector<T_Def_Param>& rows) {
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const T_Def_Param& a, const T_Def_Param& b) { return a.Basic_Group < b.Basic_Group; });
+  std::vector<int> order(rows.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&rows](int a, int b) { return rows[a].Basic_Group < rows[b].Basic_Group; });
+  bool in_order = true;
+  for (size_t i = 0; i < order.size() && in_order; ++i) in_order = order[i] == static_cast<int>(i);
+  if (in_order) return;
+  std::vector<T_Def_Param> sorted;
+  sorted.reserve(rows.size());
+  for (const int r : order) sorted.push_back(std::move(rows[r]));
+  rows.swap(sorted);
 }
 
 QString Def_File_Error_Text(int line, int item) {

@@ -12,6 +12,7 @@
 // parameter or "T:code" for a fixed sensor (common parameters: A0 only).
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -57,10 +58,32 @@ class TDecode_File {
   const T_Def_File_Counters& Counters() const { return counters_; }
 
  private:
+  static constexpr int Item_Count = 13;
+  // A definition line split into its items once; pass 1 adds the indexes of
+  // its groups (-1: a name the group tables do not hold).
+  struct T_Definition {
+    int file = 1;
+    int line = 0;
+    QString items[Item_Count];
+    int basic = -1;
+    std::vector<int> users;  // item 13 up to its first empty name
+  };
+  // Splits a line; false for a line without a definition (empty or comment).
+  static bool Split_Definition(const QString& text, T_Definition& def);
+  // Pass 1: adds the groups of a definition to the tables (through the
+  // indexes, so a file with very many groups takes linear time).
+  bool Scan_Definition(T_Definition& def, int& item);
+  // The group indexes of a definition that pass 1 did not see.
+  void Find_Groups(T_Definition& def) const;
+  // Pass 2: checks every item and appends the row(s).
+  bool Parse_Definition(const T_Definition& def, int& item);
+  void Reset();
   void Log_Group_Counts() const;
   void Log_Summary() const;
 
   T_Param_Table& table_;
+  QHash<QString, int> basic_index_;  // name -> index in the basic group table
+  QHash<QString, int> user_index_;   // name -> index in the user group table
   T_Def_File_Counters counters_;
   int lines_counted_ = 0;  // definitions found by pass 1
   int lines_parsed_ = 0;   // definitions read by pass 2
@@ -69,7 +92,7 @@ class TDecode_File {
 };
 
 // Sorts the rows by Basic_Group, keeping the file order within a group (so a
-// two-row value stays together).
+// two-row value stays together). Sorts row numbers and moves every row once.
 void Sort_Param_Definitions(std::vector<T_Def_Param>& rows);
 
 // Reads the files into the table with the log block; on failure shows the

@@ -396,32 +396,38 @@ bool T_Param_Table::Parse_Temperature_Conversion(int row, const QString& item12,
 bool T_Param_Table::Resolve_Sensor_Type_Params(int& line, int& item) {
   line = 0;
   item = 0;
+  // The first row (table order, second rows skipped) with each register
+  // address on each axis, indexed by the address itself (group x 256 + item).
+  constexpr int Addresses = 256 * 256;
+  constexpr int None = INT32_MAX;
+  std::vector<int32_t> first_row;
   for (T_Prvky_Konverzi_Teplot& conv : T_Pole_Konverzi_Teplot) {
     for (int axis = 0; axis < 2; ++axis) {
       if (conv.Adr_Group_Sensor_Type[axis] == Fixed_Sensor_Group) continue;
-      const uint8_t group = static_cast<uint8_t>(conv.Adr_Group_Sensor_Type[axis]);
-      const uint8_t reg_item = static_cast<uint8_t>(conv.Adr_Item_Sensor_Type[axis]);
-      conv.Index_Senzoru_v_Poli_Param[axis] = -1;
-      conv.Axis_Senzoru_v_Poli_Param[axis] = -1;
-      for (int r = 0; r < Count(); ++r) {
-        const T_Def_Param& p = T_Pole_Param[r];
-        if (Is_Second_Row_Type(p.Unit_Type)) continue;
-        int found = -1;
-        if (p.Axis_Param[0].Adr_Group == group && p.Axis_Param[0].Adr_Item == reg_item)
-          found = 0;
-        else if (p.Axis_Param[1].Adr_Group == group && p.Axis_Param[1].Adr_Item == reg_item)
-          found = 1;
-        if (found >= 0) {
-          conv.Index_Senzoru_v_Poli_Param[axis] = r;
-          conv.Axis_Senzoru_v_Poli_Param[axis] = found;
-          break;
+      if (first_row.empty()) {
+        first_row.assign(2 * Addresses, None);
+        for (int r = Count() - 1; r >= 0; --r) {  // backwards: the first row wins
+          const T_Def_Param& p = T_Pole_Param[r];
+          if (Is_Second_Row_Type(p.Unit_Type)) continue;
+          for (int a = 0; a < 2; ++a)
+            first_row[a * Addresses + p.Axis_Param[a].Adr_Group * 256 + p.Axis_Param[a].Adr_Item] = r;
         }
       }
-      if (conv.Index_Senzoru_v_Poli_Param[axis] < 0) {
+      const int address = static_cast<uint8_t>(conv.Adr_Group_Sensor_Type[axis]) * 256 +
+                          static_cast<uint8_t>(conv.Adr_Item_Sensor_Type[axis]);
+      const int32_t on_first = first_row[address];
+      const int32_t on_second = first_row[Addresses + address];
+      conv.Index_Senzoru_v_Poli_Param[axis] = -1;
+      conv.Axis_Senzoru_v_Poli_Param[axis] = -1;
+      if (on_first == None && on_second == None) {
         line = conv.Err_Radek;
         item = conv.Err_Prvek;
         return false;
       }
+      // The first such row; within one row its first-axis address first.
+      const bool first_axis = on_first <= on_second;
+      conv.Index_Senzoru_v_Poli_Param[axis] = first_axis ? on_first : on_second;
+      conv.Axis_Senzoru_v_Poli_Param[axis] = first_axis ? 0 : 1;
     }
   }
   return true;

@@ -193,6 +193,50 @@ TEST(Decode_File, Group_Limits) {
   }
 }
 
+// Files with very many groups give the same errors as small ones, after the
+// counts are logged; the first pass still stops at an empty group.
+TEST(Decode_File, Hostile_Group_Counts_Give_The_Same_Errors) {
+  constexpr int Many = 20000;
+  QString user_line = QStringLiteral("P|G|0|1|2|1|2|1|0|0|||U0");
+  for (int i = 1; i < Many; ++i) user_line += QStringLiteral("\\U%1").arg(i);
+  auto distinct_groups = [](int count, int empty_at) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+      lines << (i == empty_at ? QStringLiteral("P%1||0|1|2|1|2|1|0|0||").arg(i)
+                              : QStringLiteral("P%1|G%1|0|1|2|1|2|1|0|0|||U").arg(i));
+    return lines;
+  };
+  const struct Case {
+    const char* what;
+    QStringList lines;
+    int line, item, basic, user;  // basic < 0: nothing logged
+  } cases[] = {
+      {"many basic groups", distinct_groups(Many, -1), Def_File_Error_Basic_Groups, 0, Many, 1},
+      {"one line of many user groups", {user_line}, Def_File_Error_User_Groups, 0, 1, Many},
+      {"both: the basic groups win", distinct_groups(Many, -1) << user_line, Def_File_Error_Basic_Groups, 0,
+       Many + 1, Many + 1},
+      {"an empty group stops the first pass", distinct_groups(Many, Many - 3), Many - 2, 2, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    T_Param_Table table;
+    Recording_Sink sink;
+    TDecode_File decoder(table);
+    int line, item, file;
+    EXPECT_FALSE(decoder.Read_Param_Definition_Lines({c.lines}, line, item, file));
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(item, c.item);
+    EXPECT_EQ(file, 1);
+    if (c.basic < 0) {
+      EXPECT_TRUE(sink.Log().isEmpty());
+    } else {
+      EXPECT_EQ(sink.Log(), QStringLiteral("   - Basic groups: %1 (Max.: 32),   User groups: %2 (Max.: 32)\n")
+                                .arg(c.basic)
+                                .arg(c.user));
+    }
+  }
+}
+
 TEST(Decode_File, Two_Row_Values_Get_A_Second_Row) {
   T_Param_Table table;
   ASSERT_TRUE(Decode(table, {{QStringLiteral("P|G|0|11|10|12|10|1|1|7|||"),
@@ -262,6 +306,49 @@ TEST(Decode_File, Sensor_References) {
   EXPECT_EQ(r.line, 3);
   EXPECT_EQ(r.item, 12);
   EXPECT_EQ(r.file, 2);
+}
+
+// Many sensor references: each resolves to the first row in table order that
+// has the address on either axis (its first axis before its second).
+TEST(Decode_File, Many_Sensor_References) {
+  constexpr int Many = 5000;
+  QStringList lines;
+  auto address = [](int base, int k) { return QStringLiteral("%1:%2").arg(base + k / 256).arg(k % 256); };
+  for (int k = 0; k < Many; ++k)
+    lines << QStringLiteral("T%1|A|0|1|%2|2|%2|0|1|14||t\\%3\\%4|")
+                 .arg(k)
+                 .arg(k % 256)
+                 .arg(address(40, k), address(80, k));
+  // Sensor-type rows: S has the first reference on its first axis and the
+  // second on its second axis; D, later in the table, the other way round.
+  for (const char* name : {"S", "D"})
+    for (int k = 0; k < Many; ++k) {
+      const bool s = name[0] == 'S';
+      const QString first = address(s ? 40 : 80, k), second = address(s ? 80 : 40, k);
+      lines << QStringLiteral("%1%2|Z|0|%3|%4|1|0|0||")
+                   .arg(QLatin1String(name))
+                   .arg(k)
+                   .arg(QString(first).replace(QLatin1Char(':'), QLatin1Char('|')),
+                        QString(second).replace(QLatin1Char(':'), QLatin1Char('|')));
+    }
+  T_Param_Table table;
+  const Result r = Decode(table, {lines});
+  ASSERT_TRUE(r.ok) << r.line << " " << r.item;
+  const auto& conv = table.T_Pole_Konverzi_Teplot;
+  ASSERT_EQ(conv.size(), size_t(Many));
+  for (int k = 0; k < Many; ++k) {
+    const int row = table.T_Pole_Param[k].Index_Do_Pom_Pole;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(conv[row].Index_Senzoru_v_Poli_Param, (std::array<int32_t, 2>{Many + k, Many + k})) << k;
+    EXPECT_EQ(conv[row].Axis_Senzoru_v_Poli_Param, (std::array<int32_t, 2>{0, 1})) << k;
+  }
+  // One more reference to an address no row has: that definition's line.
+  lines.insert(7, QStringLiteral("X|A|0|1|2|2|2|0|1|14||t\\3:3\\%1|").arg(address(40, 0)));
+  T_Param_Table t2;
+  const Result bad = Decode(t2, {lines});
+  EXPECT_FALSE(bad.ok);
+  EXPECT_EQ(bad.line, 8);
+  EXPECT_EQ(bad.item, 12);
 }
 
 TEST(Decode_File, Two_Files_Share_Groups) {
