@@ -8,7 +8,6 @@
 #include "MemTextFile.h"
 #include "Param_ComboBox_Func.h"
 #include "Pom_Funkce.h"
-#include "Textove_Funkce.h"
 
 namespace {
 
