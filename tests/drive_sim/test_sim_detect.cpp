@@ -1,6 +1,7 @@
 // Several drives in one process sharing the broadcast listener: detection and
 // addressing.
 #include "Raw_Client.h"
+#include "Sim_Faults.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -81,6 +82,30 @@ TEST(Sim_Detect, SwappedAddressDuplicatesAndAbsentDrives) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].from.ip, ipv4(127, 0, 0, 1));
   EXPECT_EQ(d3.sent_count(), 0u);
+}
+
+// The ready-made detection rules: answered twice, and answered while nothing
+// sent to the drive's own address is.
+TEST(Sim_Detect, DoubleAnswerAndDetectionOnly) {
+  DriveSim d1(1), d2(2);
+  Raw_Client client;
+  const int twice = d1.add_fault(detect_twice());
+  d2.add_fault(unicast_silence());
+  client.send(Broadcast, Detect_Request);
+  auto got = collect(client, 3);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].bytes, (Bytes{0x52, 0x4B, 1, 0, 12, 0, 127, 0, 0, 1}));
+  EXPECT_EQ(got[1].bytes, got[0].bytes);
+  EXPECT_EQ(got[1].from, d1.address());
+  EXPECT_EQ(got[2].bytes, (Bytes{0x52, 0x4B, 1, 0, 12, 0, 127, 0, 0, 2}));
+  EXPECT_EQ(d1.fault_hits(twice), 1);
+  // Unicast: the first drive answers once, the second not at all.
+  EXPECT_EQ(client.exchange(d1.address(), Detect_Request), (Bytes{0x52, 0x4B, 1, 0, 12, 0, 127, 0, 0, 1}));
+  d2.clear_log();
+  client.send(d2.address(), req({read_rec(0, 0)}));
+  ASSERT_TRUE(d2.wait_received(1, 5s));
+  EXPECT_FALSE(client.receive(50));
+  EXPECT_EQ(d2.sent_count(), 0u);
 }
 
 TEST(Sim_Detect, UnicastGoesOnlyToItsDrive) {

@@ -1,5 +1,6 @@
 // Every fault rule of the simulated drive, the rules' triggers and the datagram log.
 #include "Raw_Client.h"
+#include "Sim_Faults.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -113,6 +114,77 @@ TEST_F(Sim_Faults, RulesThatChangeTheAnswer) {
   }
 }
 
+// The ready-made rules the program's tests use.
+TEST_F(Sim_Faults, ReadyMadeRules) {
+  const Bytes limits = req({read_rec(1, 1), read_rec(1, 1, Cmd_Read_Min), read_rec(1, 1, Cmd_Read_Max),
+                            read_rec(1, 1, Cmd_Read_Default), read_rec(1, 0, Cmd_Read_Max)});
+  auto limits_answer = [](uint8_t refused, uint8_t status) {
+    const std::pair<uint8_t, uint32_t> recs[] = {
+        {Cmd_Read, 200}, {Cmd_Read_Min, uint32_t(-1000)}, {Cmd_Read_Max, 1000}, {Cmd_Read_Default, 5}};
+    Bytes a = H;
+    for (auto [cmd, v] : recs) {
+      if (cmd == refused) {
+        a.insert(a.end(), {cmd, 1, 1, status});
+      } else {
+        a.insert(a.end(), {cmd, 1, 1, 0});
+        Bytes le = le32(v);
+        a.insert(a.end(), le.begin(), le.end());
+      }
+    }
+    return cat({a, {Cmd_Read_Max, 1, 0, 0}, le32(1000)});
+  };
+  const Bytes read_and_write = req({read_rec(1, 1), write_rec(1, 1, 7)});
+  const std::vector<Shape_Case> cases = {
+      {"refused minimum", refused_limit(Cmd_Read_Min, 1, 1), limits, limits_answer(Cmd_Read_Min, St_Absent)},
+      {"refused maximum", refused_limit(Cmd_Read_Max, 1, 1, St_Malformed), limits,
+       limits_answer(Cmd_Read_Max, St_Malformed)},
+      {"refused default", refused_limit(Cmd_Read_Default, 1, 1), limits, limits_answer(Cmd_Read_Default, St_Absent)},
+      {"status on every command", status_on(1, 1, St_Read_Only), read_and_write,
+       cat({H, {1, 1, 1, St_Read_Only}, {2, 1, 1, St_Read_Only}})},
+      {"status on writes only", status_on(1, 1, 9, Cmd_Write), read_and_write,
+       cat({H, {1, 1, 1, 0}, le32(200), {2, 1, 1, 9}})},
+      {"status on block reads only", status_on(1, 1, 2, Cmd_Block_Read), req({{3, 1, 0, 3}, read_rec(1, 1)}),
+       cat({H, {3, 1, 0, 2, 1}, le32(100), {1, 1, 1, 0}, le32(200)})},
+      {"wrong answer", wrong_answer(), read0, cat({H, {1, 1, 1, 0}, le32(100)})},
+      {"wrong answer to writes", wrong_answer(Field::Group, Cmd_Write), req({write_rec(1, 0, 1)}),
+       cat({H, {2, 2, 0, 0}})},
+  };
+  for (const Shape_Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    int id = drive.add_fault(c.rule);
+    auto a = client.exchange(drive.address(), c.request);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(*a, c.answer);
+    EXPECT_EQ(drive.fault_hits(id), 1);
+    drive.clear_faults();
+    expect_marker_next();
+    EXPECT_EQ(drive.value(1, 1), 200u);  // refused writes change nothing
+  }
+}
+
+TEST_F(Sim_Faults, VanishAfterSomeRequests) {
+  const Bytes detect{0x52, 0x4B, 1, 0, 12};
+  for (int k : {0, 1, 3}) {
+    SCOPED_TRACE(k);
+    drive.clear_faults();
+    int id = drive.add_fault(vanish_after(k));
+    for (int j = 0; j < k; ++j) EXPECT_EQ(client.exchange(drive.address(), read0), read0_answer) << j;
+    drive.clear_log();
+    client.send(drive.address(), read0);
+    client.send(Endpoint{0xFFFFFFFFu, 502}, detect);  // not even the detection
+    client.send(drive.address(), marker);
+    ASSERT_TRUE(drive.wait_received(3, 5s));
+    EXPECT_FALSE(drive.present());
+    EXPECT_EQ(drive.sent_count(), 0u);
+    EXPECT_EQ(drive.fault_hits(id), 1);
+    drive.reappear();  // back for good: the rule fired its once
+    expect_marker_next();
+    expect_marker_next();
+    EXPECT_EQ(drive.fault_hits(id), 1);
+  }
+}
+
 TEST_F(Sim_Faults, DropAndTriggers) {
   struct T {
     const char* name;
@@ -159,6 +231,9 @@ TEST_F(Sim_Faults, RulesMatchCommandAndRegister) {
   EXPECT_EQ(client.exchange(drive.address(), req({write_rec(1, 0, 1)})), cat({H, {2, 1, 0, 0}}));
   client.send(drive.address(), req({write_rec(1, 1, 1)}));
   expect_marker_next();
+  // One record must hold both: a write of another register beside a read of this one passes.
+  EXPECT_EQ(client.exchange(drive.address(), req({write_rec(1, 0, 1), read_rec(1, 1)})),
+            cat({H, {2, 1, 0, 0}, {1, 1, 1, 0}, le32(1)}));
   client.send(drive.address(), req({cat({{4, 1, 0, 2}, le32(1), le32(2)})}));
   // command 4 is not command 2: answered
   EXPECT_EQ(client.receive()->bytes, cat({H, {4, 1, 0, 0, 2}}));
