@@ -2,6 +2,7 @@
 // and stops on SIGTERM / SIGINT.
 #include "Raw_Client.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -96,10 +97,47 @@ TEST(Sim_Program, ServesADefinitionFileWithAOneAxisDrive) {
   EXPECT_EQ(p.stop(SIGTERM), 0);
 }
 
+// The demo's drives differ in identity; options change one drive's identity,
+// make its registers unsupported and its detection answer double or alone.
+TEST(Sim_Program, IdentitiesAndSwitchesPerDrive) {
+  Program p({"--drives", "3", "--identity", "2", "type=KRVD-2-40-B-VRX", "--identity", "2", "name1=Main axis",
+             "--unsupported", "2", "0,5", "--twice", "1", "--detect-only", "3"});
+  ASSERT_GT(p.pid, 0);
+  ASSERT_TRUE(p.read_until("detection broadcast heard")) << p.text;
+  EXPECT_NE(p.text.find("drive 1 listening on 127.0.0.1:502\n  KRVD-2-20-A-BLU, ID 1001, \"Feeder X\" / \"Feeder Y\", "
+                        "serial SIM-000000000001, MAC 02:4B:52:56:00:01, answers the detection twice\n"),
+            std::string::npos)
+      << p.text;
+  EXPECT_NE(p.text.find("drive 2 listening on 127.0.0.2:502\n  KRVD-2-40-B-VRX, ID 1002, \"Main axis\" / \"Conveyor\""),
+            std::string::npos)
+      << p.text;
+  EXPECT_NE(p.text.find(", answers the detection only\n"), std::string::npos) << p.text;
+
+  Raw_Client client;
+  const Endpoint drive2{ipv4(127, 0, 0, 2), 502};
+  EXPECT_EQ(client.exchange(drive2, req({read_rec(0, 4), read_rec(0, 5), read_rec(3, 0)})),
+            cat({H, {1, 0, 4, 0}, le32(code4("VRX")), {1, 0, 5, St_Absent}, {1, 3, 0, 0}, le32(code4("Main"))}));
+  client.send(Endpoint{0xFFFFFFFFu, 502}, Bytes{0x52, 0x4B, 1, 0, 12});
+  std::vector<uint32_t> from;
+  for (int k = 0; k < 4; ++k) {
+    auto r = client.receive();
+    ASSERT_TRUE(r) << k;
+    from.push_back(r->from.ip & 255);
+  }
+  std::sort(from.begin(), from.end());
+  EXPECT_EQ(from, (std::vector<uint32_t>{1, 1, 2, 3}));
+  client.send(Endpoint{ipv4(127, 0, 0, 3), 502}, req({read_rec(0, 0)}));
+  EXPECT_EQ(client.exchange(drive2, req({read_rec(0, 13)})), cat({H, {1, 0, 13, 0}, le32(1002)}));
+  EXPECT_FALSE(client.receive(50));  // drive 3 did not answer
+  EXPECT_EQ(p.stop(SIGTERM), 0);
+}
+
 TEST(Sim_Program, RefusesBadArguments) {
   for (auto args : std::vector<std::vector<std::string>>{
            {"--drives", "x"}, {"--drives", "0"}, {"--bogus"}, {"--first", "250", "--drives", "9"},
-           {"--definitions", "/nonexistent/file.par"}}) {
+           {"--definitions", "/nonexistent/file.par"}, {"--identity", "1", "colour=blue"},
+           {"--identity", "1", "type"}, {"--identity", "1"}, {"--unsupported", "1", "0;5"},
+           {"--unsupported", "1", "0,256"}, {"--twice", "2"}, {"--drives", "2", "--detect-only", "3"}}) {
     Program p(args);
     ASSERT_GT(p.pid, 0);
     int status = 0;
