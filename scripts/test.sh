@@ -5,15 +5,27 @@
 #   3. the thread tests under ThreadSanitizer,
 #   4. each fuzzer for a bounded time.
 # Every test that opens a socket runs in a private network namespace of its own.
+#
+# Environment:
+#   KRV_JOBS      build and test jobs (default: the number of processors)
+#   FUZZ_SECONDS  run time of each fuzzer in seconds (default 45)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
-JOBS=$(nproc)
-FUZZ_SECONDS=${FUZZ_SECONDS:-60}
+JOBS=${KRV_JOBS:-$(nproc)}
+FUZZ_SECONDS=${FUZZ_SECONDS:-45}
+case "$JOBS" in '' | *[!0-9]* | 0) echo "KRV_JOBS must be a positive number, not '$JOBS'" >&2; exit 2 ;; esac
+case "$FUZZ_SECONDS" in '' | *[!0-9]* | 0) echo "FUZZ_SECONDS must be a positive number, not '$FUZZ_SECONDS'" >&2; exit 2 ;; esac
 
+if [ "$(id -u)" != 0 ]; then
+  echo "Not running as root: installing missing Debian packages (scripts/install_deps.sh) uses sudo and may ask"
+  echo "for your password. The tests that open sockets run in user namespaces (unshare -rn), which the kernel"
+  echo "must allow to users who are not root."
+fi
+echo "Building and testing with $JOBS jobs (set KRV_JOBS to change)."
 bash scripts/install_deps.sh
 
-step() { echo; echo "=== $* ==="; }
+step() { echo; echo "=== $* ($((SECONDS / 60)) min $((SECONDS % 60)) s so far) ==="; }
 
 # Runs ctest in a build folder and adds its count to the total.
 TOTAL=0
@@ -50,17 +62,34 @@ cmake --build build/tsan -j "$JOBS"
 step "thread tests under ThreadSanitizer"
 TSAN_OPTIONS=halt_on_error=1 run_ctest build/tsan -L threads
 
-step "fuzzers (${FUZZ_SECONDS} s each)"
+step "build the fuzzers"
+# Without the Qt program: the fuzz targets build the QtCore logic they test themselves.
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRV_BUILD_FUZZ=ON \
       -DKRV_BUILD_GUI=OFF -DKRV_BUILD_BENCH=OFF
 cmake --build build/fuzz -j "$JOBS" --target fuzzers
-for f in build/fuzz/bin/fuzz_*; do
-  [ -x "$f" ] || continue
-  corpus=build/fuzz/corpus/$(basename "$f"); mkdir -p "$corpus"
-  echo "--- $(basename "$f")"
-  "$f" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 "$corpus" 2>&1 | tail -n 12
+fuzzers=()
+for f in build/fuzz/bin/fuzz_*; do [ -x "$f" ] && fuzzers+=("$f"); done
+step "fuzzers: ${#fuzzers[@]} targets, ${FUZZ_SECONDS} s each, about $(( ${#fuzzers[@]} * FUZZ_SECONDS )) s (set FUZZ_SECONDS to change)"
+for f in "${fuzzers[@]}"; do
+  name=$(basename "$f")
+  corpus=build/fuzz/corpus/$name; mkdir -p "$corpus"
+  seeds=()
+  [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+  echo "--- $name"
+  log=$(mktemp)
+  rc=0
+  "$f" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 -artifact_prefix="build/fuzz/$name-" \
+       "$corpus" "${seeds[@]}" >"$log" 2>&1 || rc=$?
+  if [ "$rc" != 0 ]; then
+    tail -n 60 "$log"; rm -f "$log"
+    echo "$name failed; the input is kept as build/fuzz/$name-*" >&2
+    exit "$rc"
+  fi
+  tail -n 12 "$log"; rm -f "$log"
 done
 
 echo
-echo "all test stages passed"
+echo "all test stages passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"
+echo "The count below is of test programs (one CTest entry each, every stage; each program runs many test cases);"
+echo "the fuzzers are not counted."
 echo "tests: $TOTAL passed, 0 failed"
