@@ -210,7 +210,7 @@ class DriveSim {
   std::optional<Register> get_register(uint8_t group, uint8_t item) const;
   bool has_register(uint8_t group, uint8_t item) const;
   void remove_register(uint8_t group, uint8_t item);
-  void clear_registers();  // all but the detection register
+  void clear_registers();  // all but the detection register (set_identity writes the identification again)
   size_t register_count() const;
   bool set_value(uint8_t group, uint8_t item, uint32_t value);  // false when absent
   std::optional<uint32_t> value(uint8_t group, uint8_t item) const;
