@@ -25,6 +25,7 @@ void Init_Report_List(QTreeWidget* list, int tag, const TList_Column* columns, i
   list->setUniformRowHeights(true);
   list->header()->setStretchLastSection(false);
   list->header()->setSectionsMovable(false);
+  list->header()->setMinimumSectionSize(0);  // the narrow ID column keeps its width
   QStringList captions;
   QStringList shown;
   int width = 0;
