@@ -85,6 +85,44 @@ TEST_F(Sim_Protocol, AnswersEveryCommandByteForByte) {
   }
 }
 
+// Values that move: a step after every read, or a step per tick of the
+// virtual clock however often they are read.
+TEST_F(Sim_Protocol, MovingValues) {
+  auto moving = [](Motion::Kind kind, double step, int tick_ms, int32_t min, int32_t max) {
+    Register r = Register::int32(0, min, max, 0);
+    r.motion.kind = kind;
+    r.motion.step = step;
+    r.motion.amplitude = 100;
+    r.motion.period = 4;
+    r.motion.tick_ms = tick_ms;
+    return r;
+  };
+  struct Case {
+    const char* name;
+    Register reg;
+    std::vector<std::pair<int, int32_t>> reads;  // clock advanced by, then the value read
+  } cases[] = {
+      {"counter per read", moving(Motion::Counter, 1, 0, 0, 2), {{0, 0}, {0, 1}, {0, 2}, {0, 0}, {500, 1}}},
+      {"counter on the clock", moving(Motion::Counter, 1, 100, -10, 10),
+       {{0, 0}, {0, 0}, {99, 0}, {1, 1}, {250, 3}, {0, 3}, {50, 4}}},
+      {"ramp on the clock", moving(Motion::Ramp, 2, 10, 0, 3), {{0, 0}, {10, 2}, {10, 3}, {10, 1}, {10, 0}, {10, 2}}},
+      {"sine on the clock", moving(Motion::Sine, 0, 10, -100, 100), {{5, 0}, {10, 100}, {10, 0}, {10, -100}, {20, 100}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drive.set_register(2, 0, c.reg);
+    for (size_t n = 0; n < c.reads.size(); ++n) {
+      auto [advance, want] = c.reads[n];
+      drive.advance_clock(advance);
+      auto a = client.exchange(drive.address(), req({read_rec(2, 0)}));
+      ASSERT_TRUE(a);
+      EXPECT_EQ(*a, cat({H, {1, 2, 0, 0}, le32(uint32_t(want))})) << "read " << n;
+      // Limits and default never move the value.
+      client.exchange(drive.address(), req({read_rec(2, 0, Cmd_Read_Min), read_rec(2, 0, Cmd_Read_Default)}));
+    }
+  }
+}
+
 TEST_F(Sim_Protocol, WordMemory) {
   drive.write_words(100, {11, 22, 33});
   drive.write_words(65535, {0xAAAA, 0xBBBB});  // wraps to word 0

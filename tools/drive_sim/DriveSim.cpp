@@ -174,6 +174,7 @@ struct Reg_State {
   Register r;
   uint64_t reads = 0;
   int direction = 1;  // Ramp
+  int64_t clock_at = -1;  // clock-driven motion: virtual time of the last step (-1: not read yet)
 };
 
 struct Rule_State {
@@ -259,6 +260,7 @@ struct DriveSim::Impl {
   uint8_t write_reg(uint8_t g, uint8_t i, uint32_t v, const std::vector<const Fault_Rule*>& st,
                     std::vector<std::array<uint32_t, 3>>& writes);
   void advance_motion(Reg_State& s);
+  void follow_clock(Reg_State& s);
   std::optional<uint8_t> rule_status(uint8_t g, uint8_t i, const std::vector<const Fault_Rule*>& st) const;
   std::optional<uint8_t> memory_rule_status(const std::vector<const Fault_Rule*>& st) const;
   uint8_t plc_byte(uint32_t a) const;
@@ -515,11 +517,22 @@ uint8_t DriveSim::Impl::read_reg(uint8_t cmd, uint8_t g, uint8_t i, uint32_t& ou
     case Cmd_Read_Max: out = s.r.max; break;
     case Cmd_Read_Default: out = detect ? detect_value() : s.r.def; break;
     default:
+      if (s.r.motion.tick_ms > 0) follow_clock(s);
       out = detect ? detect_value() : s.r.value;
-      advance_motion(s);
+      if (s.r.motion.tick_ms <= 0) advance_motion(s);
       break;
   }
   return St_OK;
+}
+
+// Takes the steps of a clock-driven motion that the virtual clock has passed
+// since the last one (at most 100000 at once).
+void DriveSim::Impl::follow_clock(Reg_State& s) {
+  const int64_t tick = s.r.motion.tick_ms;
+  if (s.clock_at < 0 || clock < s.clock_at) s.clock_at = clock;
+  const int64_t steps = (clock - s.clock_at) / tick;
+  s.clock_at += steps * tick;
+  for (int64_t k = 0; k < std::min<int64_t>(steps, 100000); ++k) advance_motion(s);
 }
 
 void DriveSim::Impl::advance_motion(Reg_State& s) {

@@ -81,13 +81,16 @@ enum class Reg_Type : uint8_t {
 };
 
 // Values that change by themselves: advanced after every read of the register
-// (so every poll sees a new value), within minimum..maximum.
+// (so every poll sees a new value), within minimum..maximum; or, with tick_ms,
+// on the drive's virtual clock (advance_clock), however often it is read.
 struct Motion {
   enum Kind : uint8_t { None, Counter, Ramp, Sine } kind = None;
-  double step = 1.0;       // Counter/Ramp: added per read (Ramp turns round at the limits)
-  double amplitude = 0.0;  // Sine: value = offset + amplitude * sin(2 pi reads / period)
+  double step = 1.0;       // Counter/Ramp: added per step (Ramp turns round at the limits)
+  double amplitude = 0.0;  // Sine: value = offset + amplitude * sin(2 pi steps / period)
   double offset = 0.0;
-  double period = 50.0;    // Sine: reads per full wave
+  double period = 50.0;    // Sine: steps per full wave
+  int tick_ms = 0;         // 0: one step after every read; > 0: one step per tick_ms of the
+                           // virtual clock, counted from the register's first read
 };
 
 struct Register {
