@@ -255,6 +255,23 @@ TEST_F(Sim_Faults, DuplicateAndReplay) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(client.receive()->bytes, read0_answer);
   expect_marker_next();
 
+  // copies at a fixed pace: each one at least the interval after the one before
+  drive.clear_faults();
+  dup.copies = 3;
+  dup.copy_interval_ms = 40;
+  drive.add_fault(dup);
+  const auto sent = std::chrono::steady_clock::now();
+  client.send(drive.address(), read0);
+  std::vector<std::chrono::steady_clock::time_point> times;
+  for (int k = 0; k < 4; ++k) {
+    auto a = client.receive();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->bytes, read0_answer);
+    times.push_back(std::chrono::steady_clock::now());
+  }
+  for (int k = 1; k < 4; ++k) EXPECT_GE(times[size_t(k)] - sent, k * 40ms) << "copy " << k;
+  expect_marker_next();
+
   drive.clear_faults();
   Fault_Rule replay = rule(Fault::Replay);
   replay.reg = std::make_pair(uint8_t(1), uint8_t(1));

@@ -804,7 +804,10 @@ bool DriveSim::Impl::apply_fault(const Fault_Rule& r, const std::vector<uint8_t>
     case Fault::Duplicate: {
       size_t n = outs.size();
       for (int c = 0; c < r.copies; ++c)
-        for (size_t j = 0; j < n; ++j) outs.push_back(outs[j]);
+        for (size_t j = 0; j < n; ++j) {
+          outs.push_back(outs[j]);
+          outs.back().delay_ms += (c + 1) * r.copy_interval_ms;
+        }
       break;
     }
     case Fault::Replay: {
