@@ -1,7 +1,20 @@
-// Round trips on loopback: one register read through the library against the
-// simulated drive, next to a raw UDP echo of the same sizes (5-byte request,
-// 10-byte answer) in the same run, and a read of 400 registers. Prints the
-// ratio library / raw echo at the end.
+// Round trips on loopback, each figure a ratio of alternating repetitions in
+// one run: every iteration times a block of raw round trips and a block of
+// library calls right after each other, and the ratio reported is the median
+// of the iterations' ratios, so load that comes and goes touches both sides.
+//
+//   read / echo     one register read through the library against the
+//                   simulated drive, next to a raw UDP echo of the same sizes
+//                   (5-byte request, 10-byte answer) from a plain socket
+//   read / drive    the same read, next to the same datagram sent to the
+//                   same simulated drive from a plain socket
+//   400 / raw 3     400 registers through the library (3 datagrams), next to
+//                   the same 3 datagrams sent to the same drive from a plain
+//                   socket
+//
+// Two placements: every thread (caller, library receive thread, drive, echo)
+// pinned to one core, and unpinned. Threads take the placement of the thread
+// that starts them, so each placement starts its own drive, echo and library.
 //
 // Safety: it runs only in a network namespace whose only interface is the
 // loopback; started anywhere else it re-starts itself through
@@ -10,10 +23,14 @@
 #include <benchmark/benchmark.h>
 #include <ifaddrs.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +45,12 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr uint32_t Timeout_ms = 1000;
+constexpr int Pairs = 40;            // alternating repetitions per placement
+constexpr int Reads_Per_Block = 300;  // single-register round trips per block
+constexpr int Blocks_400 = 60;        // 400-register calls per block
 
 bool Only_Loopback() {
   ifaddrs* all = nullptr;
@@ -85,58 +107,29 @@ class Raw_Echo {
   std::thread thread_;
 };
 
-krv_sim::DriveSim* Drive = nullptr;
-
-// Sends `request` from a plain socket at 127.0.0.1 to 127.0.0.`peer_octet`:`port`
-// and waits for its 10-byte answer, once per iteration.
-void Raw_Round_Trips(benchmark::State& state, uint8_t peer_octet, uint16_t port, const uint8_t (&request)[5],
-                     const char* failure) {
-  const int fd = Bound_Socket(1, 0);
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(port);
-  peer.sin_addr.s_addr = Net(peer_octet);
-  uint8_t answer[1501];
-  for (auto _ : state) {
-    sendto(fd, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, int(Timeout_ms)) != 1 || recv(fd, answer, sizeof answer, 0) != 10) {
-      state.SkipWithError(failure);
-      break;
-    }
+// A plain socket at 127.0.0.1 that sends datagrams and waits for each answer.
+class Raw_Client {
+ public:
+  Raw_Client(uint8_t peer_octet, uint16_t port) : fd_(Bound_Socket(1, 0)) {
+    peer_.sin_family = AF_INET;
+    peer_.sin_port = htons(port);
+    peer_.sin_addr.s_addr = Net(peer_octet);
   }
-  close(fd);
-}
-
-void BM_Raw_UDP_Echo(benchmark::State& state) {
-  Raw_Echo echo;
-  const uint8_t request[5] = {0x52, 0x4B, 1, 1, 1};
-  Raw_Round_Trips(state, 3, 5020, request, "no echo");
-}
-
-// The same read datagram sent to the simulated drive from a plain socket: the
-// drive's own cost, without the library.
-void BM_Raw_Read_From_Drive(benchmark::State& state) {
-  const uint8_t request[5] = {0x52, 0x4B, Cmd_Read, 1, 1};
-  Raw_Round_Trips(state, 2, 502, request, "no answer");
-}
-
-void BM_Library_Read_1_Register(benchmark::State& state) {
-  T_RW_Item it{};
-  it.Command = Cmd_Read;
-  it.Group = 1;
-  it.Item = 1;
-  it.Number = 1;
-  int32_t err = 0;
-  for (auto _ : state) {
-    if (Send_Buffer(&it, 1, Net(2), &err, Timeout_ms) != KRV_OK) {
-      state.SkipWithError("read failed");
-      break;
-    }
+  ~Raw_Client() { close(fd_); }
+  bool Round_Trip(const std::vector<uint8_t>& request, size_t answer_size) {
+    sendto(fd_, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&peer_), sizeof peer_);
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, int(Timeout_ms)) == 1 && recv(fd_, answer_, sizeof answer_, 0) == ssize_t(answer_size);
   }
-}
 
-void BM_Library_Read_400_Registers(benchmark::State& state) {
+ private:
+  int fd_;
+  sockaddr_in peer_{};
+  uint8_t answer_[1501];
+};
+
+// The 400 items the library reads, and the same reads as the 3 datagrams it sends.
+std::vector<T_RW_Item> Items_400() {
   std::vector<T_RW_Item> items(400);
   for (size_t i = 0; i < items.size(); ++i) {
     items[i].Command = Cmd_Read;
@@ -144,34 +137,147 @@ void BM_Library_Read_400_Registers(benchmark::State& state) {
     items[i].Item = uint8_t(i % 200);
     items[i].Number = 1;
   }
-  int32_t err = 0;
-  Drive->clear_log();
-  for (auto _ : state) {
-    if (Send_Buffer(items.data(), uint32_t(items.size()), Net(2), &err, Timeout_ms) != KRV_OK || err != 0) {
-      state.SkipWithError("read failed");
-      break;
-    }
-  }
-  state.counters["datagrams"] = double(Drive->received_count()) / double(std::max<int64_t>(1, state.iterations()));
+  return items;
 }
 
-// Keeps the mean real time of each benchmark to print the ratio.
+std::vector<std::vector<uint8_t>> Datagrams_400(const std::vector<T_RW_Item>& items) {
+  constexpr size_t Per_Datagram = 181;  // the size rule's limit for reads
+  std::vector<std::vector<uint8_t>> datagrams;
+  for (size_t first = 0; first < items.size(); first += Per_Datagram) {
+    std::vector<uint8_t> d = {0x52, 0x4B};
+    for (size_t i = first; i < std::min(items.size(), first + Per_Datagram); ++i)
+      d.insert(d.end(), {items[i].Command, items[i].Group, items[i].Item});
+    datagrams.push_back(std::move(d));
+  }
+  return datagrams;
+}
+
+// Pins the calling thread, and every thread it starts from now on, to one
+// core; restores the old placement when it goes.
+class Placement {
+ public:
+  explicit Placement(bool pinned) {
+    sched_getaffinity(0, sizeof saved_, &saved_);
+    if (!pinned) return;
+    int cpu = sched_getcpu();
+    if (cpu < 0 || !CPU_ISSET(cpu, &saved_))
+      for (cpu = 0; cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &saved_); ++cpu) {
+      }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~Placement() { sched_setaffinity(0, sizeof saved_, &saved_); }
+
+ private:
+  cpu_set_t saved_;
+};
+
+long Context_Switches() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_nvcsw + u.ru_nivcsw;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Times `block` (which makes `n` round trips) in microseconds per round trip.
+template <class F>
+double Time_Block(int n, F&& block, bool& ok) {
+  const auto start = Clock::now();
+  for (int i = 0; i < n && ok; ++i) ok = block();
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / n;
+}
+
+void BM_Round_Trips(benchmark::State& state) {
+  const bool pinned = state.range(0) != 0;
+  Placement placement(pinned);
+  auto drive = std::make_unique<krv_sim::DriveSim>(2);
+  drive->set_unknown_registers_present(true);
+  drive->set_log_limit(0);
+  auto echo = std::make_unique<Raw_Echo>();
+  Raw_Client echo_client(3, 5020);
+  Raw_Client drive_client(2, 502);
+  if (Create_Interface() != 0 || Open_Connection("lo") != 0) {
+    state.SkipWithError("cannot open the library on lo");
+    return;
+  }
+  const std::vector<uint8_t> echo_request = {0x52, 0x4B, 1, 1, 1};
+  const std::vector<uint8_t> read_request = {0x52, 0x4B, Cmd_Read, 1, 1};
+  T_RW_Item one{};
+  one.Command = Cmd_Read;
+  one.Group = 1;
+  one.Item = 1;
+  one.Number = 1;
+  std::vector<T_RW_Item> items = Items_400();
+  const std::vector<std::vector<uint8_t>> raw_400 = Datagrams_400(items);
+  int32_t err = 0;
+  bool ok = true;
+
+  auto lib_read = [&] { return Send_Buffer(&one, 1, Net(2), &err, Timeout_ms) == KRV_OK; };
+  auto lib_400 = [&] {
+    return Send_Buffer(items.data(), uint32_t(items.size()), Net(2), &err, Timeout_ms) == KRV_OK && err == 0;
+  };
+  auto raw_3 = [&] {
+    for (const auto& d : raw_400)
+      if (!drive_client.Round_Trip(d, 2 + 8 * ((d.size() - 2) / 3))) return false;
+    return true;
+  };
+  // warm-up: the library aims at the drive, caches fill
+  Time_Block(Reads_Per_Block, lib_read, ok);
+  Time_Block(Blocks_400, lib_400, ok);
+
+  std::vector<double> echo_us, read_us, drive_us, read_echo, read_drive, us_400, us_raw3, r_400, switches;
+  for (auto _ : state) {
+    const double e = Time_Block(Reads_Per_Block, [&] { return echo_client.Round_Trip(echo_request, 10); }, ok);
+    const long cs = Context_Switches();
+    const double r = Time_Block(Reads_Per_Block, lib_read, ok);
+    switches.push_back(double(Context_Switches() - cs) / Reads_Per_Block);
+    const double d = Time_Block(Reads_Per_Block, [&] { return drive_client.Round_Trip(read_request, 10); }, ok);
+    const double l4 = Time_Block(Blocks_400, lib_400, ok);
+    const double r3 = Time_Block(Blocks_400, raw_3, ok);
+    if (!ok) {
+      state.SkipWithError("a round trip failed");
+      break;
+    }
+    echo_us.push_back(e);
+    read_us.push_back(r);
+    drive_us.push_back(d);
+    read_echo.push_back(r / e);
+    read_drive.push_back(r / d);
+    us_400.push_back(l4);
+    us_raw3.push_back(r3);
+    r_400.push_back(l4 / r3);
+  }
+  Destroy_Interface();
+  state.counters["echo_us"] = Median(echo_us);
+  state.counters["read_us"] = Median(read_us);
+  state.counters["read/echo"] = Median(read_echo);
+  state.counters["read/drive"] = Median(read_drive);
+  state.counters["400_us"] = Median(us_400);
+  state.counters["raw3_us"] = Median(us_raw3);
+  state.counters["400/raw3"] = Median(r_400);
+  state.counters["switches/read"] = Median(switches);
+}
+
+// Keeps each placement's counters to print the ratios with their goals.
 class Ratio_Reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (!r.error_occurred) counters_[r.benchmark_name()] = r.counters;
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times_;
+  std::map<std::string, benchmark::UserCounters> counters_;
 };
 
 }  // namespace
 
-BENCHMARK(BM_Raw_UDP_Echo)->UseRealTime();
-BENCHMARK(BM_Raw_Read_From_Drive)->UseRealTime();
-BENCHMARK(BM_Library_Read_1_Register)->UseRealTime();
-BENCHMARK(BM_Library_Read_400_Registers)->UseRealTime();
+BENCHMARK(BM_Round_Trips)->ArgName("pinned")->Arg(1)->Arg(0)->Iterations(Pairs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (!Only_Loopback()) {
@@ -195,26 +301,26 @@ int main(int argc, char** argv) {
   }
 
   benchmark::Initialize(&argc, argv);
-  auto drive = std::make_unique<krv_sim::DriveSim>(2);
-  drive->set_unknown_registers_present(true);
-  Drive = drive.get();
-  if (Create_Interface() != 0 || Open_Connection("lo") != 0) {
-    std::fprintf(stderr, "cannot open the library on lo\n");
-    return 1;
-  }
   Ratio_Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  Destroy_Interface();
-  drive.reset();
 
-  auto ratio = [&](const char* a, const char* b, const char* text) {
-    auto x = reporter.times_.find(std::string(a) + "/real_time");
-    auto y = reporter.times_.find(std::string(b) + "/real_time");
-    if (x != reporter.times_.end() && y != reporter.times_.end() && y->second > 0)
-      std::printf("ratio %s: %.2f\n", text, x->second / y->second);
-  };
   std::printf("\n");
-  ratio("BM_Library_Read_1_Register", "BM_Raw_UDP_Echo", "library read / raw UDP echo");
-  ratio("BM_Library_Read_1_Register", "BM_Raw_Read_From_Drive", "library read / raw read from the same drive");
+  const struct {
+    const char* name;
+    const char* placement;
+    double read_goal;
+  } placements[] = {{"BM_Round_Trips/pinned:1/iterations:40", "one core", 1.5},
+                    {"BM_Round_Trips/pinned:0/iterations:40", "unpinned", 2.0}};
+  for (const auto& p : placements) {
+    auto it = reporter.counters_.find(p.name);
+    if (it == reporter.counters_.end()) continue;
+    auto& c = it->second;
+    std::printf("%-9s one read: %.1f us, raw echo %.1f us: ratio %.2f (goal <= %.1f); raw read from the drive: "
+                "ratio %.2f\n",
+                p.placement, double(c["read_us"]), double(c["echo_us"]), double(c["read/echo"]), p.read_goal,
+                double(c["read/drive"]));
+    std::printf("%-9s 400 registers: %.1f us, 3 raw reads %.1f us: ratio %.2f (goal <= 1.3)\n", p.placement,
+                double(c["400_us"]), double(c["raw3_us"]), double(c["400/raw3"]));
+  }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "Comm_Interface.h"
 
 #include <arpa/inet.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -10,9 +11,20 @@ namespace krl {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr size_t Rx_Queue_Limit = 1024;  // datagrams waiting for the requester; more are dropped
 
 Clock::time_point Deadline(uint32_t timeout_ms) { return Clock::now() + std::chrono::milliseconds(timeout_ms); }
+
+// How long a requester spins on the ring before it blocks: about one answer's
+// round trip on a local link, far below the cost of a sleep and a wake-up.
+constexpr auto Spin_Limit = std::chrono::microseconds(50);
+
+inline void Cpu_Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
 
 }  // namespace
 
@@ -31,6 +43,7 @@ class TComm_Interface::T_Turn {
 
 std::unique_ptr<TComm_Interface> TComm_Interface::Create() {
   std::unique_ptr<TComm_Interface> itf(new TComm_Interface);
+  itf->Rx_Ring_.reset(new T_Rx_Slot[Rx_Ring_Size]);  // default-initialised: the buffers are not cleared
   if (!Create_Named_Event(itf->Answer_Event_, Answer_Event_Base)) return nullptr;
   TComm_Interface* self = itf.get();
   itf->Client_.Create_Client(
@@ -63,7 +76,7 @@ void TComm_Interface::Shutdown() {
   }
   Access_Cond_.notify_all();
   {
-    std::lock_guard lock(Rx_Mutex_);
+    std::lock_guard lock(Rx_Mutex_);  // a requester going to sleep sees the flag or gets the wake-up
   }
   Rx_Cond_.notify_all();
   {
@@ -98,6 +111,7 @@ int32_t TComm_Interface::Open_Connection(const char* adapter_name) {
   Conn_Data_.IP_Address = Broadcast_IP;
   Conn_Data_.Port = Device_Port;
   Conn_Data_.BroadCast_Enable = true;
+  Rx_Peer_IP_ = Broadcast_IP;
   if (!Client_.Connect_Server(Conn_Data_)) return 2;
   Current_Peer_IP_ = Broadcast_IP;
   return 0;
@@ -116,75 +130,98 @@ int32_t TComm_Interface::Frame(uint32_t ip) {
   Conn_Data_.IP_Address = ip;
   Conn_Data_.Port = Device_Port;
   Conn_Data_.BroadCast_Enable = ip == Broadcast_IP;
+  Rx_Peer_IP_ = ip;
   if (!Client_.Connect_Server(Conn_Data_)) return KRV_Send_Failed;
   Current_Peer_IP_ = ip;
   return KRV_OK;
 }
 
 void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from) {
-  const auto now = Clock::now();
-  {
-    std::lock_guard lock(Rx_Mutex_);
-    if (!Listening_ || Rx_Queue_.size() >= Rx_Queue_Limit) return;
-    T_Rx_Datagram& rx = Rx_Queue_.emplace_back();
-    rx.Data.assign(data, data + length);
-    rx.From = from;
-    rx.Arrived = now;
+  const uint32_t peer = Rx_Peer_IP_.load(std::memory_order_relaxed);
+  const bool from_peer = from.sin_family == AF_INET && from.sin_port == htons(Device_Port) &&
+                         (peer == Broadcast_IP || from.sin_addr.s_addr == peer);
+  const bool header = length >= Header_Size && data[0] == Header_0 && data[1] == Header_1;
+  const uint64_t head = Rx_Head_.load(std::memory_order_relaxed);
+  if (!from_peer || !header || length > Buffer_Size ||
+      head - Rx_Tail_.load(std::memory_order_acquire) >= Rx_Ring_Size) {
+    Rx_Dropped_.fetch_add(1, std::memory_order_relaxed);
+    return;
   }
-  Rx_Cond_.notify_all();
-}
-
-void TComm_Interface::Start_Listening() {
-  Client_.Discard_Pending();
-  std::lock_guard lock(Rx_Mutex_);
-  Rx_Queue_.clear();
-  Listening_ = true;
-}
-
-void TComm_Interface::Stop_Listening() {
-  std::lock_guard lock(Rx_Mutex_);
-  Listening_ = false;
-  Rx_Queue_.clear();
-}
-
-TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Clock::time_point deadline, T_Rx_Datagram& out) {
-  std::unique_lock lock(Rx_Mutex_);
-  Rx_Cond_.wait_until(lock, deadline, [this] { return !Rx_Queue_.empty() || Interface_Destroyed_; });
-  if (Interface_Destroyed_) return T_Wait::Destroyed;
-  // An answer counts when it arrived before the deadline, however late we woke.
-  if (!Rx_Queue_.empty() && Rx_Queue_.front().Arrived <= deadline) {
-    out = std::move(Rx_Queue_.front());
-    Rx_Queue_.pop_front();
-    return T_Wait::Datagram;
+  T_Rx_Slot& slot = Rx_Ring_[head % Rx_Ring_Size];
+  slot.Arrived = Clock::now();
+  slot.Length = length;
+  std::memcpy(slot.Data, data, length);
+  Rx_Head_.store(head + 1, std::memory_order_seq_cst);
+  // Paired with the requester's store of Rx_Sleeping_ before it looks at the
+  // head: either it sees the new head or we see it sleeping.
+  if (Rx_Sleeping_.load(std::memory_order_seq_cst)) {
+    { std::lock_guard lock(Rx_Mutex_); }
+    Rx_Cond_.notify_one();
   }
-  return T_Wait::Timeout;
 }
 
-bool TComm_Interface::From_Peer(const T_Rx_Datagram& rx) const {
-  return rx.From.sin_family == AF_INET && rx.From.sin_addr.s_addr == Current_Peer_IP_ &&
-         ntohs(rx.From.sin_port) == Device_Port;
+void TComm_Interface::Drop_Queued() {
+  // Whatever is queued now answered something earlier. An answer still on its
+  // way (a late or duplicated answer to an earlier send) can arrive after this
+  // and be taken for the answer to the next send: the protocol carries no
+  // sequence number that could tell them apart.
+  Rx_Tail_.store(Rx_Head_.load(std::memory_order_acquire), std::memory_order_release);
 }
 
-int32_t TComm_Interface::Exchange(const T_Datagram& datagram, uint32_t timeout_ms, int sends, bool restart,
-                                  const T_Decoder& decode, T_Decode_Result& result) {
-  T_Rx_Datagram rx;
-  for (int send = 0; send < sends; ++send) {
-    Start_Listening();  // answers to earlier sends can no longer complete this one
-    if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) {
-      Stop_Listening();
-      return KRV_Send_Failed;
+bool TComm_Interface::Spin_For_Datagram(uint64_t tail) {
+  auto ready = [&] {
+    return Rx_Head_.load(std::memory_order_acquire) != tail || Interface_Destroyed_.load(std::memory_order_relaxed);
+  };
+  const auto end = Clock::now() + Spin_Limit;
+  do {
+    // A thread that shares this core (the receive thread, a local drive) runs now, not after the spin.
+    sched_yield();
+    for (int i = 0; i < 16; ++i) {
+      if (ready()) return true;
+      Cpu_Relax();
     }
+  } while (Clock::now() < end);
+  return false;
+}
+
+TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Clock::time_point deadline, const T_Rx_Slot*& slot) {
+  const uint64_t tail = Rx_Tail_.load(std::memory_order_relaxed);
+  auto ready = [&] {
+    return Rx_Head_.load(std::memory_order_seq_cst) != tail || Interface_Destroyed_.load(std::memory_order_seq_cst);
+  };
+  if (!ready() && !Spin_For_Datagram(tail)) {
+    std::unique_lock lock(Rx_Mutex_);
+    Rx_Sleeping_.store(true, std::memory_order_seq_cst);
+    Rx_Cond_.wait_until(lock, deadline, ready);
+    Rx_Sleeping_.store(false, std::memory_order_relaxed);
+  }
+  if (Interface_Destroyed_) return T_Wait::Destroyed;
+  if (Rx_Head_.load(std::memory_order_acquire) == tail) return T_Wait::Timeout;
+  slot = &Rx_Ring_[tail % Rx_Ring_Size];
+  // An answer counts when it arrived before the deadline, however late we woke.
+  if (slot->Arrived > deadline) return T_Wait::Timeout;
+  return T_Wait::Datagram;
+}
+
+void TComm_Interface::Release_Slot() {
+  Rx_Tail_.store(Rx_Tail_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+template <class Decode>
+int32_t TComm_Interface::Exchange(const T_Datagram& datagram, uint32_t timeout_ms, int sends, bool restart,
+                                  Decode&& decode, T_Decode_Result& result) {
+  for (int send = 0; send < sends; ++send) {
+    Drop_Queued();  // answers to earlier sends can no longer complete this one
     auto deadline = Deadline(timeout_ms);
+    if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) return KRV_Send_Failed;
     int restarts = 0;
     for (;;) {
-      const T_Wait w = Wait_Datagram(deadline, rx);
-      if (w == T_Wait::Destroyed) {
-        Stop_Listening();
-        return KRV_No_Connection;
-      }
+      const T_Rx_Slot* slot = nullptr;
+      const T_Wait w = Wait_Datagram(deadline, slot);
+      if (w == T_Wait::Destroyed) return KRV_No_Connection;
       if (w == T_Wait::Timeout) break;
-      if (!From_Peer(rx)) continue;
-      const T_Decode_Result r = decode(rx);
+      const T_Decode_Result r = decode(slot->Data, slot->Length);
+      Release_Slot();
       if (r == T_Decode_Result::Ignore) continue;
       if (r == T_Decode_Result::Mismatch) {
         if (restart && restarts < Max_Clock_Restarts) {
@@ -193,11 +230,9 @@ int32_t TComm_Interface::Exchange(const T_Datagram& datagram, uint32_t timeout_m
         }
         continue;
       }
-      Stop_Listening();
       result = r;
       return KRV_OK;
     }
-    Stop_Listening();
   }
   return KRV_Timeout;
 }
@@ -208,25 +243,18 @@ int32_t TComm_Interface::Send_Device_Detect_Buffer(T_Detect_Entry* table, size_t
   if (int32_t r = Frame(Broadcast_IP); r != KRV_OK) return r;
   T_Datagram datagram;
   Build_Detect_Request(datagram);
-  Start_Listening();
-  if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) {
-    Stop_Listening();
-    return KRV_Send_Failed;
-  }
+  Drop_Queued();
   const auto deadline = Deadline(timeout_ms);
-  bool full = false;
-  T_Rx_Datagram rx;
+  if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) return KRV_Send_Failed;
+  bool full = false;  // once an answer found no room, the call reports it
   for (;;) {
-    const T_Wait w = Wait_Datagram(deadline, rx);
-    if (w == T_Wait::Destroyed) {
-      Stop_Listening();
-      return KRV_No_Connection;
-    }
+    const T_Rx_Slot* slot = nullptr;
+    const T_Wait w = Wait_Datagram(deadline, slot);
+    if (w == T_Wait::Destroyed) return KRV_No_Connection;
     if (w == T_Wait::Timeout) break;
-    if (Decode_Detect_Answer(rx.Data.data(), rx.Data.size(), table, capacity) == T_Decode_Result::Table_Full)
-      full = true;
+    if (Decode_Detect_Answer(slot->Data, slot->Length, table, capacity) == T_Decode_Result::Table_Full) full = true;
+    Release_Slot();
   }
-  Stop_Listening();
   return full ? KRV_Detect_Table_Full : KRV_OK;
 }
 
@@ -237,16 +265,16 @@ int32_t TComm_Interface::Send_Buffer(T_RW_Item* items, uint32_t count, uint32_t 
   if (int32_t r = Frame(ip); r != KRV_OK) return r;
   *item_error = 0;
   size_t cursor = 0;
-  std::vector<T_RW_Item> scratch;
+  std::vector<T_RW_Item>& scratch = Item_Scratch_;
   do {
     T_Datagram datagram;
     const T_Pack_Result pack = Pack_Register_Items(items, count, cursor, datagram);
     if (pack.Code != KRV_OK) return pack.Code;
     const size_t n = pack.Next - cursor;
-    scratch.resize(n);
-    auto decode = [&](const T_Rx_Datagram& rx) {
+    if (scratch.size() < n) scratch.resize(n);
+    auto decode = [&](const uint8_t* data, size_t length) {
       if (n > 0) std::memcpy(static_cast<void*>(scratch.data()), items + cursor, n * sizeof(T_RW_Item));
-      return Decode_Register_Answer(rx.Data.data(), rx.Data.size(), datagram.Answer_Length, scratch.data(), n);
+      return Decode_Register_Answer(data, length, datagram.Answer_Length, scratch.data(), n);
     };
     T_Decode_Result result = T_Decode_Result::Match;
     if (int32_t r = Exchange(datagram, timeout_ms, Max_Sends, true, decode, result); r != KRV_OK) return r;
@@ -262,10 +290,12 @@ int32_t TComm_Interface::Send_Buffer(T_RW_Item* items, uint32_t count, uint32_t 
   return KRV_OK;
 }
 
-int32_t TComm_Interface::Memory_Chunks(uint32_t total, uint32_t chunk, int sends, bool restart,
-                                       const T_Chunk_Build& build, const T_Chunk_Take& take, int32_t* done_total,
-                                       uint32_t timeout_ms) {
-  *done_total = 0;
+template <class Build, class Take>
+int32_t TComm_Interface::Memory_Chunks(uint32_t total, uint32_t chunk, int sends, bool restart, Build&& build,
+                                       Take&& take, int32_t* done_total, uint32_t timeout_ms) {
+  uint64_t done_sum = 0;  // kept wide: the exports' counts are 32-bit
+  auto report = [&] { *done_total = int32_t(std::min<uint64_t>(done_sum, INT32_MAX)); };
+  report();
   uint32_t offset = 0;
   std::array<uint8_t, Mem_Scratch_Size> scratch;
   while (offset < total) {
@@ -273,14 +303,15 @@ int32_t TComm_Interface::Memory_Chunks(uint32_t total, uint32_t chunk, int sends
     T_Datagram datagram;
     const T_Mem_Head head = build(datagram, offset, n);
     uint32_t done = 0;
-    auto decode = [&](const T_Rx_Datagram& rx) {
-      return Decode_Memory_Answer(rx.Data.data(), rx.Data.size(), datagram.Answer_Length, head, scratch.data(), done);
+    auto decode = [&](const uint8_t* data, size_t length) {
+      return Decode_Memory_Answer(data, length, datagram.Answer_Length, head, scratch.data(), done);
     };
     T_Decode_Result result = T_Decode_Result::Match;
     if (int32_t r = Exchange(datagram, timeout_ms, sends, restart, decode, result); r != KRV_OK) return r;
     if (result == T_Decode_Result::Unknown_Command) return KRV_Unknown_Command;
-    if (result == T_Decode_Result::Match && take) take(scratch.data(), offset, done);
-    *done_total += int32_t(done);
+    if (result == T_Decode_Result::Match) take(scratch.data(), offset, done);
+    done_sum += done;
+    report();
     if (result == T_Decode_Result::Status_Error) return KRV_Error_In_Data;
     if (result != T_Decode_Result::Match) return KRV_Mismatch;
     offset += n;
@@ -300,11 +331,10 @@ int32_t TComm_Interface::Send_Mem_Array(uint8_t command, uint32_t word_address, 
   auto build = [&](T_Datagram& datagram, uint32_t offset, uint32_t n) {
     return Build_Word_Request(datagram, command, word_address + offset, n, data + offset);
   };
-  T_Chunk_Take take;
-  if (command == Cmd_Word_Read)
-    take = [data](const uint8_t* scratch, uint32_t offset, uint32_t done) {
+  auto take = [&](const uint8_t* scratch, uint32_t offset, uint32_t done) {
+    if (command == Cmd_Word_Read)
       for (uint32_t j = 0; j < done; ++j) data[offset + j] = Get_U32(scratch + 4 * j);
-    };
+  };
   return Memory_Chunks(word_count, Word_Chunk, Max_Sends, true, build, take, words_done, timeout_ms);
 }
 
@@ -316,14 +346,14 @@ int32_t TComm_Interface::Send_PLC_Mem(uint8_t command, uint32_t byte_address, ui
   if (command != Cmd_PLC_Write && command != Cmd_PLC_Read) return KRV_Invalid_Command;
   if (byte_address > PLC_Max_Address) return KRV_Invalid_Offset;
   if (byte_count == 0) return KRV_No_Registers;
+  // A transfer that ran past the end would go on at addresses the caller did not ask for.
+  if (uint64_t(byte_address) + byte_count > uint64_t(PLC_Max_Address) + 1) return KRV_Invalid_Offset;
   auto build = [&](T_Datagram& datagram, uint32_t offset, uint32_t n) {
     return Build_PLC_Request(datagram, command, byte_address + offset, n, data + offset);
   };
-  T_Chunk_Take take;
-  if (command == Cmd_PLC_Read)
-    take = [data](const uint8_t* scratch, uint32_t offset, uint32_t done) {
-      std::memcpy(data + offset, scratch, done);
-    };
+  auto take = [&](const uint8_t* scratch, uint32_t offset, uint32_t done) {
+    if (command == Cmd_PLC_Read) std::memcpy(data + offset, scratch, done);
+  };
   return Memory_Chunks(byte_count, PLC_Chunk, 1, false, build, take, bytes_done, timeout_ms);
 }
 
@@ -355,10 +385,9 @@ int32_t TComm_Interface::Send_Debug(const uint8_t* data, size_t length, uint8_t*
   Build_Debug_Request(datagram, data, length);
   std::array<uint8_t, Debug_Max_Length> scratch;
   size_t n = 0;
-  auto decode = [&](const T_Rx_Datagram& rx) {
-    return Decode_Debug_Answer(rx.Data.data(), rx.Data.size(), scratch.data(), n) == T_Decode_Result::Match
-               ? T_Decode_Result::Match
-               : T_Decode_Result::Ignore;
+  // Any answer from the drive ends the wait; only a debug record carries data.
+  auto decode = [&](const uint8_t* rx, size_t rx_length) {
+    return Decode_Debug_Answer(rx, rx_length, scratch.data(), n);
   };
   T_Decode_Result result = T_Decode_Result::Match;
   if (int32_t r = Exchange(datagram, timeout_ms, Max_Sends, false, decode, result); r != KRV_OK) return r;

@@ -1,9 +1,14 @@
 // The library's one interface: the UDP client, the access lock that lets one
 // request on the wire at a time, the request frame (re-aiming the socket at a
 // new peer), the waits for answers, and the hand-off of received datagrams to
-// the waiting request. Received datagrams are queued by the receive thread and
-// decoded by the requesting thread itself, into scratch space, so nothing ever
-// writes into a caller's buffer once its call has returned.
+// the waiting request.
+//
+// The hand-off: the receive thread drops every datagram that has no header or
+// does not come from the peer (port 502 of the drive the socket is aimed at;
+// any sender on port 502 while it is aimed at the broadcast address), and
+// copies the others into a fixed ring of buffers. The requesting thread takes
+// them from the ring and decodes them itself, into scratch space, so nothing
+// ever writes into a caller's buffer once its call has returned.
 #pragma once
 
 #include <netinet/in.h>
@@ -12,8 +17,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -25,12 +28,6 @@
 #include "UDP_Client_Class.h"
 
 namespace krl {
-
-struct T_Rx_Datagram {
-  std::vector<uint8_t> Data;
-  sockaddr_in From{};
-  std::chrono::steady_clock::time_point Arrived;
-};
 
 class TComm_Interface {
  public:
@@ -65,6 +62,9 @@ class TComm_Interface {
 
   // Datagrams the receive thread has taken from the socket since it was aimed.
   int32_t Datagrams_Received() const { return Client_.Server_Info().Poc_Paketu; }
+  // Datagrams the receive thread dropped: no header, not from the peer, or
+  // the ring full.
+  uint64_t Datagrams_Dropped() const { return Rx_Dropped_.load(std::memory_order_relaxed); }
 
  private:
   TComm_Interface() = default;
@@ -76,31 +76,44 @@ class TComm_Interface {
   // Request frame after the turn: adapter open, socket aimed at `ip`.
   int32_t Frame(uint32_t ip);
 
-  // Receive thread side of the hand-off.
-  void On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from);
-  void Start_Listening();  // drops everything queued so far
-  void Stop_Listening();
-  enum class T_Wait { Datagram, Timeout, Destroyed };
-  T_Wait Wait_Datagram(std::chrono::steady_clock::time_point deadline, T_Rx_Datagram& out);
-  bool From_Peer(const T_Rx_Datagram& rx) const;
+  // ---- hand-off of received datagrams
+  struct T_Rx_Slot {
+    std::chrono::steady_clock::time_point Arrived;
+    size_t Length;
+    uint8_t Data[Buffer_Size];  // only the first Length bytes are ever written or read
+  };
+  static constexpr uint64_t Rx_Ring_Size = 256;  // datagrams waiting for the requester; more are dropped
 
-  using T_Decoder = std::function<T_Decode_Result(const T_Rx_Datagram&)>;
-  // Sends the datagram up to `sends` times and waits up to the time-out after
-  // each send; with `restart`, an answer that does not match restarts the
-  // clock (at most 4 times per send). 0 with `result` set when an answer was
+  // Receive thread: sender and header check, then into the ring.
+  void On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from);
+  // Requesting thread: drops what is queued so far. Called just before each send.
+  void Drop_Queued();
+  enum class T_Wait { Datagram, Timeout, Destroyed };
+  // Waits for the next queued datagram; an answer counts when it arrived
+  // before the deadline. On Datagram, `slot` stays valid until Release_Slot.
+  T_Wait Wait_Datagram(std::chrono::steady_clock::time_point deadline, const T_Rx_Slot*& slot);
+  void Release_Slot();
+  // Spins a few tens of microseconds on the ring before the caller blocks.
+  bool Spin_For_Datagram(uint64_t tail);
+
+  // Sends the datagram up to `sends` times; each send's clock starts just
+  // before it and runs for the time-out. With `restart`, an answer that does
+  // not match restarts the clock (at most 4 times per send). `decode(data,
+  // length)` judges each datagram. 0 with `result` set when an answer was
   // taken; 1 destroyed, 2 send failed, 3 no answer.
-  int32_t Exchange(const T_Datagram& datagram, uint32_t timeout_ms, int sends, bool restart,
-                   const T_Decoder& decode, T_Decode_Result& result);
+  template <class Decode>
+  int32_t Exchange(const T_Datagram& datagram, uint32_t timeout_ms, int sends, bool restart, Decode&& decode,
+                   T_Decode_Result& result);
 
   // A word, PLC or message transfer of `total` units in requests of at most
-  // `chunk` units, each exchanged as Exchange does: `build` makes the request
-  // for the units from `offset` on, `take` (empty for writes) copies a read
-  // chunk's data out of the scratch space. `done_total` counts the units the
+  // `chunk` units, each exchanged as Exchange does: `build(datagram, offset,
+  // n)` makes the request for the units from `offset` on and returns its
+  // head, `take(scratch, offset, done)` copies a read chunk's data out of the
+  // scratch space (a no-op for writes). `done_total` counts the units the
   // answers acknowledged.
-  using T_Chunk_Build = std::function<T_Mem_Head(T_Datagram& datagram, uint32_t offset, uint32_t n)>;
-  using T_Chunk_Take = std::function<void(const uint8_t* scratch, uint32_t offset, uint32_t done)>;
-  int32_t Memory_Chunks(uint32_t total, uint32_t chunk, int sends, bool restart, const T_Chunk_Build& build,
-                        const T_Chunk_Take& take, int32_t* done_total, uint32_t timeout_ms);
+  template <class Build, class Take>
+  int32_t Memory_Chunks(uint32_t total, uint32_t chunk, int sends, bool restart, Build&& build, Take&& take,
+                        int32_t* done_total, uint32_t timeout_ms);
 
   // access lock and life cycle
   std::mutex Access_Mutex_;
@@ -114,12 +127,19 @@ class TComm_Interface {
   T_Conn_Data Conn_Data_;
   uint32_t Current_Peer_IP_ = Broadcast_IP;
   T_Named_Event Answer_Event_;
+  std::vector<T_RW_Item> Item_Scratch_;  // Send_Buffer's decoding space
 
-  // hand-off from the receive thread: the answer event
+  // The ring: the receive thread writes slots and advances the head, the
+  // requester (one at a time, under the turn) reads them and advances the tail.
+  std::unique_ptr<T_Rx_Slot[]> Rx_Ring_;
+  std::atomic<uint64_t> Rx_Head_{0};
+  std::atomic<uint64_t> Rx_Tail_{0};
+  std::atomic<uint32_t> Rx_Peer_IP_{Broadcast_IP};  // the receive thread's copy of the peer
+  std::atomic<uint64_t> Rx_Dropped_{0};
+  // A requester that gave up spinning blocks here; the receive thread wakes it.
   std::mutex Rx_Mutex_;
   std::condition_variable Rx_Cond_;
-  std::deque<T_Rx_Datagram> Rx_Queue_;
-  bool Listening_ = false;
+  std::atomic<bool> Rx_Sleeping_{false};
 };
 
 }  // namespace krl

@@ -27,11 +27,11 @@ void Start_Datagram(T_Datagram& d) {
   d.Answer_Length = Header_Size;
 }
 
-// Header check shared by the decoders: < 2 bytes is a broken answer, a wrong
-// header is no answer at all.
+// Header check shared by the decoders: a datagram without the header is no
+// answer at all.
 T_Decode_Result Check_Header(const uint8_t* data, size_t length) {
-  if (data == nullptr || length < Header_Size) return T_Decode_Result::Mismatch;
-  if (data[0] != Header_0 || data[1] != Header_1) return T_Decode_Result::Ignore;
+  if (data == nullptr || length < Header_Size || data[0] != Header_0 || data[1] != Header_1)
+    return T_Decode_Result::Ignore;
   return T_Decode_Result::Match;
 }
 
@@ -275,9 +275,8 @@ T_Decode_Result Decode_Memory_Answer(const uint8_t* data, size_t length, size_t 
 T_Decode_Result Decode_Debug_Answer(const uint8_t* data, size_t length, uint8_t* answer, size_t& answer_length) {
   answer_length = 0;
   if (T_Decode_Result h = Check_Header(data, length); h != T_Decode_Result::Match) return h;
-  if (length < Header_Size + 4) return T_Decode_Result::Mismatch;
   const uint8_t* p = data + Header_Size;
-  if (p[0] != Cmd_Debug) return Is_Known_Command(p[0]) ? T_Decode_Result::Mismatch : T_Decode_Result::Unknown_Command;
+  if (length < Header_Size + 4 || p[0] != Cmd_Debug) return T_Decode_Result::Match;  // an answer without data
   size_t n = Get_U16(p + 1);
   n = std::min({n, length - Header_Size - 4, Debug_Max_Length});
   if (n > 0) std::memcpy(answer, p + 4, n);

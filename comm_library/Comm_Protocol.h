@@ -15,7 +15,7 @@ namespace krl {
 // One request datagram and the length of the answer it expects (both with the
 // header, the answer as if every read succeeds and every block is answered whole).
 struct T_Datagram {
-  std::array<uint8_t, Buffer_Size> Data{};
+  std::array<uint8_t, Buffer_Size> Data;  // not cleared: only the first Length bytes are written and sent
   size_t Length = 0;
   size_t Answer_Length = 0;
 };
@@ -74,8 +74,10 @@ T_Decode_Result Decode_Register_Answer(const uint8_t* data, size_t length, size_
 T_Decode_Result Decode_Memory_Answer(const uint8_t* data, size_t length, size_t answer_length,
                                      const T_Mem_Head& head, uint8_t* scratch, uint32_t& done);
 
-// Decodes a debug answer: Match with at most Debug_Max_Length bytes copied to
-// `answer` (bounded by the bytes received), anything else is not the answer.
+// Decodes a debug answer. Every datagram with the header is the answer
+// (Match): a debug record gives its data, at most Debug_Max_Length bytes and
+// never more than were received; anything else gives 0 bytes. Without the
+// header: Ignore.
 T_Decode_Result Decode_Debug_Answer(const uint8_t* data, size_t length, uint8_t* answer, size_t& answer_length);
 
 // Enters a detection answer into the table: a new value takes the first free

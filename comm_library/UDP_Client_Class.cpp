@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,8 +38,6 @@ void TUDP_Client::Create_Client(T_CallBack_Prijem_Dat callback) {
 bool TUDP_Client::Fail(T_Conn_Data& conn, T_Kod_Chyby code) {
   if (Socket_ >= 0) ::close(Socket_);
   Socket_ = -1;
-  if (Stop_Fd_ >= 0) ::close(Stop_Fd_);
-  Stop_Fd_ = -1;
   Server_Info_.Stav_Pripojeni = Stav_Bez_Socketu;
   conn.Err_Code = code;
   conn.Err_Text = Error_Text(code);
@@ -58,10 +55,8 @@ bool TUDP_Client::Connect_Server(T_Conn_Data& conn) {
   // Sending to 0.0.0.0 would reach this very host: no peer has that address.
   if (conn.IP_Address == 0) return Fail(conn, EC_Nelze_Vytvorit_Socket);
 
-  Socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  Socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (Socket_ < 0) return Fail(conn, EC_Nelze_Vytvorit_Socket);
-  Stop_Fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (Stop_Fd_ < 0) return Fail(conn, EC_Nelze_Nastavit_Udalosti);
   if (conn.Source_Adapter_Enable) {
     sockaddr_in local{};
     local.sin_family = AF_INET;
@@ -93,20 +88,16 @@ bool TUDP_Client::Connect_Server(T_Conn_Data& conn) {
 
 void TUDP_Client::Disconnect_Server() {
   if (Vlakno_.joinable()) {
-    const uint64_t one = 1;
-    ssize_t w;
-    do {
-      w = ::write(Stop_Fd_, &one, sizeof one);
-    } while (w < 0 && errno == EINTR);
+    Stop_ = true;
+    ::shutdown(Socket_, SHUT_RD);  // wakes the thread if it waits in recvfrom
     Vlakno_.join();
+    Stop_ = false;
   }
   if (Socket_ >= 0) {
     ::shutdown(Socket_, SHUT_RDWR);
     ::close(Socket_);
   }
   Socket_ = -1;
-  if (Stop_Fd_ >= 0) ::close(Stop_Fd_);
-  Stop_Fd_ = -1;
   Server_Info_.Stav_Pripojeni = Stav_Bez_Socketu;
 }
 
@@ -114,40 +105,26 @@ int32_t TUDP_Client::Send_Data(const uint8_t* data, size_t length) {
   if (Socket_ < 0) return 2;
   ssize_t n;
   do {
-    n = ::sendto(Socket_, data, length, 0, reinterpret_cast<const sockaddr*>(&Peer_), sizeof Peer_);
+    n = ::sendto(Socket_, data, length, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&Peer_), sizeof Peer_);
   } while (n < 0 && errno == EINTR);
   return n == ssize_t(length) ? 0 : 2;
 }
 
-void TUDP_Client::Discard_Pending() {
-  if (Socket_ < 0) return;
-  std::lock_guard lock(Rx_Lock_);
-  uint8_t buffer[Buffer_Size];
-  while (::recv(Socket_, buffer, sizeof buffer, MSG_DONTWAIT) >= 0) {
-  }
-}
-
 void TUDP_Client::Receive_Loop() {
   Server_Info_.Stav_Pripojeni = Stav_Vlakno;
-  uint8_t buffer[Buffer_Size];
+  uint8_t buffer[Buffer_Size];  // not cleared: only the bytes received are read
   for (;;) {
-    pollfd fds[2] = {{Socket_, POLLIN, 0}, {Stop_Fd_, POLLIN, 0}};
-    const int r = ::poll(fds, 2, -1);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (fds[1].revents != 0) break;
-    if (fds[0].revents == 0) continue;
-    for (;;) {  // drain the socket
-      std::lock_guard lock(Rx_Lock_);
-      sockaddr_in from{};
-      socklen_t from_len = sizeof from;
-      const ssize_t n =
-          ::recvfrom(Socket_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
-      if (n < 0) break;  // EAGAIN, or an error reported by the socket: wait again
-      ++Server_Info_.Poc_Paketu;
-      if (CB_Send_Data_) CB_Send_Data_(buffer, size_t(n), from);
+    sockaddr_in from{};
+    socklen_t from_len = sizeof from;
+    const ssize_t n = ::recvfrom(Socket_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
+    if (Stop_.load()) break;
+    if (n < 0 || from.sin_family != AF_INET) continue;  // an error, or no datagram: wait again
+    ++Server_Info_.Poc_Paketu;
+    if (!CB_Send_Data_) continue;
+    try {
+      CB_Send_Data_(buffer, size_t(n), from);
+    } catch (...) {
+      // whatever went wrong with this datagram, it is dropped and the thread goes on
     }
   }
   Server_Info_.Stav_Pripojeni = Stav_Bez_Socketu;

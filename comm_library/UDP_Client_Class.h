@@ -2,11 +2,18 @@
 // datagrams to the current peer and hands every received datagram, with its
 // sender, to the data callback on the receive thread. It knows nothing of the
 // protocol.
+//
+// Only the receive thread reads the socket: it blocks in recvfrom and takes
+// one datagram per call. It looks at its stop flag after every datagram, so a
+// flood of datagrams cannot keep it from stopping; a thread that waits in
+// recvfrom is woken by shutting the socket down for reading (Linux wakes every
+// reader of a UDP socket on shutdown, connected or not, and from then on
+// recvfrom returns at once).
 #pragma once
 
 #include <netinet/in.h>
 
-#include <mutex>
+#include <atomic>
 #include <thread>
 
 #include "UDP_Client_Def.h"
@@ -29,10 +36,6 @@ class TUDP_Client {
   bool Connection_Opened() const { return Vlakno_.joinable(); }
   // 0 when the datagram went to the socket, 2 on a socket error.
   int32_t Send_Data(const uint8_t* data, size_t length);
-  // Drops every datagram that has reached the socket and not yet the data
-  // callback. A datagram is taken from the socket and handed to the callback
-  // under one lock, so after this call nothing older than it can still arrive.
-  void Discard_Pending();
 
   const T_Server_Info& Server_Info() const { return Server_Info_; }
 
@@ -41,11 +44,10 @@ class TUDP_Client {
   void Receive_Loop();
 
   int Socket_ = -1;
-  int Stop_Fd_ = -1;  // eventfd that ends the receive thread
   sockaddr_in Peer_{};
   T_CallBack_Prijem_Dat CB_Send_Data_;
   T_Server_Info Server_Info_;
-  std::mutex Rx_Lock_;  // one datagram from recvfrom to the end of the callback
+  std::atomic<bool> Stop_{false};  // ends the receive thread
   std::thread Vlakno_;
 };
 

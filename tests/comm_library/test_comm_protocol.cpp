@@ -2,6 +2,7 @@
 // decoder's matching and bounds rules, without sockets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -197,8 +198,8 @@ TEST(Comm_Protocol, RegisterDecodingCases) {
        {{1, 0}, {2, 0}, {7, 0}}},
       {"empty request, header only", {}, H({}), T_Decode_Result::Match, {}},
       {"header only to a request with items", {read(1, 2)}, H({}), T_Decode_Result::Mismatch, {}},
-      {"0-byte datagram", {read(1, 2)}, {}, T_Decode_Result::Mismatch, {}},
-      {"1-byte datagram", {read(1, 2)}, {0x52}, T_Decode_Result::Mismatch, {}},
+      {"0-byte datagram: no header, no answer", {read(1, 2)}, {}, T_Decode_Result::Ignore, {}},
+      {"1-byte datagram: no header, no answer", {read(1, 2)}, {0x52}, T_Decode_Result::Ignore, {}},
       {"wrong header", {read(1, 2)}, {0x4B, 0x52, 1, 1, 2, 0, 1, 0, 0, 0}, T_Decode_Result::Ignore, {}},
       {"truncated value", {read(1, 2)}, H({1, 1, 2, 0, 4, 3}), T_Decode_Result::Mismatch, {}},
       {"truncated head", {read(1, 2)}, H({1, 1}), T_Decode_Result::Mismatch, {}},
@@ -273,7 +274,8 @@ TEST(Comm_Protocol, MemoryDecodingCases) {
        T_Decode_Result::Mismatch, 0, {}},
       {"unknown command", {11, 1, 1}, 11, H({200, 1, 0, 0, 1}), T_Decode_Result::Unknown_Command, 0, {}},
       {"header only", {20, 1, 1}, 7, H({}), T_Decode_Result::Mismatch, 0, {}},
-      {"one byte", {20, 1, 1}, 7, {0x52}, T_Decode_Result::Mismatch, 0, {}},
+      {"one byte: no header, no answer", {20, 1, 1}, 7, {0x52}, T_Decode_Result::Ignore, 0, {}},
+      {"no bytes", {20, 1, 1}, 7, {}, T_Decode_Result::Ignore, 0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,21 +291,37 @@ TEST(Comm_Protocol, MemoryDecodingCases) {
 }
 
 TEST(Comm_Protocol, DebugAnswerIsBoundedByTheBytesReceived) {
-  uint8_t answer[Debug_Max_Length];
-  size_t n = 99;
-  std::vector<uint8_t> a = H({51, 3, 0, 0, 1, 2, 3});
-  EXPECT_EQ(Decode_Debug_Answer(a.data(), a.size(), answer, n), T_Decode_Result::Match);
-  EXPECT_EQ(n, 3u);
-  a = H({51, 0xFF, 0xFF, 0, 1, 2});  // length field far beyond the datagram
-  EXPECT_EQ(Decode_Debug_Answer(a.data(), a.size(), answer, n), T_Decode_Result::Match);
-  EXPECT_EQ(n, 2u);
-  a = H({51, 1});
-  EXPECT_NE(Decode_Debug_Answer(a.data(), a.size(), answer, n), T_Decode_Result::Match);
-  EXPECT_EQ(n, 0u);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> answer;
+    T_Decode_Result result;
+    size_t length;  // bytes copied
+  };
   std::vector<uint8_t> big(Buffer_Size, 0xEE);
   big[0] = 0x52, big[1] = 0x4B, big[2] = 51, big[3] = 0xFF, big[4] = 0xFF;
-  EXPECT_EQ(Decode_Debug_Answer(big.data(), big.size(), answer, n), T_Decode_Result::Match);
-  EXPECT_EQ(n, Debug_Max_Length);
+  const Case cases[] = {
+      {"debug record", H({51, 3, 0, 0, 1, 2, 3}), T_Decode_Result::Match, 3},
+      {"length field far beyond the datagram", H({51, 0xFF, 0xFF, 0, 1, 2}), T_Decode_Result::Match, 2},
+      {"a full datagram", big, T_Decode_Result::Match, Debug_Max_Length},
+      // any answer from the drive ends the wait, with no data unless it is a debug record
+      {"cut-off debug record", H({51, 1}), T_Decode_Result::Match, 0},
+      {"header only", H({}), T_Decode_Result::Match, 0},
+      {"register record", H({1, 1, 2, 0, 4, 3, 2, 1}), T_Decode_Result::Match, 0},
+      {"unknown command", H({99, 3, 0, 0, 1, 2, 3}), T_Decode_Result::Match, 0},
+      {"wrong header", {0x4B, 0x52, 51, 1, 0, 0, 7}, T_Decode_Result::Ignore, 0},
+      {"one byte", {0x52}, T_Decode_Result::Ignore, 0},
+      {"no bytes", {}, T_Decode_Result::Ignore, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint8_t answer[Debug_Max_Length];
+    size_t n = 99;
+    EXPECT_EQ(int(Decode_Debug_Answer(c.answer.data(), c.answer.size(), answer, n)), int(c.result));
+    ASSERT_EQ(n, c.length);
+    if (n > 0) {
+      EXPECT_TRUE(std::equal(answer, answer + n, c.answer.begin() + 6));
+    }
+  }
 }
 
 TEST(Comm_Protocol, DetectionTable) {
