@@ -25,6 +25,10 @@ struct T_Link_State {
   std::atomic<bool> Osc_Registers_Present{true};
   // IPv4 address of the connected drive, network byte order.
   std::atomic<uint32_t> Device_IP{0};
+  // Raised by every connect. A delayed disconnect (the 10 ms timer after the
+  // monitoring thread ended) remembers the number it was armed under and does
+  // nothing once a later connection has begun.
+  std::atomic<uint32_t> Connection_Generation{0};
 
   // Back to the values the program starts with.
   void Reset() {
