@@ -159,6 +159,26 @@ bool T_Param_Table::Get_Param_Range(int row, double& minimum, double& maximum) c
   return true;
 }
 
+bool T_Param_Table::Get_Param_Range_64(int row, T_Limits_64& limits) const {
+  limits = T_Limits_64();
+  if (!Valid_Row(row)) return false;
+  const int type = T_Pole_Param[row].Unit_Type;
+  const bool is_signed = type == Unit_Type_Code::Int64;
+  if (!is_signed && type != Unit_Type_Code::Hex64 && type != Unit_Type_Code::Bin64 && type != Unit_Type_Code::UInt64)
+    return false;
+  const uint64_t lowest = is_signed ? uint64_t(INT64_MIN) : 0;
+  const uint64_t highest = is_signed ? uint64_t(INT64_MAX) : UINT64_MAX;
+  const T_Limit_Words w = Limit_Words(T_Pole_Param, row);
+  if (w.Initial()) {
+    limits = {lowest, highest};
+  } else if (w.Empty()) {
+    limits = {highest, lowest};
+  } else {
+    limits = {Join_U64(w.min_low, w.min_high), Join_U64(w.max_low, w.max_high)};
+  }
+  return true;
+}
+
 namespace {
 
 // The lowest and highest value of a type as raw limit words; the high words
@@ -441,6 +461,7 @@ T_Param_Table& Param_Table() {
 bool Get_Param_Range(int row, double& minimum, double& maximum) {
   return Param_Table().Get_Param_Range(row, minimum, maximum);
 }
+bool Get_Param_Range_64(int row, T_Limits_64& limits) { return Param_Table().Get_Param_Range_64(row, limits); }
 void Set_Param_Min_To_Type_Min(int row) { Param_Table().Set_Param_Min_To_Type_Min(row); }
 void Set_Param_Max_To_Type_Max(int row) { Param_Table().Set_Param_Max_To_Type_Max(row); }
 bool Param_Range_Not_Set(int row) { return Param_Table().Param_Range_Not_Set(row); }

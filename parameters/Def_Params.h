@@ -170,6 +170,11 @@ class T_Param_Table {
   // comparison accepts the limits themselves. False (and 0, 0) for a row
   // outside the table.
   bool Get_Param_Range(int row, double& minimum, double& maximum) const;
+  // The exact limits of a 64-bit integer row (types 7 to 10) for
+  // Check_Value_Range, with the special words of Get_Param_Range: the
+  // loader's limits give the type's whole range, their reverse an empty
+  // range. False (and 0, 0) for other rows.
+  bool Get_Param_Range_64(int row, T_Limits_64& limits) const;
   // Store the lowest / highest value of the row's type as its limits
   // (offline, where no drive reports limits); a two-register type's high
   // words go to the next row, and a MAC gets the loader's limits in both
@@ -231,6 +236,7 @@ T_Param_Table& Param_Table();
 
 // The operations below act on the program's table.
 bool Get_Param_Range(int row, double& minimum, double& maximum);
+bool Get_Param_Range_64(int row, T_Limits_64& limits);
 void Set_Param_Min_To_Type_Min(int row);
 void Set_Param_Max_To_Type_Max(int row);
 bool Param_Range_Not_Set(int row);

@@ -244,7 +244,7 @@ bool Str_To_Value(const QString& text, int type, int32_t& low, int32_t& high, QS
 }
 
 bool Check_Value_Range(const QString& text, int type, int32_t& low, int32_t& high, QString& normalised,
-                       bool grouped, double minimum, double maximum) {
+                       bool grouped, double minimum, double maximum, const T_Limits_64* exact) {
   namespace T = Unit_Type_Code;
   type = Normal_Type(type);
   int32_t lo = 0, hi = 0;
@@ -279,12 +279,13 @@ bool Check_Value_Range(const QString& text, int type, int32_t& low, int32_t& hig
       out_of_range = outside(double(std::bit_cast<float>(uint32_t(lo))));
       break;
     case T::Int64:
-      out_of_range = outside(int64_t(wide));
+      out_of_range = exact ? int64_t(wide) < int64_t(exact->minimum) || int64_t(wide) > int64_t(exact->maximum)
+                           : outside(int64_t(wide));
       break;
     case T::Hex64:
     case T::Bin64:
     case T::UInt64:
-      out_of_range = outside(wide);
+      out_of_range = exact ? wide < exact->minimum || wide > exact->maximum : outside(wide);
       break;
     case T::Double:
     case T::Temperature:

@@ -51,15 +51,24 @@ QString Value_To_Str_Grouped(int32_t low, int32_t high, int type);
 bool Str_To_Value(const QString& text, int type, int32_t& low, int32_t& high, QString& normalised,
                   bool grouped);
 
+// The limits of a 64-bit integer value exactly, as the 64-bit patterns of the
+// minimum and the maximum (read signed for type 7, unsigned for 8 to 10).
+// Doubles cannot hold every such limit: above 2^53 they round it.
+struct T_Limits_64 {
+  uint64_t minimum = 0;
+  uint64_t maximum = 0;
+};
+
 // Str_To_Value plus the limits (inclusive). On a bad text or a value out of
 // range shows the error box ("'text' is not valid value." / "'text' is over
 // range (min .. max).") and returns false; low, high and normalised are then
 // 0, 0 and empty. A NaN limit sets no bound on its side; for types 6 and 11 a
 // NaN maximum stands for the type's whole finite range. The 64-bit integers
-// (types 7 to 10) are compared with the limits exactly, as integers; the
-// limits' doubles serve only the message.
+// (types 7 to 10) are compared as integers: with the exact limits when they
+// are given (the doubles then serve only the message), else exactly with the
+// doubles' values.
 bool Check_Value_Range(const QString& text, int type, int32_t& low, int32_t& high, QString& normalised,
-                       bool grouped, double minimum, double maximum);
+                       bool grouped, double minimum, double maximum, const T_Limits_64* exact = nullptr);
 
 // Up to four characters: the bytes from the lowest, each as the character of
 // that code (Latin-1), stopping before the first zero byte.

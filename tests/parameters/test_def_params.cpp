@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Def_Params.h"
+#include "Recording_Sink.h"
 
 namespace {
 
@@ -138,6 +139,58 @@ TEST(Def_Params, Get_Param_Range_By_Type) {
   five.table.Get_Param_Range(0, mn, mx);
   EXPECT_TRUE(5.0 >= mn && 5.0 <= mx);
   EXPECT_FALSE(6.0 <= mx);
+}
+
+// The exact limits of the 64-bit integer types, and the range check with
+// them: a limit that a double cannot hold is kept exactly.
+TEST(Def_Params, Exact_Limits_Of_64Bit_Integers) {
+  constexpr uint64_t Two62 = uint64_t(1) << 62;
+  const struct Case {
+    const char* what;
+    int type;
+    int32_t min_low, max_low, min_high, max_high;
+    bool ok;
+    uint64_t minimum, maximum;
+  } cases[] = {
+      {"int64 initial", 7, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, true, uint64_t(INT64_MIN), uint64_t(INT64_MAX)},
+      {"int64 empty", 7, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, true, uint64_t(INT64_MAX), uint64_t(INT64_MIN)},
+      {"int64 -5 .. 2^62+5", 7, -5, 5, -1, 0x40000000, true, uint64_t(-5), Two62 + 5},
+      {"uint64 initial", 10, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, true, 0, UINT64_MAX},
+      {"hex64 empty", 8, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, true, UINT64_MAX, 0},
+      {"bin64 words", 9, 1, -1, 2, 3, true, 0x200000001, 0x3FFFFFFFF},
+      {"double", 11, 0, 0, 0, 0, false, 0, 0},
+      {"mac", 13, 0, 0, 0, 0, false, 0, 0},
+      {"int32", 0, 0, 0, 0, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    One_Param p(c.type, c.min_low, c.max_low, c.min_high, c.max_high);
+    T_Limits_64 limits{7, 7};
+    EXPECT_EQ(p.table.Get_Param_Range_64(0, limits), c.ok);
+    EXPECT_EQ(limits.minimum, c.minimum);
+    EXPECT_EQ(limits.maximum, c.maximum);
+  }
+  T_Limits_64 limits;
+  One_Param none(7, 0, 0);
+  EXPECT_FALSE(none.table.Get_Param_Range_64(2, limits));
+
+  // Maximum 2^62 + 600: its double is 2^62 + 1024, the exact limit is kept.
+  One_Param p(10, 0, 600, 0, 0x40000000);
+  double mn, mx;
+  ASSERT_TRUE(p.table.Get_Param_Range(0, mn, mx));
+  ASSERT_TRUE(p.table.Get_Param_Range_64(0, limits));
+  const struct Check {
+    const char* text;
+    bool ok;
+  } checks[] = {{"4611686018427388504", true}, {"4611686018427388505", false}, {"4611686018427388928", false}};
+  for (const Check& c : checks) {
+    SCOPED_TRACE(c.text);
+    Recording_Sink sink;
+    int32_t low, high;
+    QString norm;
+    EXPECT_EQ(Check_Value_Range(QString::fromLatin1(c.text), 10, low, high, norm, false, mn, mx, &limits), c.ok);
+    EXPECT_EQ(sink.boxes.size(), c.ok ? 0u : 1u);
+  }
 }
 
 // Offline, every row takes the extremes of its type.

@@ -367,6 +367,54 @@ TEST_F(Range_Check, Cases) {
   }
 }
 
+// With exact limits the 64-bit integers compare with them, not with the
+// doubles, which only appear in the message.
+TEST_F(Range_Check, ExactLimitsOf64BitIntegers) {
+  constexpr uint64_t Two62 = uint64_t(1) << 62;
+  const struct Case {
+    const char* text;
+    int type;
+    T_Limits_64 exact;
+    bool ok;
+    const char* message;
+  } cases[] = {
+      {"4611686018427387910", T::Int64, {0, Two62 + 5}, false,
+       "'4611686018427387910' is over range (0 .. 4.61168601842739E18)."},
+      {"4611686018427387909", T::Int64, {0, Two62 + 5}, true, ""},
+      {"-4611686018427387909", T::Int64, {uint64_t(-int64_t(Two62) - 8), 0}, true, ""},
+      {"-4611686018427387909", T::Int64, {uint64_t(-int64_t(Two62) - 4), 0}, false,
+       "'-4611686018427387909' is over range (0 .. 4.61168601842739E18)."},
+      {"-1", T::Int64, {uint64_t(-1), uint64_t(-1)}, true, ""},
+      {"0", T::Int64, {uint64_t(INT64_MAX), uint64_t(INT64_MIN)}, false,
+       "'0' is over range (0 .. 4.61168601842739E18)."},
+      {"18446744073709551615", T::UInt64, {0, UINT64_MAX}, true, ""},
+      {"18446744073709551615", T::UInt64, {0, UINT64_MAX - 1}, false,
+       "'18446744073709551615' is over range (0 .. 4.61168601842739E18)."},
+      {"0x4000000000000004", T::Hex64, {Two62 + 5, UINT64_MAX}, false,
+       "'0x4000000000000004' is over range (0 .. 4.61168601842739E18)."},
+      {"b101", T::Bin64, {5, 5}, true, ""},
+      // Other types keep the doubles.
+      {"7", T::Int32, {0, 0}, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Recording_Sink sink;
+    int32_t low = 0, high = 0;
+    QString norm;
+    // The doubles alone would decide every case the other way round or not
+    // at all: they are the same for all of them.
+    ASSERT_EQ(Check_Value_Range(QString::fromUtf8(c.text), c.type, low, high, norm, false, 0, 4611686018427387904.0,
+                                &c.exact),
+              c.ok);
+    if (c.ok) {
+      EXPECT_TRUE(sink.boxes.empty());
+    } else {
+      ASSERT_EQ(sink.boxes.size(), 1u);
+      EXPECT_EQ(sink.boxes[0].message, QString::fromUtf8(c.message));
+    }
+  }
+}
+
 TEST_F(Range_Check, GroupedNormalisedText) {
   Recording_Sink sink;
   int32_t low = 0, high = 0;
