@@ -73,12 +73,13 @@ step "fuzzers: ${#fuzzers[@]} targets, ${FUZZ_SECONDS} s each, about $(( ${#fuzz
 for f in "${fuzzers[@]}"; do
   name=$(basename "$f")
   corpus=build/fuzz/corpus/$name; mkdir -p "$corpus"
-  seeds=()
+  seeds=() dict=()
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+  [ -f "fuzz/$name.dict" ] && dict=("-dict=fuzz/$name.dict")
   echo "--- $name"
   log=$(mktemp)
   rc=0
-  "$f" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 -artifact_prefix="build/fuzz/$name-" \
+  "$f" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 -artifact_prefix="build/fuzz/$name-" "${dict[@]}" \
        "$corpus" "${seeds[@]}" >"$log" 2>&1 || rc=$?
   if [ "$rc" != 0 ]; then
     tail -n 60 "$log"; rm -f "$log"
