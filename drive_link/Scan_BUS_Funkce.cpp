@@ -9,6 +9,7 @@
 #include "Konverzni_Funkce.h"
 #include "Pom_Funkce.h"
 #include "Prevodni_Funkce.h"
+#include "Sync_Calls.h"
 #include "Textove_Funkce.h"
 
 namespace {
@@ -138,17 +139,22 @@ QString Scan_Row_Info(const TScan_Row& row) {
 // ---------------------------------------------------------------- the thread
 
 TScan_Thread::TScan_Thread(const CommApi& api, const TDetect_Table& table, const TScan_Items& read_items,
-                           int comm_timeout_ms, quint64 generation, QObject* parent)
-    : QThread(parent),
-      api_(api),
-      table_(table),
-      read_items_(read_items),
-      comm_timeout_ms_(comm_timeout_ms),
-      generation_(generation) {}
+                           int comm_timeout_ms, TReport report)
+    : api_(api), table_(table), read_items_(read_items), comm_timeout_ms_(comm_timeout_ms), report_(std::move(report)) {
+  thread_ = std::thread([this] { Execute(); });
+}
 
-void TScan_Thread::run() {
+TScan_Thread::~TScan_Thread() { Stop(); }
+
+void TScan_Thread::Stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+void TScan_Thread::Execute() {
   LV_Index = 0;
-  for (int i = 0; i < Detect_Table_Size && !isInterruptionRequested(); ++i) {
+  bool no_connection = false;
+  for (int i = 0; i < Detect_Table_Size && !stop_; ++i) {
     const T_Detect_Entry e = table_[size_t(i)];
     if (e.Hits == 1) {
       TScan_Items items = read_items_;
@@ -158,28 +164,41 @@ void TScan_Thread::run() {
                                          : int32_t(KRV_No_Connection);
       Comm_Err = uint32_t(r);
       Data_Err = item_error;
-      emit Device_Identified(generation_, LV_Index, r, items);
-      if (r == KRV_No_Connection) return;
+      report_.Device_Identified(LV_Index, r, items);
+      if (r == KRV_No_Connection) {
+        no_connection = true;  // ends at once, without the final progress step
+        break;
+      }
     }
     ++LV_Index;
     if (i % 16 == 0) {
       Index = i;
-      emit Progress(generation_, Index);
+      report_.Progress(Index);
     }
   }
-  Index = Scan_Progress_Max;
-  emit Progress(generation_, Index);
+  if (!no_connection) {
+    Index = Scan_Progress_Max;
+    report_.Progress(Index);
+  }
+  running_ = false;
+  report_.Finished();
 }
 
 // ---------------------------------------------------------------- the scan
 
 TBus_Scan::TBus_Scan(const CommApi& api, const TGlobal_Parameters& settings, QObject* parent)
-    : QObject(parent), api_(api), settings_(settings), read_items_(Init_Scan_Read_Items()) {
-  qRegisterMetaType<TScan_Items>("TScan_Items");
+    : QObject(parent),
+      api_(api),
+      settings_(settings),
+      read_items_(Init_Scan_Read_Items()),
+      self_(std::make_shared<TBus_Scan*>(this)) {
   std::memset(static_cast<void*>(table_.data()), 0, sizeof table_);
 }
 
-TBus_Scan::~TBus_Scan() { Stop_Scan_Thread(); }
+TBus_Scan::~TBus_Scan() {
+  Stop_Scan_Thread();
+  *self_ = nullptr;  // calls still queued find nobody
+}
 
 bool TBus_Scan::Scan_Bus_Devices(std::optional<uint32_t> selected_ip) {
   Stop_Scan_Thread();
@@ -196,17 +215,28 @@ bool TBus_Scan::Scan_Bus_Devices(std::optional<uint32_t> selected_ip) {
                         Btn_OK, TMsg_Result::OK);
     return false;
   }
-  thread_ = new TScan_Thread(api_, table_, read_items_, settings_.Comm_TimeOut_Used(), generation_);
-  connect(thread_, &TScan_Thread::Device_Identified, this, &TBus_Scan::On_Device_Identified, Qt::QueuedConnection);
-  connect(thread_, &TScan_Thread::Progress, this, &TBus_Scan::On_Progress, Qt::QueuedConnection);
+  // The thread's reports travel to this thread as posted calls that carry
+  // copies and this scan's generation.
+  Init_Sync_Calls();
   const quint64 generation = generation_;
-  connect(
-      thread_, &QThread::finished, this,
-      [this, generation] {
-        if (generation == generation_) emit Identification_Finished();
-      },
-      Qt::QueuedConnection);
-  thread_->start();
+  const std::shared_ptr<TBus_Scan*> self = self_;
+  TScan_Thread::TReport report;
+  report.Device_Identified = [self, generation](int row, int result, const TScan_Items& answers) {
+    Post_To_UI_Thread([self, generation, row, result, answers] {
+      if (TBus_Scan* s = *self) s->On_Device_Identified(generation, row, result, answers);
+    });
+  };
+  report.Progress = [self, generation](int position) {
+    Post_To_UI_Thread([self, generation, position] {
+      if (TBus_Scan* s = *self) s->On_Progress(generation, position);
+    });
+  };
+  report.Finished = [self, generation] {
+    Post_To_UI_Thread([self, generation] {
+      if (TBus_Scan* s = *self) s->On_Finished(generation);
+    });
+  };
+  thread_ = std::make_unique<TScan_Thread>(api_, table_, read_items_, settings_.Comm_TimeOut_Used(), report);
   return true;
 }
 
@@ -214,10 +244,8 @@ void TBus_Scan::Stop_Scan_Thread() {
   // Whatever the old thread still has in the queue belongs to a finished generation.
   ++generation_;
   if (!thread_) return;
-  thread_->requestInterruption();
-  thread_->wait();  // the thread never waits for this one: no deadlock
-  delete thread_;
-  thread_ = nullptr;
+  thread_->Stop();  // the thread never waits for this one: no deadlock
+  thread_.reset();
 }
 
 void TBus_Scan::Clear() {
@@ -227,7 +255,7 @@ void TBus_Scan::Clear() {
   Set_Progress(0);
 }
 
-void TBus_Scan::On_Device_Identified(quint64 generation, int row, int result, TScan_Items answers) {
+void TBus_Scan::On_Device_Identified(quint64 generation, int row, int result, const TScan_Items& answers) {
   if (generation != generation_) return;
   for (size_t i = 0; i < rows_.size(); ++i) {
     if (rows_[i].Entry != row) continue;
@@ -239,6 +267,10 @@ void TBus_Scan::On_Device_Identified(quint64 generation, int row, int result, TS
 
 void TBus_Scan::On_Progress(quint64 generation, int position) {
   if (generation == generation_) Set_Progress(position);
+}
+
+void TBus_Scan::On_Finished(quint64 generation) {
+  if (generation == generation_) emit Identification_Finished();
 }
 
 void TBus_Scan::Set_Progress(int position) {

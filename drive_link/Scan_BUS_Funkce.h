@@ -5,22 +5,23 @@
 //
 // Threads: TBus_Scan lives on the UI thread and owns the rows. TScan_Thread
 // works on copies (its own detection table, read list and CommApi) and hands
-// each answer over by a queued signal carrying a copy of the items and the
-// scan generation; it never waits for the UI thread. Every stop and every new
-// scan starts a new generation, and TBus_Scan drops whatever an older
-// generation still had in the queue, so stopping cannot deadlock and an old
-// scan never writes into a new list.
+// each answer over by a call posted to the UI thread (Sync_Calls) carrying a
+// copy of the items and the scan generation; it never waits for the UI
+// thread. Every stop and every new scan starts a new generation, and TBus_Scan
+// drops whatever an older generation still had in the queue, so stopping
+// cannot deadlock and an old scan never writes into a new list.
 #pragma once
 
-#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "Adapter_List.h"
@@ -35,7 +36,6 @@ constexpr int Scan_Progress_Max = 256;
 
 using TDetect_Table = std::array<T_Detect_Entry, Detect_Table_Size>;
 using TScan_Items = std::array<T_RW_Item, Scan_Read_Item_Count>;
-Q_DECLARE_METATYPE(TScan_Items)
 
 // The identification read list: every item a read (Command 1) of, in order,
 // (0,0)-(0,4) type, (0,13) ID, (3,0)-(3,2) name of axis 1, (4,0)-(4,2) name
@@ -92,35 +92,51 @@ QString Scan_Row_Info(const TScan_Row& row);
 
 // ---------------------------------------------------------------- the thread
 
-class TScan_Thread : public QThread {
-  Q_OBJECT
+// The identification loop on a thread of its own. It works on copies of the
+// detection table, the read list and the library table, and reports through
+// the callbacks, which it calls on its own thread (TBus_Scan posts them on to
+// the UI thread); it never waits for anything but the library.
+class TScan_Thread {
  public:
-  // Works on copies of the table, the read list and the library table.
+  struct TReport {
+    // One identification: the row (= entry index), the library result and a
+    // copy of the answered items.
+    std::function<void(int row, int result, const TScan_Items& answers)> Device_Identified;
+    std::function<void(int position)> Progress;
+    // Last call of the thread, however the loop ended.
+    std::function<void()> Finished;
+  };
+
+  // Starts the thread.
   TScan_Thread(const CommApi& api, const TDetect_Table& table, const TScan_Items& read_items, int comm_timeout_ms,
-               quint64 generation, QObject* parent = nullptr);
+               TReport report);
+  ~TScan_Thread();  // Stop
+  TScan_Thread(const TScan_Thread&) = delete;
+  TScan_Thread& operator=(const TScan_Thread&) = delete;
+
+  // Asks the loop to end (it ends after the request in progress) and waits
+  // for the thread.
+  void Stop();
+  bool Running() const { return running_; }
 
   // Result of the last Send_Buffer, item-error flag, progress position and
-  // row being identified (read them after the thread has ended).
+  // row being identified (read them after Stop).
   uint32_t Comm_Err = 0;
   int32_t Data_Err = 0;
   int32_t Index = 0;
   int32_t LV_Index = 0;
 
- signals:
-  // One identification: the row (= entry index), the library result and a
-  // copy of the answered items.
-  void Device_Identified(quint64 generation, int row, int result, TScan_Items answers);
-  void Progress(quint64 generation, int position);
-
- protected:
-  void run() override;  // Execute: the identification loop
-
  private:
+  void Execute();  // the identification loop
+
   const CommApi api_;
   const TDetect_Table table_;
   const TScan_Items read_items_;
   const int comm_timeout_ms_;
-  const quint64 generation_;
+  const TReport report_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> running_{true};
+  std::thread thread_;
 };
 
 // ---------------------------------------------------------------- the scan
@@ -153,7 +169,7 @@ class TBus_Scan : public QObject {
   int Progress() const { return progress_; }
   quint64 Generation() const { return generation_; }
   bool Thread_Exists() const { return thread_ != nullptr; }
-  bool Thread_Running() const { return thread_ && thread_->isRunning(); }
+  bool Thread_Running() const { return thread_ && thread_->Running(); }
 
  signals:
   // The rows were rebuilt (scan, clear); select the given row (-1: none).
@@ -164,11 +180,11 @@ class TBus_Scan : public QObject {
   // The identification of this scan has ended (also after a result 1).
   void Identification_Finished();
 
- private slots:
-  void On_Device_Identified(quint64 generation, int row, int result, TScan_Items answers);
-  void On_Progress(quint64 generation, int position);
-
  private:
+  void On_Device_Identified(quint64 generation, int row, int result, const TScan_Items& answers);
+  void On_Progress(quint64 generation, int position);
+  void On_Finished(quint64 generation);
+
   void Set_Progress(int position);
 
   const CommApi& api_;
@@ -178,5 +194,7 @@ class TBus_Scan : public QObject {
   std::vector<TScan_Row> rows_;
   int progress_ = 0;
   quint64 generation_ = 0;
-  TScan_Thread* thread_ = nullptr;
+  std::unique_ptr<TScan_Thread> thread_;
+  // The posted calls reach this object through it; null once it is gone.
+  std::shared_ptr<TBus_Scan*> self_;
 };
