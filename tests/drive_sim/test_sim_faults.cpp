@@ -255,21 +255,24 @@ TEST_F(Sim_Faults, DuplicateAndReplay) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(client.receive()->bytes, read0_answer);
   expect_marker_next();
 
-  // copies at a fixed pace: each one at least the interval after the one before
+  // copies of other bytes at a fixed pace from the request on, before the answer itself
   drive.clear_faults();
+  Fault_Rule late = rule(Fault::Delay);
+  late.delay_ms = 150;
+  late.count = 1;
   dup.copies = 3;
   dup.copy_interval_ms = 40;
+  dup.copy_bytes = Bytes{0x52};
+  drive.add_fault(late);
   drive.add_fault(dup);
   const auto sent = std::chrono::steady_clock::now();
   client.send(drive.address(), read0);
-  std::vector<std::chrono::steady_clock::time_point> times;
-  for (int k = 0; k < 4; ++k) {
+  for (int k = 1; k <= 4; ++k) {
     auto a = client.receive();
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->bytes, read0_answer);
-    times.push_back(std::chrono::steady_clock::now());
+    EXPECT_EQ(a->bytes, k < 4 ? Bytes{0x52} : read0_answer) << k;
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, k < 4 ? k * 40ms : 150ms) << k;
   }
-  for (int k = 1; k < 4; ++k) EXPECT_GE(times[size_t(k)] - sent, k * 40ms) << "copy " << k;
   expect_marker_next();
 
   drive.clear_faults();

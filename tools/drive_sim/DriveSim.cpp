@@ -806,7 +806,8 @@ bool DriveSim::Impl::apply_fault(const Fault_Rule& r, const std::vector<uint8_t>
       for (int c = 0; c < r.copies; ++c)
         for (size_t j = 0; j < n; ++j) {
           outs.push_back(outs[j]);
-          outs.back().delay_ms += (c + 1) * r.copy_interval_ms;
+          if (r.copy_interval_ms > 0) outs.back().delay_ms = (c + 1) * r.copy_interval_ms;
+          if (r.copy_bytes) outs.back().bytes = *r.copy_bytes;
         }
       break;
     }

@@ -160,7 +160,9 @@ struct Fault_Rule {
   // parameters of the actions
   int delay_ms = 0;                     // Delay
   int copies = 1;                       // Duplicate
-  int copy_interval_ms = 0;             // Duplicate: copy k (1..copies) leaves k * copy_interval_ms later
+  int copy_interval_ms = 0;             // Duplicate: when > 0, copy k (1..copies) leaves k * copy_interval_ms
+                                        // after the request, whatever delay the answer itself has
+  std::optional<std::vector<uint8_t>> copy_bytes;  // Duplicate: the copies carry these bytes, not the answer
   int replay_back = 1;                  // Replay (no earlier answer: nothing is sent)
   Field field = Field::Group;           // Mismatch
   uint8_t unknown_command = 99;         // Unknown_Command
