@@ -33,6 +33,7 @@ struct TMonitoring_State {
   bool wake_flag = false;
   bool stop = false;
   uint64_t cycles = 0;           // cycles completed by the current thread
+  int waiters = 0;               // pauses waiting for the end of a cycle
 };
 
 TMonitoring_State& State() {
@@ -164,7 +165,9 @@ TMonitoring_Pause::TMonitoring_Pause(TPause_Kind kind) : kind_(kind) {
   const uint64_t seen = s.cycles;
   s.wake_flag = true;
   s.wake.notify_all();
+  ++s.waiters;
   s.done.wait_for(guard, std::chrono::milliseconds(10 * period), [&] { return s.cycles > seen || !s.running; });
+  --s.waiters;
 }
 
 TMonitoring_Pause::~TMonitoring_Pause() { Release(); }
@@ -268,6 +271,12 @@ uint64_t Monitoring_Cycle_Count() {
   TMonitoring_State& s = State();
   std::lock_guard<std::mutex> guard(s.lock);
   return s.cycles;
+}
+
+int Monitoring_Pause_Waiters() {
+  TMonitoring_State& s = State();
+  std::lock_guard<std::mutex> guard(s.lock);
+  return s.waiters;
 }
 
 int Monitoring_Period_ms() { return Link_Context().settings->Monitoring_Periode_Used(); }

@@ -62,6 +62,8 @@ int Monitoring_Pause_Count(TPause_Kind kind);
 int32_t Monitoring_Error();
 // Cycles the current thread has completed (0 without a thread).
 uint64_t Monitoring_Cycle_Count();
+// Pauses waiting now for the thread to finish its cycle.
+int Monitoring_Pause_Waiters();
 // The monitoring period in use: the setting kept within 10..10000 ms.
 int Monitoring_Period_ms();
 // The delayed disconnect is armed.

@@ -24,6 +24,7 @@
 class Recording_Host : public T_Link_Host {
  public:
   void Disconnect_Device(bool log) override {
+    if (on_disconnect) on_disconnect();
     ++disconnects;
     if (log) ++logged_disconnects;
     if (!link) return;
@@ -53,6 +54,7 @@ class Recording_Host : public T_Link_Host {
   int drive_info_shows = 0;
   int32_t drive_info_result = 0;
   std::function<void()> rebuild;
+  std::function<void()> on_disconnect;  // runs first, while the link is still as the caller left it
 };
 
 // The objects of one test, installed as the drive link's context.
