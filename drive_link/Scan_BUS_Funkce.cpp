@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Comm_Result_Text.h"
+#include "Comm_Progress_Thread.h"
 #include "Funkce_Jazyku.h"
 #include "INI_Parametry.h"
 #include "Konverzni_Funkce.h"

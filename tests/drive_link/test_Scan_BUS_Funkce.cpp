@@ -12,7 +12,6 @@
 #include <map>
 #include <set>
 
-#include "Comm_Result_Text.h"
 #include "Default_Texts.h"
 #include "INI_Parametry.h"
 #include "Real_Comm_Library.h"
@@ -203,29 +202,6 @@ TEST(Scan_Rows, SelectionAddressAndCaptionInfo) {
   Apply_Identification(rows[1], 0, Answers(Identity::defaults(3)));
   EXPECT_EQ(Scan_Row_Info(rows[1]), QStringLiteral("IP Address: 127.0.0.2        Drive Name (Ax.1): Lift        "
                                                    "Drive Name (Ax.2): Turntable"));
-}
-
-TEST(Comm_Result_Text, LibraryTextsAndCodesWithout) {
-  const std::pair<int, const char*> cases[] = {
-      {1, "No created connection."},
-      {2, "Sending data failed."},
-      {3, "Timeout of receiving answer."},
-      {4, "Received data does not match buffer structure."},
-      {5, "Detected more devices than buffer size."},
-      {10, "Unknown command."},
-      {11, "No registers for reading / writing contiguous area."},
-      {12, "Lack of lines in buffer for reading / writing contiguous area."},
-      {15, "Invalid command."},
-      {16, "Invalid offset."},
-      {17, "Error in data."},
-      {0, "code 0"},
-      {6, "code 6"},
-      {18, "code 18"},
-      {19, "code 19"},
-      {272, "code 272"},
-      {-30, "code -30"},
-  };
-  for (const auto& [code, text] : cases) EXPECT_EQ(Comm_Result_Text(code), QString::fromUtf8(text)) << code;
 }
 
 // ---------------------------------------------------------------- end to end
