@@ -24,6 +24,7 @@
 #include "INI_Parametry.h"
 #include "KRL_Comm_Int_Func.h"
 #include "Main_Window_Sizing.h"
+#include "Param_Grid_Page.h"
 #include "Pom_Funkce.h"
 #include "Secondary_Forms.h"
 #include "TForm1.h"
@@ -192,6 +193,8 @@ int TProgram::Form_Show(const QStringList& arguments) {
   // 15. Pages.
   Init_Fix_Params();
   init_.fix_params = true;
+  f.Param_Page->Init_Param_Grid();
+  f.Refresh_Steps.push_back([&f] { f.Param_Page->Refresh_Step(); });
   // 16. Default layout snapshot: taken by the layout module.
   // 17. Refresh timer.
   f.Set_Refresh_Timer(true);

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -26,10 +27,12 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "Def_Params.h"
 #include "Def_Textu.h"
 #include "Funkce_Zobrazeni_Dle_Zarizeni.h"
 #include "Funkce_Jazyku.h"
 #include "Main_Window_Sizing.h"
+#include "Param_Grid_Page.h"
 #include "Qt_Text_Binder.h"
 #include "Vcl_Controls.h"
 
@@ -366,8 +369,15 @@ void TForm1::Build_Parameter_Page() {
   Panel_Parametry_Levy->setFixedWidth(175);
   auto* lv = new QVBoxLayout(Panel_Parametry_Levy);
   lv->setContentsMargins(2, 2, 2, 2);
-  auto* groups = new TPanel(QStringLiteral("CategoryPanelGroup_Skupiny_Param"), Panel_Parametry_Levy);
-  groups->setFrameShape(QFrame::StyledPanel);
+  // The group panels scroll when the page is lower than they are.
+  auto* groups = new QScrollArea(Panel_Parametry_Levy);
+  groups->setObjectName(QStringLiteral("ScrollBox_Skupiny_Param"));
+  groups->setFrameShape(QFrame::NoFrame);
+  groups->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  groups->setWidgetResizable(true);
+  groups->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  CategoryPanelGroup_Skupiny_Param = new TCategory_Panel_Group(QStringLiteral("CategoryPanelGroup_Skupiny_Param"));
+  groups->setWidget(CategoryPanelGroup_Skupiny_Param);
   lv->addWidget(groups, 1);
   auto* info = new QGroupBox(Panel_Parametry_Levy);
   info->setObjectName(QStringLiteral("CategoryPanelGroup_Drive_Info"));
@@ -392,11 +402,11 @@ void TForm1::Build_Parameter_Page() {
   Panel_Parametry_Stred = new TPanel(QStringLiteral("Panel_Parametry_Stred"), TabSheet_Hl_Parametry);
   Panel_Zahlavi_Tabulky_Param = Make_Caption_Bar(Panel_Parametry_Stred, QStringLiteral("Panel_Zahlavi_Tabulky_Param"));
   Panel_Zahlavi_Tabulky_Param->setGeometry(0, 0, 600, 20);
-  StringGrid_Param_Hl = Make_Grid(Panel_Parametry_Stred, QStringLiteral("StringGrid_Param_Hl"), 5);
+  StringGrid_Param_Hl = new TParam_Grid(Panel_Parametry_Stred);
   StringGrid_Param_Hl->setGeometry(0, 20, 600, 400);
-  const int param_widths[] = {240, 110, 110, 70};
-  for (int c = 0; c < 4; ++c) StringGrid_Param_Hl->setColumnWidth(c, param_widths[c]);
   h->addWidget(Panel_Parametry_Stred, 1);
+  Param_Page = new TParam_Grid_Page(Param_Table(), StringGrid_Param_Hl, CategoryPanelGroup_Skupiny_Param,
+                                    TabSheet_Hl_Parametry, this);
 
   Splitter_LP = new TSplitter(QStringLiteral("Splitter_LP"), Qt::Vertical, 3, TabSheet_Hl_Parametry);
   h->addWidget(Splitter_LP);
@@ -1125,7 +1135,7 @@ void TForm1::Layout_Connection_Tab() {
 
 void TForm1::Layout_Main_Grids() {
   if (!Start_Up_Done) return;
-  QTableWidget* g = StringGrid_Param_Hl;
+  QTableView* g = StringGrid_Param_Hl;
   const int line = g->showGrid() ? 1 : 0;
   // 1. Width.
   const int w = Panel_Parametry_Stred->width() - 3;

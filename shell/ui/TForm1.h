@@ -23,9 +23,12 @@ class QTextEdit;
 class QToolButton;
 class QTreeWidget;
 class QPushButton;
+class TCategory_Panel_Group;
 class TIceTabSet;
 class TPageControlEx;
 class TPanel;
+class TParam_Grid;
+class TParam_Grid_Page;
 class TSplitter;
 class TTabSheet;
 class TText_Binder_Registration;
@@ -138,7 +141,11 @@ class TForm1 : public QWidget, public TMessage_Sink {
   TPanel* Panel_Parametry_Levy = nullptr;
   TPanel* Panel_Parametry_Stred = nullptr;
   TPanel* Panel_Zahlavi_Tabulky_Param = nullptr;
-  QTableWidget* StringGrid_Param_Hl = nullptr;
+  TCategory_Panel_Group* CategoryPanelGroup_Skupiny_Param = nullptr;  // the basic and user group panels
+  TParam_Grid* StringGrid_Param_Hl = nullptr;
+  // The grid with its group panels: start-up calls Init_Param_Grid, the
+  // refresh timer Refresh_Step, a connect Fill_Param_Grid.
+  TParam_Grid_Page* Param_Page = nullptr;
   TSplitter* Splitter_LP = nullptr;
   TPanel* Panel_Pravy = nullptr;
   TPanel* Panel_Monitor_1 = nullptr;

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -15,11 +16,13 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "Def_Params.h"
 #include "Def_Textu.h"
 #include "Fixni_Monitor.h"
 #include "INI_Parametry.h"
 #include "KRV_Program.h"
 #include "Main_Window_Sizing.h"
+#include "Param_Grid_Page.h"
 #include "Secondary_Forms.h"
 #include "TForm1.h"
 #include "Ui_Test_Support.h"
@@ -68,6 +71,7 @@ class tst_Main_Window : public QObject {
   void refresh_tick_is_never_reentered();
   void menu_items_by_servo_type();
   void pages_screenshots();
+  void parameter_page_grid_and_groups();
 };
 
 void tst_Main_Window::every_named_control_exists() {
@@ -302,13 +306,15 @@ void tst_Main_Window::grids_fill_their_panels() {
   f.IceTabSet_Hl->Set_Modified(1, false);
   f.IceTabSet_Hl->setCurrentIndex(1);
   QApplication::processEvents();
-  QTableWidget* g = f.StringGrid_Param_Hl;
+  QTableView* g = f.StringGrid_Param_Hl;
   QCOMPARE(g->width(), f.Panel_Parametry_Stred->width() - 3);
+  // A grid drawn by its painters has its lines inside its sections.
+  const int line = g->showGrid() ? 1 : 0;
   int used = 0;
-  for (int c = 0; c < 4; ++c) used += g->columnWidth(c) + 1;
+  for (int c = 0; c < 4; ++c) used += g->columnWidth(c) + line;
   QCOMPARE(g->columnWidth(4), std::max(150, g->width() - used - f.Scroll_Bar_Width - 6));
   // Whole rows only (a horizontal scroll bar takes 5 more).
-  const int step = g->verticalHeader()->defaultSectionSize() + 1;
+  const int step = g->verticalHeader()->defaultSectionSize() + line;
   const int top = g->mapTo(f.TabSheet_Hl_Parametry, QPoint()).y();
   const int expected = ((f.TabSheet_Hl_Parametry->height() - top - 5) / step) * step + 3;
   QVERIFY(g->height() == expected || g->height() == expected - 5);
@@ -437,6 +443,62 @@ void tst_Main_Window::pages_screenshots() {
   f.ToolButton_Servis_Motion->click();
   QApplication::processEvents();
   Save_Screenshot(&f, QStringLiteral("main_window_manual_motion"));
+}
+
+void tst_Main_Window::parameter_page_grid_and_groups() {
+  TStarted s;
+  TForm1& f = s.F();
+  QCOMPARE(Param_Grid_Page(), f.Param_Page);
+  // Start-up: the group panels in the left panel with the groups of the
+  // definition file, the grid empty under its header.
+  QVERIFY(f.Panel_Parametry_Levy->isAncestorOf(f.CategoryPanelGroup_Skupiny_Param));
+  T_Param_Table& t = Param_Table();
+  auto* basic = f.findChild<QListWidget*>(QStringLiteral("CheckListBox_Basic_Skupiny_Param"));
+  auto* user = f.findChild<QListWidget*>(QStringLiteral("CheckListBox_User_Skupiny_Param"));
+  QVERIFY(basic && user && t.Basic_Group_Count() > 0);
+  QCOMPARE(basic->count(), t.Basic_Group_Count());
+  QCOMPARE(user->count(), t.User_Group_Count());
+  QCOMPARE(basic->item(0)->text(), t.T_Pole_Basic_Skupin_Param[0]);
+  TParam_Grid_Model* m = f.Param_Page->Model();
+  QCOMPARE(f.StringGrid_Param_Hl->model(), static_cast<QAbstractItemModel*>(m));
+  QCOMPARE(m->rowCount(), 0);
+  QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value Ax.1"));
+  // A drive with both axes: every parameter listed.
+  for (T_Def_Param& p : t.T_Pole_Param)
+    for (int a = 0; a < 2; ++a) {
+      p.Axis_Param[a].Enable = a == 0 || p.Combine == 0;
+      p.Axis_Param[a].Correct_Value = a == 0 || p.Combine == 0;
+    }
+  Fill_Param_Grid();
+  int monitored = -1;
+  int listed = 0;
+  for (int r = 0; r < m->rowCount(); ++r) {
+    const int e = m->Param_Index(r);
+    if (e < 0) continue;
+    ++listed;
+    if (monitored < 0 && t.T_Pole_Param[e].Monitoring_Type == 1 && t.T_Pole_Param[e].Unit_Type == 0 &&
+        !t.T_Pole_Param[e].Combine)
+      monitored = r;
+  }
+  int parameters = 0;
+  for (const T_Def_Param& p : t.T_Pole_Param) parameters += Is_Second_Row_Type(p.Unit_Type) ? 0 : 1;
+  QCOMPARE(listed, parameters);
+  QVERIFY(monitored >= 0);
+  // The refresh timer rewrites monitored rows while the parameter page is shown.
+  t.Store_Value(m->Param_Index(monitored), 1, 4321);
+  f.IceTabSet_Hl->setCurrentIndex(0);
+  f.Timer_Monitor_ParamTimer();
+  QCOMPARE(m->Cell_Text(monitored, 2), QStringLiteral("0"));
+  f.IceTabSet_Hl->Set_Modified(1, false);
+  f.IceTabSet_Hl->setCurrentIndex(1);
+  f.Timer_Monitor_ParamTimer();
+  QCOMPARE(m->Cell_Text(monitored, 2), QStringLiteral("4 321"));
+  // On a small screen.
+  f.resize(1366, 768);
+  QApplication::processEvents();
+  f.Layout_Main_Grids();
+  QApplication::processEvents();
+  Save_Screenshot(&f, QStringLiteral("main_window_parameters_filled_1366x768"));
 }
 
 QTEST_MAIN(tst_Main_Window)
