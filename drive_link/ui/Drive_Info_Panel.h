@@ -1,17 +1,18 @@
 // The drive-information panel: a panel group (CategoryPanelGroup_Drive_Info)
-// holding one panel (CategoryPanel_Drive_Info, caption "Drive Info") with six
-// caption labels (Label_Popis_*) and six value labels
-// (Label_Drive_Info_*). Every text is shown as plain text: the values come
-// from the drive.
+// holding one collapsible panel (CategoryPanel_Drive_Info, caption "Drive
+// Info" on its header button) with six caption labels (Label_Popis_*) and six
+// value labels (Label_Drive_Info_*). Every text is shown as plain text: the
+// values come from the drive.
 #pragma once
 
+#include <QFrame>
 #include <QWidget>
 #include <array>
 
 #include "Drive_Info.h"
 
-class QGroupBox;
 class QLabel;
+class QToolButton;
 
 class TDrive_Info_Panel : public QWidget {
   Q_OBJECT
@@ -28,12 +29,23 @@ class TDrive_Info_Panel : public QWidget {
   // The six value labels become "-".
   void Clear_Drive_Info();
 
-  QGroupBox* Panel() const { return panel_; }
+  // Collapsing hides the labels; the group's height follows: panel height + 2,
+  // and 3 more while the panel is expanded. A click on the header toggles it.
+  void Set_Collapsed(bool collapsed);
+  bool Collapsed() const;
+
+  QFrame* Panel() const { return panel_; }
+  QToolButton* Header() const { return header_; }
+  QString Caption() const;
   QLabel* Caption_Label(int field) const { return captions_[size_t(field)]; }
   QLabel* Value_Label(int field) const { return values_[size_t(field)]; }
 
  private:
-  QGroupBox* panel_ = nullptr;
+  void Fit_Group_Height();
+
+  QFrame* panel_ = nullptr;
+  QToolButton* header_ = nullptr;
+  QWidget* body_ = nullptr;
   std::array<QLabel*, Field_Count> captions_{};
   std::array<QLabel*, Field_Count> values_{};
 };

@@ -1,7 +1,7 @@
 // The drive-information panel as a real widget: object names the text table
-// and the tests find, captions, plain-text values, the panel caption and
-// height, the texts of a simulated drive shown and cleared.
-#include <QGroupBox>
+// and the tests find, captions, plain-text values, the panel caption, height
+// and collapse, the texts of a simulated drive shown and cleared.
+#include <QToolButton>
 #include <QLabel>
 #include <QtTest>
 
@@ -47,8 +47,22 @@ class Tst_Drive_Info_Panel : public QObject {
       QCOMPARE(caption->textFormat(), Qt::PlainText);
     }
     panel->Init_Drive_Info();
-    QCOMPARE(panel->Panel()->title(), QStringLiteral("Drive Info"));
-    QCOMPARE(panel->height(), panel->Panel()->sizeHint().height() + 5);
+    QCOMPARE(panel->Caption(), QStringLiteral("Drive Info"));
+    QCOMPARE(panel->Panel()->accessibleName(), QStringLiteral("Drive Info"));
+    const int expanded_panel = panel->Panel()->height();
+    QCOMPARE(panel->height(), expanded_panel + 5);
+    // A click on the header collapses the panel and the group follows; another expands it.
+    window.show();
+    QTest::mouseClick(panel->Header(), Qt::LeftButton);
+    QVERIFY(panel->Collapsed());
+    QVERIFY(!panel->Value_Label(0)->isVisible());
+    QVERIFY(panel->Panel()->height() < expanded_panel);
+    QCOMPARE(panel->height(), panel->Panel()->height() + 2);
+    QTest::mouseClick(panel->Header(), Qt::LeftButton);
+    QVERIFY(!panel->Collapsed());
+    QVERIFY(panel->Value_Label(0)->isVisible());
+    QCOMPARE(panel->Panel()->height(), expanded_panel);
+    QCOMPARE(panel->height(), expanded_panel + 5);
 
     // Read from a simulated drive and shown; a text that looks like markup stays text.
     TReal_Comm_Library lib;
