@@ -103,18 +103,19 @@ void Run_Job_Thread(const T_Job& job, TProgress_Display* display) {
 }
 
 bool End_Job(const T_Job& job) {
-  bool ok = false;
   const int32_t job_error = Job_Error;
   const int32_t comm_error = Job_Comm_Error;
-  const bool reports_job_error = job_error != 0 && static_cast<bool>(job.Report_Job_Error);
+  const bool failed = !g_job_failure.empty();
+  const bool reports_job_error = !failed && job_error != 0 && static_cast<bool>(job.Report_Job_Error);
   const bool reports_comm_error = comm_error != 0 && job.Comm_Context != 0;
-  if (!g_job_failure.empty()) {
+  if (failed) {
     Add_Message_Text(QStringLiteral("   - "), Log_Colour::Black);
     Add_Message_Text_Style(QStringLiteral("Job %1 ended by an internal error: %2\n")
                                .arg(job.Code)
                                .arg(QString::fromStdString(g_job_failure)),
                            Log_Colour::Red, TFont_Style::Bold);
-  } else if (job.Job_Error_First && reports_job_error) {
+  }
+  if (job.Job_Error_First && reports_job_error) {
     job.Report_Job_Error(job_error);
   } else if (reports_comm_error) {
     Link_Context().link->Comm_Error_Latch = true;
@@ -122,9 +123,8 @@ bool End_Job(const T_Job& job) {
     Zobrazeni_Chyby_Komunikace(comm_error, job.Comm_Context);
   } else if (reports_job_error) {
     job.Report_Job_Error(job_error);
-  } else {
-    ok = true;
   }
+  bool ok = !failed && !reports_job_error && !reports_comm_error;
   if (g_disconnect_pending.exchange(false)) {
     Link_Context().host->Disconnect_Device(true);
     ok = false;
