@@ -55,18 +55,23 @@ TDrive_Info_Panel::TDrive_Info_Panel(QWidget* parent) : QWidget(parent) {
   body_ = new QWidget(panel_);
   pv->addWidget(body_);
 
+  // Each caption above its value: the panel is narrow (the left column of the
+  // parameter page) and a firmware build needs the whole width.
   auto* g = new QGridLayout(body_);
   g->setContentsMargins(4, 2, 4, 4);
-  g->setVerticalSpacing(2);
+  g->setVerticalSpacing(0);
+  g->setColumnMinimumWidth(0, 8);
   g->setColumnStretch(1, 1);
   for (int i = 0; i < Field_Count; ++i) {
     const QString caption = QString::fromLatin1(Label_Names[i][0]);
     captions_[size_t(i)] = Make_Label(body_, caption, Designed_Text(QStringLiteral("TForm1"), caption));
     values_[size_t(i)] = Make_Label(body_, QString::fromLatin1(Label_Names[i][1]), QStringLiteral("-"));
     values_[size_t(i)]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    values_[size_t(i)]->setMinimumWidth(0);
+    values_[size_t(i)]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     captions_[size_t(i)]->setBuddy(values_[size_t(i)]);
-    g->addWidget(captions_[size_t(i)], i, 0);
-    g->addWidget(values_[size_t(i)], i, 1);
+    g->addWidget(captions_[size_t(i)], 2 * i, 0, 1, 2);
+    g->addWidget(values_[size_t(i)], 2 * i + 1, 1);
   }
   connect(header_, &QToolButton::clicked, this, [this] { Set_Collapsed(!Collapsed()); });
 }
