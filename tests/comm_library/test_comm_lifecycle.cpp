@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "Comm_Func.h"
+#include "Comm_Interface.h"
 #include "Comm_Test_Support.h"
 
 using namespace comm_test;
@@ -193,6 +196,45 @@ TEST_F(Comm_Threads, DestroyWhileARequestWaits) {
   EXPECT_EQ(queued_result.load(), KRV_No_Connection);
   EXPECT_EQ(drive1.received_count(), 1u);
   EXPECT_EQ(Read_One(Drive_IP(1)), KRV_No_Connection);
+}
+
+// Works on the interface object, which the exports enter and leave around
+// each call: the call below stays inside for a while after its request gave up.
+TEST(Comm_Interface_Lifecycle, ShutdownWaitsForTheCallsInside) {
+  krv_sim::DriveSim drive{1};
+  drive.set_silent(true);  // the answer never comes: the request waits until the shutdown
+  std::unique_ptr<krl::TComm_Interface> itf = krl::TComm_Interface::Create();
+  ASSERT_TRUE(itf);
+  ASSERT_EQ(itf->Open_Connection("lo"), 0);
+  std::mutex m;
+  std::condition_variable cv;
+  bool looked = false;
+  std::atomic<bool> left{false};
+  std::atomic<int32_t> result{-1};
+  std::thread call([&] {
+    if (!itf->Enter()) return;
+    T_RW_Item it = Item(Cmd_Read, 1, 1);
+    int32_t err = 0;
+    result = itf->Send_Buffer(&it, 1, Drive_IP(1), &err, 60000);
+    {  // until the main thread has looked, or 300 ms: a shutdown that waits never lets it look
+      std::unique_lock lock(m);
+      cv.wait_for(lock, 300ms, [&] { return looked; });
+    }
+    left = true;
+    itf->Leave();
+  });
+  ASSERT_TRUE(drive.wait_received(1, Sim_Wait));
+  itf->Shutdown();
+  const bool left_before_shutdown_returned = left;
+  {
+    std::lock_guard lock(m);
+    looked = true;
+  }
+  cv.notify_all();
+  call.join();
+  EXPECT_TRUE(left_before_shutdown_returned);
+  EXPECT_EQ(result.load(), KRV_No_Connection);
+  EXPECT_FALSE(itf->Enter()) << "no call gets in after the shutdown";
 }
 
 TEST_F(Comm_Threads, CloseAndOpenWaitForTheRunningRequest) {

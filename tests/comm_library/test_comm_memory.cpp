@@ -167,6 +167,7 @@ TEST_F(Comm_Memory, PLCChunksSentOnceEach) {
       {"1024 bytes", 0x100, 1024, {{30, 0x100, 1024}}},
       {"1025 bytes", 0x100, 1025, {{30, 0x100, 1024}, {30, 0x500, 1}}},
       {"top of the memory", 0x3FFFFFFF, 1, {{30, 0x3FFFFFFF, 1}}},
+      {"a chunk that ends at the top", 0x3FFFFC00, 1024, {{30, 0x3FFFFC00, 1024}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,7 +214,7 @@ TEST_F(Comm_Memory, PLCNeverResends) {
 }
 
 TEST_F(Comm_Memory, PLCArgumentsRefusedWithNothingSent) {
-  std::vector<uint8_t> data(16);
+  std::vector<uint8_t> data(4096);
   int32_t done = 0;
   struct Case {
     uint8_t command;
@@ -221,9 +222,14 @@ TEST_F(Comm_Memory, PLCArgumentsRefusedWithNothingSent) {
     uint32_t count;
     int32_t result;
   };
+  // a transfer that would run past the top of the memory is refused as a whole
   for (Case c : {Case{29, 0, 1, KRV_Invalid_Command}, Case{Cmd_Word_Read, 0, 1, KRV_Invalid_Command},
-                 Case{Cmd_PLC_Read, 0x40000000, 1, KRV_Invalid_Offset}, Case{Cmd_PLC_Write, 0, 0, KRV_No_Registers}})
+                 Case{Cmd_PLC_Read, 0x40000000, 1, KRV_Invalid_Offset}, Case{Cmd_PLC_Write, 0, 0, KRV_No_Registers},
+                 Case{Cmd_PLC_Write, 0x3FFFFF00, 4096, KRV_Invalid_Offset},
+                 Case{Cmd_PLC_Read, 0x3FFFFFFF, 2, KRV_Invalid_Offset}}) {
+    SCOPED_TRACE(c.address);
     EXPECT_EQ(Send_PLC_Mem(c.command, c.address, data.data(), c.count, &done, Drive_IP(1), 50), c.result);
+  }
   EXPECT_EQ(Send_PLC_Mem(Cmd_PLC_Read, 0, nullptr, 1, &done, Drive_IP(1), 50), KRV_No_Registers);
   EXPECT_EQ(Send_PLC_Mem(Cmd_PLC_Read, 0, data.data(), 1, nullptr, Drive_IP(1), 50), KRV_No_Registers);
   EXPECT_EQ(drive.received_count(), 0u);

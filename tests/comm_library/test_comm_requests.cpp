@@ -102,6 +102,25 @@ TEST_F(Comm_Detect, ResultIsResetOnEveryCall) {
   EXPECT_EQ(Send_Device_Detect_Buffer(table.data(), 4, 100), KRV_OK);
 }
 
+TEST_F(Comm_Detect, TableFullSticksWhenALaterAnswerFits) {
+  // Capacity 1: drive 1 takes the entry, drive 2 finds no room 50 ms later,
+  // and drive 1's second answer 100 ms after the broadcast fits again.
+  Fault_Rule again;
+  again.action = Fault::Duplicate;
+  again.command = Fault_Rule::Detect;
+  again.copy_interval_ms = 100;
+  drive1.add_fault(again);
+  Fault_Rule later;
+  later.action = Fault::Delay;
+  later.command = Fault_Rule::Detect;
+  later.delay_ms = 50;
+  drive2.add_fault(later);
+  T_Detect_Entry one[1] = {};
+  EXPECT_EQ(Send_Device_Detect_Buffer(one, 1, 250), KRV_Detect_Table_Full);
+  EXPECT_EQ(V(one[0].Detect_IP), Drive_IP(1));
+  EXPECT_EQ(V(one[0].Hits), 2) << "the last answer found its entry";
+}
+
 TEST_F(Comm_Detect, RequestsToADriveFollowTheBroadcast) {
   drive1.set_unknown_registers_present(true);
   std::vector<T_Detect_Entry> table(4);
@@ -266,6 +285,71 @@ TEST_F(Comm_Registers, AnswersThatGoWrong) {
   }
 }
 
+TEST_F(Comm_Registers, MismatchesRestartTheClockAtMostFourTimesPerSend) {
+  // The first request is answered with a mismatch, and again every 30 ms for
+  // 1.2 s; the resend gets the right answer.
+  constexpr int Pace_ms = 30;
+  constexpr int Copies = 40;
+  constexpr uint32_t Timeout = 100;
+  Fault_Rule wrong;
+  wrong.action = Fault::Mismatch;
+  wrong.count = 1;
+  Fault_Rule paced;
+  paced.action = Fault::Duplicate;
+  paced.count = 1;
+  paced.copies = Copies;
+  paced.copy_interval_ms = Pace_ms;
+  Arm_Fault(drive, wrong);
+  drive.add_fault(paced);
+  drive.set_register(1, 1, krv_sim::Register::raw(0x55));
+  std::vector<T_RW_Item> items = {Item(Cmd_Read, 1, 1)};
+  ASSERT_EQ(Send(items, nullptr, Timeout), KRV_OK);
+  EXPECT_EQ(V(items[0].Value), 0x55);
+  const std::vector<krv_sim::Log_Entry> requests = drive.received();
+  ASSERT_EQ(requests.size(), 2u);
+  const auto gap = requests[1].time - requests[0].time;
+  // the mismatches at 0, 30, 60 and 90 ms each restart the clock: no resend before 90 + 100 ms
+  EXPECT_GE(gap, std::chrono::milliseconds(3 * Pace_ms + Timeout));
+  // later ones do not: they would have held the first send for the whole 1.2 s
+  EXPECT_LT(gap, std::chrono::milliseconds(Copies * Pace_ms));
+}
+
+TEST_F(Comm_Registers, DatagramsWithoutTheHeaderAreNoAnswers) {
+  // The right answer leaves 130 ms after the request, after the 100 ms
+  // time-out; datagrams without the header come before it every 30 ms. They
+  // must not restart the clock: the request is sent again at 100 ms.
+  const std::pair<const char*, std::vector<uint8_t>> junk[] = {
+      {"0-byte datagrams", {}},
+      {"1-byte datagrams", {0x52}},
+      {"wrong header", {0x4B, 0x52, Cmd_Read, 1, 1, 0, 0x55, 0, 0, 0}},
+  };
+  drive.set_register(1, 1, krv_sim::Register::raw(0x55));
+  for (const auto& [name, bytes] : junk) {
+    SCOPED_TRACE(name);
+    Fault_Rule late;
+    late.action = Fault::Delay;
+    late.delay_ms = 130;
+    late.count = 1;
+    Fault_Rule paced;
+    paced.action = Fault::Duplicate;
+    paced.count = 1;
+    paced.copies = 3;
+    paced.copy_interval_ms = 30;
+    paced.copy_bytes = bytes;
+    Arm_Fault(drive, late);
+    drive.add_fault(paced);
+    std::vector<T_RW_Item> items = {Item(Cmd_Read, 1, 1)};
+    EXPECT_EQ(Send(items, nullptr, 100), KRV_OK);
+    EXPECT_EQ(V(items[0].Value), 0x55);
+    EXPECT_EQ(drive.received_count(), 2u);
+    // The late answer must not reach the next case: once it has left, one more
+    // exchange makes sure the library has seen it.
+    ASSERT_TRUE(drive.wait_sent(5, Sim_Wait));
+    std::vector<T_RW_Item> other = {Item(Cmd_Read, 2, 2)};
+    EXPECT_EQ(Send(other), KRV_OK);
+  }
+}
+
 TEST_F(Comm_Registers, ForeignHostCannotConfirmAWrite) {
   Fault_Rule rule;
   rule.action = Fault::Foreign_Source;
@@ -405,4 +489,33 @@ TEST_F(Comm_Registers, DebugExchange) {
   drive.set_silent(true);
   EXPECT_EQ(Send_Debug(data.data(), 10, answer.data(), &n, Drive_IP(1), Short_Timeout_ms), KRV_Timeout);
   EXPECT_EQ(drive.received_count(), 4u);
+}
+
+TEST_F(Comm_Registers, AnyAnswerEndsTheDebugWait) {
+  struct Case {
+    const char* name;
+    Fault action;
+    int32_t result;
+    size_t sends;
+  };
+  const Case cases[] = {
+      {"not a debug record", Fault::Unknown_Command, KRV_OK, 1},
+      {"another record", Fault::Mismatch, KRV_OK, 1},
+      {"header only", Fault::Header_Only, KRV_OK, 1},
+      {"no header: no answer", Fault::One_Byte, KRV_Timeout, 4},
+      {"wrong header: no answer", Fault::Wrong_Header, KRV_Timeout, 4},
+  };
+  const uint8_t data[4] = {1, 2, 3, 4};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fault_Rule rule;
+    rule.action = c.action;
+    rule.field = krv_sim::Field::Command;
+    Arm_Fault(drive, rule);
+    uint8_t answer[8] = {};
+    int32_t n = -1;
+    EXPECT_EQ(Send_Debug(data, 4, answer, &n, Drive_IP(1), Short_Timeout_ms), c.result);
+    EXPECT_EQ(n, 0) << "only a debug record carries data";
+    EXPECT_EQ(drive.received_count(), c.sends);
+  }
 }

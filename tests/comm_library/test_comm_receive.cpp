@@ -1,0 +1,288 @@
+// The receive thread: what it drops on arrival, what it survives, and floods
+// of datagrams that must not stretch requests, Close_Connection or
+// Destroy_Interface past their bounds. A plain socket at 127.0.0.5:502 plays a
+// drive that never answers, so floods can come from the peer's own address.
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "Comm_Interface.h"
+#include "Comm_Test_Support.h"
+
+using namespace comm_test;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<uint8_t>;
+
+sockaddr_in Address(uint32_t ip_host_order, uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(ip_host_order);
+  return a;
+}
+
+// A plain UDP socket bound to 127.0.0.x:port (port 0: any free port).
+class Plain_Socket {
+ public:
+  Plain_Socket(uint8_t last_octet, uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in a = Address(krv_sim::ipv4(127, 0, 0, last_octet), port);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+      ADD_FAILURE() << "cannot bind 127.0.0." << int(last_octet) << ":" << port;
+    }
+  }
+  ~Plain_Socket() { ::close(fd_); }
+  Plain_Socket(const Plain_Socket&) = delete;
+  Plain_Socket& operator=(const Plain_Socket&) = delete;
+
+  void Send(const sockaddr_in& to, const Bytes& b) const {
+    ::sendto(fd_, b.data(), b.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  }
+  // The sender of the next datagram that arrives (within Sim_Wait).
+  std::optional<sockaddr_in> Next_Sender() const {
+    timeval limit{5, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    uint8_t buf[1501];
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    if (::recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len) < 0) return std::nullopt;
+    return from;
+  }
+  // Drops whatever has arrived so far.
+  void Drain() const {
+    uint8_t buf[1501];
+    while (::recv(fd_, buf, sizeof buf, MSG_DONTWAIT) >= 0) {
+    }
+  }
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Sends `datagrams` in turn to `to` from `from`, as fast as the socket takes
+// them, until stopped.
+class Flood {
+ public:
+  Flood(const Plain_Socket& from, sockaddr_in to, std::vector<Bytes> datagrams)
+      : datagrams_(std::move(datagrams)), thread_([this, fd = from.Fd(), to] { Run(fd, to); }) {}
+  ~Flood() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void Run(int fd, sockaddr_in to) {
+    constexpr size_t Batch = 64;
+    mmsghdr msgs[Batch] = {};
+    iovec iov[Batch];
+    for (size_t i = 0; i < Batch; ++i) {
+      Bytes& d = datagrams_[i % datagrams_.size()];
+      iov[i] = {d.data(), d.size()};
+      msgs[i].msg_hdr.msg_name = &to;
+      msgs[i].msg_hdr.msg_namelen = sizeof to;
+      msgs[i].msg_hdr.msg_iov = &iov[i];
+      msgs[i].msg_hdr.msg_iovlen = 1;
+    }
+    while (!stop_) ::sendmmsg(fd, msgs, Batch, 0);
+  }
+  std::vector<Bytes> datagrams_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Waits until `done` holds, checking every millisecond, at most Sim_Wait.
+template <class F>
+bool Eventually(F done) {
+  const auto limit = Clock::now() + Sim_Wait;
+  while (!done()) {
+    if (Clock::now() > limit) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+template <class F>
+Clock::duration Duration_Of(F f) {
+  const auto start = Clock::now();
+  f();
+  return Clock::now() - start;
+}
+
+int32_t Read_One(krl::TComm_Interface& itf, int drive, uint32_t timeout) {
+  T_RW_Item it = Item(Cmd_Read, 1, 1);
+  int32_t err = 0;
+  return itf.Send_Buffer(&it, 1, Drive_IP(drive), &err, timeout);
+}
+
+const Bytes Answer_Like = {0x52, 0x4B, Cmd_Read, 1, 1, 0, 1, 2, 3, 4};  // the answer to a read of (1, 1)
+
+// The library aimed at the silent peer 127.0.0.5:502, and the library's own
+// address as the peer saw it.
+struct Aimed_Library {
+  Aimed_Library() : peer(5, 502) {
+    itf = krl::TComm_Interface::Create();
+    if (!itf || itf->Open_Connection("lo") != 0) {
+      ADD_FAILURE() << "cannot open the library";
+      return;
+    }
+    EXPECT_EQ(Read_One(*itf, 5, 10), KRV_Timeout);  // the peer never answers
+    if (auto from = peer.Next_Sender()) library = *from;
+    else ADD_FAILURE() << "the peer saw no request";
+  }
+  Plain_Socket peer;
+  std::unique_ptr<krl::TComm_Interface> itf;
+  sockaddr_in library{};
+};
+
+}  // namespace
+
+TEST(Comm_Receive, DatagramsNotFromThePeerOrWithoutHeaderAreDroppedOnArrival) {
+  Aimed_Library lib;
+  ASSERT_TRUE(lib.itf);
+  krl::TComm_Interface& itf = *lib.itf;
+  Plain_Socket foreign(99, 502);     // another host, on the drives' port
+  Plain_Socket other_port(5, 0);     // the peer's address, another port
+  // Sends `n` datagrams and waits until the receive thread has had them all.
+  auto deliver = [&](const Plain_Socket& from, const Bytes& b, int n) {
+    for (int i = 0; i < n; ++i) {
+      const int32_t before = itf.Datagrams_Received();
+      from.Send(lib.library, b);
+      ASSERT_TRUE(Eventually([&] { return itf.Datagrams_Received() > before; }));
+    }
+  };
+  struct Case {
+    const char* name;
+    const Plain_Socket* from;
+    Bytes bytes;
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"another host", &foreign, Answer_Like, true},
+      {"another port of the peer", &other_port, Answer_Like, true},
+      {"0 bytes from the peer", &lib.peer, {}, true},
+      {"1 byte from the peer", &lib.peer, {0x52}, true},
+      {"wrong header from the peer", &lib.peer, {0x4B, 0x52, Cmd_Read, 1, 1, 0, 1, 2, 3, 4}, true},
+      {"header only from the peer", &lib.peer, {0x52, 0x4B}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t before = itf.Datagrams_Dropped();
+    deliver(*c.from, c.bytes, 3);
+    EXPECT_EQ(itf.Datagrams_Dropped() - before, c.dropped ? 3u : 0u);
+  }
+  // Datagrams from the peer wait in a ring of fixed size while no request
+  // takes them; what does not fit is dropped.
+  EXPECT_EQ(Read_One(itf, 5, 1), KRV_Timeout);  // a request empties the ring before it sends
+  const uint64_t before = itf.Datagrams_Dropped();
+  deliver(lib.peer, Answer_Like, int(krl::TComm_Interface::Rx_Ring_Size) + 10);
+  EXPECT_EQ(itf.Datagrams_Dropped() - before, 10u);
+}
+
+TEST(Comm_Receive, AnExceptionInTheCallbackDropsOnlyThatDatagram) {
+  Plain_Socket peer(5, 502);
+  std::mutex m;
+  std::vector<Bytes> handed;
+  krl::TUDP_Client client;
+  client.Create_Client([&](const uint8_t* data, size_t length, const sockaddr_in&) {
+    if (length == 1) throw std::bad_alloc();
+    std::lock_guard lock(m);
+    handed.emplace_back(data, data + length);
+  });
+  krl::T_Conn_Data conn;
+  conn.IP_Address = Drive_IP(5);
+  conn.Port = 502;
+  conn.Source_Adapter_Enable = true;
+  conn.Source_Adapter_IP = htonl(krv_sim::ipv4(127, 0, 0, 1));
+  ASSERT_TRUE(client.Connect_Server(conn));
+  const uint8_t hello[2] = {0x52, 0x4B};
+  ASSERT_EQ(client.Send_Data(hello, 2), 0);
+  const std::optional<sockaddr_in> library = peer.Next_Sender();
+  ASSERT_TRUE(library);
+  for (const Bytes& b : {Bytes{1}, Bytes{2, 2}, Bytes{3}, Bytes{4, 4, 4}}) peer.Send(*library, b);
+  ASSERT_TRUE(Eventually([&] { return client.Server_Info().Poc_Paketu >= 4; }));
+  client.Disconnect_Server();
+  std::lock_guard lock(m);
+  EXPECT_EQ(handed, (std::vector<Bytes>{{2, 2}, {4, 4, 4}}));
+}
+
+// ---------------------------------------------------------------- floods
+
+// Each call under a flood ends within a bound of several time-outs: a request
+// waits at most 4 sends of one time-out and 4 restarts each (20 time-outs);
+// stopping the receive thread takes about one datagram. The bounds catch a
+// hang, they measure no speed.
+constexpr uint32_t Flood_Timeout_ms = 100;
+constexpr auto Request_Bound = std::chrono::milliseconds(30 * Flood_Timeout_ms);
+constexpr auto Stop_Bound = std::chrono::milliseconds(10 * Flood_Timeout_ms);
+
+class Comm_Flood : public ::testing::Test {
+ protected:
+  // From the peer's own address: mismatching answers and datagrams without the header.
+  std::unique_ptr<Flood> Own_Address_Flood() {
+    return std::make_unique<Flood>(lib.peer, lib.library,
+                                   std::vector<Bytes>{{0x52, 0x4B, Cmd_Read, 9, 9, 0, 1, 2, 3, 4}, {}, {0x52}});
+  }
+  // From another host on the drives' port: answers that would match.
+  std::unique_ptr<Flood> Foreign_Flood() {
+    return std::make_unique<Flood>(foreign, lib.library, std::vector<Bytes>{Answer_Like});
+  }
+  Aimed_Library lib;
+  Plain_Socket foreign{99, 502};
+};
+
+TEST_F(Comm_Flood, RequestsEndWithinTheirBound) {
+  ASSERT_TRUE(lib.itf);
+  int32_t result = -1;
+  {  // the silent peer, flooded from its own address and from another host
+    auto own = Own_Address_Flood();
+    auto other = Foreign_Flood();
+    ASSERT_TRUE(Eventually([&] { return lib.itf->Datagrams_Received() > 1000; }));
+    EXPECT_LT(Duration_Of([&] { result = Read_One(*lib.itf, 5, Flood_Timeout_ms); }), Request_Bound);
+    EXPECT_EQ(result, KRV_Timeout);
+  }
+  // a drive that answers, flooded from another host: an answer may be lost on the way, no more
+  krv_sim::DriveSim::Options options;
+  options.hear_broadcast = false;  // 0.0.0.0:502 would clash with the peer's socket
+  krv_sim::DriveSim drive{options};
+  drive.set_unknown_registers_present(true);
+  EXPECT_EQ(Read_One(*lib.itf, 1, Timeout_ms), KRV_OK);
+  const krv_sim::Endpoint library = drive.received().at(0).source;
+  drive.set_log_limit(0);
+  Flood other(foreign, Address(library.ip, library.port), {Answer_Like});
+  const uint64_t dropped = lib.itf->Datagrams_Dropped();
+  ASSERT_TRUE(Eventually([&] { return lib.itf->Datagrams_Dropped() > dropped + 1000; }));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_LT(Duration_Of([&] { result = Read_One(*lib.itf, 1, Flood_Timeout_ms); }), Request_Bound);
+    EXPECT_TRUE(result == KRV_OK || result == KRV_Timeout) << result;
+  }
+}
+
+TEST_F(Comm_Flood, CloseAndDestroyEndWithinTheirBound) {
+  ASSERT_TRUE(lib.itf);
+  {
+    auto own = Own_Address_Flood();
+    auto other = Foreign_Flood();
+    ASSERT_TRUE(Eventually([&] { return lib.itf->Datagrams_Received() > 1000; }));
+    EXPECT_LT(Duration_Of([&] { lib.itf->Close_Connection(); }), Stop_Bound);
+  }
+  ASSERT_EQ(lib.itf->Open_Connection("lo"), 0);
+  lib.peer.Drain();
+  EXPECT_EQ(Read_One(*lib.itf, 5, 10), KRV_Timeout);  // aimed at the peer again, from a new socket
+  const std::optional<sockaddr_in> library = lib.peer.Next_Sender();
+  ASSERT_TRUE(library);
+  lib.library = *library;
+  auto own = Own_Address_Flood();
+  auto other = Foreign_Flood();
+  ASSERT_TRUE(Eventually([&] { return lib.itf->Datagrams_Received() > 1000; }));
+  EXPECT_LT(Duration_Of([&] { lib.itf.reset(); }), Stop_Bound);  // what Destroy_Interface does
+}
