@@ -60,8 +60,11 @@ class TComm_Interface {
   int32_t Send_Debug(const uint8_t* data, size_t length, uint8_t* answer, int32_t* answer_length, uint32_t ip,
                      uint32_t timeout_ms);
 
-  // Datagrams the receive thread has taken from the socket since it was aimed.
+  // Datagrams the receive thread has taken from the socket since it was aimed
+  // and either queued or dropped.
   int32_t Datagrams_Received() const { return Client_.Server_Info().Poc_Paketu; }
+  // Received datagrams that wait for the requester; more are dropped.
+  static constexpr uint64_t Rx_Ring_Size = 256;
   // Datagrams the receive thread dropped: no header, not from the peer, or
   // the ring full.
   uint64_t Datagrams_Dropped() const { return Rx_Dropped_.load(std::memory_order_relaxed); }
@@ -82,7 +85,6 @@ class TComm_Interface {
     size_t Length;
     uint8_t Data[Buffer_Size];  // only the first Length bytes are ever written or read
   };
-  static constexpr uint64_t Rx_Ring_Size = 256;  // datagrams waiting for the requester; more are dropped
 
   // Receive thread: sender and header check, then into the ring.
   void On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from);

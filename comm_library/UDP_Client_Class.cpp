@@ -119,13 +119,12 @@ void TUDP_Client::Receive_Loop() {
     const ssize_t n = ::recvfrom(Socket_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
     if (Stop_.load()) break;
     if (n < 0 || from.sin_family != AF_INET) continue;  // an error, or no datagram: wait again
-    ++Server_Info_.Poc_Paketu;
-    if (!CB_Send_Data_) continue;
     try {
-      CB_Send_Data_(buffer, size_t(n), from);
+      if (CB_Send_Data_) CB_Send_Data_(buffer, size_t(n), from);
     } catch (...) {
       // whatever went wrong with this datagram, it is dropped and the thread goes on
     }
+    ++Server_Info_.Poc_Paketu;  // counted once the callback has had it
   }
   Server_Info_.Stav_Pripojeni = Stav_Bez_Socketu;
 }
