@@ -375,6 +375,27 @@ TEST_F(Bus_Scan_E2E, FailedDetectionShowsTheErrorAndStartsNoIdentification) {
   EXPECT_EQ(d1.received_count(), 0u);
 }
 
+TEST_F(Bus_Scan_E2E, FullTableShowsItsRowsAndTheErrorWithoutIdentification) {
+  CommApi api = lib.Api();
+  // More devices than the table holds: the library fills all 256 entries and
+  // reports code 5.
+  api.Send_Device_Detect_Buffer = [](T_Detect_Entry* table, int32_t capacity, uint32_t) -> int32_t {
+    for (int32_t i = 0; i < capacity; ++i) table[i] = T_Detect_Entry{1, htonl(0x7F010000u + uint32_t(i))};
+    return KRV_Detect_Table_Full;
+  };
+  api.Send_Buffer = [](T_RW_Item*, uint32_t, uint32_t, int32_t*, uint32_t) -> int32_t {
+    ADD_FAILURE() << "no identification after a failed detection";
+    return KRV_OK;
+  };
+  TBus_Scan scan(api, settings);
+  EXPECT_FALSE(scan.Scan_Bus_Devices());
+  EXPECT_FALSE(scan.Thread_Exists());
+  ASSERT_EQ(scan.Rows().size(), size_t(Detect_Table_Size));
+  EXPECT_EQ(scan.Rows()[255].Columns[Scan_Col_IP], QStringLiteral("127.1.0.255"));
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].message, QStringLiteral("Network scan error:\n\n   - Detected more devices than buffer size."));
+}
+
 TEST_F(Bus_Scan_E2E, NoConnectionEndsTheThreadAtOnce) {
   DriveSim d1(1), d2(2);
   CommApi api = lib.Api();
