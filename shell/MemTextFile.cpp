@@ -93,7 +93,10 @@ QString TMemTextFile::Decode_Bytes(const QByteArray& bytes, TText_Encoding* foun
   QString text;
   if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
     enc = TText_Encoding::UTF8_BOM;
+    // QString::fromUtf8 drops a mark at the start of what it decodes; behind
+    // the file's own mark a second one is a character of the first line.
     text = QString::fromUtf8(bytes.constData() + 3, int(n - 3));
+    if (n >= 6 && p[3] == 0xEF && p[4] == 0xBB && p[5] == 0xBF) text.prepend(QChar(0xFEFF));
   } else if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
     enc = TText_Encoding::UTF16_LE;
     text = Decode_Utf16(p + 2, n - 2, false);

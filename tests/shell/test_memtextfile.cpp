@@ -51,6 +51,9 @@ std::vector<Decode_Case> Decode_Cases() {
        {"a", "b", U(u"\u017E")}},
       {"utf8_bom_blank_line_kept", QByteArray("\xEF\xBB\xBF\xC3\xA9\r\n\r\nx"), TText_Encoding::UTF8_BOM,
        {U(u"\u00E9"), "", "x"}},
+      // Only the first mark is the mark: a second one is a character of the first line.
+      {"utf8_bom_then_second_mark", QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBFx"), TText_Encoding::UTF8_BOM,
+       {QString(2, QChar(0xFEFF)) + "x"}},
       {"utf8_no_bom", QByteArray("\xC5\xBE\nend\r"), TText_Encoding::UTF8, {U(u"\u017E"), "end"}},
       {"ascii_is_utf8", QByteArray("[S]\r\nk=v"), TText_Encoding::UTF8, {"[S]", "k=v"}},
       {"cp1252_letters_and_high_block", QByteArray("caf\xE9\r\n\x80 \x81 \x9F"), TText_Encoding::Windows_1252,
