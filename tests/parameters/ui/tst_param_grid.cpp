@@ -335,6 +335,13 @@ class tst_Param_Grid : public QObject {
     QCOMPARE(basic->currentRow(), h + 1);
     QCOMPARE(p.Listed_Params(),
              p.Params_Of_Basic_Group(g) + p.Params_Of_Basic_Group(h) + p.Params_Of_Basic_Group(h + 1));
+    // Space ticks the current item; the group stays listed after the
+    // highlight moves on.
+    QTest::keyClick(basic, Qt::Key_Space);
+    QCOMPARE(basic->item(h + 1)->checkState(), Qt::Checked);
+    QTest::keyClick(basic, Qt::Key_Down);
+    QCOMPARE(p.Listed_Params(), p.Params_Of_Basic_Group(g) + p.Params_Of_Basic_Group(h) +
+                                    p.Params_Of_Basic_Group(h + 1) + p.Params_Of_Basic_Group(h + 2));
     // "All groups" ticked: every group ticked and listed.
     Click_Box(basic_all, 1);
     QVERIFY(!basic->item(h + 1)->isSelected());  // entering the All list took the highlight
