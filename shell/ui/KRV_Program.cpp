@@ -26,6 +26,7 @@
 #include "Main_Window_Sizing.h"
 #include "Param_Grid_Page.h"
 #include "Pom_Funkce.h"
+#include "Progress_Okno.h"
 #include "Secondary_Forms.h"
 #include "TForm1.h"
 #include "Textove_Funkce.h"

@@ -76,11 +76,6 @@ void TCatalogue_Form::Build_Catalogue_Controls() {
   grid->setRowStretch(row, 1);
 }
 
-TForm_Progress_Okno::TForm_Progress_Okno(QWidget* parent)
-    : TCatalogue_Form(QStringLiteral("TForm_Progress_Okno"), parent) {
-  Build_Catalogue_Controls();
-}
-
 TForm_Vyber_Registru::TForm_Vyber_Registru(QWidget* parent)
     : TCatalogue_Form(QStringLiteral("TForm_Vyber_Registru"), parent) {
   Build_Catalogue_Controls();

@@ -30,11 +30,7 @@ class TCatalogue_Form : public QDialog {
   std::unique_ptr<TText_Binder_Registration> binder_;
 };
 
-class TForm_Progress_Okno : public TCatalogue_Form {
-  Q_OBJECT
- public:
-  explicit TForm_Progress_Okno(QWidget* parent);
-};
+// TForm_Progress_Okno: see Progress_Okno.h (drive link).
 
 class TForm_Vyber_Registru : public TCatalogue_Form {
   Q_OBJECT

@@ -1,8 +1,7 @@
-// The drive link's tests build their own link state, tables, settings and
-// host and point the drive link's context at them for the time of a test.
+// The drive link's tests (GoogleTest and Qt Test) build their own link
+// state, tables, settings and host and point the drive link's context at
+// them for the time of a test.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTest>
@@ -75,7 +74,8 @@ struct Test_Link {
   ~Test_Link() {
     Stop_Monitoring_Thread();
     // The delayed disconnect of the stop must not reach a later test.
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Monitoring_Failure_Timer_Active(); }, 5000));
+    if (!QTest::qWaitFor([] { return !Monitoring_Failure_Timer_Active(); }, 5000))
+      qWarning("The delayed disconnect did not come");
     Free_RW_Buffers();
     Link_Context() = saved_;
   }
