@@ -228,6 +228,7 @@ struct DriveSim::Impl {
   std::set<uint16_t> unsupported;
   Identity identity;
   bool one_axis = false;  // of the last definition file
+  std::vector<std::shared_ptr<Sim_Function>> functions;
 
   mutable std::mutex log_m;
   mutable std::condition_variable log_cv;
@@ -266,7 +267,42 @@ struct DriveSim::Impl {
   uint8_t plc_byte(uint32_t a) const;
   void set_plc_byte(uint32_t a, uint8_t v);
   void set_message(uint8_t index, const std::vector<uint8_t>& b);
+  struct Access;
+  void sync_functions();
 };
+
+// ---------------------------------------------------------------- drive functions
+
+// The drive's state for its functions while the drive's lock is held.
+struct DriveSim::Impl::Access final : public Sim_Access {
+  explicit Access(DriveSim::Impl& d) : d_(d) {}
+  std::optional<uint32_t> value(uint8_t g, uint8_t i) const override {
+    auto it = d_.regs.find(key(g, i));
+    if (it == d_.regs.end()) return std::nullopt;
+    return it->second.r.value;
+  }
+  std::optional<Register> get_register(uint8_t g, uint8_t i) const override {
+    auto it = d_.regs.find(key(g, i));
+    if (it == d_.regs.end()) return std::nullopt;
+    return it->second.r;
+  }
+  bool set_value(uint8_t g, uint8_t i, uint32_t v) override {
+    auto it = d_.regs.find(key(g, i));
+    if (it == d_.regs.end()) return false;
+    it->second.r.value = v;
+    return true;
+  }
+  void set_register(uint8_t g, uint8_t i, const Register& reg) override { d_.regs[key(g, i)] = Reg_State{reg}; }
+  uint32_t* words() override { return d_.words.data(); }
+  int64_t clock_ms() const override { return d_.clock; }
+
+  DriveSim::Impl& d_;
+};
+
+void DriveSim::Impl::sync_functions() {
+  Access access(*this);
+  for (auto& f : functions) f->sync(access);
+}
 
 // ---------------------------------------------------------------- broadcast listener
 
@@ -595,6 +631,10 @@ uint8_t DriveSim::Impl::write_reg(uint8_t g, uint8_t i, uint32_t v, const std::v
   if (!r.in_range(v)) return St_Out_Of_Range;
   r.value = v;
   writes.push_back({g, i, v});
+  if (!functions.empty()) {
+    Access access(*this);
+    for (auto& f : functions) f->written(access, g, i, v);
+  }
   return St_OK;
 }
 
@@ -937,6 +977,7 @@ void DriveSim::Impl::handle(const Datagram& d, bool broadcast) {
     if (rs->rule.action == Fault::Status) status_rules.push_back(&rs->rule);
   std::vector<std::array<uint32_t, 3>> writes;
   std::vector<Record> arecs;
+  sync_functions();
   std::vector<uint8_t> a = answer(q, recs, status_rules, writes, arecs);
   history.push_back(a);
   if (history.size() > 64) history.pop_front();
@@ -1241,6 +1282,24 @@ bool DriveSim::wait_sent(size_t k, std::chrono::milliseconds timeout) const {
 void DriveSim::advance_clock(int64_t ms) {
   std::lock_guard lk(impl_->m);
   impl_->clock += ms;
+  impl_->sync_functions();
+}
+
+void DriveSim::add_function(std::shared_ptr<Sim_Function> function) {
+  std::lock_guard lk(impl_->m);
+  impl_->functions.push_back(std::move(function));
+}
+
+void DriveSim::remove_function(const Sim_Function* function) {
+  std::lock_guard lk(impl_->m);
+  std::erase_if(impl_->functions, [&](const std::shared_ptr<Sim_Function>& f) { return f.get() == function; });
+}
+
+void DriveSim::with_state(const std::function<void(Sim_Access&)>& f) {
+  std::lock_guard lk(impl_->m);
+  impl_->sync_functions();
+  Impl::Access access(*impl_);
+  f(access);
 }
 
 int64_t DriveSim::clock_ms() const {

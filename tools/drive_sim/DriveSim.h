@@ -185,6 +185,35 @@ struct Log_Entry {
   bool broadcast = false;  // Received: heard through the shared broadcast socket
 };
 
+// ---------------------------------------------------------------- drive functions
+
+// The drive's state as a drive function sees it: registers, word memory and
+// the virtual clock, reached while the drive holds its lock (so nothing here
+// locks again). Values are raw; no range check, no motion step.
+class Sim_Access {
+ public:
+  virtual ~Sim_Access() = default;
+  virtual std::optional<uint32_t> value(uint8_t group, uint8_t item) const = 0;
+  virtual std::optional<Register> get_register(uint8_t group, uint8_t item) const = 0;
+  virtual bool set_value(uint8_t group, uint8_t item, uint32_t value) = 0;  // false when absent
+  virtual void set_register(uint8_t group, uint8_t item, const Register& reg) = 0;
+  virtual uint32_t* words() = 0;  // the word memory, Word_Memory_Words words
+  virtual int64_t clock_ms() const = 0;
+};
+
+// A drive function that keeps state of its own behind registers and memory
+// (the oscilloscope, Sim_Oscilloscope.h). The drive calls it with its lock
+// held: sync before it answers a request, after the clock advanced and before
+// DriveSim::with_state; written after every accepted register write of a
+// request, before the next record of that request is answered. A function
+// must not call the DriveSim it belongs to.
+class Sim_Function {
+ public:
+  virtual ~Sim_Function() = default;
+  virtual void sync(Sim_Access& drive) = 0;
+  virtual void written(Sim_Access& drive, uint8_t group, uint8_t item, uint32_t value) = 0;
+};
+
 // ---------------------------------------------------------------- the drive
 
 class Broadcast_Listener;
@@ -291,6 +320,12 @@ class DriveSim {
   // virtual clock (ms), advanced only by tests / the program's timer
   void advance_clock(int64_t ms);
   int64_t clock_ms() const;
+
+  // drive functions (Sim_Function above)
+  void add_function(std::shared_ptr<Sim_Function> function);
+  void remove_function(const Sim_Function* function);
+  // Runs f with the drive's state locked, after every function was synced.
+  void with_state(const std::function<void(Sim_Access&)>& f);
 
   // Profile from a parameter-definition file: every parameter's registers on each
   // present axis, the fixed and identification registers. one_axis: every second-axis
