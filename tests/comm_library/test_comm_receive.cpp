@@ -215,6 +215,40 @@ TEST(Comm_Receive, AnExceptionInTheCallbackDropsOnlyThatDatagram) {
   EXPECT_EQ(handed, (std::vector<Bytes>{{2, 2}, {4, 4, 4}}));
 }
 
+TEST(Comm_Receive, TheThreadStopsWhileDatagramsKeepComing) {
+  Plain_Socket peer(5, 502);
+  std::atomic<int> handed{0};
+  krl::TUDP_Client client;
+  client.Create_Client([&](const uint8_t*, size_t, const sockaddr_in&) {
+    // a slow consumer (200 us a datagram) under a flood: the socket never runs empty
+    const auto until = Clock::now() + 200us;
+    while (Clock::now() < until) {
+    }
+    ++handed;
+  });
+  krl::T_Conn_Data conn;
+  conn.IP_Address = Drive_IP(5);
+  conn.Port = 502;
+  conn.Source_Adapter_Enable = true;
+  conn.Source_Adapter_IP = htonl(krv_sim::ipv4(127, 0, 0, 1));
+  ASSERT_TRUE(client.Connect_Server(conn));
+  const uint8_t hello[2] = {0x52, 0x4B};
+  ASSERT_EQ(client.Send_Data(hello, 2), 0);
+  const std::optional<sockaddr_in> library = peer.Next_Sender();
+  ASSERT_TRUE(library);
+  auto flood = std::make_unique<Flood>(peer, *library, std::vector<Bytes>{{0x52, 0x4B}});
+  ASSERT_TRUE(Eventually([&] { return handed > 10; }));
+  std::atomic<bool> stopped{false};
+  std::thread stopper([&] {
+    client.Disconnect_Server();
+    stopped = true;
+  });
+  const bool in_time = Eventually([&] { return stopped.load(); });
+  flood.reset();  // a thread that reads until the socket is empty ends now as well
+  stopper.join();
+  EXPECT_TRUE(in_time) << "the receive thread went on reading while datagrams kept coming";
+}
+
 // ---------------------------------------------------------------- floods
 
 // Each call under a flood ends within a bound of several time-outs: a request
