@@ -16,6 +16,7 @@
 #include "Funkce_Grafiky.h"
 #include "Funkce_Jazyku.h"
 #include "INI_Parametry.h"
+#include "Qt_Test_Sanitizers.h"
 #include "Real_Comm_Library.h"
 #include "Sim_Faults.h"
 

@@ -8,6 +8,7 @@
 #include "Drive_Info_Panel.h"
 #include "Funkce_Jazyku.h"
 #include "Qt_Text_Binder.h"
+#include "Qt_Test_Sanitizers.h"
 #include "Real_Comm_Library.h"
 
 class Tst_Drive_Info_Panel : public QObject {
