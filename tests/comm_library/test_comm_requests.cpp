@@ -387,11 +387,16 @@ TEST(Comm_Interface, StaleAnswersDoNotCompleteTheNextRequest) {
     Arm_Fault(drive, rule);
     const int32_t before = itf->Datagrams_Received();
     EXPECT_EQ(read(Short_Timeout_ms), 111);
-    // both answers to the first request have reached the library
+    // Every request of that read has been answered (the first one twice when
+    // duplicated), and every answer has reached the library.
+    const size_t copies = c.action == Fault::Duplicate ? 1 : 0;
+    auto all_in = [&] {
+      return drive.sent_count() >= drive.received_count() + copies &&
+             itf->Datagrams_Received() >= before + int32_t(drive.sent_count());
+    };
     const auto limit = std::chrono::steady_clock::now() + Sim_Wait;
-    while (itf->Datagrams_Received() < before + 2 && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(1ms);
-    ASSERT_GE(itf->Datagrams_Received(), before + 2);
+    while (!all_in() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(all_in());
     drive.set_value(1, 1, 222);
     EXPECT_EQ(read(Timeout_ms), 222);
   }
