@@ -363,7 +363,7 @@ TEST_F(Primitives, UserProgramRegisters) {
          for (const auto& c : fake.Calls()) all.insert(all.end(), c.items.begin(), c.items.end());
          return all;
        }())
-    EXPECT_EQ(it.Par_Array_Axis, Target_None);
+    EXPECT_EQ(int(it.Par_Array_Axis), Target_None);
 
   fake.Set_Status(24, 1, 3);
   EXPECT_FALSE(Read_User_Prog_Flags(flags));

@@ -19,7 +19,7 @@ using Target = std::pair<int, int>;  // (index, axis)
 
 std::vector<Target> Targets(const std::vector<T_RW_Item>& items) {
   std::vector<Target> t;
-  for (const T_RW_Item& it : items) t.push_back({it.Par_Array_Index, it.Par_Array_Axis});
+  for (const T_RW_Item& it : items) t.push_back({int(it.Par_Array_Index), int(it.Par_Array_Axis)});
   return t;
 }
 
@@ -148,7 +148,7 @@ TEST_F(Request_Arrays, FixedRegistersAtAMonitoredParameterAreLinkedAndNotRead) {
   ASSERT_EQ(calls.size(), 2u);
   std::set<int> read;
   for (const T_RW_Item& it : calls[1].items) {
-    EXPECT_EQ(it.Par_Array_Axis, Target_Fixed);
+    EXPECT_EQ(int(it.Par_Array_Axis), Target_Fixed);
     read.insert(it.Par_Array_Index);
   }
   EXPECT_EQ(read.size(), size_t(Fix_Param_Count - 2));
@@ -203,8 +203,8 @@ TEST_F(Request_Arrays, ArraysHoldWhatTheDriveHasInTableOrder) {
   int expected_fix = Fix_Index::First_Monitored;
   for (int i = 0; i < fix_count; ++i, ++expected_fix) {
     if (expected_fix == Fix_Index::Current) expected_fix += 2;  // linked: read through the parameter
-    EXPECT_EQ(monitor[i].Par_Array_Index, expected_fix);
-    EXPECT_EQ(monitor[i].Par_Array_Axis, Target_Fixed);
+    EXPECT_EQ(int(monitor[i].Par_Array_Index), expected_fix);
+    EXPECT_EQ(int(monitor[i].Par_Array_Axis), Target_Fixed);
     EXPECT_EQ(monitor[i].Group, Fix_Param_Defs()[expected_fix].Adr_Group);
     EXPECT_EQ(monitor[i].Item, Fix_Param_Defs()[expected_fix].Adr_Item);
   }

@@ -18,6 +18,7 @@
 #include "Link_Test_Support.h"
 #include "Pom_Funkce.h"
 #include "Progress_Okno.h"
+#include "Qt_Test_Sanitizers.h"
 #include "Recording_Sink.h"
 
 class tst_Progress_Okno : public QObject {
