@@ -1,0 +1,223 @@
+// The oscilloscope's channel list.
+#include "Osc_Channel_Func.h"
+
+#include <algorithm>
+
+#include "Def_Params.h"
+#include "Funkce_Jazyku.h"
+#include "Param_Func.h"
+#include "Pom_Funkce.h"
+
+const std::array<T_Osc_Column, Osc_Channel_Col::Count> Osc_Channel_Columns = {{
+    {7, 30, 60},  // Enable
+    {7, 31, 20},  // A
+    {7, 32, 250}, // Name
+    {7, 33, 70},  // Unit
+    {7, 34, 75},  // Scale
+    {7, 35, 70},  // Visible
+    {7, 36, 47},  // Color
+    {7, 37, 68},  // Y Axis
+    {7, 38, 78},  // Line Style
+}};
+
+int Osc_Type_Words(int unit_type) { return Is_64Bit_Type(unit_type) ? 2 : 1; }
+
+std::array<QString, 4> Osc_Axis_Name_Texts() {
+  return {Lang_Text(7, 50), Lang_Text(7, 51), Lang_Text(7, 52), Lang_Text(7, 53)};
+}
+
+T_Osc_Channel_List::T_Osc_Channel_List(T_Param_Table& params) : params_(&params) {}
+
+void T_Osc_Channel_List::Init() {
+  rows_.clear();
+  sel_top_ = sel_bottom_ = current_ = 0;
+  axis_names_ = Osc_Axis_Name_Texts();
+}
+
+void T_Osc_Channel_List::Select(int top, int bottom) {
+  sel_top_ = std::min(top, bottom);
+  sel_bottom_ = std::max(top, bottom);
+  Clamp_Selection();
+}
+
+void T_Osc_Channel_List::Set_Current_Row(int row) { current_ = Count() == 0 ? 0 : std::clamp(row, 1, Count()); }
+
+void T_Osc_Channel_List::Clamp_Selection() {
+  if (Count() == 0) {
+    sel_top_ = sel_bottom_ = current_ = 0;
+    return;
+  }
+  sel_top_ = std::clamp(sel_top_, 1, Count());
+  sel_bottom_ = std::clamp(sel_bottom_, sel_top_, Count());
+  current_ = std::clamp(current_, 1, Count());
+}
+
+int T_Osc_Channel_List::Add(int param_index, int axis, bool update_time_base) {
+  if (!Confirmed()) return 1;
+  if (Count() >= Osc_Max_Channels) {
+    Show_Message_Dialog(Lang_Text(7, 40), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+    return 1;
+  }
+  const T_Param_Table& t = *params_;
+  if (!t.Valid_Row(param_index) || axis < 0 || axis > 1 || Is_Second_Row_Type(t.T_Pole_Param[param_index].Unit_Type))
+    return 1;
+  const int32_t colour = Free_Palette_Color();
+  const T_Def_Param& p = t.T_Pole_Param[param_index];
+
+  Row row;
+  row.Cells[Osc_Channel_Col::Axis] = QString::number(axis + 1);
+  const QString group = p.Basic_Group < t.T_Pole_Basic_Skupin_Param.size() ? t.T_Pole_Basic_Skupin_Param[p.Basic_Group]
+                                                                          : QString();
+  row.Cells[Osc_Channel_Col::Name] = group + QStringLiteral(": ") + p.Name;
+  row.Cells[Osc_Channel_Col::Unit] = p.Unit_;
+  row.Cells[Osc_Channel_Col::Scale] = QStringLiteral("1.0");
+  row.Cells[Osc_Channel_Col::Y_Axis] = axis_names_[0];
+  T_Osc_Channel& c = row.Channel;
+  c.Par_Array_Index = param_index;
+  c.Par_Array_Axis = axis;
+  const bool has_value = Param_Has_Value(t, param_index, axis);
+  c.Enable = has_value && Recorded_Words() + Osc_Type_Words(p.Unit_Type) <= Osc_Max_Sample_Words;
+  c.Visible = has_value;
+  c.Line_Color = c.Point_Color = c.Point_Border_Color = colour;
+
+  const int at = Count() == 0 ? 1 : sel_bottom_ + 1;
+  rows_.insert(rows_.begin() + (at - 1), row);
+  sel_top_ = sel_bottom_ = current_ = at;
+  if (update_time_base) Update_Time_Base();
+  return 0;
+}
+
+void T_Osc_Channel_List::Delete_Selected() {
+  if (Count() == 0) return;
+  Hide_Editors();
+  if (!Confirmed()) return;
+  rows_.erase(rows_.begin() + (sel_top_ - 1), rows_.begin() + sel_bottom_);
+  sel_bottom_ = sel_top_;
+  Clamp_Selection();
+  Update_Time_Base();
+}
+
+void T_Osc_Channel_List::Delete_All() {
+  if (Count() == 0) return;
+  Hide_Editors();
+  rows_.clear();
+  Clamp_Selection();
+  Update_Time_Base();
+}
+
+void T_Osc_Channel_List::Move_Up() {
+  Hide_Editors();
+  if (!Confirmed() || Count() == 0 || sel_top_ <= 1) return;
+  // The row above the block goes below it.
+  std::rotate(rows_.begin() + (sel_top_ - 2), rows_.begin() + (sel_top_ - 1), rows_.begin() + sel_bottom_);
+  --sel_top_;
+  --sel_bottom_;
+  Set_Current_Row(current_ - 1);
+}
+
+void T_Osc_Channel_List::Move_Down() {
+  Hide_Editors();
+  if (!Confirmed() || Count() == 0 || sel_bottom_ >= Count()) return;
+  // The row below the block goes above it.
+  std::rotate(rows_.begin() + (sel_top_ - 1), rows_.begin() + sel_bottom_, rows_.begin() + sel_bottom_ + 1);
+  ++sel_top_;
+  ++sel_bottom_;
+  Set_Current_Row(current_ + 1);
+}
+
+void T_Osc_Channel_List::Select_All() {
+  Hide_Editors();
+  if (Count() == 0) return;
+  sel_top_ = 1;
+  sel_bottom_ = Count();
+  current_ = Count();
+}
+
+int T_Osc_Channel_List::Count_Recorded() const {
+  return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.Channel.Enable; }));
+}
+
+int T_Osc_Channel_List::Row_Words(int row) const {
+  const T_Param_Table& t = *params_;
+  const int index = Channel(row).Par_Array_Index;
+  return t.Valid_Row(index) ? Osc_Type_Words(t.T_Pole_Param[index].Unit_Type) : 1;
+}
+
+int T_Osc_Channel_List::Recorded_Words() const {
+  int words = 0;
+  for (int r = 1; r <= Count(); ++r)
+    if (Channel(r).Enable) words += Row_Words(r);
+  return words;
+}
+
+bool T_Osc_Channel_List::Can_Enable(int row) const {
+  if (!Valid_Row(row)) return false;
+  const T_Osc_Channel& c = Channel(row);
+  if (!Param_Has_Value(*params_, c.Par_Array_Index, c.Par_Array_Axis)) return false;
+  const int others = Recorded_Words() - (c.Enable ? Row_Words(row) : 0);
+  return others + Row_Words(row) <= Osc_Max_Sample_Words;
+}
+
+bool T_Osc_Channel_List::Set_Enable(int row, bool enable) {
+  if (!Valid_Row(row)) return false;
+  if (enable && !Can_Enable(row)) return false;
+  Channel(row).Enable = enable;
+  return true;
+}
+
+bool T_Osc_Channel_List::Toggle_Enable(int row) {
+  if (!Valid_Row(row) || !Confirmed()) return false;
+  T_Osc_Channel& c = Channel(row);
+  bool changed = true;
+  if (c.Enable) {
+    c.Enable = false;
+  } else if (Can_Enable(row)) {
+    c.Enable = true;
+  } else {
+    Show_Message_Dialog(Lang_Text(7, 41), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+    changed = false;
+  }
+  Update_Time_Base();
+  if (Hooks.Apply_Settings) Hooks.Apply_Settings();
+  return changed;
+}
+
+bool T_Osc_Channel_List::Param_Missing() const {
+  return std::any_of(rows_.begin(), rows_.end(), [&](const Row& r) {
+    return r.Channel.Enable && !Param_Has_Value(*params_, r.Channel.Par_Array_Index, r.Channel.Par_Array_Axis);
+  });
+}
+
+int32_t T_Osc_Channel_List::Free_Palette_Color() const {
+  for (int32_t colour : Osc_Palette)
+    if (std::none_of(rows_.begin(), rows_.end(), [&](const Row& r) { return r.Channel.Line_Color == colour; }))
+      return colour;
+  return Osc_Palette_Exhausted;
+}
+
+int T_Osc_Channel_List::Axis_Name_Index(const QString& text) const {
+  for (int k = 0; k < 4; ++k)
+    if (axis_names_[k] == text) return k + 1;
+  return 5;
+}
+
+int T_Osc_Channel_List::Row_Y_Axis(int row) const {
+  const int k = Axis_Name_Index(Cell(row, Osc_Channel_Col::Y_Axis));
+  return k <= 4 ? k : 1;
+}
+
+// ---- The program's list ----------------------------------------------------------
+
+T_Osc_Channel_List& Osc_Channels() {
+  static T_Osc_Channel_List list(Param_Table());
+  return list;
+}
+
+int Add_Osc_Channel(int param_index, int axis, bool update_time_base) {
+  return Osc_Channels().Add(param_index, axis, update_time_base);
+}
+int Count_Recorded_Osc_Channels() { return Osc_Channels().Count_Recorded(); }
+bool Can_Record_More_Osc_Channels() { return Osc_Channels().Can_Record_More(); }
+bool Osc_Channel_Param_Missing() { return Osc_Channels().Param_Missing(); }
+int32_t Free_Osc_Palette_Color() { return Osc_Channels().Free_Palette_Color(); }
+int Osc_Axis_Name_Index(const QString& text) { return Osc_Channels().Axis_Name_Index(text); }
