@@ -1,0 +1,317 @@
+// The initial read after connecting (job 1) of the shipped definition file
+// against a simulated drive, through the real library on loopback:
+// - its datagrams, counted at the drive, against the fewest that the
+//   1458-byte rule allows for the same requests;
+// - its time next to raw UDP round trips of the same request and answer
+//   sizes to a plain echo peer, alternating in one run.
+//
+// Safety: it runs only in a network namespace whose only interface is the
+// loopback; started anywhere else it re-starts itself through
+// scripts/netns_run.sh (a private namespace of its own).
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <ifaddrs.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Decode_File.h"
+#include "Def_Comm.h"
+#include "Def_Params.h"
+#include "DriveSim.h"
+#include "Fixni_Monitor.h"
+#include "INI_Parametry.h"
+#include "KRL_Comm_Int_Func.h"
+#include "Link_Context.h"
+#include "Progress_Jobs.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr size_t Packing_Limit = 1458;  // both ways, header included, strictly below
+constexpr size_t Header = 2;
+constexpr int Timeout_ms = 1000;
+
+bool Only_Loopback() {
+  ifaddrs* all = nullptr;
+  if (getifaddrs(&all) != 0) return false;
+  bool only = true;
+  for (ifaddrs* i = all; i; i = i->ifa_next)
+    if (i->ifa_name && std::strcmp(i->ifa_name, "lo") != 0) only = false;
+  freeifaddrs(all);
+  return only;
+}
+
+uint32_t Net(uint8_t d) { return htonl(krv_sim::ipv4(127, 0, 0, d)); }
+
+int Bound_Socket(uint8_t last_octet, uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = Net(last_octet);
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    std::perror("bind");
+    std::exit(1);
+  }
+  return fd;
+}
+
+// The fewest datagrams for one register request by the size rule: items
+// packed in order while request and answer stay below the limit.
+size_t Fewest_Datagrams(const std::vector<T_RW_Item>& items) {
+  size_t datagrams = 0, request = 0, answer = 0;
+  for (const T_RW_Item& it : items) {
+    const size_t q = 3;  // command, group, item
+    const size_t a = (it.Command == Cmd_Write ? 4 : 8);  // + status (+ value)
+    if (datagrams == 0 || Header + request + q >= Packing_Limit || Header + answer + a >= Packing_Limit) {
+      ++datagrams;
+      request = answer = 0;
+    }
+    request += q;
+    answer += a;
+  }
+  return datagrams;
+}
+
+// The library's Send_Buffer, watched: the item lists of every request.
+T_Send_Buffer g_real_send = nullptr;
+std::vector<std::vector<T_RW_Item>> g_requests;
+int32_t Watched_Send(T_RW_Item* items, uint32_t count, uint32_t ip, int32_t* item_error, uint32_t timeout) {
+  g_requests.emplace_back(items, items + count);
+  return g_real_send(items, count, ip, item_error, timeout);
+}
+
+// A plain echo peer at 127.0.0.3:5020: answers each datagram with as many
+// bytes as its bytes 2 and 3 ask for.
+class Raw_Echo {
+ public:
+  Raw_Echo() : fd_(Bound_Socket(3, 5020)), thread_([this] { Run(); }) {}
+  ~Raw_Echo() {
+    stop_ = true;
+    shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    close(fd_);
+  }
+
+ private:
+  void Run() {
+    uint8_t in[1501], out[1501] = {0x52, 0x4B};
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      sockaddr_in from{};
+      socklen_t len = sizeof from;
+      const ssize_t n = recvfrom(fd_, in, sizeof in, 0, reinterpret_cast<sockaddr*>(&from), &len);
+      if (n < 4) continue;
+      const size_t size = std::min<size_t>(sizeof out, size_t(in[2]) | size_t(in[3]) << 8);
+      sendto(fd_, out, size, 0, reinterpret_cast<sockaddr*>(&from), len);
+    }
+  }
+  int fd_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// A plain socket at 127.0.0.1 that sends datagrams and waits for each answer.
+class Raw_Client {
+ public:
+  Raw_Client(uint8_t peer_octet, uint16_t port) : fd_(Bound_Socket(1, 0)) {
+    peer_.sin_family = AF_INET;
+    peer_.sin_port = htons(port);
+    peer_.sin_addr.s_addr = Net(peer_octet);
+  }
+  ~Raw_Client() { close(fd_); }
+  // To the echo peer: a request of the size, asking for an answer of the size.
+  bool Echo(size_t request_size, size_t answer_size) {
+    uint8_t q[1501] = {0x52, 0x4B, uint8_t(answer_size), uint8_t(answer_size >> 8)};
+    return Round_Trip(q, std::max<size_t>(request_size, 4), answer_size);
+  }
+  bool Round_Trip(const uint8_t* request, size_t request_size, size_t answer_size) {
+    sendto(fd_, request, request_size, 0, reinterpret_cast<const sockaddr*>(&peer_), sizeof peer_);
+    pollfd p{fd_, POLLIN, 0};
+    return poll(&p, 1, Timeout_ms) == 1 && recv(fd_, answer_, sizeof answer_, 0) == ssize_t(answer_size);
+  }
+
+ private:
+  int fd_;
+  sockaddr_in peer_{};
+  uint8_t answer_[1501];
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct T_Setup {
+  T_Link_State link;
+  T_Param_Table params;
+  T_Pole_Fix_Param fix{&params};
+  TGlobal_Parameters settings;
+};
+
+void BM_Init_Params_Job(benchmark::State& state) {
+  auto s = std::make_unique<T_Setup>();
+  if (!Load_Param_Definitions(s->params, QStringLiteral(KRV_DEF_PARAMETERS), QString())) {
+    state.SkipWithError("definition file");
+    return;
+  }
+  Link_Context() = T_Link_Context{&s->link, &s->params, &s->fix, &s->settings, &Default_Link_Host()};
+  s->link.Device_IP = Net(1);
+  s->settings.Comm_TimeOut = Timeout_ms;
+  krv_sim::DriveSim drive(1);
+  if (!drive.load_definitions(KRV_DEF_PARAMETERS, false)) {
+    state.SkipWithError("drive profile");
+    return;
+  }
+  if (!Load_Comm_DLL(QStringLiteral(KRV_COMM_LIBRARY)) || Comm_Api().Create_Interface() != 0 ||
+      Comm_Api().Open_Connection("lo") != 0) {
+    state.SkipWithError("cannot open the library on lo");
+    return;
+  }
+  // The same table with Send_Buffer watched. Installing a table unloads the
+  // bound library: a handle of our own keeps it in memory.
+  void* keep = dlopen(KRV_COMM_LIBRARY, RTLD_NOW);
+  CommApi api = Comm_Api();
+  g_real_send = api.Send_Buffer;
+  api.Send_Buffer = Watched_Send;
+  Install_Comm_Api(api);
+
+  // One watched run: the requests and the datagrams they took.
+  Raw_Echo echo;
+  Raw_Client raw(3, 5020);
+  Raw_Client to_drive(1, 502);
+  drive.clear_log();
+  g_requests.clear();
+  bool ok = Run_Job(Init_Params_Job());
+  if (!ok) state.SkipWithError("job 1 failed");
+  size_t fewest = 0, items = 0;
+  for (const auto& r : g_requests) {
+    fewest += Fewest_Datagrams(r);
+    items += r.size();
+  }
+  const size_t requests = g_requests.size();
+  std::vector<std::vector<T_RW_Item>> replay = g_requests;
+  api.Send_Buffer = g_real_send;
+  Install_Comm_Api(api);
+  std::vector<std::pair<std::vector<uint8_t>, size_t>> datagrams;  // request bytes, answer size
+  const auto received = drive.received();
+  const auto sent = drive.sent();
+  for (size_t i = 0; i < received.size() && i < sent.size(); ++i)
+    datagrams.push_back({received[i].bytes, sent[i].bytes.size()});
+  drive.set_log_limit(0);
+
+  auto ms_since = [](Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  };
+  std::vector<double> job_ms, lib_ms, drive_ms, raw_ms, ratio;
+  for (auto _ : state) {
+    if (!ok) break;
+    // The whole job: thread, progress calls, the six requests.
+    auto t0 = Clock::now();
+    ok = Run_Job(Init_Params_Job()) && ok;
+    const double j = ms_since(t0);
+    // Its requests alone, through the library.
+    t0 = Clock::now();
+    for (auto& r : replay) {
+      int32_t item_error = 0;
+      ok = g_real_send(r.data(), uint32_t(r.size()), Net(1), &item_error, Timeout_ms) == 0 && ok;
+    }
+    const double l = ms_since(t0);
+    // Its datagrams sent raw to the drive.
+    t0 = Clock::now();
+    for (const auto& d : datagrams) ok = to_drive.Round_Trip(d.first.data(), d.first.size(), d.second) && ok;
+    const double d = ms_since(t0);
+    // Raw echoes of the same sizes.
+    t0 = Clock::now();
+    for (const auto& z : datagrams) ok = raw.Echo(z.first.size(), z.second) && ok;
+    const double r = ms_since(t0);
+    if (!ok) {
+      state.SkipWithError("a request failed");
+      break;
+    }
+    job_ms.push_back(j);
+    lib_ms.push_back(l);
+    drive_ms.push_back(d);
+    raw_ms.push_back(r);
+    ratio.push_back(j / r);
+  }
+  Comm_Api().Close_Connection();
+  Comm_Api().Destroy_Interface();
+  Unload_Comm_DLL();
+  if (keep) dlclose(keep);
+  Link_Context() = Program_Link_Context();
+  state.counters["requests"] = double(requests);
+  state.counters["items"] = double(items);
+  state.counters["datagrams"] = double(datagrams.size());
+  state.counters["fewest"] = double(fewest);
+  state.counters["job_ms"] = Median(job_ms);
+  state.counters["lib_ms"] = Median(lib_ms);
+  state.counters["drive_ms"] = Median(drive_ms);
+  state.counters["raw_ms"] = Median(raw_ms);
+  state.counters["job/raw"] = Median(ratio);
+}
+
+class Keeping_Reporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (!r.error_occurred) counters_ = r.counters;
+    ConsoleReporter::ReportRuns(runs);
+  }
+  benchmark::UserCounters counters_;
+};
+
+}  // namespace
+
+BENCHMARK(BM_Init_Params_Job)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  if (!Only_Loopback()) {
+    if (std::getenv("KRV_BENCH_IN_NETNS") != nullptr) {
+      std::fprintf(stderr, "not in a private network namespace with only loopback: refusing to run\n");
+      return 1;
+    }
+    setenv("KRV_BENCH_IN_NETNS", "1", 1);
+    std::vector<char> path(4096);
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0) return 1;
+    path[size_t(n)] = 0;
+    std::vector<char*> args = {const_cast<char*>("/bin/sh"), const_cast<char*>(KRV_NETNS_RUN), path.data()};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execv("/bin/sh", args.data());
+    std::perror("execv " KRV_NETNS_RUN);
+    return 1;
+  }
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  Keeping_Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& c = reporter.counters_;
+  if (c.empty()) return 1;
+  std::printf("\njob 1: %.0f requests, %.0f items, %.0f datagrams; fewest by the 1458-byte rule %.0f (ratio %.2f)\n",
+              double(c["requests"]), double(c["items"]), double(c["datagrams"]), double(c["fewest"]),
+              double(c["datagrams"]) / double(c["fewest"]));
+  std::printf("job 1: %.2f ms; raw UDP echoes of the same sizes %.2f ms; ratio %.2f\n", double(c["job_ms"]),
+              double(c["raw_ms"]), double(c["job/raw"]));
+  std::printf("  of which: its requests through the library %.2f ms, the same datagrams sent raw to the drive "
+              "%.2f ms\n",
+              double(c["lib_ms"]), double(c["drive_ms"]));
+  return 0;
+}
