@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -14,7 +15,11 @@
 #include <QTreeWidget>
 
 #include "Command_Line.h"
+#include "Connection.h"
+#include "Connection_Lists.h"
+#include "Connection_View.h"
 #include "Decode_File.h"
+#include "Drive_Info_Panel.h"
 #include "Def_Params.h"
 #include "File_Func_Jazyku.h"
 #include "Fixni_Monitor.h"
@@ -24,8 +29,11 @@
 #include "INI_Parametry.h"
 #include "KRL_Comm_Int_Func.h"
 #include "Main_Window_Sizing.h"
+#include "Monitoring_Funkce.h"
 #include "Param_Grid_Page.h"
 #include "Pom_Funkce.h"
+#include "Link_Context.h"
+#include "Scan_BUS_Funkce.h"
 #include "Progress_Okno.h"
 #include "Secondary_Forms.h"
 #include "TForm1.h"
@@ -97,14 +105,15 @@ TProgram::TProgram() {
     }
   });
   QObject::connect(Form1->ToolButton_Config, &QToolButton::clicked, Form1, [this] { Form_Global_Param->exec(); });
+  // The connection page: bus scan, connection states, its buttons.
+  Bus_Scan = std::make_unique<TBus_Scan>(Comm_Api(), Global_Parameters(), Form1);
+  Connection_View = std::make_unique<TMain_Connection_View>(*this);
+  Connection = std::make_unique<T_Connection>(*Connection_View, *Bus_Scan);
+  Link_Context().host = Connection.get();
+  Wire_Connection_Page();
   // The panic command: while any axis has a nonzero operating mode, every
-  // present axis gets operating mode 0.
-  Form1->Panic_Command = [] {
-    if (Get_Fix_Param_Value(64) != 0 || Get_Fix_Param_Value(65) != 0) {
-      Set_Fix_Param_Value(64, 0);
-      Set_Fix_Param_Value(65, 0);
-    }
-  };
+  // present axis gets operating mode 0 (sent only while online).
+  Form1->Panic_Command = [this] { Connection->Panic_Disable_All(); };
   // FormCreate: the F12 key hook of the UI thread.
   Form1->Install_Panic_Key_Hook();
   init_.key_hook = true;
@@ -112,12 +121,35 @@ TProgram::TProgram() {
 
 TProgram::~TProgram() {
   Form_Destroy();
+  if (Link_Context().host == Connection.get()) Link_Context().host = &Default_Link_Host();
+  Connection.reset();
+  Connection_View.reset();
+  Bus_Scan.reset();
   // The external window first: it hands the user-program page back.
   delete Form_Externi_User_Prog;
   Form_Externi_User_Prog = nullptr;
   if (Message_Sink() == Form1) Set_Message_Sink(nullptr);
   delete Form1;  // owns the other forms
   Form1 = nullptr;
+}
+
+void TProgram::Wire_Connection_Page() {
+  TForm1& f = *Form1;
+  QWidget* p = f.TabSheet_Hl_Pripojeni;
+  auto on_click = [&](const char* name, auto fn) {
+    if (auto* b = p->findChild<QPushButton*>(QString::fromLatin1(name)))
+      QObject::connect(b, &QPushButton::clicked, Form1, fn);
+  };
+  on_click("BitBtn_Update_Adapteru", [this] { Connection->Update_Button(); });
+  on_click("BitBtn_Vyber_Adapteru", [this] { Connection->Select_Button(); });
+  on_click("BitBtn_Offline_Rezim", [this] { Connection->Connect_To_Device(false); });
+  on_click("BitBtn_Scan_Zarizeni_na_Sbernici", [this] { Connection->Scan_Button(); });
+  on_click("BitBtn_Pripojeni_k_Zarizeni", [this] { Connection->Connect_To_Device(true); });
+  on_click("BitBtn_Ukonceni_Komunikace", [this] { Connection->Disconnect_Device(true); });
+  QObject::connect(f.ListView_Adaptery, &QTreeWidget::itemDoubleClicked, Form1,
+                   [this] { Connection->Select_Button(); });
+  QObject::connect(f.ListView_Zarizeni_na_Sbernici, &QTreeWidget::itemDoubleClicked, Form1,
+                   [this] { Connection->Connect_To_Device(true); });
 }
 
 bool TProgram::Start_Comm_Library() {
@@ -139,6 +171,13 @@ bool TProgram::Start_Comm_Library() {
     return false;
   }
   init_.comm_interface = true;
+  // The lists of the connection page, the adapters, the saved adapter.
+  TForm1& f = *Form1;
+  Init_Scan_ListView(f.ListView_Zarizeni_na_Sbernici);
+  Init_Scan_Progress(f.QProgressBar_Scan);
+  Connect_Scan_List(Bus_Scan.get(), f.ListView_Zarizeni_na_Sbernici, f.QProgressBar_Scan);
+  Init_Adapter_List_View(f.ListView_Adaptery);
+  Connection->Start_Connection_Page();
   return true;
 }
 
@@ -178,7 +217,9 @@ int TProgram::Form_Show(const QStringList& arguments) {
   if (Global_Parameters().Update_File) Save_Language_File(language_file);
   // 10. Communication library (fatal).
   if (!Start_Comm_Library()) return Exit_Comm_Library;
-  // 11. Monitoring objects: created by the monitoring thread's module.
+  // 11. Monitoring objects.
+  Create_Monitoring_Objects();
+  init_.monitoring_objects = true;
   // 12. Command line.
   const TCommand_Line cl = Parse_Command_Line(
       arguments, folder, [](const QString& p) { return QFileInfo(p).isFile(); },
@@ -195,11 +236,13 @@ int TProgram::Form_Show(const QStringList& arguments) {
   Init_Fix_Params();
   init_.fix_params = true;
   f.Param_Page->Init_Param_Grid();
+  f.Drive_Info_Panel->Init_Drive_Info();
   f.Refresh_Steps.push_back([&f] { f.Param_Page->Refresh_Step(); });
   // 16. Default layout snapshot: taken by the layout module.
   // 17. Refresh timer.
   f.Set_Refresh_Timer(true);
-  // 18. Not-connected state: entered by the connection module.
+  // 18. Not-connected state.
+  Connection->Disconnect_Device(false);
   // 19. Both lower panels closed.
   f.Panel_Dolni_1->setFixedHeight(150);
   f.ToolButton_Messages->setChecked(false);
@@ -227,10 +270,16 @@ void TProgram::Form_Destroy() {
   init_.key_hook = false;
   // 2. Refresh timer.
   Form1->Set_Refresh_Timer(false);
-  // 3.-5. Connection, pages and monitoring objects, where they were set up.
+  // 3.-4. With the library loaded: the connection ends (threads stopped).
+  if (init_.comm_interface) Connection->Disconnect_Device(true);
+  // 5. Pages and monitoring objects, where they were set up.
   if (init_.fix_params) Free_Fix_Params();
   init_.fix_params = false;
-  // 6. The library: its interface only when it was created.
+  if (init_.monitoring_objects) Free_Monitoring_Objects();
+  init_.monitoring_objects = false;
+  // 6. The library: the scan thread stops first; its interface only when it
+  // was created.
+  if (Connection) Connection->Done_Comm_Interface();
   if (init_.comm_interface) Comm_Api().Destroy_Interface();
   init_.comm_interface = false;
   if (init_.comm_library) Unload_Comm_DLL();

@@ -17,6 +17,9 @@ class TForm_Externi_Osc;
 class TForm_Externi_User_Prog;
 class TForm_Load_Error_Info;
 class TForm_BubbleInfo;
+class TBus_Scan;
+class TMain_Connection_View;
+class T_Connection;
 
 // Exit status of a start-up that failed.
 enum TStart_Up_Exit : int {
@@ -48,6 +51,7 @@ class TProgram {
     bool comm_interface = false;
     bool param_definitions = false;
     bool fix_params = false;
+    bool monitoring_objects = false;
   };
   const TInitialised& Initialised() const { return init_; }
 
@@ -68,8 +72,14 @@ class TProgram {
   TForm_Load_Error_Info* Form_Load_Error_Info = nullptr;
   TForm_BubbleInfo* Form_BubbleInfo = nullptr;
 
+  // The connection page's logic: the bus scan and the connection states.
+  std::unique_ptr<TBus_Scan> Bus_Scan;
+  std::unique_ptr<TMain_Connection_View> Connection_View;
+  std::unique_ptr<T_Connection> Connection;
+
  private:
   bool Start_Comm_Library();
+  void Wire_Connection_Page();
   TInitialised init_;
   bool destroyed_ = false;
 };

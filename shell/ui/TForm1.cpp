@@ -32,6 +32,7 @@
 #include "Funkce_Zobrazeni_Dle_Zarizeni.h"
 #include "Funkce_Jazyku.h"
 #include "Main_Window_Sizing.h"
+#include "Drive_Info_Panel.h"
 #include "Param_Grid_Page.h"
 #include "Qt_Text_Binder.h"
 #include "Vcl_Controls.h"
@@ -340,8 +341,13 @@ void TForm1::Build_Connection_Page() {
   ListView_Zarizeni_na_Sbernici =
       Make_List_View(p, QStringLiteral("ListView_Zarizeni_na_Sbernici"), {110, 60, 60, 160, 160, 110, 110, 126});
   ListView_Zarizeni_na_Sbernici->setGeometry(182, 272, ListView_Zarizeni_na_Sbernici->width(), Device_List_Design_Height);
-  Make_Label(p, QStringLiteral("StaticText_Net_Adaptery"))->move(243, 43);
-  Make_Label(p, QStringLiteral("StaticText_Seznam_zarizeni"))->move(183, 255);
+  // The captions above the lists name them for a reader of the page.
+  QLabel* adapters_caption = Make_Label(p, QStringLiteral("StaticText_Net_Adaptery"));
+  adapters_caption->move(243, 43);
+  adapters_caption->setBuddy(ListView_Adaptery);
+  QLabel* devices_caption = Make_Label(p, QStringLiteral("StaticText_Seznam_zarizeni"));
+  devices_caption->move(183, 255);
+  devices_caption->setBuddy(ListView_Zarizeni_na_Sbernici);
   for (const char* n : {"BitBtn_Update_Adapteru", "BitBtn_Vyber_Adapteru", "BitBtn_Offline_Rezim",
                         "BitBtn_Scan_Zarizeni_na_Sbernici", "BitBtn_Pripojeni_k_Zarizeni", "BitBtn_Ukonceni_Komunikace"}) {
     QPushButton* b = Make_Button(p, QString::fromLatin1(n));
@@ -351,8 +357,6 @@ void TForm1::Build_Connection_Page() {
   QProgressBar_Scan->setObjectName(QStringLiteral("QProgressBar_Scan"));
   QProgressBar_Scan->setOrientation(Qt::Vertical);
   QProgressBar_Scan->setTextVisible(false);
-  QProgressBar_Scan->setRange(0, 100);
-  QProgressBar_Scan->setValue(0);
   QProgressBar_Scan->resize(12, Device_List_Design_Height + 7);
   Panel_Comm_Dll_Verze = new TPanel(QStringLiteral("Panel_Comm_Dll_Verze"), p);
   Panel_Comm_Dll_Verze->setFrameShape(QFrame::StyledPanel);
@@ -379,23 +383,8 @@ void TForm1::Build_Parameter_Page() {
   CategoryPanelGroup_Skupiny_Param = new TCategory_Panel_Group(QStringLiteral("CategoryPanelGroup_Skupiny_Param"));
   groups->setWidget(CategoryPanelGroup_Skupiny_Param);
   lv->addWidget(groups, 1);
-  auto* info = new QGroupBox(Panel_Parametry_Levy);
-  info->setObjectName(QStringLiteral("CategoryPanelGroup_Drive_Info"));
-  auto* ig = new QGridLayout(info);
-  ig->setContentsMargins(4, 4, 4, 4);
-  const char* info_rows[][2] = {{"Label_Popis_Servo_Type", "Label_Drive_Info_Servo_Type"},
-                                {"Label_Popis_HW_Version", "Label_Drive_Info_HW_Version"},
-                                {"Label_Popis_Serial_Number", "Label_Drive_Info_Serial_Number"},
-                                {"Label_Popis_User_Code", "Label_Drive_Info_User_Code"},
-                                {"Label_Popis_FW_Version", "Label_Drive_Info_Firmvare_Version"},
-                                {"Label_Popis_FW_Build", "Label_Drive_Info_Firmvare_Build"}};
-  int r = 0;
-  for (const auto& row : info_rows) {
-    ig->addWidget(Make_Label(info, QString::fromLatin1(row[0])), r, 0);
-    ig->addWidget(Make_Label(info, QString::fromLatin1(row[1]), QString()), r, 1);
-    ++r;
-  }
-  lv->addWidget(info);
+  Drive_Info_Panel = new TDrive_Info_Panel(Panel_Parametry_Levy);
+  lv->addWidget(Drive_Info_Panel);
   h->addWidget(Panel_Parametry_Levy);
 
   // Middle: the parameter grid under its caption; sized by Layout_Main_Grids.

@@ -27,6 +27,7 @@ class TCategory_Panel_Group;
 class TIceTabSet;
 class TPageControlEx;
 class TPanel;
+class TDrive_Info_Panel;
 class TParam_Grid;
 class TParam_Grid_Page;
 class TSplitter;
@@ -146,6 +147,8 @@ class TForm1 : public QWidget, public TMessage_Sink {
   // The grid with its group panels: start-up calls Init_Param_Grid, the
   // refresh timer Refresh_Step, a connect Fill_Param_Grid.
   TParam_Grid_Page* Param_Page = nullptr;
+  // Drive information under the group panels.
+  TDrive_Info_Panel* Drive_Info_Panel = nullptr;
   TSplitter* Splitter_LP = nullptr;
   TPanel* Panel_Pravy = nullptr;
   TPanel* Panel_Monitor_1 = nullptr;

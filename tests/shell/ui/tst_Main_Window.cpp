@@ -24,6 +24,7 @@
 #include "Main_Window_Sizing.h"
 #include "Param_Grid_Page.h"
 #include "Secondary_Forms.h"
+#include "Connection.h"
 #include "TForm1.h"
 #include "Ui_Test_Support.h"
 #include "Vcl_Controls.h"
@@ -42,6 +43,8 @@ struct TStarted {
     status = p->Form_Show({});
   }
   TForm1& F() { return *p->Form1; }
+  // Offline mode: the pages and tool buttons become usable.
+  bool Connect_Offline() { return p->Connection->Connect_To_Device(false); }
   TProgram_Folder folder;
   TBox_Recorder boxes;
   TDefault_Runner runner{boxes};
@@ -175,6 +178,9 @@ void tst_Main_Window::tab_switching_and_modified_refusal() {
   // A click on the tab as the user does it.
   QTest::mouseClick(f.IceTabSet_Hl, Qt::LeftButton, {}, f.IceTabSet_Hl->tabRect(1).center());
   QCOMPARE(f.IceTabSet_Hl->currentIndex(), 0);
+  // Connected, every tab is usable and the parameter page is shown.
+  QVERIFY(s.Connect_Offline());
+  QCOMPARE(f.PageControlEx_Hl->currentWidget(), f.TabSheet_Hl_Parametry);
   // Unmodified tabs switch by index.
   const struct {
     int tab;
@@ -198,6 +204,7 @@ void tst_Main_Window::tab_switching_and_modified_refusal() {
 void tst_Main_Window::lower_panels_exclude_each_other() {
   TStarted s;
   TForm1& f = s.F();
+  QVERIFY(s.Connect_Offline());
   QVERIFY(!Shown(f.Panel_Dolni_1) && !Shown(f.Panel_Dolni_2) && !Shown(f.Splitter_Dolni));
   f.ToolButton_Messages->click();
   QVERIFY(Shown(f.Panel_Dolni_1) && Shown(f.Splitter_Dolni) && !Shown(f.Panel_Dolni_2));
@@ -223,8 +230,7 @@ void tst_Main_Window::lower_panels_exclude_each_other() {
 void tst_Main_Window::monitor_panel_follows_its_button() {
   TStarted s;
   TForm1& f = s.F();
-  f.IceTabSet_Hl->Set_Modified(1, false);
-  f.IceTabSet_Hl->setCurrentIndex(1);
+  QVERIFY(s.Connect_Offline());
   QVERIFY(Shown(f.Panel_Pravy));
   f.ToolButton_Monitor->click();
   QVERIFY(!Shown(f.Panel_Pravy) && !Shown(f.Splitter_LP));
@@ -332,7 +338,7 @@ void tst_Main_Window::grids_fill_their_panels() {
 void tst_Main_Window::external_user_program_window() {
   TStarted s;
   TForm1& f = s.F();
-  f.IceTabSet_Hl->Set_Modified(1, false);
+  QVERIFY(s.Connect_Offline());
   f.IceTabSet_Hl->setCurrentIndex(3);
   QCOMPARE(f.PageControlEx_Hl->currentWidget(), f.TabSheet_Hl_User_Program);
   f.ToolButton_Externi_User_Prog->click();

@@ -208,8 +208,10 @@ void tst_Start_Up::broken_definition_file_ends_with_its_message() {
     QVERIFY(!p.Form1->Start_Up_Done);
     QVERIFY(p.Form1->RichEdit_Debug->toPlainText().contains(QStringLiteral("Reading definition file of parameters")));
   }
-  // The interface was created, so it is destroyed.
-  QCOMPARE(folder.Library_Calls(), (QStringList{QStringLiteral("Create_Interface"), QStringLiteral("Destroy_Interface")}));
+  // The interface was created, so the shut-down ends the connection and
+  // destroys it.
+  QCOMPARE(folder.Library_Calls(), (QStringList{QStringLiteral("Create_Interface"), QStringLiteral("Close_Connection"),
+                                                QStringLiteral("Destroy_Interface")}));
 }
 
 void tst_Start_Up::run_program_returns_the_exit_status() {
