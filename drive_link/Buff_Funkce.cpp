@@ -275,15 +275,19 @@ int Store_Param_Limits_From_Buffer() {
         result = Cmd_Read_Min;
         break;
       }
-      if (offline) t.Set_Param_Min_To_Type_Min(row);
-      else p.Range_Min = it.Value;
+      if (offline)
+        t.Set_Param_Min_To_Type_Min(row);
+      else
+        p.Range_Min = it.Value;
     } else if (it.Command == Cmd_Read_Max) {
       if (it.Status != 0) {
         result = Cmd_Read_Max;
         break;
       }
-      if (offline) t.Set_Param_Max_To_Type_Max(row);
-      else p.Range_Max = it.Value;
+      if (offline)
+        t.Set_Param_Max_To_Type_Max(row);
+      else
+        p.Range_Max = it.Value;
       max_rows.push_back(row);
     } else if (it.Command == Cmd_Read_Default) {
       if (it.Status != 0) {
@@ -368,7 +372,8 @@ std::vector<T_RW_Item> Copy_Monitor_Items() {
   TMonitor_Array& m = Monitor();
   std::lock_guard<std::mutex> guard(m.lock);
   const size_t n = static_cast<size_t>(m.fix_count + m.param_count + m.user_count);
-  return std::vector<T_RW_Item>(m.items.begin(), m.items.begin() + static_cast<std::ptrdiff_t>(std::min(n, m.items.size())));
+  const auto end = m.items.begin() + static_cast<std::ptrdiff_t>(std::min(n, m.items.size()));
+  return std::vector<T_RW_Item>(m.items.begin(), end);
 }
 
 bool Set_Monitor_User_Items(const std::vector<T_RW_Item>& items) {
@@ -377,7 +382,7 @@ bool Set_Monitor_User_Items(const std::vector<T_RW_Item>& items) {
   const size_t first = static_cast<size_t>(m.fix_count + m.param_count);
   if (m.items.size() < first + Monitor_User_Capacity) return false;
   const size_t n = std::min(items.size(), static_cast<size_t>(Monitor_User_Capacity));
-  std::copy(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(n), m.items.begin() + static_cast<std::ptrdiff_t>(first));
+  std::copy_n(items.begin(), n, m.items.begin() + static_cast<std::ptrdiff_t>(first));
   m.user_count = static_cast<int32_t>(n);
   return n == items.size();
 }

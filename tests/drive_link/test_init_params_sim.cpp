@@ -149,7 +149,8 @@ TEST_F(Init_Params_Sim, ASilentOrVanishingDriveEndsTheJobWithContext01AndTheLatc
     EXPECT_EQ(Job_Comm_Error, KRV_Timeout);
     EXPECT_TRUE(t.link.Comm_Error_Latch);
     ASSERT_EQ(sink.boxes.size(), 1u);
-    EXPECT_EQ(sink.boxes[0].message, QStringLiteral("Communication error: (0x01)\n\n   - Timeout of receiving answer."));
+    EXPECT_EQ(sink.boxes[0].message,
+              QStringLiteral("Communication error: (0x01)\n\n   - Timeout of receiving answer."));
   }
 }
 

@@ -88,9 +88,9 @@ TEST_F(Job_Runner, TheOutcomeDecidesTheResultAndTheReports) {
     bool has_report, job_error_first;
     // expected
     bool ok, latch;
-    int reports;            // calls of the job's own report
-    const char* box;        // message box, or nullptr
-    const char* log_line;   // the whole log, or nullptr for any
+    int reports;           // calls of the job's own report
+    const char* box;       // message box, or nullptr
+    const char* log_line;  // the whole log, or nullptr for any
   } cases[] = {
       {"success", 0, 0, false, 5, true, false, true, false, 0, nullptr, ""},
       {"job error", 4, 0, false, 5, true, false, false, false, 1, nullptr, ""},
@@ -107,7 +107,8 @@ TEST_F(Job_Runner, TheOutcomeDecidesTheResultAndTheReports) {
        "   - Job 3 ended by an internal error: boom\n"},
       {"exception after a communication error", 0, KRV_Timeout, true, 5, true, false, false, true, 0,
        "Communication error: (0x05)\n\n   - Timeout of receiving answer.",
-       "   - Job 3 ended by an internal error: boom\n   - Communication error: (0x05)   Timeout of receiving answer.\n"},
+       "   - Job 3 ended by an internal error: boom\n"
+       "   - Communication error: (0x05)   Timeout of receiving answer.\n"},
       {"exception after a job error", 4, 0, true, 5, true, true, false, false, 0, nullptr,
        "   - Job 3 ended by an internal error: boom\n"},
   };

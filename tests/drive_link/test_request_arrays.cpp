@@ -61,7 +61,8 @@ TEST_F(Request_Arrays, InformationPassReadsEveryRowOnceInOneRequest) {
     EXPECT_EQ(it.Command, Cmd_Read);
     addresses.push_back({it.Group, it.Item});
   }
-  EXPECT_EQ(addresses, (std::vector<Addr>{{1, 0}, {19, 6}, {20, 6}, {5, 10}, {6, 10}, {5, 11}, {6, 11}, {7, 1}, {8, 1}}));
+  EXPECT_EQ(addresses,
+            (std::vector<Addr>{{1, 0}, {19, 6}, {20, 6}, {5, 10}, {6, 10}, {5, 11}, {6, 11}, {7, 1}, {8, 1}}));
 }
 
 TEST_F(Request_Arrays, PresenceAndCountersFollowTheAnswers) {

@@ -281,7 +281,9 @@ class Fake_Comm_Api {
     a.Send_PLC_Mem = [](uint8_t, uint32_t, uint8_t*, uint32_t, int32_t*, uint32_t, uint32_t) {
       return Get().Do_Other("Send_PLC_Mem");
     };
-    a.Read_Mess_Array = [](uint32_t, uint8_t*, uint32_t, uint32_t, uint32_t) { return Get().Do_Other("Read_Mess_Array"); };
+    a.Read_Mess_Array = [](uint32_t, uint8_t*, uint32_t, uint32_t, uint32_t) {
+      return Get().Do_Other("Read_Mess_Array");
+    };
     a.Send_Debug = [](const uint8_t*, int32_t, uint8_t*, int32_t*, uint32_t, uint32_t) {
       return Get().Do_Other("Send_Debug");
     };
