@@ -35,9 +35,16 @@ T_Decode_Result Check_Header(const uint8_t* data, size_t length) {
   return T_Decode_Result::Match;
 }
 
-}  // namespace
+// Request and answer bytes that one register item adds to a datagram.
+struct T_Item_Size {
+  size_t Request = 0;
+  size_t Answer = 0;
+  size_t Items = 1;  // array items the record consumes (Number for blocks)
+};
 
-int32_t Register_Item_Size(const T_RW_Item* items, size_t count, size_t index, T_Item_Size& size) {
+// Checks the item at `index` and gives its sizes; 0 or the result code of a
+// bad item (10 unknown command, 11 block of 0 registers, 12 block past the end).
+inline int32_t Register_Item_Size(const T_RW_Item* items, size_t count, size_t index, T_Item_Size& size) {
   const T_RW_Item& it = items[index];
   switch (it.Command) {
     case Cmd_Read: case Cmd_Read_Min: case Cmd_Read_Max: case Cmd_Read_Default:
@@ -60,15 +67,22 @@ int32_t Register_Item_Size(const T_RW_Item* items, size_t count, size_t index, T
   }
 }
 
+}  // namespace
+
 T_Pack_Result Pack_Register_Items(const T_RW_Item* items, size_t count, size_t first, T_Datagram& d) {
   Start_Datagram(d);
+  // The lengths live in locals: stores into the datagram's bytes could alias them.
+  size_t length = Header_Size;
+  size_t answer = Header_Size;
+  uint8_t* const out = d.Data.data();
   size_t i = first;
+  int32_t code = KRV_OK;
   while (i < count) {
     T_Item_Size s;
-    if (int32_t code = Register_Item_Size(items, count, i, s); code != KRV_OK) return {code, i};
-    if (d.Length + s.Request >= Packing_Limit || d.Answer_Length + s.Answer >= Packing_Limit) break;
+    if (code = Register_Item_Size(items, count, i, s); code != KRV_OK) break;
+    if (length + s.Request >= Packing_Limit || answer + s.Answer >= Packing_Limit) break;
     const T_RW_Item& it = items[i];
-    uint8_t* p = d.Data.data() + d.Length;
+    uint8_t* p = out + length;
     p[0] = it.Command;
     p[1] = it.Group;
     p[2] = it.Item;
@@ -79,11 +93,13 @@ T_Pack_Result Pack_Register_Items(const T_RW_Item* items, size_t count, size_t f
       if (it.Command == Cmd_Block_Write)
         for (size_t j = 0; j < it.Number; ++j) Put_U32(p + 4 + 4 * j, uint32_t(items[i + j].Value));
     }
-    d.Length += s.Request;
-    d.Answer_Length += s.Answer;
+    length += s.Request;
+    answer += s.Answer;
     i += s.Items;
   }
-  return {KRV_OK, i};
+  d.Length = length;
+  d.Answer_Length = answer;
+  return {code, i};
 }
 
 T_Mem_Head Build_Word_Request(T_Datagram& d, uint8_t command, uint32_t address, uint32_t n, const uint32_t* words) {

@@ -20,17 +20,6 @@ struct T_Datagram {
   size_t Answer_Length = 0;
 };
 
-// Request and answer bytes that one register item adds to a datagram.
-struct T_Item_Size {
-  size_t Request = 0;
-  size_t Answer = 0;
-  size_t Items = 1;  // array items the record consumes (Number for blocks)
-};
-
-// Checks the item at `index` and gives its sizes; returns 0 or the result code
-// of a bad item (10 unknown command, 11 block of 0 registers, 12 block past the end).
-int32_t Register_Item_Size(const T_RW_Item* items, size_t count, size_t index, T_Item_Size& size);
-
 struct T_Pack_Result {
   int32_t Code = 0;  // 0, or 10 / 11 / 12 for the bad item at Next
   size_t Next = 0;   // first item not in the datagram
