@@ -45,7 +45,9 @@ bool TIceTabSet::Modified(int index) const { return tabData(index).toBool(); }
 void TIceTabSet::Set_Modified(int index, bool modified) {
   if (index < 0 || index >= count()) return;
   setTabData(index, modified);
-  setTabTextColor(index, modified ? QColor(0xC0, 0xC0, 0xC0) : palette().color(QPalette::WindowText));
+  // An unmodified tab goes back to the style's own text colour (an invalid
+  // colour), whatever state the strip is in now.
+  setTabTextColor(index, modified ? QColor(0xC0, 0xC0, 0xC0) : QColor());
 }
 
 // ---- TPageControlEx ------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <deque>
 
+#include "Message_Box_Recorder.h"
 #include "MemTextFile.h"
 #include "TForm1.h"
 #include "Textove_Funkce.h"
@@ -58,35 +59,3 @@ class TProgram_Folder {
   QString log_;
 };
 
-// Records every message box and answers it as Esc does (or from a queue).
-struct TBox_Recorder {
-  struct TBox {
-    QString text;
-    QMessageBox::Icon icon;
-    QString default_button;
-    QString escape_button;
-  };
-  std::vector<TBox> boxes;
-  QStringList Texts() const {
-    QStringList t;
-    for (const auto& b : boxes) t << b.text;
-    return t;
-  }
-  std::function<void(QMessageBox&)> Runner() {
-    return [this](QMessageBox& b) {
-      boxes.push_back({b.text(), b.icon(), b.defaultButton() ? b.defaultButton()->objectName() : QString(),
-                       b.escapeButton() ? b.escapeButton()->objectName() : QString()});
-    };
-  }
-};
-
-// The runner every main window of the test gets while this lives.
-struct TDefault_Runner {
-  explicit TDefault_Runner(TBox_Recorder& r) { TForm1::Default_Message_Box_Runner() = r.Runner(); }
-  ~TDefault_Runner() { TForm1::Default_Message_Box_Runner() = nullptr; }
-};
-
-inline void Save_Screenshot(QWidget* w, const QString& name) {
-  QDir().mkpath(QStringLiteral(KRV_SCREENSHOT_DIR));
-  w->grab().save(QStringLiteral(KRV_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
-}
