@@ -1,7 +1,6 @@
 #include "UDP_Client_Class.h"
 
 #include <arpa/inet.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
