@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include "Funkce_Jazyku.h"
 #include "Funkce_Zobrazeni_Dle_Zarizeni.h"
 #include "Global_Param.h"
+#include "Ini_Document.h"
 #include "INI_Parametry.h"
 #include "KRL_Comm_Int_Func.h"
 #include "Main_Window_Sizing.h"
@@ -79,6 +81,16 @@ void Enable_Menu_By_Drive_Name(TForm1& f) {
   f.MenuItem_Save_To_Flash->setEnabled(e.flash);
   f.MenuItem_Load_From_Flash->setEnabled(e.flash);
   f.MenuItem_Firmware->setEnabled(e.firmware);
+}
+
+void Auto_Load_Main_Window_Position(TForm1& f) {
+  const TGlobal_Parameters& g = Global_Parameters();
+  if (!g.Auto_Load_Save_Forms) return;
+  const QString folder = g.Layout_Dir.isEmpty() ? Program_Folder() : g.Layout_Dir;
+  TIni_Document ini;
+  // An automatic load says nothing when the file is missing or unreadable.
+  if (ini.Load_From_File(QDir(folder).filePath(QStringLiteral("AutoSave.layout"))) != 0) return;
+  f.Load_Form_Position(ini, QStringLiteral("Main_Window"), &f, f.Main_Window_Position);
 }
 
 // ---- Program block ------------------------------------------------------------------
@@ -255,7 +267,8 @@ int TProgram::Form_Show(const QStringList& arguments) {
   f.Set_Base_Caption(f.windowTitle());
   // 22. Start-up done.
   f.Start_Up_Done = true;
-  // 23. Window bounds from the automatic layout: the layout module.
+  // 23. Window bounds from the automatic layout.
+  Auto_Load_Main_Window_Position(f);
   // 24. Connection page.
   f.Layout_Connection_Tab();
   f.Layout_Main_Grids();

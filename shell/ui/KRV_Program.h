@@ -94,6 +94,9 @@ void Show_By_Device_Type(TForm1& form);
 // After an online connection: the flash and firmware menu items by the drive's
 // servo-type suffix (Label_Drive_Info_Servo_Type).
 void Enable_Menu_By_Drive_Name(TForm1& form);
+// With automatic form layouts on: the main window's bounds from the automatic
+// layout file of the layout folder (nothing when it is missing).
+void Auto_Load_Main_Window_Position(TForm1& form);
 
 // main() of KRV_GUI.
 int Run_Program(QApplication& app);

@@ -1002,6 +1002,20 @@ void TForm1::Center_Form_On_Main_Form(QWidget* form) {
   form->move(p);
 }
 
+void TForm1::Load_Form_Position(const TIni_Document& ini, const QString& section, QWidget* form,
+                                T_Form_Position& rec) {
+  if (!form) return;
+  const T_Form_Position current{form->x(), form->y(), form->width(), form->height(),
+                                form->isMaximized() ? int(Win_Maximised) : int(Win_Normal), false};
+  rec = Correct_Form_Position(Read_Form_Position(ini, section, current), Desktop(), Current_Taskbar_Margins());
+  rec.Restoring = true;
+  if (form->isMaximized()) form->showNormal();
+  form->setGeometry(rec.Left, rec.Top, std::max(rec.Width, form->minimumWidth()),
+                    std::max(rec.Height, form->minimumHeight()));
+  if (rec.WinState == Win_Maximised) form->showMaximized();
+  rec.Restoring = false;
+}
+
 void TForm1::Fit_Form_To_Work_Area(QWidget* form) {
   if (!form) return;
   const QRect g = form->frameGeometry();

@@ -11,9 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "Fce_Form_Position.h"
 #include "Pom_Funkce.h"
 
 class QAction;
+class TIni_Document;
 class QComboBox;
 class QMenu;
 class QMessageBox;
@@ -58,6 +60,12 @@ class TForm1 : public QWidget, public TMessage_Sink {
   // taskbar.
   void Center_Form_On_Main_Form(QWidget* form);
   void Fit_Form_To_Work_Area(QWidget* form);
+  // Reads a window's position from a layout section into its record and
+  // applies it inside the desktop less the taskbar (a minimised state comes
+  // back normal, a maximised one maximised).
+  void Load_Form_Position(const TIni_Document& ini, const QString& section, QWidget* form, T_Form_Position& rec);
+  // The main window's position record.
+  T_Form_Position Main_Window_Position;
 
   // ---- Pages and panels ----------------------------------------------------
   void IceTabSet_HlTabSelected(int index);

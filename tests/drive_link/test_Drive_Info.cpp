@@ -66,7 +66,7 @@ TEST(Drive_Info_Read_List, RegistersInOrder) {
     EXPECT_EQ(TReg(items[size_t(i)].Group, items[size_t(i)].Item), expected[i]);
     EXPECT_EQ(items[size_t(i)].Command, Cmd_Read);
     EXPECT_EQ(items[size_t(i)].Number, 0);
-    EXPECT_EQ(items[size_t(i)].Value, 0);
+    EXPECT_EQ(int(items[size_t(i)].Value), 0);  // packed field: compared as a copy
     EXPECT_EQ(items[size_t(i)].Status, 0);
   }
 }

@@ -60,10 +60,10 @@ TEST(Scan_Read_List, RegistersInOrder) {
     EXPECT_EQ(TReg(it.Group, it.Item), expected[i]);
     EXPECT_EQ(it.Command, Cmd_Read);
     EXPECT_EQ(it.Number, 0);
-    EXPECT_EQ(it.Value, 0);
+    EXPECT_EQ(int(it.Value), 0);  // packed field: compared as a copy
     EXPECT_EQ(it.Status, 0);
-    EXPECT_EQ(it.Par_Array_Index, 0);
-    EXPECT_EQ(it.Par_Array_Axis, 0);
+    EXPECT_EQ(int(it.Par_Array_Index), 0);  // packed field: compared as a copy
+    EXPECT_EQ(int(it.Par_Array_Axis), 0);  // packed field: compared as a copy
   }
 }
 
@@ -106,10 +106,10 @@ TEST(Scan_Rows, FromTheDetectionTable) {
       EXPECT_EQ(rows[i].Checked, c.checked[i]);
       EXPECT_EQ(rows[i].Entry, entries[i]);
       EXPECT_EQ(rows[i].IP, htonl(c.table_after[i]));
-      EXPECT_EQ(table[size_t(entries[i])].Detect_IP, htonl(c.table_after[i]));
+      EXPECT_EQ(uint32_t(table[size_t(entries[i])].Detect_IP), htonl(c.table_after[i]));
       for (int col = Scan_Col_MAC; col <= Scan_Col_Firmware; ++col) EXPECT_TRUE(rows[i].Columns[col].isEmpty());
     }
-    EXPECT_EQ(table[2].Detect_IP, htonl(0x7F000009)) << "unused entries are not swapped";
+    EXPECT_EQ(uint32_t(table[2].Detect_IP), htonl(0x7F000009)) << "unused entries are not swapped";
   }
   TDetect_Table empty{};
   EXPECT_TRUE(Build_Scan_Rows(empty, true).empty());
@@ -318,7 +318,7 @@ TEST_F(Bus_Scan_E2E, SwapSetting) {
   const TScan_Row& r = scan.Rows()[0];
   EXPECT_EQ(r.Columns[Scan_Col_IP], QStringLiteral("127.0.0.3"));
   EXPECT_EQ(r.Columns[Scan_Col_Type], QStringLiteral("KRVS-1-10-A-GRN")) << "identified at the swapped address";
-  EXPECT_EQ(scan.Detect_Table()[0].Detect_IP, Sim_Drive_IP(3));
+  EXPECT_EQ(uint32_t(scan.Detect_Table()[0].Detect_IP), Sim_Drive_IP(3));
   EXPECT_EQ(Unicast_Requests(d3), 1u);
 }
 
