@@ -2,9 +2,8 @@
 # Installs what the program needs, builds it, and starts KRV_GUI together with
 # two simulated drives, all in one private network namespace: the drives answer
 # on 127.0.0.1:502 and 127.0.0.2:502 and hear the scan broadcast on lo; nothing
-# leaves the namespace. The program's adapter "lo" reaches both drives (the
-# adapter list, scan and connect buttons work once the connection page's
-# module is in).
+# leaves the namespace. In the program: "Update", select adapter "lo",
+# "Select" (it scans), pick a drive, "Connect"; or "Offline Mode".
 #
 #   bash scripts/demo.sh            (needs a display: X11)
 #   xvfb-run -a -s "-screen 0 1600x1200x24" bash scripts/demo.sh   (no display)
@@ -40,16 +39,11 @@ fi
 
 bash scripts/install_deps.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD" --target KRV_GUI krv_drive_sim KRL_Comm_Int_x64
+cmake --build "$BUILD" --target KRV_GUI krv_drive_sim KRL_Comm_Int_x64 krv_language_files
 case "$BUILD" in /*) BIN=$BUILD/bin ;; *) BIN=$ROOT/$BUILD/bin ;; esac
 
-# The first start: an empty English language file (the built-in texts) that
-# the program fills with every text, so no start asks for a missing file.
-mkdir -p "$BIN/Language"
-if [ ! -f "$BIN/Language/English.lang" ]; then
-  : > "$BIN/Language/English.lang"
-  [ -f "$BIN/Parameters.ini" ] || printf '[Language]\r\nUpdate_File=-1\r\n' > "$BIN/Parameters.ini"
-fi
+# The build placed the default language file next to the program.
+[ -f "$BIN/Language/English.lang" ] || { echo "demo: $BIN/Language/English.lang is missing" >&2; exit 1; }
 
 if [ -z "${DISPLAY:-}" ]; then
   cat >&2 <<MSG
