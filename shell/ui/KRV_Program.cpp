@@ -29,6 +29,7 @@
 #include "Global_Param.h"
 #include "Ini_Document.h"
 #include "INI_Parametry.h"
+#include "Installation_Config.h"
 #include "KRL_Comm_Int_Func.h"
 #include "Main_Window_Sizing.h"
 #include "Monitoring_Funkce.h"
@@ -232,7 +233,8 @@ int TProgram::Form_Show(const QStringList& arguments) {
   // 11. Monitoring objects.
   Create_Monitoring_Objects();
   init_.monitoring_objects = true;
-  // 12. Command line.
+  // 12. Installation file (access codes, archive passwords), then the command line.
+  Load_Installation_Config(Installation_Config_File());
   const TCommand_Line cl = Parse_Command_Line(
       arguments, folder, [](const QString& p) { return QFileInfo(p).isFile(); },
       [this](const QString& a) { Access_Arguments << a; });
