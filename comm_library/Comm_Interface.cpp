@@ -172,15 +172,13 @@ bool TComm_Interface::Spin_For_Datagram(uint64_t tail) {
   auto ready = [&] {
     return Rx_Head_.load(std::memory_order_acquire) != tail || Interface_Destroyed_.load(std::memory_order_relaxed);
   };
-  // A thread that may run on one core only shares it with the receive thread
-  // (and a local drive): spinning there would only hold them up, so it yields
-  // to them between its looks at the ring.
-  cpu_set_t cpus;
-  CPU_ZERO(&cpus);
-  const bool one_core = sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) == 1;
   const auto end = Clock::now() + Spin_Limit;
   do {
-    if (one_core) sched_yield();
+    // The receive thread, or a local drive, may wait for this very core (the
+    // kernel likes to wake a thread next to the one that woke it): let it run
+    // rather than hold it up for the whole spin. Alone on its core, the
+    // caller gets the core straight back.
+    sched_yield();
     for (int i = 0; i < 16; ++i) {
       if (ready()) return true;
       Cpu_Relax();
