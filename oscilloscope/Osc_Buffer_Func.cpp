@@ -20,6 +20,7 @@ void T_Osc_Buffer::Set_Length(int64_t words) {
   const size_t n = static_cast<size_t>(std::max<int64_t>(0, words));
   if (n != words_.size()) words_.resize(n);
   std::fill(words_.begin(), words_.end(), 0);
+  st_ = T_Osc_Ring_State{};  // the zeroed words hold no record
 }
 
 int64_t T_Osc_Buffer::Window_Samples(int64_t ring_length, int window_percent) {
@@ -65,7 +66,7 @@ bool T_Osc_Buffer::Start(int64_t received, int64_t start, int64_t ring_length, i
 
 void T_Osc_Buffer::Read_Samples(int32_t counter, const T_Osc_Mem_Read& read) {
   T_Osc_Ring_State& s = st_;
-  if (!Started()) return;
+  if (!Started() || s.L * s.W > Length()) return;
   // New samples since the previous counter; the 32-bit counter wraps.
   const int64_t delta = int32_t(uint32_t(counter) - uint32_t(s.Prev_Counter));
   if (delta == 0) return;
@@ -98,7 +99,7 @@ void T_Osc_Buffer::Read_Samples(int32_t counter, const T_Osc_Mem_Read& read) {
 
 bool T_Osc_Buffer::Next_Sample(int64_t& offset) {
   offset = st_.R * st_.W;
-  if (st_.U <= 0 || !Started()) return false;
+  if (st_.U <= 0 || !Started() || st_.L * st_.W > Length()) return false;
   st_.R = (st_.R + 1) % st_.L;
   --st_.U;
   return true;

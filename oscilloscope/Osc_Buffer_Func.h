@@ -53,7 +53,8 @@ class T_Osc_Buffer {
   void Init();
   // Free_Osc_Buffer: no words.
   void Free();
-  // Set_Osc_Buffer_Length: n words (a negative n counts as 0), all zero.
+  // Set_Osc_Buffer_Length: n words (a negative n counts as 0), all zero; the
+  // ring state ends with the words (a start follows).
   void Set_Length(int64_t words);
   int64_t Length() const { return static_cast<int64_t>(words_.size()); }
 
@@ -95,7 +96,8 @@ class T_Osc_Buffer {
 
   const T_Osc_Ring_State& State() const { return st_; }
   // Puts a state back as it was (tests, and replays of a state taken with
-  // State()); the caller answers for its consistency with the buffer.
+  // State()); a state whose ring does not fit the buffer reads and hands out
+  // nothing.
   void Restore_State(const T_Osc_Ring_State& state) { st_ = state; }
 
   // P of a ring: Q x L / 100 to the nearest integer, an exact half to the

@@ -204,6 +204,18 @@ TEST(Osc_Ring, BufferLengthAndWords) {
   EXPECT_EQ(b.Length(), 0);
   b.Init();
   EXPECT_EQ(b.Length(), 10000);
+  // A new length ends the ring state; a restored state that does not fit the
+  // buffer reads and hands out nothing.
+  ASSERT_TRUE(b.Start(0, 0, 1000, 0, 50, 10));
+  b.Read_Samples(5, memory.reader());
+  const T_Osc_Ring_State taken = b.State();
+  b.Set_Length(5000);
+  EXPECT_FALSE(b.Started());
+  memory.reads.clear();
+  b.Restore_State(taken);
+  b.Read_Samples(9, memory.reader());
+  EXPECT_TRUE(memory.reads.empty());
+  EXPECT_FALSE(b.Next_Sample(o));
 }
 
 }  // namespace

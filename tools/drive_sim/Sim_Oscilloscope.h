@@ -84,8 +84,9 @@ struct Osc_Signal {
 
 class Sim_Oscilloscope {
  public:
-  // Attaches the oscilloscope to the drive; creates the registers of group 23
-  // and (0,14) that the drive lacks, with the values a drive starts with.
+  // Attaches the oscilloscope to the drive (which must outlive it); creates
+  // the registers of group 23 and (0,14) that the drive lacks, with the
+  // values a drive starts with.
   explicit Sim_Oscilloscope(DriveSim& drive);
   ~Sim_Oscilloscope();  // detaches (the registers stay)
   Sim_Oscilloscope(const Sim_Oscilloscope&) = delete;
