@@ -49,19 +49,21 @@ TEST_F(Start, SetupItemsForOneAndTwoWordChannels) {
     int32_t value;
   } want[] = {{12, 41 + 256 * 1}, {13, 40 + 256 * 255}, {14, 40 + 256 * 0}, {15, 40 + 256 * 3}, {5, 4}};
   ASSERT_EQ(items.size(), std::size(want));
+  // Fields of the packed record are copied before they are compared.
   for (size_t k = 0; k < items.size(); ++k) {
-    EXPECT_EQ(items[k].Command, Cmd_Write) << k;
-    EXPECT_EQ(items[k].Group, 23) << k;
-    EXPECT_EQ(items[k].Item, want[k].item) << k;
-    EXPECT_EQ(items[k].Value, want[k].value) << k;
+    const T_RW_Item it = items[k];
+    EXPECT_EQ(int{it.Command}, Cmd_Write) << k;
+    EXPECT_EQ(int{it.Group}, 23) << k;
+    EXPECT_EQ(int{it.Item}, want[k].item) << k;
+    EXPECT_EQ(int32_t{it.Value}, want[k].value) << k;
   }
-  EXPECT_EQ(items[0].Par_Array_Index, Fix_Index::Osc_Channel_0);
-  EXPECT_EQ(items[4].Par_Array_Index, Fix_Index::Osc_Sample_Words);
+  EXPECT_EQ(int{items[0].Par_Array_Index}, Fix_Index::Osc_Channel_0);
+  EXPECT_EQ(int{items[4].Par_Array_Index}, Fix_Index::Osc_Sample_Words);
   // No recorded channel: the word count alone, and 1.
   channels.Init();
   const auto none = Osc_Channel_Setup_Items(channels);
   ASSERT_EQ(none.size(), 1u);
-  EXPECT_EQ(none[0].Value, 1);
+  EXPECT_EQ(int32_t{none[0].Value}, 1);
 }
 
 TEST_F(Start, RefusalsComeInOrderBeforeAnyWrite) {
@@ -152,11 +154,11 @@ TEST_F(Start, TriggerValues) {
   const auto items = Osc_Trigger_Setup_Items(v);
   const uint8_t addresses[] = {9, 10, 11};
   for (size_t k = 0; k < 3; ++k) {
-    EXPECT_EQ(items[k].Group, 23);
-    EXPECT_EQ(items[k].Item, addresses[k]);
-    EXPECT_EQ(items[k].Command, Cmd_Write);
+    EXPECT_EQ(int{items[k].Group}, 23);
+    EXPECT_EQ(int{items[k].Item}, addresses[k]);
+    EXPECT_EQ(int{items[k].Command}, Cmd_Write);
   }
-  EXPECT_EQ(items[2].Value, 500);
+  EXPECT_EQ(int32_t{items[2].Value}, 500);
   // A temperature's level in °C goes out as the sensor's ohms.
   triggers.Init();
   triggers.Add(Motor, 0);
