@@ -159,7 +159,7 @@ TEST(Sim_Identity, UnsupportedRegistersAnswerAbsent) {
     for (uint8_t cmd : {Cmd_Read, Cmd_Read_Min, Cmd_Read_Max, Cmd_Read_Default})
       EXPECT_EQ(read_one(client, drive, c.reg, cmd).status, St_Absent) << int(cmd);
     EXPECT_EQ(client.exchange(drive.address(), req({write_rec(c.reg.first, c.reg.second, 1)})),
-              cat({H, {2, c.reg.first, c.reg.second, St_Absent}}));
+              cat({H, {2, c.reg.first, c.reg.second, St_Write_Absent}}));
     // In the scan's request the other registers still answer.
     auto scan = read_all(client, drive, Scan_Reads, Cmd_Read);
     for (size_t k = 0; k < scan.size(); ++k)

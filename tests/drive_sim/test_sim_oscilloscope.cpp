@@ -103,8 +103,8 @@ TEST_F(Oscilloscope, RegistersAnswerAndTheRingLengthFollowsTheWordsInTheSameBatc
     uint32_t words;
     uint8_t status;
     uint32_t ring;
-  } cases[] = {{4, St_OK, 16384}, {3, St_OK, 21845}, {16, St_OK, 4096}, {17, St_Out_Of_Range, 4096},
-               {0, St_Out_Of_Range, 4096}, {1, St_OK, 65536}};
+  } cases[] = {{4, St_OK, 16384}, {3, St_OK, 21845}, {16, St_OK, 4096}, {17, St_Write_Refused, 4096},
+               {0, St_Write_Refused, 4096}, {1, St_OK, 65536}};
   for (const Case& c : cases) {
     auto a = client.exchange(drive.address(), req({write_rec(G, Words, c.words), read_rec(G, Ring_Length)}));
     ASSERT_TRUE(a);
@@ -113,7 +113,7 @@ TEST_F(Oscilloscope, RegistersAnswerAndTheRingLengthFollowsTheWordsInTheSameBatc
     EXPECT_EQ(get_le32(*a, 10), c.ring) << c.words;
   }
   // The read-only ones refuse writes.
-  for (uint8_t i : {Memory_Size, Ring_Length, Base_Period, Status}) EXPECT_EQ(write(G, i, 5), St_Read_Only) << int(i);
+  for (uint8_t i : {Memory_Size, Ring_Length, Base_Period, Status}) EXPECT_EQ(write(G, i, 5), St_Write_Refused) << int(i);
 }
 
 TEST_F(Oscilloscope, SignalsAreReadOnTheDrivesClock) {

@@ -72,6 +72,11 @@ bool Register::in_range(uint32_t v) const {
   return true;
 }
 
+bool Register::well_formed(uint32_t v) const {
+  if (type == Reg_Type::Float && std::isnan(bits_float(v))) return false;
+  return allowed.empty() || std::find(allowed.begin(), allowed.end(), v) != allowed.end();
+}
+
 namespace {
 
 uint16_t key(uint8_t g, uint8_t i) { return uint16_t(g << 8 | i); }
@@ -233,6 +238,7 @@ struct DriveSim::Impl {
   mutable std::mutex log_m;
   mutable std::condition_variable log_cv;
   std::deque<Log_Entry> log;
+  std::deque<Write_Datagram> write_log;
   size_t log_limit = DriveSim::Default_Log_Limit;  // a drive that runs for long keeps a bounded log
   size_t rx = 0, tx = 0;
 
@@ -619,16 +625,18 @@ void DriveSim::Impl::advance_motion(Reg_State& s) {
 uint8_t DriveSim::Impl::write_reg(uint8_t g, uint8_t i, uint32_t v, const std::vector<const Fault_Rule*>& st,
                                   std::vector<std::array<uint32_t, 3>>& writes) {
   if (auto s = rule_status(g, i, st)) return *s;
-  if (unsupported.count(key(g, i))) return St_Absent;
+  if (unsupported.count(key(g, i))) return St_Write_Absent;
   auto it = regs.find(key(g, i));
   if (it == regs.end()) {
-    if (!opt.unknown_registers_present) return St_Absent;
+    if (!opt.unknown_registers_present) return St_Write_Absent;
     it = regs.emplace(key(g, i), Reg_State{}).first;
   }
   Register& r = it->second.r;
   if (r.status) return *r.status;
-  if (!r.writable) return St_Read_Only;
-  if (!r.in_range(v)) return St_Out_Of_Range;
+  if (!r.writable) return St_Write_Refused;
+  const bool nan = r.type == Reg_Type::Float && std::isnan(bits_float(v));  // no range can hold it
+  if (!nan && !r.in_range(v)) return St_Write_Refused;
+  if (!r.well_formed(v)) return St_Write_Malformed;
   r.value = v;
   writes.push_back({g, i, v});
   if (!functions.empty()) {
@@ -763,7 +771,7 @@ std::vector<uint8_t> DriveSim::Impl::answer(const std::vector<uint8_t>& q, const
         uint8_t s = St_OK;
         int k = 0;
         for (; k < p[3]; ++k) {
-          s = int(p[2]) + k > 255 ? uint8_t(St_Absent)
+          s = int(p[2]) + k > 255 ? uint8_t(St_Write_Absent)
                                   : write_reg(p[1], uint8_t(p[2] + k), get32(p + 4 + 4 * k), st, writes);
           if (s != St_OK) break;
         }
@@ -979,6 +987,11 @@ void DriveSim::Impl::handle(const Datagram& d, bool broadcast) {
   std::vector<Record> arecs;
   sync_functions();
   std::vector<uint8_t> a = answer(q, recs, status_rules, writes, arecs);
+  if (std::optional<Write_Datagram> w = writes_of(q, a)) {
+    std::lock_guard log_lock(log_m);
+    if (log_limit > 0) write_log.push_back(std::move(*w));
+    while (write_log.size() > log_limit) write_log.pop_front();
+  }
   history.push_back(a);
   if (history.size() > 64) history.pop_front();
 
@@ -1240,6 +1253,17 @@ void DriveSim::set_log_limit(size_t max_entries) {
   std::lock_guard lk(impl_->log_m);
   impl_->log_limit = max_entries;
   while (impl_->log.size() > max_entries) impl_->log.pop_front();
+  while (impl_->write_log.size() > max_entries) impl_->write_log.pop_front();
+}
+
+std::vector<Write_Datagram> DriveSim::write_log() const {
+  std::lock_guard lk(impl_->log_m);
+  return {impl_->write_log.begin(), impl_->write_log.end()};
+}
+
+void DriveSim::clear_write_log() {
+  std::lock_guard lk(impl_->log_m);
+  impl_->write_log.clear();
 }
 
 namespace {
@@ -1308,17 +1332,27 @@ int64_t DriveSim::clock_ms() const {
 }
 
 bool DriveSim::load_definitions(const std::string& path, bool one_axis, std::string* error) {
+  Definition_Options options;
+  options.one_axis = one_axis;
+  return load_definitions(path, options, error);
+}
+
+bool DriveSim::load_definitions(const std::string& path, const Definition_Options& options, std::string* error) {
   Sim_Profile profile;
   std::string err;
   if (!profile.load(path, &err)) {
     if (error) *error = err;
     return false;
   }
+  if (!options.differing_limits.empty() && !profile.set_differing_limits(options.differing_limits, &err)) {
+    if (error) *error = path + ": " + err;
+    return false;
+  }
   {
     std::lock_guard lk(impl_->m);
-    impl_->one_axis = one_axis;
+    impl_->one_axis = options.one_axis;
   }
-  profile.apply(*this, one_axis);
+  profile.apply(*this, options.one_axis);
   return true;
 }
 

@@ -22,6 +22,7 @@
 
 #include "KRL_Comm_Int_Types.h"
 #include "Sim_Identity.h"
+#include "Sim_Write_Log.h"
 
 namespace krv_sim {
 
@@ -38,10 +39,14 @@ constexpr size_t Max_Datagram = 1501;
 // Status bytes the drive answers with.
 enum Status : uint8_t {
   St_OK = 0,
-  St_Absent = 1,        // no such register (the library maps it to "unknown command")
-  St_Out_Of_Range = 2,  // written value outside minimum..maximum, memory address out of range
+  St_Absent = 1,        // read of a register the drive lacks (the library maps it to "unknown command")
+  St_Out_Of_Range = 2,  // memory or PLC address out of range
   St_Read_Only = 3,     // write to a register that is not writable
   St_Malformed = 4,     // anything else the drive refuses
+  // Answers to register writes (commands 2 and 4), as drives give them:
+  St_Write_Absent = 2,     // no such register ("invalid address")
+  St_Write_Refused = 3,    // outside minimum..maximum, or not writable ("range / RO")
+  St_Write_Malformed = 4,  // a value the register can not take at all ("invalid data")
 };
 
 constexpr uint32_t ipv4(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
@@ -102,6 +107,10 @@ struct Register {
   bool writable = true;
   std::optional<uint8_t> status;  // when set, every command on this register answers this status
   Motion motion;
+  // When not empty, the only values a write may store (an enumeration's list);
+  // any other value in range answers St_Write_Malformed, as does a NaN written
+  // to a Float register.
+  std::vector<uint32_t> allowed;
 
   static Register int32(int32_t value, int32_t min, int32_t max, int32_t def, bool writable = true);
   static Register uint32(uint32_t value, uint32_t min, uint32_t max, uint32_t def, bool writable = true);
@@ -110,6 +119,8 @@ struct Register {
 
   // Whether a write of v passes the range check of the register's type.
   bool in_range(uint32_t v) const;
+  // Whether v is a value of the register's kind at all (allowed list, no NaN).
+  bool well_formed(uint32_t v) const;
 };
 
 // ---------------------------------------------------------------- faults
@@ -317,6 +328,12 @@ class DriveSim {
   bool wait_received(size_t k, std::chrono::milliseconds timeout) const;
   bool wait_sent(size_t k, std::chrono::milliseconds timeout) const;
 
+  // write log: one entry per request datagram that carried a register write
+  // (Sim_Write_Log.h), with the statuses the drive answered, oldest first.
+  // Kept apart from the datagram log and bounded by the same limit.
+  std::vector<Write_Datagram> write_log() const;
+  void clear_write_log();
+
   // virtual clock (ms), advanced only by tests / the program's timer
   void advance_clock(int64_t ms);
   int64_t clock_ms() const;
@@ -330,7 +347,15 @@ class DriveSim {
   // Profile from a parameter-definition file: every parameter's registers on each
   // present axis, the fixed and identification registers. one_axis: every second-axis
   // address is absent. False (with a message naming file and line) on a bad file.
+  // A parameter's limits are the same on both axes; differing_limits names one
+  // parameter whose second axis gets narrower limits that leave out the first
+  // axis's value (Sim_Profile.h).
+  struct Definition_Options {
+    bool one_axis = false;
+    std::string differing_limits;
+  };
   bool load_definitions(const std::string& path, bool one_axis, std::string* error = nullptr);
+  bool load_definitions(const std::string& path, const Definition_Options& options, std::string* error = nullptr);
 
   // Stops the thread and closes the sockets (also done by the destructor).
   void stop();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -193,6 +194,21 @@ bool Sim_Profile::parse(const std::string& text, const std::string& file, std::s
   return true;
 }
 
+bool Sim_Profile::set_differing_limits(const std::string& name, std::string* error) {
+  for (const Sim_Param& p : params_) {
+    if (p.name != name) continue;
+    const bool numeric = p.type == 0 || p.type == 5 || p.type == 6;
+    if (p.common || !numeric) {
+      if (error) *error = "\"" + name + "\" is no per-axis parameter of type 0, 5 or 6";
+      return false;
+    }
+    differing_limits_ = name;
+    return true;
+  }
+  if (error) *error = "no parameter \"" + name + "\"";
+  return false;
+}
+
 std::pair<size_t, int> Sim_Profile::find_ref(const Sim_Param::Sensor_Ref& ref) const {
   for (size_t k = 0; k < params_.size(); ++k)
     for (int a = 0; a < 2; ++a)
@@ -254,14 +270,18 @@ namespace {
 struct Builder {
   DriveSim& drive;
   int index;
+  std::string differing;  // the parameter whose second axis gets limits of its own
 
-  // Limits and values of one parameter on one axis.
+  // Limits and values of one parameter on one axis. The limits come from the
+  // parameter's name alone, so both axes share them; the values may differ
+  // per axis.
   void put(const Sim_Param& p, int axis, int sensor_code) {
     uint8_t g = p.group[axis], i = p.item[axis];
-    uint32_t h = fnv(p.name, uint32_t(axis) * 0x9E3779B9u);
+    uint32_t h = fnv(p.name, uint32_t(axis) * 0x9E3779B9u);  // values
+    uint32_t hl = fnv(p.name, 0);                            // limits
     static const int32_t scales[] = {100, 1000, 10000, 100000, 1000000};
-    int32_t m = scales[h % 5];
-    bool signed_range = (h >> 3) & 1;
+    int32_t m = scales[hl % 5];
+    bool signed_range = (hl >> 3) & 1;
     Register r;
     switch (p.type) {
       case 0: {
@@ -298,6 +318,7 @@ struct Builder {
         }
         int32_t value = sensor_code >= 0 ? sensor_code : p.list[h % p.list.size()].first;
         r = Register::int32(value, lo, hi, p.list.front().first, p.writable);
+        for (auto& e : p.list) r.allowed.push_back(uint32_t(e.first));
         break;
       }
       case 14: {
@@ -351,7 +372,42 @@ struct Builder {
         default: break;  // bit fields, texts and enumerations stay put
       }
     }
+    if (axis == 1 && !p.common && p.name == differing) narrow_below_first_axis(p, r);
     drive.set_register(g, i, r);
+  }
+
+  // The second axis's limits end just below the first axis's value, which
+  // then lies outside them; the second axis's value and default move inside.
+  void narrow_below_first_axis(const Sim_Param& p, Register& r) {
+    auto first = drive.get_register(p.group[0], p.item[0]);
+    if (!first) return;
+    r.motion = Motion{};
+    switch (r.type) {
+      case Reg_Type::Int32: {
+        int32_t top = int32_t(first->value) - 1;
+        r.max = uint32_t(top);
+        if (int32_t(r.min) > top) r.min = uint32_t(top - 10);
+        r.value = r.def = r.max;
+        break;
+      }
+      case Reg_Type::UInt32: {
+        uint32_t top = first->value == 0 ? 0 : first->value - 1;
+        r.max = top;
+        if (r.min > top) r.min = 0;
+        r.value = r.def = r.max;
+        break;
+      }
+      case Reg_Type::Float: {
+        float v = bits_float(first->value);
+        float top = std::nextafter(v, -INFINITY) - std::abs(v) / 100.0f;
+        r.max = float_bits(top);
+        if (bits_float(r.min) > top) r.min = float_bits(top - 1.0f);
+        r.value = r.def = r.max;
+        break;
+      }
+      case Reg_Type::Raw: break;
+    }
+    r.allowed.clear();
   }
 
   // A fixed or identification register: its value wins; a parameter at the same
@@ -399,7 +455,7 @@ struct Builder {
 
 void Sim_Profile::apply(DriveSim& drive, bool one_axis) const {
   drive.clear_registers();
-  Builder b{drive, drive.index()};
+  Builder b{drive, drive.index(), differing_limits_};
 
   // Sensor codes: a sensor-type parameter referenced by a temperature gets a
   // table sensor from its list, and the temperature follows it.

@@ -42,8 +42,15 @@ class Sim_Profile {
   const std::vector<Sim_Param>& params() const { return params_; }
 
   // Replaces the drive's registers by this profile (one_axis: every address
-  // of the second axis is absent).
+  // of the second axis is absent). Every parameter has the same limits on
+  // both axes, except the one set_differing_limits names.
   void apply(DriveSim& drive, bool one_axis) const;
+
+  // The per-axis parameter of this name (value type 0, 5 or 6) gets limits of
+  // its own on the second axis: they end below the first axis's value (a
+  // program that keeps one pair of limits per parameter keeps the second
+  // axis's). False with a message when there is no such parameter.
+  bool set_differing_limits(const std::string& name, std::string* error);
 
   // Registers of a two-register value type (7 to 11 and 13).
   static bool is_64bit_type(int type) { return (type >= 7 && type <= 11) || type == 13; }
@@ -62,6 +69,7 @@ class Sim_Profile {
   std::pair<size_t, int> find_ref(const Sim_Param::Sensor_Ref& ref) const;
 
   std::vector<Sim_Param> params_;
+  std::string differing_limits_;
 };
 
 }  // namespace krv_sim

@@ -2,14 +2,17 @@
 //
 //   krv_drive_sim [--drives N] [--first I] [--definitions FILE] [--one-axis K]...
 //                 [--identity K FIELD=VALUE]... [--unsupported K G,I]...
-//                 [--twice K]... [--detect-only K]... [--swap-ip] [--verbose]
+//                 [--twice K]... [--detect-only K]... [--differing-limits K NAME]...
+//                 [--swap-ip] [--verbose]
 //
 // Drive k (k = I .. I+N-1) answers from 127.0.0.k:502; the detection broadcast
 // is heard on 0.0.0.0:502. Every drive has an identity of its own
-// (Identity::defaults). Run it inside a private network namespace. Stops on
+// (Identity::defaults) and answers writes of its control words (enable,
+// disable, error reset). Run it inside a private network namespace. Stops on
 // SIGINT or SIGTERM.
 #include "DriveSim.h"
 #include "Sim_Faults.h"
+#include "Sim_Status_Registers.h"
 
 #include <charconv>
 #include <csignal>
@@ -29,7 +32,8 @@ void usage() {
   std::fputs(
       "usage: krv_drive_sim [--drives N] [--first I] [--definitions FILE] [--one-axis K]...\n"
       "                     [--identity K FIELD=VALUE]... [--unsupported K G,I]...\n"
-      "                     [--twice K]... [--detect-only K]... [--swap-ip] [--verbose]\n"
+      "                     [--twice K]... [--detect-only K]... [--differing-limits K NAME]...\n"
+      "                     [--swap-ip] [--verbose]\n"
       "  --drives N         number of drives (1..200, default 1)\n"
       "  --first I          index of the first drive: it answers from 127.0.0.I:502 (default 1)\n"
       "  --definitions FILE parameter-definition file the drives serve\n"
@@ -40,6 +44,8 @@ void usage() {
       "  --unsupported K G,I drive K answers register (G,I) as absent\n"
       "  --twice K          drive K answers the detection broadcast twice\n"
       "  --detect-only K    drive K answers the detection broadcast and nothing else\n"
+      "  --differing-limits K NAME  parameter NAME of drive K has other limits on the\n"
+      "                     second axis, below the first axis's value (needs --definitions)\n"
       "  --swap-ip          drives answer the detection with their address byte-swapped\n"
       "  --verbose          print the last 100000 datagrams of each drive when stopping\n"
       "Options naming a drive K may be repeated.\n",
@@ -88,6 +94,7 @@ int main(int argc, char** argv) {
   std::set<int> one_axis, twice, detect_only;
   std::multimap<int, std::string> identity_fields;         // drive -> "FIELD=VALUE"
   std::multimap<int, std::pair<int, int>> unsupported;     // drive -> (group, item)
+  std::map<int, std::string> differing_limits;             // drive -> parameter name
   bool swap = false, verbose = false;
   for (int a = 1; a < argc; ++a) {
     std::string_view arg = argv[a];
@@ -110,6 +117,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--twice" || arg == "--detect-only") {
       if (!next_int(k)) return 2;
       (arg == "--twice" ? twice : detect_only).insert(k);
+    } else if (arg == "--differing-limits") {
+      if (!next_int(k)) return 2;
+      if (a + 1 >= argc) {
+        std::fprintf(stderr, "krv_drive_sim: --differing-limits needs a drive and a parameter name\n");
+        return 2;
+      }
+      differing_limits[k] = argv[++a];
     } else if (arg == "--identity" || arg == "--unsupported") {
       std::string_view option = arg;
       if (!next_int(k)) return 2;
@@ -156,12 +170,17 @@ int main(int argc, char** argv) {
   named.insert(detect_only.begin(), detect_only.end());
   for (const auto& e : identity_fields) named.insert(e.first);
   for (const auto& e : unsupported) named.insert(e.first);
+  for (const auto& e : differing_limits) named.insert(e.first);
   for (int k : named)
     if (k < first || k >= first + drives) {
       std::fprintf(stderr, "krv_drive_sim: there is no drive %d (drives %d..%d)\n", k, first, first + drives - 1);
       return 2;
     }
 
+  if (!differing_limits.empty() && definitions.empty()) {
+    std::fputs("krv_drive_sim: --differing-limits needs --definitions\n", stderr);
+    return 2;
+  }
   // Signals go to sigwait below, not to the drives' threads.
   sigset_t stop_signals;
   sigemptyset(&stop_signals);
@@ -179,7 +198,10 @@ int main(int argc, char** argv) {
       d->set_log_limit(verbose ? krv_sim::DriveSim::Default_Log_Limit : 0);  // a demo runs for hours
       if (!definitions.empty()) {
         std::string err;
-        if (!d->load_definitions(definitions, one_axis.count(k) != 0, &err)) {
+        krv_sim::DriveSim::Definition_Options options;
+        options.one_axis = one_axis.count(k) != 0;
+        if (differing_limits.count(k)) options.differing_limits = differing_limits[k];
+        if (!d->load_definitions(definitions, options, &err)) {
           std::fprintf(stderr, "krv_drive_sim: %s\n", err.c_str());
           return 1;
         }
@@ -200,6 +222,7 @@ int main(int argc, char** argv) {
         d->set_unsupported(uint8_t(r->second.first), uint8_t(r->second.second));
       if (twice.count(k)) d->add_fault(krv_sim::detect_twice());
       if (detect_only.count(k)) d->add_fault(krv_sim::unicast_silence());
+      krv_sim::attach_drive_control(*d);
       std::printf("drive %d listening on %s%s\n", k, d->address().to_string().c_str(),
                   one_axis.count(k) ? " (one axis)" : "");
       std::printf("  %s%s%s\n", describe(identity).c_str(), twice.count(k) ? ", answers the detection twice" : "",
