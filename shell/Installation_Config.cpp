@@ -1,12 +1,12 @@
 #include "Installation_Config.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
 #include "Ini_Document.h"
 #include "Pom_Funkce.h"
+#include "Textove_Funkce.h"
 
 namespace {
 
@@ -33,9 +33,7 @@ QByteArray Parse_Digest(const QString& text) {
 
 const TInstallation_Config& Installation_Config() { return config_; }
 
-QString Installation_Config_File() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("KRV_Install.ini"));
-}
+QString Installation_Config_File() { return QDir(App_Dir()).filePath(QStringLiteral("KRV_Install.ini")); }
 
 bool Load_Installation_Config(const QString& file_name) {
   config_ = TInstallation_Config();

@@ -43,8 +43,8 @@ enum TAccess_Code : int { Access_Code_A = 0, Access_Code_B = 1, Access_Code_C = 
 // other thread runs; read-only afterwards.
 const TInstallation_Config& Installation_Config();
 
-// The installation file of the program: "KRV_Install.ini" in the folder of the
-// running program.
+// The installation file of the program: "KRV_Install.ini" in the program's
+// folder (App_Dir).
 QString Installation_Config_File();
 
 // Reads the file and replaces the configuration. A missing or unreadable file
