@@ -1,7 +1,16 @@
 // Recording control: the checks and the set-up of a start.
 #include "Osc_Control_Func.h"
 
+#include <algorithm>
+
 #include "Buff_Funkce.h"
+#include "Comm_Funkce.h"
+#include "Def_Comm.h"
+#include "Konverzni_Funkce.h"
+#include "Link_Context.h"
+#include "Osc_Axis_Func.h"
+#include "Osc_Buffer_Func.h"
+#include "Osc_Func.h"
 #include "Def_Params.h"
 #include "Fixni_Monitor.h"
 #include "Funkce_Jazyku.h"
@@ -71,3 +80,376 @@ bool Osc_Start_Check(const T_Osc_Channel_List& channels, const T_Osc_Trigger_Lis
   if (channels.Recorded_Words() > Osc_Max_Sample_Words) return refuse(41);
   return Osc_Trigger_Setup_Values(triggers, samples_per_channel, trigger);
 }
+
+// ---- Time base, progress, enabling -------------------------------------------------
+
+T_Osc_Time_Base_Texts Osc_Time_Base_Texts(int64_t base_period_us, int64_t periods, int64_t samples) {
+  static const QString us = QStringLiteral(" \u00B5s");
+  T_Osc_Time_Base_Texts t;
+  t.Sample_Time = QString::number(base_period_us) + us;
+  const int64_t p = periods * base_period_us;
+  t.Item_Time = p >= 1000 ? Float_To_Str_Dot(double(p) / 1000.0, 1) + QStringLiteral(" ms ")
+                          : Float_To_Str_Dot(double(p), 0) + us + QLatin1Char(' ');
+  t.Number_Samples = QString::number(samples) + QLatin1Char(' ');
+  const double d = double(samples) * double(p);
+  if (d >= 1000000.0)
+    t.Record_Time = Float_To_Str_Dot(d / 1000000.0, 3) + QStringLiteral(" s ");
+  else if (d >= 1000.0)
+    t.Record_Time = Float_To_Str_Dot(d / 1000.0, 1) + QStringLiteral(" ms ");
+  else
+    t.Record_Time = Float_To_Str_Dot(d, 0) + us + QLatin1Char(' ');
+  return t;
+}
+
+T_Osc_Time_Base_Texts Osc_Time_Base_Offline_Texts() {
+  return {QStringLiteral("-"), QStringLiteral("- "), QStringLiteral("- "), QStringLiteral("- ")};
+}
+
+int Osc_Progress_Percent(int32_t counter, int32_t ring_length) {
+  const int64_t c = int64_t(uint32_t(counter));
+  const int64_t l = std::max<int64_t>(0, ring_length) + 1;
+  return int(std::clamp<int64_t>(c * 100 / l, 0, 100));
+}
+
+T_Osc_Enables Osc_Control_Enables(bool busy, bool recording, bool registers, bool online) {
+  T_Osc_Enables e;
+  e.Start = !busy && registers;
+  e.Stop = registers && online;
+  e.Time_Base = !busy && registers;
+  e.Lists = !recording;
+  return e;
+}
+
+// ---- The recorder ---------------------------------------------------------------------
+
+namespace {
+
+T_Osc_Control_View& Null_View() {
+  static T_Osc_Control_View view;
+  return view;
+}
+
+int32_t Fix(int n) { return Link_Context().fix ? Link_Context().fix->Get_Fix_Param_Value(n) : 0; }
+bool Online() { return Link_Context().link && Link_Context().link->Comm_Online; }
+bool Offline() { return Link_Context().link && Link_Context().link->Comm_Offline; }
+bool Osc_Registers() { return Link_Context().link && Link_Context().link->Osc_Registers_Present; }
+
+void Error_Box(const QString& text) { Show_Message_Dialog(text, TMsg_Kind::Error, Btn_OK, TMsg_Result::OK); }
+
+// GUI colours of the status panel.
+constexpr uint32_t Colour_Red = 0x0000FF;
+constexpr uint32_t Colour_Lime = 0x00FF00;
+constexpr uint32_t Colour_Yellow = 0x00FFFF;
+constexpr uint32_t Colour_White = 0xFFFFFF;
+constexpr uint32_t Colour_Black = 0x000000;
+
+}  // namespace
+
+T_Osc_Recorder::T_Osc_Recorder(T_Osc_Channel_List& channels, T_Osc_Trigger_List& triggers, T_Osc_Axis_List& axes,
+                               T_Osc_Series_Table& series, T_Osc_Buffer& buffer)
+    : channels_(channels), triggers_(triggers), axes_(axes), series_(series), buffer_(buffer), view_(&Null_View()) {}
+
+void T_Osc_Recorder::Set_View(T_Osc_Control_View* view) { view_ = view ? view : &Null_View(); }
+
+void T_Osc_Recorder::Init() {
+  buffer_.Init();
+  series_.Free(&channels_);
+  state_ = 0;
+  status_tag_ = Osc_Status_Tag::Start_Up;
+  start_requested_ = record_valid_ = from_file_ = false;
+  last_counter_ = 0;
+  info_ = T_Osc_Record_Info{};
+  samples_tag_ = 0;
+  channels_.Hooks.Confirm_Data_Loss = [this] { return Confirm_Data_Loss(); };
+  channels_.Hooks.Update_Time_Base = [this] { Update_Time_Base(); };
+  channels_.Hooks.Apply_Settings = [this] { Apply_Channel_Settings(); };
+}
+
+void T_Osc_Recorder::Free() {
+  Free_Series();
+  buffer_.Free();
+}
+
+void T_Osc_Recorder::Free_Series() {
+  series_.Free(&channels_);
+  view_->Series_Changed();
+}
+
+void T_Osc_Recorder::Start_Record() {
+  if (!Online()) return;
+  view_->Hide_Cursors();
+  Free_Series();
+  record_valid_ = false;
+  view_->Show_Data_Error(false);
+  view_->Reset_Zoom();
+
+  T_Osc_Trigger_Values trigger;
+  if (!Osc_Start_Check(channels_, triggers_, samples_tag_, trigger)) return;
+
+  series_.Create(channels_);
+  view_->Series_Changed();
+  Apply_Channel_Settings();
+  Send_Channel_Setup();
+  Send_Trigger_Setup(trigger);
+
+  time_source_ = view_->Time_Source();
+  mode_ = view_->Record_Mode();
+  window_len_ = std::clamp(view_->Window_Len(), 10, 100);
+
+  buffer_.Set_Length(Fix(Fix_Index::Osc_Memory_Size));
+  if (T_Pole_Fix_Param* fix = Link_Context().fix) {
+    fix->Set_Fix_Param_Value(Fix_Index::Osc_Command, -1);
+    fix->Set_Fix_Param_Value(Fix_Index::Osc_Status, -1);
+  }
+  start_requested_ = true;
+  Write_Param_Value(Fix_Index::Osc_Command, -1, Osc_Start_Command(time_source_, mode_));
+}
+
+void T_Osc_Recorder::Stop_Record() { Write_Param_Value(Fix_Index::Osc_Command, -1, 0); }
+
+bool T_Osc_Recorder::Send_Channel_Setup() {
+  std::vector<T_RW_Item> items = Osc_Channel_Setup_Items(channels_);
+  if (items.empty()) {  // more than 16 words: nothing may be written
+    Error_Box(Lang_Text(7, 41));
+    return false;
+  }
+  if (!Send_RW_Items(items.data(), int(items.size()))) {
+    Error_Box(Lang_Text(7, 42));
+    return false;
+  }
+  return true;
+}
+
+bool T_Osc_Recorder::Send_Trigger_Setup(const T_Osc_Trigger_Values& values) {
+  std::array<T_RW_Item, 3> items = Osc_Trigger_Setup_Items(values);
+  if (!Send_RW_Items(items.data(), int(items.size()))) {
+    Error_Box(Lang_Text(7, 71));
+    return false;
+  }
+  return true;
+}
+
+void T_Osc_Recorder::Set_Status(int tag) {
+  status_tag_ = tag;
+  switch (tag) {
+    case Osc_Status_Tag::Offline:
+      view_->Show_Status(Lang_Text(0, 3), Colour_Red, Colour_White, true);
+      view_->Show_Progress(false, 0);
+      break;
+    case Osc_Status_Tag::Ready:
+      view_->Show_Status(Lang_Text(7, 22), Colour_Lime, Colour_Black, true);
+      view_->Show_Progress(false, 0);
+      break;
+    case Osc_Status_Tag::Waiting:
+      view_->Show_Status(Lang_Text(7, 23), Colour_Yellow, Colour_Black, true);
+      view_->Show_Progress(false, 0);
+      break;
+    case Osc_Status_Tag::Recording:
+      view_->Show_Status(QStringLiteral(" ") + Lang_Text(7, 24), Colour_Yellow, Colour_Black, false);
+      view_->Show_Progress(true, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+void T_Osc_Recorder::Tick() {
+  const bool online = Online();
+  if (!online) {
+    if (!Offline()) return;  // not connected: nothing steps
+    if (status_tag_ != Osc_Status_Tag::Offline) {
+      Set_Status(Osc_Status_Tag::Offline);
+      view_->Auto_Time_Ticks();
+      view_->Reset_Zoom();
+      Update_Time_Base();
+      view_->Enable_Controls(Osc_Control_Enables(true, false, Osc_Registers(), false));
+    }
+    return;
+  }
+  if (status_tag_ < 0) Update_Time_Base();
+  const int32_t a = Fix(Fix_Index::Osc_Command);
+  const int32_t b = Fix(Fix_Index::Osc_Status);
+  auto enable = [&](bool busy, bool recording) {
+    view_->Enable_Controls(Osc_Control_Enables(busy, recording, Osc_Registers(), true));
+  };
+  switch (state_) {
+    case 0:
+      if (status_tag_ != Osc_Status_Tag::Ready) {
+        Set_Status(Osc_Status_Tag::Ready);
+        enable(false, false);
+      }
+      if (start_requested_) state_ = 100;
+      break;
+    case 100:
+      enable(true, true);
+      if (a == 0)
+        state_ = 700;
+      else if (b == 2 || b == 3)
+        state_ = 105;
+      else if (b == 1 || b == 0)
+        state_ = 110;
+      break;
+    case 105:
+      if (status_tag_ != Osc_Status_Tag::Waiting) Set_Status(Osc_Status_Tag::Waiting);
+      if (a == 0)
+        state_ = 700;
+      else if (b != 2 && b != 3)
+        state_ = 110;
+      break;
+    case 110: {
+      if (status_tag_ != Osc_Status_Tag::Recording) Set_Status(Osc_Status_Tag::Recording);
+      last_counter_ = 0;
+      from_file_ = false;
+      QString error;
+      if (!buffer_.Start(0, Fix(Fix_Index::Osc_Ring_Start), Fix(Fix_Index::Osc_Ring_Length), mode_, window_len_,
+                         Fix(Fix_Index::Osc_Sample_Words), &error)) {
+        // The drive's ring does not fit what was set up: the recording is
+        // stopped and nothing is held.
+        Write_Param_Value(Fix_Index::Osc_Command, -1, 0);
+        start_requested_ = false;
+        state_ = 0;
+        Error_Box(error);
+        break;
+      }
+      state_ = 200;
+      break;
+    }
+    case 200: {
+      const int32_t c = Fix(Fix_Index::Osc_Write_Counter);
+      if (!buffer_.No_Overflow() && !view_->Data_Error_Shown()) view_->Show_Data_Error(true);
+      view_->Show_Progress(true, Osc_Progress_Percent(c, Fix(Fix_Index::Osc_Ring_Length)));
+      if (c != last_counter_) {
+        buffer_.Read_Samples(c, Read_Mem_Array);
+        if (!buffer_.No_Overflow() && !view_->Data_Error_Shown()) view_->Show_Data_Error(true);
+        Add_Data_To_Graph();
+        last_counter_ = c;
+      }
+      if (b == 0) state_ = 700;
+      break;
+    }
+    case 700:
+      Finish_Record();
+      state_ = 0;
+      break;
+    default:
+      state_ = 0;
+      break;
+  }
+}
+
+void T_Osc_Recorder::Finish_Record() {
+  view_->Enable_Controls(Osc_Control_Enables(false, false, Osc_Registers(), true));
+  record_valid_ = true;
+  Write_Param_Value(Fix_Index::Osc_Command, -1, 0);
+  T_Osc_Record_Info& i = info_;
+  i[T_Osc_Record_Info::Memory_Size] = Fix(Fix_Index::Osc_Memory_Size);
+  i[T_Osc_Record_Info::Base_Period] = Fix(Fix_Index::Osc_Base_Period);
+  i[T_Osc_Record_Info::Periods] = Fix(Fix_Index::Osc_Periods);
+  i[T_Osc_Record_Info::Ring_Length] = Fix(Fix_Index::Osc_Ring_Length);
+  i[T_Osc_Record_Info::Words_Per_Sample] = Fix(Fix_Index::Osc_Sample_Words);
+  i[T_Osc_Record_Info::Write_Counter] = Fix(Fix_Index::Osc_Write_Counter);
+  i[T_Osc_Record_Info::Ring_Start] = Fix(Fix_Index::Osc_Ring_Start);
+  i[T_Osc_Record_Info::Time_Source] = time_source_;
+  i[T_Osc_Record_Info::Mode] = mode_;
+  i[T_Osc_Record_Info::Window_Percent] = window_len_;
+  view_->Auto_Time_Ticks();
+  view_->Reset_Zoom();
+  start_requested_ = false;
+}
+
+bool T_Osc_Recorder::Confirm_Data_Loss() {
+  if (!record_valid_) return true;
+  if (Show_Message_Dialog(Lang_Text(7, 15), TMsg_Kind::Confirmation, Btn_Yes | Btn_No, TMsg_Result::Yes) !=
+      TMsg_Result::Yes)
+    return false;
+  Free_Series();
+  record_valid_ = false;
+  return true;
+}
+
+void T_Osc_Recorder::Update_Time_Base() {
+  if (!Online()) {
+    view_->Show_Time_Base(Osc_Time_Base_Offline_Texts());
+    return;
+  }
+  const bool sync = view_->Time_Source() == 1;
+  const int32_t t = Fix(sync ? Fix_Index::Osc_Sync_Base_Period : Fix_Index::Osc_Base_Period);
+  view_->Set_Time_Axis_Caption(Lang_Text(8, sync ? 18 : 17));
+  const int n = std::clamp(view_->Number_Periods(), 1, 10000);
+  Write_Param_Value(Fix_Index::Osc_Periods, -1, n);
+  samples_tag_ = Osc_Samples_Per_Channel(Fix(Fix_Index::Osc_Memory_Size), channels_.Recorded_Words());
+  view_->Show_Time_Base(Osc_Time_Base_Texts(t, n, samples_tag_));
+}
+
+void T_Osc_Recorder::Redraw_Record() {
+  if (!record_valid_) return;
+  view_->Hide_Cursors();
+  Free_Series();
+  view_->Reset_Zoom();
+  const int32_t counter = from_file_ ? info_[T_Osc_Record_Info::Write_Counter] : Fix(Fix_Index::Osc_Write_Counter);
+  if (channels_.Count_Recorded() == 0 || counter == 0) return;
+  series_.Create(channels_);
+  view_->Series_Changed();
+  Apply_Channel_Settings();
+  if (!Send_Channel_Setup()) return;
+  buffer_.Rewind();
+  Add_Data_To_Graph();
+  view_->Auto_Time_Ticks();
+  view_->Reset_Zoom();
+}
+
+void T_Osc_Recorder::Apply_Channel_Settings() {
+  for (int r = 1; r <= channels_.Count(); ++r) {
+    const T_Osc_Channel& c = channels_.Channel(r);
+    if (c.Enable && c.Series_Index >= 1 && c.Series_Index <= series_.Count())
+      series_.Entry(c.Series_Index).Gain = c.Gain;
+  }
+  axes_.Apply_Visibility(channels_);
+  view_->Settings_Changed();
+}
+
+double T_Osc_Recorder::Sample_Period_s() const {
+  if (from_file_)
+    return Osc_Sample_Period_s(info_[T_Osc_Record_Info::Time_Source], info_[T_Osc_Record_Info::Base_Period],
+                               info_[T_Osc_Record_Info::Periods]);
+  return Osc_Sample_Period_s(time_source_, Fix(Fix_Index::Osc_Base_Period), Fix(Fix_Index::Osc_Periods));
+}
+
+void T_Osc_Recorder::Add_Data_To_Graph() {
+  const int mode = from_file_ ? info_[T_Osc_Record_Info::Mode] : mode_;
+  if (!series_.Append(buffer_, Sample_Period_s(), mode == 1))
+    Error_Box(QStringLiteral("Internal Error in function \"Add_Osc_Data_To_Graph\""));
+  view_->Data_Appended();
+}
+
+void T_Osc_Recorder::Clear_Overflow() {
+  buffer_.Clear_Overflow();
+  view_->Show_Data_Error(false);
+}
+
+void T_Osc_Recorder::Set_File_Record(const T_Osc_Record_Info& info) {
+  info_ = info;
+  from_file_ = true;
+  record_valid_ = true;
+}
+
+void T_Osc_Recorder::Drop_Record() {
+  Free_Series();
+  record_valid_ = false;
+}
+
+// ---- The program's recorder ---------------------------------------------------------
+
+T_Osc_Recorder& Osc_Recorder() {
+  static T_Osc_Recorder recorder(Osc_Channels(), Osc_Triggers(), Osc_Y_Axes(), Osc_Series(), Osc_Buffer());
+  return recorder;
+}
+
+void Osc_Start_Record() { Osc_Recorder().Start_Record(); }
+void Osc_Stop_Record() { Osc_Recorder().Stop_Record(); }
+void Osc_Record_State_Tick() { Osc_Recorder().Tick(); }
+bool Osc_Confirm_Data_Loss() { return Osc_Recorder().Confirm_Data_Loss(); }
+void Osc_Update_Time_Base() { Osc_Recorder().Update_Time_Base(); }
+void Osc_Redraw_Record() { Osc_Recorder().Redraw_Record(); }
+void Apply_Osc_Channel_Settings() { Osc_Recorder().Apply_Channel_Settings(); }
+void Add_Osc_Data_To_Graph() { Osc_Recorder().Add_Data_To_Graph(); }

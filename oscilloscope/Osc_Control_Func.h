@@ -2,11 +2,13 @@
 // Plain logic on the channel and trigger lists: the refusals of a start, the
 // channel set-up items (one write per sample word and the word count), the
 // trigger's source, raw level and pre-trigger length, and the command word.
-// Nothing here sends; the caller writes the items with Send_RW_Items.
+// The set-up functions send nothing; the recorder below writes their items
+// with Send_RW_Items.
 //
 // UI thread only.
 #pragma once
 
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -55,3 +57,220 @@ std::array<T_RW_Item, 3> Osc_Trigger_Setup_Items(const T_Osc_Trigger_Values& val
 // returns false on the first refusal; otherwise fills the trigger values.
 bool Osc_Start_Check(const T_Osc_Channel_List& channels, const T_Osc_Trigger_List& triggers,
                      int64_t samples_per_channel, T_Osc_Trigger_Values& trigger);
+
+// ---- The held record and the recording -----------------------------------------
+
+// The header of the held record: ten numbers, filled when a recording ends
+// and restored from record files (in this order in the file's Info key).
+struct T_Osc_Record_Info {
+  enum Field : int {
+    Memory_Size = 0,       // oscilloscope memory in words (fixed register 0)
+    Base_Period = 1,       // base sample period in µs (24)
+    Periods = 2,           // periods per sample (2)
+    Ring_Length = 3,       // ring length in samples (23)
+    Words_Per_Sample = 4,  // (3)
+    Write_Counter = 5,     // samples written (28)
+    Ring_Start = 6,        // ring index where the record starts (25)
+    Time_Source = 7,       // 0 internal timer, 1 the second source
+    Mode = 8,              // 0 single, 1 continual
+    Window_Percent = 9,    // continual window in percent
+    Count = 10
+  };
+  std::array<int32_t, Count> Value{};
+  int32_t operator[](Field f) const { return Value[size_t(f)]; }
+  int32_t& operator[](Field f) { return Value[size_t(f)]; }
+};
+
+// The texts of the time-base panels.
+struct T_Osc_Time_Base_Texts {
+  QString Sample_Time;     // Panel_Osc_Sample_Time: "50 µs"
+  QString Item_Time;       // Panel_Osc_Item_Time: "200 µs " or "1.5 ms "
+  QString Number_Samples;  // Panel_Osc_Number_Samples: "4000 "
+  QString Record_Time;     // Panel_Osc_Record_Time: "800.0 ms ", "6.000 s "
+};
+// Online: base period t (µs), periods per sample n, samples per channel s;
+// products in 64 bits.
+T_Osc_Time_Base_Texts Osc_Time_Base_Texts(int64_t base_period_us, int64_t periods, int64_t samples);
+// Not online: "-" and "- ".
+T_Osc_Time_Base_Texts Osc_Time_Base_Offline_Texts();
+
+// Progress of a recording: counter x 100 / (ring length + 1), the counter
+// read as an unsigned 32-bit number, within 0..100.
+int Osc_Progress_Percent(int32_t counter, int32_t ring_length);
+
+// Enable_Osc_Controls(busy, recording), with `registers` = every
+// oscilloscope register exists on the drive.
+struct T_Osc_Enables {
+  bool Start = false;      // BitBtn_Osc_Start_Record
+  bool Stop = false;       // BitBtn_Osc_Stop_Record
+  bool Time_Base = false;  // time source, periods, record mode, window length
+  bool Lists = false;      // tool bars, grids, zoom and file buttons
+};
+T_Osc_Enables Osc_Control_Enables(bool busy, bool recording, bool registers, bool online);
+
+// The status panel's code of what it shows.
+namespace Osc_Status_Tag {
+constexpr int Start_Up = -2;
+constexpr int Offline = -1;
+constexpr int Ready = 0;
+constexpr int Waiting = 105;
+constexpr int Recording = 110;
+}  // namespace Osc_Status_Tag
+
+// What recording control shows and reads on the oscilloscope page. Every
+// method has a harmless default.
+class T_Osc_Control_View {
+ public:
+  virtual ~T_Osc_Control_View() = default;
+  // The status panel: caption, panel and font colour (GUI colours
+  // 0x00BBGGRR), centred or left-aligned.
+  virtual void Show_Status(const QString& caption, uint32_t colour, uint32_t font_colour, bool centred) {
+    (void)caption, (void)colour, (void)font_colour, (void)centred;
+  }
+  // The progress bar on the status panel's right part.
+  virtual void Show_Progress(bool shown, int percent) { (void)shown, (void)percent; }
+  // The data-continuity error panel.
+  virtual void Show_Data_Error(bool shown) { (void)shown; }
+  virtual bool Data_Error_Shown() const { return false; }
+  virtual void Enable_Controls(const T_Osc_Enables& e) { (void)e; }
+  virtual void Show_Time_Base(const T_Osc_Time_Base_Texts& texts) { (void)texts; }
+  virtual void Set_Time_Axis_Caption(const QString& caption) { (void)caption; }
+  // The controls of the "Settings" sheet.
+  virtual int Time_Source() const { return 0; }     // ComboBox_Time_Source item
+  virtual int Number_Periods() const { return 1; }  // SpinEdit_Osc_Number_Periods
+  virtual int Record_Mode() const { return 0; }     // ComboBox_Record_Mode item
+  virtual int Window_Len() const { return 50; }     // SpinEdit_Continual_Mode_Len
+  // The chart: both measuring cursors hidden; the series table was rebuilt
+  // or freed (curves follow it); channel or axis settings changed; points
+  // were appended; the zoom back to the whole record; automatic ticks on
+  // the time axis.
+  virtual void Hide_Cursors() {}
+  virtual void Series_Changed() {}
+  virtual void Settings_Changed() {}
+  virtual void Data_Appended() {}
+  virtual void Reset_Zoom() {}
+  virtual void Auto_Time_Ticks() {}
+};
+
+class T_Osc_Axis_List;
+class T_Osc_Series_Table;
+class T_Osc_Buffer;
+
+// Recording control: the start and its writes, the stop, the state machine
+// the refresh timer steps, the time base, the data-loss question, the
+// redraw of a held record. Fixed registers are read from the drive link's
+// table (kept fresh by the monitoring thread) and written with the request
+// primitives.
+class T_Osc_Recorder {
+ public:
+  T_Osc_Recorder(T_Osc_Channel_List& channels, T_Osc_Trigger_List& triggers, T_Osc_Axis_List& axes,
+                 T_Osc_Series_Table& series, T_Osc_Buffer& buffer);
+  T_Osc_Recorder(const T_Osc_Recorder&) = delete;
+  T_Osc_Recorder& operator=(const T_Osc_Recorder&) = delete;
+
+  // The page's view (nullptr: a view that shows nothing).
+  void Set_View(T_Osc_Control_View* view);
+  T_Osc_Control_View& View() const { return *view_; }
+
+  // Init_Osc_Control (the logic part): the buffer's 10000 words, state 0,
+  // no record, the status panel at its start-up code; the lists' hooks
+  // point here.
+  void Init();
+  // Free_Osc_Control: series and buffer released.
+  void Free();
+
+  // Osc_Start_Record: only while online. Refusals (message, nothing
+  // written): no recorded channel, a recorded or trigger parameter without
+  // value, more than 16 sample words, a level or pre-trigger that is no
+  // valid value. Then the series, the channel and trigger set-up, the
+  // buffer sized to the memory, the command written.
+  void Start_Record();
+  // Osc_Stop_Record: command 0.
+  void Stop_Record();
+  // Osc_Record_State_Tick: one step, while connected online or offline.
+  void Tick();
+  // Osc_Confirm_Data_Loss.
+  bool Confirm_Data_Loss();
+  // Osc_Update_Time_Base.
+  void Update_Time_Base();
+  // Osc_Redraw_Record.
+  void Redraw_Record();
+  // Apply_Osc_Channel_Settings: gains into the series, axis visibility, the
+  // chart told.
+  void Apply_Channel_Settings();
+  // Add_Osc_Data_To_Graph(True): the unread samples appended as points.
+  void Add_Data_To_Graph();
+  // Send_Osc_Channel_Setup / Send_Osc_Trigger_Setup (false: not written;
+  // the message has been shown).
+  bool Send_Channel_Setup();
+  bool Send_Trigger_Setup(const T_Osc_Trigger_Values& values);
+  // The user acknowledged lost samples (double click on the error panel).
+  void Clear_Overflow();
+
+  // The sample period of the held record in seconds (a file's header or
+  // the live registers).
+  double Sample_Period_s() const;
+
+  int State() const { return state_; }
+  int Status_Tag() const { return status_tag_; }
+  bool Start_Requested() const { return start_requested_; }
+  bool Record_Valid() const { return record_valid_; }
+  bool Record_From_File() const { return from_file_; }
+  int32_t Last_Counter() const { return last_counter_; }
+  int Time_Source() const { return time_source_; }
+  int Mode() const { return mode_; }
+  int Window_Len() const { return window_len_; }
+  // Samples per channel as the time base last showed them (the Tag of
+  // Panel_Osc_Number_Samples).
+  int64_t Samples_Per_Channel() const { return samples_tag_; }
+  const T_Osc_Record_Info& Record_Info() const { return info_; }
+
+  // A record read from a file becomes the held record (the file reader
+  // has filled the buffer and started it with the header's values).
+  void Set_File_Record(const T_Osc_Record_Info& info);
+  // Drops the held record without asking (a failed file load).
+  void Drop_Record();
+
+  T_Osc_Channel_List& Channels() const { return channels_; }
+  T_Osc_Trigger_List& Triggers() const { return triggers_; }
+  T_Osc_Axis_List& Axes() const { return axes_; }
+  T_Osc_Series_Table& Series() const { return series_; }
+  T_Osc_Buffer& Buffer() const { return buffer_; }
+
+ private:
+  void Free_Series();
+  void Finish_Record();
+  void Set_Status(int tag);
+
+  T_Osc_Channel_List& channels_;
+  T_Osc_Trigger_List& triggers_;
+  T_Osc_Axis_List& axes_;
+  T_Osc_Series_Table& series_;
+  T_Osc_Buffer& buffer_;
+  T_Osc_Control_View* view_;
+
+  int state_ = 0;
+  int status_tag_ = Osc_Status_Tag::Start_Up;
+  bool start_requested_ = false;
+  bool record_valid_ = false;
+  bool from_file_ = false;
+  int32_t last_counter_ = 0;
+  int time_source_ = 0;
+  int mode_ = 0;
+  int window_len_ = 50;
+  int64_t samples_tag_ = 0;
+  T_Osc_Record_Info info_;
+};
+
+// The program's recorder, on the program's lists, axes, series and buffer.
+T_Osc_Recorder& Osc_Recorder();
+
+// The operations on the program's recorder.
+void Osc_Start_Record();
+void Osc_Stop_Record();
+void Osc_Record_State_Tick();
+bool Osc_Confirm_Data_Loss();
+void Osc_Update_Time_Base();
+void Osc_Redraw_Record();
+void Apply_Osc_Channel_Settings();
+void Add_Osc_Data_To_Graph();
