@@ -273,6 +273,7 @@ struct DriveSim::Impl {
   uint8_t plc_byte(uint32_t a) const;
   void set_plc_byte(uint32_t a, uint8_t v);
   void set_message(uint8_t index, const std::vector<uint8_t>& b);
+  void push_message(const std::vector<uint8_t>& b);
   struct Access;
   void sync_functions();
 };
@@ -301,6 +302,13 @@ struct DriveSim::Impl::Access final : public Sim_Access {
   void set_register(uint8_t g, uint8_t i, const Register& reg) override { d_.regs[key(g, i)] = Reg_State{reg}; }
   uint32_t* words() override { return d_.words.data(); }
   int64_t clock_ms() const override { return d_.clock; }
+  std::vector<uint8_t> plc(uint32_t address, uint32_t length) const override {
+    std::vector<uint8_t> out(length, 0);
+    for (uint32_t j = 0; j < length; ++j)
+      if (uint64_t(address) + j < PLC_Memory_Bytes) out[j] = d_.plc_byte(address + j);
+    return out;
+  }
+  void push_message(const std::vector<uint8_t>& bytes) override { d_.push_message(bytes); }
 
   DriveSim::Impl& d_;
 };
@@ -786,16 +794,26 @@ std::vector<uint8_t> DriveSim::Impl::answer(const std::vector<uint8_t>& q, const
       }
       case Cmd_Word_Write: {
         uint32_t addr0 = get16(p + 1);
-        if (!mem_status)
+        if (!mem_status) {
           for (int j = 0; j < p[3]; ++j) words[(addr0 + j) & 0xFFFF] = get32(p + 4 + 4 * j);
+          if (!functions.empty() && p[3] > 0) {
+            Access access(*this);
+            for (auto& f : functions) f->words_written(access, addr0, p[3]);
+          }
+        }
         a.insert(a.end(), {p[0], p[1], p[2], mem_status.value_or(St_OK), p[3]});
         break;
       }
       case Cmd_PLC_Write: {
         uint32_t addr0 = get32(p + 1), len = get16(p + 5);
         uint8_t s = mem_status.value_or(uint64_t(addr0) + len > PLC_Memory_Bytes ? St_Out_Of_Range : St_OK);
-        if (s == St_OK)
+        if (s == St_OK) {
           for (uint32_t j = 0; j < len; ++j) set_plc_byte(addr0 + j, p[8 + j]);
+          if (!functions.empty() && len > 0) {
+            Access access(*this);
+            for (auto& f : functions) f->plc_written(access, addr0, len);
+          }
+        }
         a.insert(a.end(), {p[0], p[1], p[2], p[3], p[4], s, p[5], p[6]});
         break;
       }
@@ -1175,11 +1193,15 @@ std::vector<uint8_t> DriveSim::message_block(uint8_t index) const {
   return std::vector<uint8_t>(b.begin(), b.end());
 }
 
+void DriveSim::Impl::push_message(const std::vector<uint8_t>& b) {
+  Register& c = regs[key(Message_Counter_Group, Message_Counter_Item)].r;
+  set_message(uint8_t(c.value % Message_Blocks), b);
+  c.value++;
+}
+
 void DriveSim::push_message(const std::vector<uint8_t>& bytes) {
   std::lock_guard lk(impl_->m);
-  Register& c = impl_->regs[key(Message_Counter_Group, Message_Counter_Item)].r;
-  impl_->set_message(uint8_t(c.value % Message_Blocks), bytes);
-  c.value++;
+  impl_->push_message(bytes);
 }
 
 uint32_t DriveSim::message_counter() const {

@@ -210,10 +210,16 @@ class Sim_Access {
   virtual void set_register(uint8_t group, uint8_t item, const Register& reg) = 0;
   virtual uint32_t* words() = 0;  // the word memory, Word_Memory_Words words
   virtual int64_t clock_ms() const = 0;
+  // PLC memory (untouched bytes read 0; addresses past the end read 0).
+  virtual std::vector<uint8_t> plc(uint32_t address, uint32_t length) const = 0;
+  // The message ring: the block at counter % 256 (padded with 0), then the
+  // counter (24, 5) + 1.
+  virtual void push_message(const std::vector<uint8_t>& bytes) = 0;
 };
 
 // A drive function that keeps state of its own behind registers and memory
-// (the oscilloscope, Sim_Oscilloscope.h). The drive calls it with its lock
+// (the oscilloscope, Sim_Oscilloscope.h; the firmware channel,
+// Sim_Firmware.h; the user program, Sim_User_Program.h). The drive calls it with its lock
 // held: sync before it answers a request, after the clock advanced and before
 // DriveSim::with_state; written after every accepted register write of a
 // request, before the next record of that request is answered. A function
@@ -223,6 +229,15 @@ class Sim_Function {
   virtual ~Sim_Function() = default;
   virtual void sync(Sim_Access& drive) = 0;
   virtual void written(Sim_Access& drive, uint8_t group, uint8_t item, uint32_t value) = 0;
+  // After an accepted write of `count` words from word `address` (command 20)
+  // and of `length` PLC bytes from byte `address` (command 30), before the
+  // next record of the request is answered.
+  virtual void words_written(Sim_Access& drive, uint32_t address, uint32_t count) {
+    (void)drive, (void)address, (void)count;
+  }
+  virtual void plc_written(Sim_Access& drive, uint32_t address, uint32_t length) {
+    (void)drive, (void)address, (void)length;
+  }
 };
 
 // ---------------------------------------------------------------- the drive
