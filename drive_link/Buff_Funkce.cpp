@@ -11,6 +11,8 @@
 #include "INI_Parametry.h"
 #include "KRL_Comm_Int_Func.h"
 #include "Link_Context.h"
+#include "Monitor_Func.h"
+#include "Monitoring_Funkce.h"
 
 namespace {
 
@@ -385,4 +387,35 @@ bool Set_Monitor_User_Items(const std::vector<T_RW_Item>& items) {
   std::copy_n(items.begin(), n, m.items.begin() + static_cast<std::ptrdiff_t>(first));
   m.user_count = static_cast<int32_t>(n);
   return n == items.size();
+}
+
+bool Monitor_Array_Exists() {
+  TMonitor_Array& m = Monitor();
+  std::lock_guard<std::mutex> guard(m.lock);
+  return !m.items.empty();
+}
+
+// ---- Monitor lists ------------------------------------------------------------
+
+std::vector<T_RW_Item> Monitor_Read_Items(const T_Monitor_Lists& lists) {
+  const T_Param_Table& t = *Link_Context().params;
+  std::vector<T_RW_Item> items;
+  for (int axis = 0; axis < 2; ++axis) {
+    const T_Monitor_List& list = lists.List(axis);
+    for (int r = 1; r <= list.Count(); ++r) {
+      const int p = list.Param(r);
+      if (!t.Valid_Row(p)) continue;
+      const T_Def_Param& d = t.T_Pole_Param[p];
+      if (d.Monitoring_Type != 0 || !d.Axis_Param[axis].Enable) continue;
+      items.push_back(Param_Item(p, axis, Cmd_Read));
+      if (Is_64Bit_Type(d.Unit_Type) && t.Valid_Row(p + 1)) items.push_back(Param_Item(p + 1, axis, Cmd_Read));
+    }
+  }
+  return items;
+}
+
+void Build_Monitor_Read_List(const T_Monitor_Lists& lists) {
+  if (!Monitor_Array_Exists()) return;
+  TMonitoring_Pause pause;
+  Set_Monitor_User_Items(Monitor_Read_Items(lists));
 }

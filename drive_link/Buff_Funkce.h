@@ -26,6 +26,8 @@
 
 #include "KRL_Comm_Int_Types.h"
 
+struct T_Monitor_Lists;
+
 constexpr int16_t Target_Fixed = -1;
 constexpr int16_t Target_Load_Table = -2;
 constexpr int16_t Target_None = -3;
@@ -112,3 +114,17 @@ std::vector<T_RW_Item> Copy_Monitor_Items();
 // The monitor grids call it while they hold a monitoring pause. False when
 // no monitor array exists (not connected) or items were left out.
 bool Set_Monitor_User_Items(const std::vector<T_RW_Item>& items);
+// A monitor array exists (connected).
+bool Monitor_Array_Exists();
+
+// ---- Monitor lists ------------------------------------------------------------
+
+// The user items of the two monitor lists: for each row of the first list,
+// then of the second, whose parameter is not read in every cycle anyway
+// (Monitoring_Type 0) and exists on the list's axis, a read of its address
+// on that axis; a two-register value adds the read of its second row.
+std::vector<T_RW_Item> Monitor_Read_Items(const T_Monitor_Lists& lists);
+// Build_Monitor_Read_List: replaces the user part of the monitor array with
+// those items between two monitoring cycles (under a monitoring pause).
+// Nothing happens while no monitor array exists (not connected).
+void Build_Monitor_Read_List(const T_Monitor_Lists& lists);

@@ -9,6 +9,7 @@
 #include "INI_Parametry.h"
 #include "KRL_Comm_Int_Func.h"
 #include "Konverzni_Funkce.h"
+#include "Monitor_Func.h"
 #include "Monitoring_Funkce.h"
 #include "Pom_Funkce.h"
 #include "Scan_BUS_Funkce.h"
@@ -198,6 +199,8 @@ void T_Connection::Panic_Disable_All() {
 }
 
 void T_Connection::Refill_Param_Grid() { view_.Fill_Param_Grid(false); }
+
+void T_Connection::Rebuild_Monitor_User_Items() { Build_Monitor_Read_List(Monitor_Lists()); }
 
 int32_t T_Connection::Read_Drive_Info() {
   drive_info_items_ = Init_Drive_Info_Items();

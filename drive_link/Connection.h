@@ -117,6 +117,8 @@ class T_Connection : public T_Link_Host {
 
   // ---- Hooks of the request code ----
   void Refill_Param_Grid() override;
+  // The user part of the monitor read list from the program's monitor lists.
+  void Rebuild_Monitor_User_Items() override;
   int32_t Read_Drive_Info() override;
   void Show_Drive_Info() override;
 

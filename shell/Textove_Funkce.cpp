@@ -5,6 +5,9 @@
 #include <QMutexLocker>
 #include <QVector>
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -233,4 +236,86 @@ bool Matches_Mask_Literal(const QString& text, const QString& mask) {
   }
   while (mi < m.size() && m[mi] == '*') ++mi;
   return mi == m.size();
+}
+
+namespace {
+
+// One element of a mask: a literal character, "?", "*" or a set.
+struct TMask_Token {
+  enum TKind { Literal, Any, Star, Set } kind = Literal;
+  uint c = 0;
+  bool negated = false;
+  std::vector<std::pair<uint, uint>> ranges;
+  bool Matches(uint t) const {
+    switch (kind) {
+      case Literal: return t == c;
+      case Any: return true;
+      case Set: {
+        bool in = false;
+        for (const auto& r : ranges) in = in || (t >= r.first && t <= r.second);
+        return in != negated;
+      }
+      case Star: return false;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+bool Matches_Mask(const QString& text, const QString& mask, bool& valid) {
+  QVector<uint> t = text.toUcs4();
+  QVector<uint> m = mask.toUcs4();
+  for (uint& c : t) c = QChar::toCaseFolded(c);
+  for (uint& c : m) c = QChar::toCaseFolded(c);
+  std::vector<TMask_Token> tokens;
+  valid = false;
+  for (int i = 0; i < m.size(); ++i) {
+    TMask_Token k;
+    if (m[i] == '*') {
+      k.kind = TMask_Token::Star;
+    } else if (m[i] == '?') {
+      k.kind = TMask_Token::Any;
+    } else if (m[i] == '[') {
+      k.kind = TMask_Token::Set;
+      ++i;
+      if (i < m.size() && m[i] == '!') {
+        k.negated = true;
+        ++i;
+      }
+      while (i < m.size() && m[i] != ']') {
+        uint from = m[i], to = m[i];
+        if (i + 2 < m.size() && m[i + 1] == '-' && m[i + 2] != ']') {
+          to = m[i + 2];
+          i += 2;
+        }
+        k.ranges.emplace_back(std::min(from, to), std::max(from, to));
+        ++i;
+      }
+      if (i >= m.size()) return false;  // the set is not closed
+    } else {
+      k.c = m[i];
+    }
+    tokens.push_back(std::move(k));
+  }
+  valid = true;
+  // Greedy matching that backtracks to the last "*".
+  size_t ti = 0, ki = 0, star = SIZE_MAX, star_t = 0;
+  const size_t n = static_cast<size_t>(t.size());
+  while (ti < n) {
+    if (ki < tokens.size() && tokens[ki].kind == TMask_Token::Star) {
+      star = ki++;
+      star_t = ti;
+    } else if (ki < tokens.size() && tokens[ki].Matches(t[static_cast<int>(ti)])) {
+      ++ki;
+      ++ti;
+    } else if (star != SIZE_MAX) {
+      ki = star + 1;
+      ti = ++star_t;
+    } else {
+      return false;
+    }
+  }
+  while (ki < tokens.size() && tokens[ki].kind == TMask_Token::Star) ++ki;
+  return ki == tokens.size();
 }

@@ -88,3 +88,9 @@ int Pos_Ex(const QString& sought, const QString& text, int start);
 // File-name mask match: "*" any run of characters, "?" exactly one character,
 // letters of any case; every other character (also "[") matches itself.
 bool Matches_Mask_Literal(const QString& text, const QString& mask);
+
+// The platform's file-name mask match with character sets: "*" any run of
+// characters, "?" exactly one character, "[abc]", "[a-z]" one character of
+// the set and "[!a-z]" one character not in it; letters of any case. A mask
+// with a set that is not closed is invalid: false, with valid := false.
+bool Matches_Mask(const QString& text, const QString& mask, bool& valid);

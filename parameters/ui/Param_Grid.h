@@ -46,6 +46,7 @@ class TParam_Grid_Model : public QAbstractTableModel {
   void Refresh_Values();
 
   const T_Pole_Indexu_Param& Row_Map() const { return rows_.Map; }
+  const T_Param_Grid_Rows& Rows() const { return rows_; }
   // The map entry of a row; -1 outside the rows.
   int32_t Map_Entry(int row) const;
   // The parameter a row shows; -1 for a caption row or outside the rows.

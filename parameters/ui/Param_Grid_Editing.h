@@ -1,0 +1,92 @@
+// Editing in the parameter grid StringGrid_Param_Hl: the in-place edit box
+// Edit_Grid_Param_Hl and value list ComboBox_Grid_Param_Hl over a value
+// cell, the context menu PopupMenu_Parametry on the grid, the information
+// bubble, the column fit on a double click on a column border and the
+// re-arrangement after a click on the header.
+//
+// The decisions are T_Grid_Param_Edit's (Grid_Param_Func); this class only
+// forwards the grid's and the editors' events to it and shows the result:
+//  - a click on a cell other than the remembered one, or a key move, only
+//    selects it (and closes an open editor); a click on the remembered cell
+//    or a double click opens the editor of an editable value cell;
+//  - the editors are yellow while focused and sit in the grid's parent, so
+//    scrolling the grid leaves them where they were placed;
+//  - Enter writes (a refused value keeps the editor open and the cell shows
+//    the table's "?" in red), Esc reads the value again; leaving an editor
+//    closes it.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "BubbleInfo.h"
+#include "Grid_Param_Func.h"
+#include "Param_Grid.h"
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+
+class TParam_Grid_Editing : public QObject {
+  Q_OBJECT
+ public:
+  // grid: with its model set. popup: the shared PopupMenu_Parametry
+  // (nullptr: no menu). The editors are created in the grid's parent.
+  TParam_Grid_Editing(TParam_Grid* grid, QMenu* popup, QObject* parent = nullptr);
+  ~TParam_Grid_Editing() override;
+
+  T_Grid_Param_Edit& Controller() { return *edit_; }
+  QLineEdit* Edit() const { return edit_box_; }       // Edit_Grid_Param_Hl
+  QComboBox* Combo() const { return combo_; }         // ComboBox_Grid_Param_Hl
+  TParam_Grid* Grid() const { return grid_; }
+
+  // The bubble the information is shown in (nullptr: none).
+  void Set_Bubble(TForm_BubbleInfo* bubble) { bubble_ = bubble; }
+  // The insert target of "Add To Monitor" (Add_Monitor_Param on the
+  // program's lists unless replaced).
+  T_Insert_Param Monitor_Target;
+  // A left-button release over the header (Layout_Main_Grids).
+  std::function<void()> On_Header_Released;
+
+  // Grid_Param_Edit_Exit: an open editor closes, the grid gets the focus.
+  void Edit_Exit();
+  // The menu's decision for a right click at a point of the grid's viewport
+  // (the menu is shown at global_pos when it opens); true when it opened.
+  bool Popup_At(const QPoint& viewport_pos, const QPoint& global_pos);
+  // Show_Param_Info_Bubble for the cell at a point of the viewport.
+  void Show_Param_Info_Bubble(int row, int column, const QPoint& global_pos);
+  // Fit_Param_Grid_Column.
+  void Fit_Param_Grid_Column(int column);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Current_Changed(const QModelIndex& current);
+  void Cell_Event(const QModelIndex& index, bool ctrl);
+  void Open_Editor(TGrid_Editor editor, int row, int column);
+  void Close_Editors();
+  void Edit_Enter_Key();
+  void Edit_Esc_Key();
+  void Combo_Commit();
+  void Combo_Cancel();
+  void Show_Commit(const T_Grid_Commit& c);
+  void Menu_Triggered(QAction* action);
+  QRect Cell_Rect_In_Parent(int row, int column) const;
+  void Update_Row(int row);
+
+  TParam_Grid* grid_;
+  TParam_Grid_Model* model_;
+  QPointer<QMenu> popup_;
+  QPointer<TForm_BubbleInfo> bubble_;
+  std::unique_ptr<T_Grid_Param_Edit> edit_;
+  QLineEdit* edit_box_ = nullptr;
+  QComboBox* combo_ = nullptr;
+  int edit_row_ = -1;  // the grid row the open editor edits
+  bool closing_ = false;
+};
+
+// The program's editing of the parameter grid (nullptr while none exists).
+TParam_Grid_Editing* Param_Grid_Editing();
