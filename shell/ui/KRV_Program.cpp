@@ -32,7 +32,16 @@
 #include "Installation_Config.h"
 #include "KRL_Comm_Int_Func.h"
 #include "Main_Window_Sizing.h"
+#include "Monitor_Func.h"
+#include "Monitor_Page.h"
 #include "Monitoring_Funkce.h"
+#include "Osc_Channel_Func.h"
+#include "Osc_Trigger_Func.h"
+#include "Buff_Funkce.h"
+#include "Comm_Funkce.h"
+#include "Def_Comm.h"
+#include "Param_Grid_Editing.h"
+#include "Param_Link.h"
 #include "Param_Grid_Page.h"
 #include "Pom_Funkce.h"
 #include "Link_Context.h"
@@ -41,6 +50,7 @@
 #include "Secondary_Forms.h"
 #include "TForm1.h"
 #include "Textove_Funkce.h"
+#include "Vyber_Registru.h"
 #include "Vcl_Controls.h"
 
 QString Program_Folder() {
@@ -96,6 +106,25 @@ void Auto_Load_Main_Window_Position(TForm1& f) {
 
 // ---- Program block ------------------------------------------------------------------
 
+namespace {
+
+// The parameter windows write, read and rebuild the monitor read list
+// through the drive link's own primitives, and insert into the
+// oscilloscope's lists.
+void Bind_Param_Link() {
+  T_Param_Link& l = Param_Link();
+  l.Write = [](int row, int axis, int32_t value) { return Write_Param_Value(row, axis, value); };
+  l.Write_64 = [](int row, int axis, int32_t low, int32_t high) { return Write_Param_Value_64(row, axis, low, high); };
+  l.Read = [](int row, int axis) { return Read_Param_Value(row, axis); };
+  l.Read_64 = [](int row, int axis) { return Read_Param_Value_64(row, axis); };
+  l.Online = [] { return Link_State().Comm_Online.load(); };
+  l.Monitor_Lists_Changed = [] { Build_Monitor_Read_List(Monitor_Lists()); };
+  l.Add_Osc_Channel = [](int param, int axis) { return Add_Osc_Channel(param, axis, true) != 0; };
+  l.Add_Osc_Trigger = [](int param, int axis) { return Add_Osc_Trigger(param, axis, true) != 0; };
+}
+
+}  // namespace
+
 TProgram::TProgram() {
   Form1 = new TForm1();
   Set_Message_Sink(Form1);
@@ -127,6 +156,15 @@ TProgram::TProgram() {
   // The panic command: while any axis has a nonzero operating mode, every
   // present axis gets operating mode 0 (sent only while online).
   Form1->Panic_Command = [this] { Connection->Panic_Disable_All(); };
+  // Editing, the monitor panel and the register picker.
+  Bind_Param_Link();
+  Form1->Param_Editing->Set_Bubble(Form_BubbleInfo);
+  Form1->Monitor_Page->Set_Bubble(Form_BubbleInfo);
+  Form1->Monitor_Page->Set_Picker(Form_Vyber_Registru);
+  QObject::connect(Form1->ToolButton_Refresh_Param, &QToolButton::clicked, Form1, [this] {
+    Form1->Param_Editing->Edit_Exit();
+    Refresh_All_Params();
+  });
   // FormCreate: the F12 key hook of the UI thread.
   Form1->Install_Panic_Key_Hook();
   init_.key_hook = true;
@@ -135,6 +173,7 @@ TProgram::TProgram() {
 TProgram::~TProgram() {
   Form_Destroy();
   if (Link_Context().host == Connection.get()) Link_Context().host = &Default_Link_Host();
+  Param_Link() = T_Param_Link{};
   Connection.reset();
   Connection_View.reset();
   Bus_Scan.reset();
@@ -251,7 +290,10 @@ int TProgram::Form_Show(const QStringList& arguments) {
   init_.fix_params = true;
   f.Param_Page->Init_Param_Grid();
   f.Drive_Info_Panel->Init_Drive_Info();
+  f.Monitor_Page->Init_Monitor_Grids();
+  Form_Vyber_Registru->Inicializace_Vyberu_Registru();
   f.Refresh_Steps.push_back([&f] { f.Param_Page->Refresh_Step(); });
+  f.Refresh_Steps.push_back([&f] { f.Monitor_Page->Refresh_Step(); });
   // 16. Default layout snapshot: taken by the layout module.
   // 17. Refresh timer.
   f.Set_Refresh_Timer(true);

@@ -71,14 +71,7 @@ void TCatalogue_Form::Build_Catalogue_Controls() {
   };
   for (const TText_Control_Entry& e : Text_Control_Entries()) add(e.control);
   for (const TText_Copy& c : Text_Copies()) add(c.target);
-  // A target of the window's own caption copies (the picker's second insert button).
-  if (const TText_Control* t = Find_Text_Control(class_, QStringLiteral("BitBtn_Vlozeni_Param_Osa_2"))) add(*t);
   grid->setRowStretch(row, 1);
-}
-
-TForm_Vyber_Registru::TForm_Vyber_Registru(QWidget* parent)
-    : TCatalogue_Form(QStringLiteral("TForm_Vyber_Registru"), parent) {
-  Build_Catalogue_Controls();
 }
 
 TForm_Select_Axis::TForm_Select_Axis(QWidget* parent) : TCatalogue_Form(QStringLiteral("TForm_Select_Axis"), parent) {

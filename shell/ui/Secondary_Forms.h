@@ -32,11 +32,7 @@ class TCatalogue_Form : public QDialog {
 
 // TForm_Progress_Okno: see Progress_Okno.h (drive link).
 
-class TForm_Vyber_Registru : public TCatalogue_Form {
-  Q_OBJECT
- public:
-  explicit TForm_Vyber_Registru(QWidget* parent);
-};
+// TForm_Vyber_Registru: see Vyber_Registru.h (parameters).
 
 class TForm_Select_Axis : public TCatalogue_Form {
   Q_OBJECT

@@ -32,6 +32,8 @@
 #include "Funkce_Zobrazeni_Dle_Zarizeni.h"
 #include "Funkce_Jazyku.h"
 #include "Main_Window_Sizing.h"
+#include "Monitor_Page.h"
+#include "Param_Grid_Editing.h"
 #include "Drive_Info_Panel.h"
 #include "Param_Grid_Page.h"
 #include "Qt_Text_Binder.h"
@@ -410,6 +412,7 @@ void TForm1::Build_Parameter_Page() {
   auto* rv = new QVBoxLayout(Panel_Pravy);
   rv->setContentsMargins(0, 0, 0, 0);
   rv->setSpacing(0);
+  std::array<TFix_Monitor_Block*, 2> fix_blocks{};
   for (int axis = 0; axis < 2; ++axis) {
     const QString a = QString::number(axis + 1);
     auto* panel = new TPanel(QStringLiteral("Panel_Monitor_") + a, Panel_Pravy);
@@ -430,37 +433,10 @@ void TForm1::Build_Parameter_Page() {
     }
     tools->addStretch(1);
     v->addLayout(tools);
-    // Fixed status block of the axis.
-    auto* fix = new QWidget(panel);
-    fix->setObjectName(QStringLiteral("Panel_Fix_Monitor_A%1").arg(axis));
-    auto* fg = new QGridLayout(fix);
-    fg->setContentsMargins(2, 0, 2, 0);
-    fg->setVerticalSpacing(0);
-    const char* fix_labels[] = {"Label_Popis_Monitor_Mode_A", "Label_Popis_Minitor_Poloha_A",
-                                "Label_Popis_Minitor_Poloha_Otacky_A", "Label_Popis_Minitor_Poloha_Uhel_A",
-                                "Label_Popis_Minitor_Rychlost_A", "Label_Popis_Minitor_Proud_A"};
-    int row = 0;
-    for (const char* n : fix_labels) {
-      const QString base = QString::fromLatin1(n);
-      QLabel* l = Make_Label(fix, base + QString::number(axis), Designed(base + QStringLiteral("0")));
-      fg->addWidget(l, row, 0);
-      fg->addWidget(Make_Label(fix, base + QString::number(axis) + QStringLiteral("_Value"), QString()), row, 1);
-      ++row;
-    }
-    fg->addWidget(Make_Label(fix, QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka_A%1").arg(axis),
-                             Designed(QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka_A0"))),
-                  4, 2);
-    auto* status = new TPanel(QStringLiteral("Panel_Fix_Monitor_Status_A%1").arg(axis), fix);
-    status->setFrameShape(QFrame::StyledPanel);
-    status->setFixedHeight(20);
-    fg->addWidget(status, row, 0, 1, 2);
-    fg->addWidget(Make_Button(fix, QStringLiteral("SpeedButton_Error_Reset_A%1").arg(axis),
-                              Designed(QStringLiteral("SpeedButton_Error_Reset_A0"))),
-                  row, 2);
-    v->addWidget(fix);
-    QTableWidget* grid = Make_Grid(panel, QStringLiteral("StringGrid_Monitor_A") + a, 3);
-    grid->setColumnWidth(1, 80);
-    grid->setColumnWidth(2, 40);
+    // Fixed status block of the axis above its monitor grid.
+    fix_blocks[axis] = new TFix_Monitor_Block(axis, panel);
+    v->addWidget(fix_blocks[axis]);
+    TMonitor_Grid* grid = new TMonitor_Grid(Monitor_Lists().List(axis), panel);
     v->addWidget(grid, 1);
     if (axis == 0) {
       Panel_Monitor_1 = panel;
@@ -484,6 +460,13 @@ void TForm1::Build_Parameter_Page() {
                             {"MenuItem_Param_Add_Osc_Trigger", "2"},       {"MenuItem_Monitor_Add_Osc_Channel", "1"},
                             {"MenuItem_Monitor_Add_Osc_Trigger", "2"},     {"MenuItem_Osc_Channel_Add_Osc_Trigger", "2"}};
   for (const auto& it : items) Make_Action(PopupMenu_Parametry, QString::fromLatin1(it[0]))->setData(QString::fromLatin1(it[1]).toInt());
+
+  // Editing in the parameter grid and the monitor panel.
+  Param_Editing = new TParam_Grid_Editing(StringGrid_Param_Hl, PopupMenu_Parametry, this);
+  Param_Editing->On_Header_Released = [this] { Layout_Main_Grids(); };
+  Monitor_Page = new TMonitor_Page(Monitor_Lists(), {StringGrid_Monitor_A1, StringGrid_Monitor_A2}, fix_blocks, this,
+                                   PopupMenu_Parametry, this);
+  Monitor_Page->On_Layout = [this] { Layout_Main_Grids(); };
 }
 
 void TForm1::Build_Oscilloscope_Page() {
@@ -1163,7 +1146,7 @@ void TForm1::Layout_Main_Grids() {
   const int m1 = Monitor_Panel_1_Height(Panel_Monitor_1->height(), Panel_Pravy->height());
   if (m1 != Panel_Monitor_1->height() && m1 > 0) Panel_Monitor_1->setFixedHeight(m1);
   // 6. First column of the monitor grids.
-  for (QTableWidget* mg : {StringGrid_Monitor_A1, StringGrid_Monitor_A2}) {
+  for (QTableView* mg : {static_cast<QTableView*>(StringGrid_Monitor_A1), static_cast<QTableView*>(StringGrid_Monitor_A2)}) {
     const int first = Monitor_Grid_First_Column(mg->width(), {mg->columnWidth(1), mg->columnWidth(2)}, line,
                                                 Scroll_Bar_Width);
     if (mg->columnWidth(0) != first) mg->setColumnWidth(0, first);

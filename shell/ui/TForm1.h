@@ -30,7 +30,11 @@ class TIceTabSet;
 class TPageControlEx;
 class TPanel;
 class TDrive_Info_Panel;
+class TFix_Monitor_Block;
+class TMonitor_Grid;
+class TMonitor_Page;
 class TParam_Grid;
+class TParam_Grid_Editing;
 class TParam_Grid_Page;
 class TSplitter;
 class TTabSheet;
@@ -155,6 +159,8 @@ class TForm1 : public QWidget, public TMessage_Sink {
   // The grid with its group panels: start-up calls Init_Param_Grid, the
   // refresh timer Refresh_Step, a connect Fill_Param_Grid.
   TParam_Grid_Page* Param_Page = nullptr;
+  // Editing in the grid: the in-place editors, its context menu and bubble.
+  TParam_Grid_Editing* Param_Editing = nullptr;
   // Drive information under the group panels.
   TDrive_Info_Panel* Drive_Info_Panel = nullptr;
   TSplitter* Splitter_LP = nullptr;
@@ -162,8 +168,12 @@ class TForm1 : public QWidget, public TMessage_Sink {
   TPanel* Panel_Monitor_1 = nullptr;
   TSplitter* Splitter_Monitor = nullptr;
   TPanel* Panel_Monitor_2 = nullptr;
-  QTableWidget* StringGrid_Monitor_A1 = nullptr;
-  QTableWidget* StringGrid_Monitor_A2 = nullptr;
+  TMonitor_Grid* StringGrid_Monitor_A1 = nullptr;
+  TMonitor_Grid* StringGrid_Monitor_A2 = nullptr;
+  // The monitor grids with their tool buttons, the fixed status blocks and
+  // the status bar's panels: start-up calls Init_Monitor_Grids, the refresh
+  // timer Refresh_Step.
+  TMonitor_Page* Monitor_Page = nullptr;
 
   // User-program page.
   TPanel* Panel_Podklad_User_Program = nullptr;

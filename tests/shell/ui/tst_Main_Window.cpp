@@ -22,6 +22,7 @@
 #include "INI_Parametry.h"
 #include "KRV_Program.h"
 #include "Main_Window_Sizing.h"
+#include "Monitor_Grid.h"
 #include "Param_Grid_Page.h"
 #include "Secondary_Forms.h"
 #include "Connection.h"

@@ -1,0 +1,376 @@
+#include "Monitor_Page.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "ColumnText.h"
+#include "Def_Textu.h"
+#include "Fixni_Monitor.h"
+#include "Funkce_Jazyku.h"
+#include "Grid_Param_Func.h"
+#include "Vcl_Controls.h"
+#include "Vyber_Registru.h"
+
+namespace {
+
+TMonitor_Page* g_page = nullptr;
+
+QString Suffix(int axis) { return QStringLiteral("_A") + QString::number(axis); }
+
+// The main window's designed text of the first axis's twin.
+QString Designed_A0(const QString& base) { return Designed_Text(QStringLiteral("TForm1"), base + QStringLiteral("_A0")); }
+
+QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text, Qt::Alignment align = Qt::AlignLeft) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(name);
+  l->setTextFormat(Qt::PlainText);
+  l->setText(text);
+  l->setAlignment(align | Qt::AlignVCenter);
+  return l;
+}
+
+TPanel* Make_Led(QWidget* parent, const QString& name, const QString& caption) {
+  auto* p = new TPanel(name, parent, caption);
+  p->setFixedSize(15, 15);
+  p->setFrameShape(QFrame::Box);
+  p->Set_Caption_Alignment(Qt::AlignCenter);
+  p->setAutoFillBackground(true);
+  QFont f = p->font();
+  f.setPointSize(6);
+  p->setFont(f);
+  return p;
+}
+
+// The error picture: a red disc with an exclamation mark.
+QPixmap Error_Picture() {
+  QPixmap pm(14, 14);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor(200, 0, 0));
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(0, 0, 14, 14);
+  p.fillRect(6, 3, 2, 6, Qt::white);
+  p.fillRect(6, 10, 2, 2, Qt::white);
+  return pm;
+}
+
+void Set_Label_Text(QLabel* l, const QString& text) {
+  if (l && l->text() != text) l->setText(text);
+}
+
+}  // namespace
+
+TMonitor_Page* Monitor_Page() { return g_page; }
+
+// ---- Panels -------------------------------------------------------------------------
+
+bool Set_Panel_Text_Color(TPanel* panel, const T_Panel_Look& look) {
+  if (!panel) return false;
+  const QVariant tag = panel->property("Tag");
+  if (tag.isValid() && tag.toInt() == look.Tag) return false;
+  panel->setProperty("Tag", look.Tag);
+  panel->setAutoFillBackground(true);
+  QPalette p = panel->palette();
+  p.setColor(QPalette::Window, Colour_From_TColor(look.Colour));
+  p.setColor(QPalette::WindowText, Colour_From_TColor(look.Font_Colour));
+  panel->setPalette(p);
+  panel->Set_Caption(look.Text);
+  panel->update();
+  return true;
+}
+
+bool Set_Led_Panel(TPanel* panel, bool on) {
+  T_Panel_Look look;
+  look.Colour = on ? Status_Colour::Green : Status_Colour::Led_Off;
+  look.Font_Colour = on ? Status_Colour::Black : Status_Colour::White;
+  look.Text = panel ? panel->Caption() : QString();
+  look.Tag = on ? 1 : -1;
+  return Set_Panel_Text_Color(panel, look);
+}
+
+// ---- Fixed status block --------------------------------------------------------------
+
+TFix_Monitor_Block::TFix_Monitor_Block(int axis, QWidget* parent) : QWidget(parent), axis_(axis == 1 ? 1 : 0) {
+  const QString a = Suffix(axis_);
+  setObjectName(QStringLiteral("Panel_Fix_Monitor") + a);
+  auto* g = new QGridLayout(this);
+  g->setContentsMargins(2, 1, 2, 1);
+  g->setVerticalSpacing(0);
+  g->setHorizontalSpacing(4);
+  const Qt::Alignment right = Qt::AlignRight;
+
+  // The error panel with its picture and the reset button.
+  Panel_Fix_Monitor_Status = new TPanel(QStringLiteral("Panel_Fix_Monitor_Status") + a, this);
+  Panel_Fix_Monitor_Status->setFrameShape(QFrame::StyledPanel);
+  Panel_Fix_Monitor_Status->setFixedHeight(20);
+  Panel_Fix_Monitor_Status->Set_Caption_Alignment(Qt::AlignCenter);
+  Panel_Fix_Monitor_Status->installEventFilter(this);
+  Image_Fix_Monitor_Status = new QLabel(Panel_Fix_Monitor_Status);
+  Image_Fix_Monitor_Status->setObjectName(QStringLiteral("Image_Fix_Monitor_Status") + a);
+  Image_Fix_Monitor_Status->setPixmap(Error_Picture());
+  Image_Fix_Monitor_Status->setGeometry(3, 3, 14, 14);
+  Image_Fix_Monitor_Status->hide();
+  Image_Fix_Monitor_Status->installEventFilter(this);
+  g->addWidget(Panel_Fix_Monitor_Status, 0, 0, 1, 2);
+  auto* reset = new QPushButton(Designed_A0(QStringLiteral("SpeedButton_Error_Reset")), this);
+  reset->setObjectName(QStringLiteral("SpeedButton_Error_Reset") + a);
+  reset->setAutoDefault(false);
+  reset->setFixedHeight(20);
+  g->addWidget(reset, 0, 2);
+
+  struct TLine {
+    const char* caption;
+    QLabel** value;
+    QString value_name;
+  } lines[] = {
+      {"Label_Popis_Monitor_Mode", &Label_Monitor_Mode, QStringLiteral("Label_Monitor_Mode")},
+      {"Label_Popis_Minitor_Poloha", &Label_Fix_Monitor_Poloha, QStringLiteral("Label_Fix_Monitor_Poloha")},
+      {"Label_Popis_Minitor_Poloha_Otacky", &Label_Fix_Minitor_Poloha_Otacky,
+       QStringLiteral("Label_Fix_Minitor_Poloha_Otacky")},
+      {"Label_Popis_Minitor_Poloha_Uhel", &Label_Fix_Minitor_Poloha_Uhel, QStringLiteral("Label_Fix_Minitor_Poloha_Uhel")},
+      {"Label_Popis_Minitor_Rychlost", &Label_Fix_Monitor_Rychlost, QStringLiteral("Label_Fix_Monitor_Rychlost")},
+      {"Label_Popis_Minitor_Proud", &Label_Fix_Monitor_Proud, QStringLiteral("Label_Fix_Monitor_Proud")},
+  };
+  int row = 1;
+  for (const TLine& l : lines) {
+    const QString base = QString::fromLatin1(l.caption);
+    g->addWidget(Make_Label(this, base + a, Designed_A0(base)), row, 0);
+    *l.value = Make_Label(this, l.value_name + a, QStringLiteral("-"), l.value == &Label_Monitor_Mode ? Qt::AlignLeft : right);
+    g->addWidget(*l.value, row, 1);
+    ++row;
+  }
+  g->addWidget(Make_Label(this, QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka") + a,
+                          Designed_A0(QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka"))),
+               5, 2);
+  // Digital inputs and outputs, analogue input.
+  auto* io = new QHBoxLayout();
+  io->setSpacing(2);
+  for (int k = 0; k < 4; ++k) {
+    Label_Fix_Monitor_DI[k] = Make_Led(this, QStringLiteral("Label_Fix_Monitor_DI%1").arg(k + 1) + a,
+                                       QStringLiteral("I%1").arg(k + 1));
+    io->addWidget(Label_Fix_Monitor_DI[k]);
+  }
+  io->addSpacing(8);
+  for (int k = 0; k < 3; ++k) {
+    Label_Fix_Monitor_DO[k] = Make_Led(this, QStringLiteral("Label_Fix_Monitor_DO%1").arg(k + 1) + a,
+                                       QStringLiteral("O%1").arg(k + 1));
+    io->addWidget(Label_Fix_Monitor_DO[k]);
+  }
+  io->addStretch(1);
+  Label_Fix_Monitor_AI1 = Make_Label(this, QStringLiteral("Label_Fix_Monitor_AI1") + a, QStringLiteral("-"), right);
+  io->addWidget(Label_Fix_Monitor_AI1);
+  g->addLayout(io, row, 0, 1, 3);
+  g->setColumnStretch(1, 1);
+  for (TPanel* p : Label_Fix_Monitor_DI) Set_Led_Panel(p, false);
+  for (TPanel* p : Label_Fix_Monitor_DO) Set_Led_Panel(p, false);
+}
+
+bool TFix_Monitor_Block::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == Panel_Fix_Monitor_Status || watched == Image_Fix_Monitor_Status) &&
+      event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    emit Error_Panel_Pressed(static_cast<QMouseEvent*>(event)->globalPos());
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- Page ---------------------------------------------------------------------------------
+
+TMonitor_Page::TMonitor_Page(T_Monitor_Lists& lists, std::array<TMonitor_Grid*, 2> grids,
+                             std::array<TFix_Monitor_Block*, 2> blocks, QWidget* root, QMenu* popup, QObject* parent)
+    : QObject(parent), lists_(lists), grids_(grids), blocks_(blocks), root_(root), popup_(popup), fix_(&Fix_Param_Table()) {
+  for (int axis = 0; axis < 2; ++axis) {
+    TMonitor_Grid* grid = grids_[axis];
+    const QString n = QString::number(axis + 1);
+    auto on_click = [&](const QString& name, void (TMonitor_Page::*fn)(int)) {
+      auto* b = root_ ? root_->findChild<QToolButton*>(name + n) : nullptr;
+      if (b) connect(b, &QToolButton::clicked, this, [this, fn, axis] { (this->*fn)(axis); });
+    };
+    on_click(QStringLiteral("ToolButton_Add_Param_A"), &TMonitor_Page::Select_Monitor_Registers);
+    on_click(QStringLiteral("ToolButton_Delete_Param_A"), &TMonitor_Page::Delete_Monitor_Params);
+    on_click(QStringLiteral("ToolButton_Select_All_Param_A"), &TMonitor_Page::Select_All_Monitor_Params);
+    on_click(QStringLiteral("ToolButton_Move_Up_Param_A"), &TMonitor_Page::Move_Up_Monitor_Param);
+    on_click(QStringLiteral("ToolButton_Move_Down_Param_A"), &TMonitor_Page::Move_Down_Monitor_Param);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, axis, grid](const QPoint& pos) { Popup_At(axis, pos, grid->viewport()->mapToGlobal(pos)); });
+    connect(grid, &TMonitor_Grid::Column_Fitted, this, [this] {
+      if (On_Layout) On_Layout();
+    });
+    connect(blocks_[axis], &TFix_Monitor_Block::Error_Panel_Pressed, this,
+            [this, axis](const QPoint& pos) { Show_Error_Bubble(axis, pos); });
+  }
+  if (popup_) connect(popup_, &QMenu::triggered, this, &TMonitor_Page::Menu_Triggered);
+  if (!g_page) g_page = this;
+  connect(this, &QObject::destroyed, [this] {
+    if (g_page == this) g_page = nullptr;
+  });
+}
+
+void TMonitor_Page::Set_Picker(TForm_Vyber_Registru* picker) { picker_ = picker; }
+
+void TMonitor_Page::Init_Monitor_Grids() {
+  QStringList header{Lang_Text(6, 10), Lang_Text(6, 15), Lang_Text(6, 13)};
+  for (TMonitor_Grid* g : grids_) {
+    g->Set_Design_Widths();
+    g->Model()->Set_Header_Texts(header);
+    g->List().Clear();
+    g->List().Remember(1, 0);
+  }
+  // The second axis's captions are those of the first axis.
+  if (!root_) return;
+  const char* labels[] = {"Label_Popis_Minitor_Poloha",        "Label_Popis_Minitor_Poloha_Otacky",
+                          "Label_Popis_Minitor_Poloha_Uhel",   "Label_Popis_Minitor_Rychlost",
+                          "Label_Popis_Minitor_Proud",         "Label_Popis_Minitor_Rychlost_Jednotka",
+                          "Label_Popis_Monitor_Mode"};
+  for (const char* base : labels) {
+    auto* from = root_->findChild<QLabel*>(QString::fromLatin1(base) + QStringLiteral("_A0"));
+    auto* to = root_->findChild<QLabel*>(QString::fromLatin1(base) + QStringLiteral("_A1"));
+    if (from && to) to->setText(from->text());
+  }
+  auto* reset_0 = root_->findChild<QPushButton*>(QStringLiteral("SpeedButton_Error_Reset_A0"));
+  auto* reset_1 = root_->findChild<QPushButton*>(QStringLiteral("SpeedButton_Error_Reset_A1"));
+  if (reset_0 && reset_1) reset_1->setText(reset_0->text());
+  for (const char* base : {"ToolButton_Add_Param_A", "ToolButton_Delete_Param_A", "ToolButton_Select_All_Param_A",
+                           "ToolButton_Move_Down_Param_A", "ToolButton_Move_Up_Param_A"}) {
+    auto* from = root_->findChild<QToolButton*>(QString::fromLatin1(base) + QStringLiteral("1"));
+    auto* to = root_->findChild<QToolButton*>(QString::fromLatin1(base) + QStringLiteral("2"));
+    if (from && to) Set_Hint(to, Hint(from));
+  }
+}
+
+// ---- Tool buttons ------------------------------------------------------------------
+
+void TMonitor_Page::Select_Monitor_Registers(int) {
+  if (!picker_) return;
+  T_Monitor_Lists& lists = lists_;
+  picker_->Vyber_Parametru_Pro_Vlozeni([&lists](int param, int axis) { return Add_Monitor_Param(lists, param, axis); },
+                                       true, true);
+}
+
+void TMonitor_Page::Delete_Monitor_Params(int axis) { ::Delete_Monitor_Params(lists_.List(axis)); }
+
+void TMonitor_Page::Select_All_Monitor_Params(int axis) {
+  T_Monitor_List& list = lists_.List(axis);
+  if (list.Count() == 0) return;
+  list.Select_All();
+  Grid(axis)->Show_List_Selection();
+  Grid(axis)->setFocus();
+}
+
+void TMonitor_Page::Move_Up_Monitor_Param(int axis) { lists_.List(axis).Move_Up(); }
+void TMonitor_Page::Move_Down_Monitor_Param(int axis) { lists_.List(axis).Move_Down(); }
+
+// ---- Refresh ------------------------------------------------------------------------
+
+void TMonitor_Page::Refresh_Step() {
+  QWidget* right = root_ ? root_->findChild<QWidget*>(QStringLiteral("Panel_Pravy")) : nullptr;
+  if (right ? right->isVisible() : Grid(0)->isVisible())
+    for (TMonitor_Grid* g : grids_) g->Model()->Refresh_Values();
+  Show_Fix_Monitor_Status();
+}
+
+TPanel* TMonitor_Page::Status_Panel(const char* name) {
+  return root_ ? root_->findChild<TPanel*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void TMonitor_Page::Show_Fix_Monitor_Status() {
+  const T_Fix_Monitor_Status s = Read_Fix_Monitor_Status(*fix_);
+  auto enable_look = [](bool on, const QString& text) {
+    T_Panel_Look look;
+    look.Colour = on ? Status_Colour::Green : Status_Colour::Grey;
+    look.Text = text;
+    look.Tag = on ? 1 : 2;
+    return look;
+  };
+  Set_Panel_Text_Color(Status_Panel("Panel_Status_HW_Enable"), enable_look(s.HW_Enable, Lang_Text(2, 83)));
+  for (int a = 0; a < 2; ++a) {
+    const QString n = QString::number(a);
+    Set_Panel_Text_Color(root_ ? root_->findChild<TPanel*>(QStringLiteral("Panel_Status_SW_Enable_A") + n) : nullptr,
+                         enable_look(s.SW_Enable[a], Lang_Text(2, 84)));
+    Set_Panel_Text_Color(root_ ? root_->findChild<TPanel*>(QStringLiteral("Panel_Status_Fault_A") + n) : nullptr,
+                         Fault_Panel_Look(s.No_Fault[a]));
+    TFix_Monitor_Block* b = blocks_[a];
+    Set_Label_Text(b->Label_Fix_Monitor_Proud, s.Current[a]);
+    Set_Label_Text(b->Label_Fix_Monitor_Rychlost, s.Speed[a]);
+    Set_Label_Text(b->Label_Fix_Minitor_Poloha_Otacky, s.Revolutions[a]);
+    Set_Label_Text(b->Label_Fix_Minitor_Poloha_Uhel, s.Angle[a]);
+    Set_Label_Text(b->Label_Fix_Monitor_Poloha, s.Position[a]);
+    // The error panel and its picture.
+    T_Axis_Error_Panel& e = error_panels_[a];
+    if (e.Update(s.State_Word[a], s.Error_Word[a])) {
+      b->Panel_Fix_Monitor_Status->setProperty("Tag", QVariant());
+      Set_Panel_Text_Color(b->Panel_Fix_Monitor_Status, e.Look());
+      b->Image_Fix_Monitor_Status->setVisible(e.Picture_Shown());
+    }
+    // The operating mode, only when its code changed.
+    QLabel* mode = b->Label_Monitor_Mode;
+    const QVariant tag = mode->property("Tag");
+    if (!tag.isValid() || tag.toInt() != s.Mode[a]) {
+      mode->setProperty("Tag", s.Mode[a]);
+      mode->setText(Monitor_Mode_Text(s.Mode[a]));
+    }
+    for (int k = 0; k < 4; ++k) Set_Led_Panel(b->Label_Fix_Monitor_DI[k], s.Digital_Inputs[a][k]);
+    for (int k = 0; k < 3; ++k) Set_Led_Panel(b->Label_Fix_Monitor_DO[k], s.Digital_Outputs[a][k]);
+    Set_Label_Text(b->Label_Fix_Monitor_AI1, s.Analog_Input[a]);
+  }
+}
+
+void TMonitor_Page::Show_Error_Bubble(int axis, const QPoint& global_pos) {
+  if (!bubble_) return;
+  const T_Error_Bubble b = Axis_Error_Bubble(*fix_, axis);
+  bubble_->Text(b.Text);
+  bubble_->Background_Style(b.Top_Colour, b.Bottom_Colour, true);
+  bubble_->Border_Style(b.Border_Colour, 1);
+  bubble_->Show_Info(global_pos);
+  TPanel* panel = Block(axis)->Panel_Fix_Monitor_Status;
+  bubble_->AutoHide_Rect(QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size()));
+}
+
+// ---- Context menu ---------------------------------------------------------------------
+
+bool TMonitor_Page::Popup_At(int axis, const QPoint& viewport_pos, const QPoint& global_pos) {
+  TMonitor_Grid* grid = Grid(axis);
+  T_Monitor_List& list = lists_.List(axis);
+  const QModelIndex index = grid->indexAt(viewport_pos);
+  bool bubble = false;
+  const bool menu = Monitor_Grid_Popup(list, index.isValid() ? index.row() + 1 : -1, index.column(), false, bubble);
+  if (index.isValid() && grid->currentIndex() != index) grid->setCurrentIndex(index);
+  if (bubble) Show_Monitor_Param_Info(axis, index, global_pos);
+  if (!menu || !popup_) return false;
+  for (QAction* a : popup_->actions())
+    a->setVisible(a->objectName().startsWith(QLatin1String("MenuItem_Monitor_Add_Osc")));
+  popup_->setProperty("Popup_Component", QVariant::fromValue<QObject*>(grid));
+  popup_->popup(global_pos);
+  return true;
+}
+
+void TMonitor_Page::Menu_Triggered(QAction* action) {
+  if (!popup_ || !action->objectName().startsWith(QLatin1String("MenuItem_Monitor_Add_Osc"))) return;
+  QObject* component = popup_->property("Popup_Component").value<QObject*>();
+  for (int axis = 0; axis < 2; ++axis)
+    if (component == grids_[axis]) Add_Monitor_Param_To_Osc(lists_.List(axis), action->data().toInt());
+}
+
+void TMonitor_Page::Show_Monitor_Param_Info(int axis, const QModelIndex& cell, const QPoint& global_pos) {
+  const T_Monitor_List& list = lists_.List(axis);
+  const int param = list.Param(list.Remembered_Row());
+  if (!bubble_ || param < 0) return;
+  TColumnText text(2, bubble_->Label_Info_Text->font());
+  for (const auto& [first, second] : Param_Info_Lines(list.Table(), param, Link_Online()))
+    text.AddLn(first + TColumnText::Separator() + second);
+  bubble_->Text(text.GetString());
+  bubble_->Background_Style(15333887, 16055295, true);
+  bubble_->Border_Style(0, 1);
+  TMonitor_Grid* grid = Grid(axis);
+  const QRect r = grid->visualRect(cell);
+  const QRect screen(grid->viewport()->mapToGlobal(r.topLeft()), r.size());
+  bubble_->Show_Info(QPoint(global_pos.x(), screen.center().y()));
+  bubble_->AutoHide_SGridCell(screen, grid);
+}
