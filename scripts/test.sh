@@ -8,12 +8,12 @@
 #
 # Environment:
 #   KRV_JOBS      build and test jobs (default: the number of processors)
-#   FUZZ_SECONDS  run time of each fuzzer in seconds (default 45)
+#   FUZZ_SECONDS  run time of each fuzzer in seconds (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 JOBS=${KRV_JOBS:-$(nproc)}
-FUZZ_SECONDS=${FUZZ_SECONDS:-45}
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 case "$JOBS" in '' | *[!0-9]* | 0) echo "KRV_JOBS must be a positive number, not '$JOBS'" >&2; exit 2 ;; esac
 case "$FUZZ_SECONDS" in '' | *[!0-9]* | 0) echo "FUZZ_SECONDS must be a positive number, not '$FUZZ_SECONDS'" >&2; exit 2 ;; esac
 
@@ -86,7 +86,7 @@ for f in "${fuzzers[@]}"; do
     echo "$name failed; the input is kept as build/fuzz/$name-*" >&2
     exit "$rc"
   fi
-  tail -n 12 "$log"; rm -f "$log"
+  grep -E '^(Done|stat::)' "$log"; rm -f "$log"
 done
 
 echo
