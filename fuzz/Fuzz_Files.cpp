@@ -6,13 +6,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-
-void Fuzz_Check_Failed(const char* condition, const char* file, int line) {
-  std::fprintf(stderr, "\ninvariant broken: %s (%s:%d)\n", condition, file, line);
-  std::fflush(stderr);
-  std::abort();
-}
 
 namespace {
 
@@ -27,7 +20,10 @@ QString Folder_Template() {
 QTemporaryDir& Folder() {
   // Held for the whole process; its destructor removes the folder at exit.
   static QTemporaryDir dir(Folder_Template());
-  if (!dir.isValid()) Fuzz_Check_Failed("temporary folder", __FILE__, __LINE__);
+  if (!dir.isValid()) {
+    std::fprintf(stderr, "cannot create a temporary folder\n");
+    std::abort();
+  }
   return dir;
 }
 
@@ -54,6 +50,15 @@ int Count_Lines(qsizetype n, Unit_At unit) {
 }
 
 }  // namespace
+
+void Fuzz_Check_Failed(const char* condition, const char* file, int line) {
+  std::fprintf(stderr, "\ninvariant broken: %s (%s:%d)\n", condition, file, line);
+  std::fflush(stderr);
+  // abort() skips the destructors: remove the folder here (libFuzzer keeps
+  // the input itself).
+  Folder().remove();
+  std::abort();
+}
 
 QString Fuzz_Path(const QString& name) { return Folder().filePath(name); }
 
