@@ -540,6 +540,14 @@ class TCatalogue_Builder {
     Text(8, 81, "Reading oscilloscope record from the file");
     Text(8, 82, "Exporting oscilloscope record into the file");
     Text(8, 91, "File for oscilloscope record can not be created.");
+    Text(8, 92, "File with the oscilloscope record can not be read.");
+    Text(8, 93, "Oscilloscope record header is missing or not valid.");
+    Text(8, 94, "Oscilloscope memory size in the file is not valid.");
+    Text(8, 95, "Oscilloscope ring state in the file does not fit its memory.");
+    Text(8, 96, "File with the oscilloscope record holds a row that is not valid.");
+    Text(8, 97, "File with the oscilloscope record holds a sample value that is not a whole number.");
+    Text(8, 98, "File with the oscilloscope record does not hold the whole memory.");
+    Text(8, 99, "Recorded channels of the file do not match its words per sample.");
     // Group 9
     Text(9, 0, "Serial Number");
     Control(9, 1, "TForm1", "GroupBox5", -1, TControl_Kind::Caption, {" Actual "});

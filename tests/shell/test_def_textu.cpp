@@ -49,10 +49,10 @@ class Default_Texts_Test : public ::testing::Test {
   Recording_Sink sink;
 };
 
-TEST_F(Default_Texts_Test, Defines_768_Entries_Without_Complaint) {
+TEST_F(Default_Texts_Test, Defines_776_Entries_Without_Complaint) {
   EXPECT_TRUE(sink.boxes.empty());
   EXPECT_FALSE(table.Definition_Error());
-  const int expected_per_group[Text_Group_Count] = {36, 30, 72, 21, 80, 58, 42, 61, 54, 22, 292};
+  const int expected_per_group[Text_Group_Count] = {36, 30, 72, 21, 80, 58, 42, 61, 62, 22, 292};
   int total = 0;
   for (int g = 0; g < Text_Group_Count; ++g) {
     int n = 0;
@@ -60,7 +60,7 @@ TEST_F(Default_Texts_Test, Defines_768_Entries_Without_Complaint) {
     EXPECT_EQ(n, expected_per_group[g]) << "group " << g;
     total += n;
   }
-  EXPECT_EQ(total, 768);
+  EXPECT_EQ(total, 776);
   EXPECT_EQ(Text_Control_Entries().size(), 194u);
   EXPECT_EQ(Text_Copies().size(), 53u);
 }

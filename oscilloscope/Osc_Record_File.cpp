@@ -1,0 +1,425 @@
+// Record files and the CSV export: whole-file reading and saving, their jobs
+// and the front ends of the oscilloscope page's file buttons.
+#include "Osc_Record_File.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "Comm_Progress_Thread.h"
+#include "Fixni_Monitor.h"
+#include "Funkce_Jazyku.h"
+#include "INI_Parametry.h"
+#include "Konverzni_Funkce.h"
+#include "Monitoring_Funkce.h"
+#include "Osc_Buffer_Func.h"
+#include "Osc_Channel_Func.h"
+#include "Osc_Func.h"
+#include "Osc_Trigger_Func.h"
+#include "Param_Func.h"
+#include "Pom_Funkce.h"
+
+namespace {
+
+void Step(const T_Osc_Progress& p) {
+  if (p.Step) p.Step();
+}
+
+bool Fail(T_Osc_Record_Error& error, T_Osc_File_Error code, const QString& key) {
+  error.Code = code;
+  error.Key = key;
+  return false;
+}
+
+// The progress calls of a job thread.
+T_Osc_Progress Thread_Progress(TComm_Progress_Thread& thread) {
+  return {[&thread](int maximum) {
+            thread.Delka_Progress = maximum;
+            thread.Set_Progress_Maximum();
+          },
+          [&thread] { thread.Step_Progress(); }};
+}
+
+void Report(const T_Osc_Record_Error& error) {
+  Show_Message_Dialog(Osc_Record_Error_Text(error), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+}
+
+bool Run(const T_Job& job) {
+  const T_Osc_Record_Hooks& h = Osc_Record_Hooks();
+  return h.Run_Job ? h.Run_Job(job) : Run_Job(job);
+}
+
+void Black(const QString& text) { Add_Message_Text(text, Log_Colour::Black); }
+
+// "~" rule, heading, ">>>>> ".
+void Log_Heading(int item) {
+  Black(Log_Rule());
+  Black(Lang_Text(8, item) + QStringLiteral(" >>>>> \n"));
+}
+void Log_File(const QString& file) {
+  Black(QStringLiteral("   - ") + Lang_Text(0, 10) + QStringLiteral("  "));
+  Add_Message_Text(file + QLatin1Char('\n'), Log_Colour::Blue);
+}
+void Log_Memory_Size(int32_t words) {
+  Black(QStringLiteral("   - ") + Lang_Text(8, 79) + QLatin1Char(' ') + QString::number(words) + QLatin1Char('\n'));
+}
+void Log_End(int item, uint32_t colour) {
+  Black(QStringLiteral(">>>>> "));
+  Add_Message_Text(Lang_Text(2, item), colour);
+  Black(QStringLiteral(" <<<<<\n"));
+}
+
+QString Record_Filter() {
+  return Lang_Text(8, 60) + QStringLiteral(" (*") + Osc_Record_Extension() + QStringLiteral(")|*") +
+         Osc_Record_Extension();
+}
+
+QString With_Extension(const QString& file, const QString& extension) {
+  const QFileInfo fi(file);
+  return QDir(fi.path()).filePath(fi.completeBaseName() + extension);
+}
+
+void Remember_Folder(const QString& file) {
+  QString folder = QFileInfo(file).absolutePath();
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  Global_Parameters().Osciloscope_Dir = folder;
+}
+
+bool Record_Held() {
+  const T_Osc_Record_Hooks& h = Osc_Record_Hooks();
+  return h.Record_Valid && h.Record_Valid();
+}
+
+// The dialog and the overwrite question of a save or an export: the file, or
+// empty when cancelled.
+QString Choose_Target(int title_item, const QString& filter, const QString& extension) {
+  const T_Osc_Record_Hooks& h = Osc_Record_Hooks();
+  if (!h.Save_File) return QString();
+  const QString chosen = h.Save_File({Lang_Text(8, title_item), filter, Global_Parameters().Osciloscope_Dir});
+  if (chosen.isEmpty()) return QString();
+  Remember_Folder(chosen);
+  const QString file = With_Extension(chosen, extension);
+  if (QFileInfo::exists(file) &&
+      Show_Message_Dialog(Lang_Text(0, 21), TMsg_Kind::Confirmation, Btn_Yes | Btn_No, TMsg_Result::No) ==
+          TMsg_Result::No)
+    return QString();
+  return file;
+}
+
+// Puts the header and the words of a read record into the sample buffer.
+void Take_Record_Memory(const T_Osc_Record_Info& info, const std::vector<int32_t>& words) {
+  T_Osc_Buffer& b = Osc_Buffer();
+  b.Set_Length(info[Osc_Info::Memory_Size]);
+  const size_t n = std::min(words.size(), size_t(b.Length()));
+  if (n > 0) std::memcpy(b.Data(), words.data(), n * sizeof(int32_t));
+  b.Start(info[Osc_Info::Write_Counter], info[Osc_Info::Start_Index], info[Osc_Info::Ring_Length],
+          info[Osc_Info::Mode], info[Osc_Info::Window_Percent], info[Osc_Info::Words_Per_Sample]);
+}
+
+}  // namespace
+
+QString& Osc_Record_File_Name() {
+  static QString name;
+  return name;
+}
+
+// ---- Whole record file ------------------------------------------------------------------
+
+bool Read_Osc_Record_File(const QString& file, T_Osc_Record_Content& content, T_Osc_Record_Error& error,
+                          const T_Osc_Progress& progress) {
+  error = {};
+  content = {};
+  TIni_Document ini;
+  if (ini.Load_From_File(file) != TMemTextFile::Load_OK) return Fail(error, T_Osc_File_Error::Cannot_Read, file);
+  Step(progress);
+  if (!Read_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, content.Settings, error)) return false;
+  const int32_t memory = content.Settings.Info[Osc_Info::Memory_Size];
+  if (progress.Maximum) progress.Maximum(memory / Osc_Words_Per_Data_Key + 4);
+  Step(progress);
+  if (!Read_Osc_Record_Data(ini, memory, content.Words, error, progress.Step)) return false;
+  Step(progress);
+  return true;
+}
+
+bool Save_Osc_Record_Document(TIni_Document& ini, const QString& file, const int32_t* words, int64_t count,
+                              T_Osc_Record_Error& error, const T_Osc_Progress& progress) {
+  error = {};
+  Write_Osc_Record_Data(ini, words, count, progress.Step);
+  TMemTextFile text;
+  for (const QString& line : Osc_Record_File_Lines(ini)) text.Writeln(line);
+  if (!text.SaveToFile(file, cfUNICODE)) return Fail(error, T_Osc_File_Error::Cannot_Create, text.LastError());
+  return true;
+}
+
+// ---- CSV --------------------------------------------------------------------------------
+
+QString Osc_CSV_Value(double value) {
+  // Whole numbers stay whole numbers; below 2^63 they fit the integer.
+  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.2e18)
+    return QString::number(static_cast<long long>(value));
+  return Float_To_Str_Dot(value, -1);
+}
+
+QString Osc_CSV_Date_Time(const QDateTime& when) {
+  const QLocale l = QLocale::system();
+  QString time_format = l.timeFormat(QLocale::LongFormat);
+  time_format.remove(QLatin1Char('t'));  // the time zone
+  return l.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+         l.toString(when.time(), time_format.trimmed());
+}
+
+QStringList Osc_CSV_Header_Lines(const QString& date_time, const T_Osc_Series_Table& series,
+                                 const T_Osc_Channel_List& channels) {
+  auto quoted = [](QString text) { return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
+  QString names = quoted(QStringLiteral("Time [s]"));
+  for (int i = 1; i <= series.Count(); ++i) {
+    const int row = series.Entry(i).Channel_Row;
+    names += QLatin1Char(';') + quoted(channels.Valid_Row(row) ? channels.Cell(row, Osc_Channel_Col::Name) : QString());
+  }
+  return {quoted(date_time), QString(), names, QString()};
+}
+
+int64_t Osc_CSV_Point_Count(const T_Osc_Series_Table& series) {
+  if (series.Count() == 0) return 0;
+  int64_t n = int64_t(series.Entry(0).Vector.size());
+  for (int i = 1; i <= series.Count(); ++i) n = std::min<int64_t>(n, int64_t(series.Entry(i).Vector.size()));
+  return n;
+}
+
+QString Osc_CSV_Data_Line(const T_Osc_Series_Table& series, int64_t i) {
+  QString line = Float_To_Str_Dot(series.Entry(0).Vector[size_t(i)], 6);
+  for (int c = 1; c <= series.Count(); ++c) line += QLatin1Char(';') + Osc_CSV_Value(series.Entry(c).Vector[size_t(i)]);
+  return line;
+}
+
+bool Save_Osc_CSV_File(const QString& file, const QStringList& header, const T_Osc_Series_Table& series,
+                       TEncodingFlag encoding, T_Osc_Record_Error& error, const T_Osc_Progress& progress) {
+  error = {};
+  TMemTextFile text;
+  for (const QString& line : header) text.Writeln(line);
+  const int64_t n = Osc_CSV_Point_Count(series);
+  for (int64_t i = 0; i < n; ++i) {
+    text.Writeln(Osc_CSV_Data_Line(series, i));
+    text.Writeln(QString());
+    if (i % 100 == 0) Step(progress);
+  }
+  if (!text.SaveToFile(file, encoding)) return Fail(error, T_Osc_File_Error::Cannot_Create, text.LastError());
+  return true;
+}
+
+// ---- Jobs -------------------------------------------------------------------------------
+
+void Run_Load_Osc_Record_Job(TComm_Progress_Thread& thread, T_Osc_Load_Job& job) {
+  if (!Read_Osc_Record_File(job.File, job.Content, job.Error, Thread_Progress(thread)))
+    Job_Error = static_cast<int32_t>(job.Error.Code);
+  thread.Step_Progress();
+}
+
+void Run_Save_Osc_Record_Job(TComm_Progress_Thread& thread, T_Osc_Save_Job& job) {
+  thread.Step_Progress();
+  // Words the buffer does not hold are saved as 0.
+  std::vector<int32_t> padded;
+  const int32_t* words = job.Buffer ? job.Buffer->Data() : nullptr;
+  if (!job.Buffer || job.Buffer->Length() < job.Memory_Words) {
+    padded.assign(size_t(std::max<int64_t>(0, job.Memory_Words)), 0);
+    if (job.Buffer && job.Buffer->Length() > 0)
+      std::memcpy(padded.data(), job.Buffer->Data(), size_t(job.Buffer->Length()) * sizeof(int32_t));
+    words = padded.data();
+  }
+  if (!Save_Osc_Record_Document(job.Document, job.File, words, job.Memory_Words, job.Error, Thread_Progress(thread)))
+    Job_Error = static_cast<int32_t>(job.Error.Code);
+  thread.Step_Progress();
+}
+
+void Run_Export_Osc_CSV_Job(TComm_Progress_Thread& thread, T_Osc_Export_Job& job) {
+  thread.Step_Progress();
+  static const T_Osc_Series_Table none;
+  if (!Save_Osc_CSV_File(job.File, job.Header, job.Series ? *job.Series : none, job.Encoding, job.Error,
+                         Thread_Progress(thread))) {
+    Job_Error = static_cast<int32_t>(job.Error.Code);
+    return;
+  }
+  thread.Step_Progress();
+}
+
+T_Job Osc_Load_Record_Job(T_Osc_Load_Job& job) {
+  T_Job j;
+  j.Code = Job_Load_Osc_Record;
+  j.Progress_Maximum = 104;
+  j.Worker = [&job](TComm_Progress_Thread& t) { Run_Load_Osc_Record_Job(t, job); };
+  j.Report_Job_Error = [&job](int32_t) { Report(job.Error); };
+  return j;
+}
+
+T_Job Osc_Save_Record_Job(T_Osc_Save_Job& job) {
+  T_Job j;
+  j.Code = Job_Save_Osc_Record;
+  j.Progress_Maximum = int32_t(std::clamp<int64_t>(job.Memory_Words / Osc_Words_Per_Data_Key + 7, 0, INT32_MAX));
+  j.Worker = [&job](TComm_Progress_Thread& t) { Run_Save_Osc_Record_Job(t, job); };
+  j.Report_Job_Error = [&job](int32_t) { Report(job.Error); };
+  return j;
+}
+
+T_Job Osc_Export_CSV_Job(T_Osc_Export_Job& job) {
+  T_Job j;
+  j.Code = Job_Export_Osc_CSV;
+  const int64_t points = job.Series ? Osc_CSV_Point_Count(*job.Series) : 0;
+  j.Progress_Maximum = int32_t(std::clamp<int64_t>((points + 99) / 100 + 2, 0, INT32_MAX));
+  j.Worker = [&job](TComm_Progress_Thread& t) { Run_Export_Osc_CSV_Job(t, job); };
+  j.Report_Job_Error = [&job](int32_t) { Report(job.Error); };
+  return j;
+}
+
+bool Vycteni_Zaznamu_Osciloskopu_Ze_Souboru(T_Osc_Load_Job& job) { return Run(Osc_Load_Record_Job(job)); }
+bool Ulozeni_Zaznamu_Osciloskopu_Do_Souboru(T_Osc_Save_Job& job) { return Run(Osc_Save_Record_Job(job)); }
+bool Export_Zaznamu_Osciloskopu_Do_CSV_Souboru(T_Osc_Export_Job& job) { return Run(Osc_Export_CSV_Job(job)); }
+
+// ---- Layout files -----------------------------------------------------------------------
+
+void Save_Osc_Zaznamu_Cast_1(TIni_Document& layout) {
+  Write_Osc_Settings_Part(layout, T_Osc_Settings_Place::Layout,
+                          Osc_Settings_Part_Of(Osc_Channels(), Osc_Triggers(), Osc_Settings_Hooks(), Osc_Record_Info()));
+}
+
+bool Load_Osc_Zaznamu_Cast_1(const TIni_Document& layout, T_Osc_Record_Error* error) {
+  T_Osc_Record_Error e;
+  T_Osc_Settings_Part part;
+  if (!Read_Osc_Settings_Part(layout, T_Osc_Settings_Place::Layout, part, e)) {
+    if (error) *error = e;
+    return false;
+  }
+  T_Osc_Channel_List& channels = Osc_Channels();
+  const T_Osc_Load_Plan plan = Plan_Osc_Settings_Load(part, channels.Params());
+  // One question for a held record, before anything changes.
+  if (channels.Hooks.Confirm_Data_Loss && !channels.Hooks.Confirm_Data_Loss()) {
+    if (error) *error = {};
+    return false;
+  }
+  Apply_Osc_Settings_Part(part, plan, channels, Osc_Triggers(), Osc_Settings_Hooks());
+  Osc_Record_Info() = part.Info;
+  Take_Record_Memory(part.Info, {});
+  if (channels.Hooks.Update_Time_Base) channels.Hooks.Update_Time_Base();
+  if (error) *error = {};
+  return true;
+}
+
+// ---- Front ends -------------------------------------------------------------------------
+
+T_Osc_Record_Hooks& Osc_Record_Hooks() {
+  static T_Osc_Record_Hooks hooks;
+  return hooks;
+}
+
+bool Save_Osc_Record_File() {
+  Log_Heading(80);
+  bool done = false;
+  {
+    std::optional<TMonitoring_Pause> pause;
+    [&] {
+      if (!Record_Held()) {
+        Show_Message_Dialog(Lang_Text(8, 66), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+        return;
+      }
+      const QString file = Choose_Target(65, Record_Filter(), Osc_Record_Extension());
+      if (file.isEmpty()) return;
+      Osc_Record_File_Name() = file;
+      Log_File(file);
+      pause.emplace(TPause_Kind::Files);
+      T_Osc_Save_Job job;
+      job.File = file;
+      job.Buffer = &Osc_Buffer();
+      job.Memory_Words = Osc_Record_Info()[Osc_Info::Memory_Size];
+      Write_Osc_Settings_Part(job.Document, T_Osc_Settings_Place::Record_File,
+                              Osc_Settings_Part_Of(Osc_Channels(), Osc_Triggers(), Osc_Settings_Hooks(),
+                                                   Osc_Record_Info()));
+      if (!Ulozeni_Zaznamu_Osciloskopu_Do_Souboru(job)) return;
+      Log_Memory_Size(Osc_Record_Info()[Osc_Info::Memory_Size]);
+      Log_End(4, Log_Colour::Green);
+      done = true;
+    }();
+  }
+  if (Osc_Record_Hooks().After_File_Operation) Osc_Record_Hooks().After_File_Operation();
+  if (!done) Log_End(5, Log_Colour::Magenta);
+  return done;
+}
+
+bool Export_Osc_Record_CSV() {
+  Log_Heading(82);
+  bool done = false;
+  {
+    std::optional<TMonitoring_Pause> pause;
+    [&] {
+      if (!Record_Held()) {
+        Show_Message_Dialog(Lang_Text(8, 66), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+        return;
+      }
+      const QString filter = QStringLiteral("CSV (*") + Osc_CSV_Extension() + QStringLiteral(")|*") + Osc_CSV_Extension();
+      const QString file = Choose_Target(68, filter, Osc_CSV_Extension());
+      if (file.isEmpty()) return;
+      Osc_Record_File_Name() = file;
+      Log_File(file);
+      pause.emplace(TPause_Kind::Files);
+      const T_Osc_Record_Hooks& h = Osc_Record_Hooks();
+      T_Osc_Export_Job job;
+      job.File = file;
+      job.Series = &Osc_Series();
+      job.Encoding = Global_Parameters().File_Encoding == 1 ? cfUTF8 : cfUNICODE;
+      job.Header = Osc_CSV_Header_Lines(Osc_CSV_Date_Time(h.Now ? h.Now() : QDateTime::currentDateTime()),
+                                        Osc_Series(), Osc_Channels());
+      if (!Export_Zaznamu_Osciloskopu_Do_CSV_Souboru(job)) return;
+      Log_End(9, Log_Colour::Green);
+      done = true;
+    }();
+  }
+  if (Osc_Record_Hooks().After_File_Operation) Osc_Record_Hooks().After_File_Operation();
+  if (!done) Log_End(10, Log_Colour::Magenta);
+  return done;
+}
+
+bool Open_Osc_Record_File() {
+  const T_Osc_Record_Hooks& h = Osc_Record_Hooks();
+  if (!h.Open_File) return false;
+  const QString file = h.Open_File({Lang_Text(8, 67), Record_Filter(), Global_Parameters().Osciloscope_Dir});
+  if (file.isEmpty()) return false;
+  Remember_Folder(file);
+  if (!QFileInfo::exists(file)) {
+    Show_Message_Dialog(Lang_Text(0, 20), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+    return false;
+  }
+  Osc_Record_File_Name() = file;
+  Log_Heading(81);
+  Log_File(file);
+  bool done = false;
+  {
+    TMonitoring_Pause pause(TPause_Kind::Files);
+    [&] {
+      T_Osc_Load_Job job;
+      job.File = file;
+      if (!Vycteni_Zaznamu_Osciloskopu_Ze_Souboru(job)) return;
+      const T_Osc_Settings_Part& part = job.Content.Settings;
+      T_Osc_Channel_List& channels = Osc_Channels();
+      const T_Osc_Load_Plan plan = Plan_Osc_Settings_Load(part, channels.Params());
+      T_Osc_Record_Error error;
+      if (!Check_Osc_Record_Words(part, plan, error)) {
+        Report(error);
+        return;
+      }
+      Apply_Osc_Settings_Part(part, plan, channels, Osc_Triggers(), Osc_Settings_Hooks());
+      Osc_Record_Info() = part.Info;
+      Take_Record_Memory(part.Info, job.Content.Words);
+      // The word count the decoding of the record uses.
+      Set_Fix_Param_Value(Fix_Index::Osc_Sample_Words, part.Info[Osc_Info::Words_Per_Sample]);
+      Log_Memory_Size(part.Info[Osc_Info::Memory_Size]);
+      Log_End(1, Log_Colour::Green);
+      if (h.Record_Loaded) h.Record_Loaded(part.Info);
+      done = true;
+    }();
+  }
+  if (h.After_File_Operation) h.After_File_Operation();
+  if (!done) Log_End(2, Log_Colour::Magenta);
+  return done;
+}

@@ -1,0 +1,174 @@
+// Saving, reading and exporting the held oscilloscope record: the record file
+// as a whole, the CSV export, their jobs (5 read, 6 save, 7 export) with
+// progress, the settings part that layout files keep, and the front ends of
+// the oscilloscope page's three file buttons.
+//
+// A record file is read whole and checked on the job thread (job 5) before
+// anything changes; only a file that passed replaces the lists, the header
+// and the sample memory, on the UI thread. A save (job 6) and an export
+// (job 7) build the whole text first and replace the file in one step, so a
+// failed save leaves the old file as it was.
+//
+// CSV: the date and time in quotes, an empty line, the heading "Time [s]"
+// and every recorded channel's name in quotes (quotes inside a name
+// doubled), separated by ";", an empty line, then per point of the curves
+// the time with 6 decimals and every channel's value (gain applied), each
+// data line followed by an empty line. A value that is a whole number is
+// written as one; any other with up to 15 significant digits. UTF-8 with a
+// byte-order mark when the export-encoding setting is 1, else UTF-16.
+//
+// The front ends reach the dialogs, the progress window and the rest of the
+// oscilloscope (recording state, chart) through Osc_Record_Hooks(). UI
+// thread, except the job workers.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "Ini_Document.h"
+#include "MemTextFile.h"
+#include "Osc_Record_Format.h"
+
+class T_Osc_Buffer;
+class T_Osc_Series_Table;
+class TComm_Progress_Thread;
+struct T_Job;
+
+// File extension of record files (with its dot).
+inline QString Osc_Record_Extension() { return QStringLiteral(".Osc_KRV"); }
+inline QString Osc_CSV_Extension() { return QStringLiteral(".CSV"); }
+
+// The current record or CSV file name (set by the front ends).
+QString& Osc_Record_File_Name();
+
+// Progress of a file job.
+struct T_Osc_Progress {
+  std::function<void(int)> Maximum;  // new maximum, position 0
+  std::function<void()> Step;
+};
+
+// ---- The record file as a whole ---------------------------------------------------------
+
+struct T_Osc_Record_Content {
+  T_Osc_Settings_Part Settings;
+  std::vector<int32_t> Words;  // the whole memory (Info's memory size)
+};
+
+// Reads and checks a whole record file. Progress: one step when the text is
+// read, the maximum memory / 100 + 4 once the header is known, one step for
+// the settings, one per full Data key and a last one.
+bool Read_Osc_Record_File(const QString& file, T_Osc_Record_Content& content, T_Osc_Record_Error& error,
+                          const T_Osc_Progress& progress = {});
+// Writes the data part behind the settings part already in ini and saves the
+// whole as UTF-16; false (Cannot_Create, the old file untouched) when it can
+// not be saved. One step per full Data key.
+bool Save_Osc_Record_Document(TIni_Document& ini, const QString& file, const int32_t* words, int64_t count,
+                              T_Osc_Record_Error& error, const T_Osc_Progress& progress = {});
+
+// ---- CSV --------------------------------------------------------------------------------
+
+// A value of a CSV data line.
+QString Osc_CSV_Value(double value);
+// The date and time as the first line shows it: the system's short date and
+// long time.
+QString Osc_CSV_Date_Time(const QDateTime& when);
+// The four header lines; names from the name cells of the series' rows.
+QStringList Osc_CSV_Header_Lines(const QString& date_time, const T_Osc_Series_Table& series,
+                                 const T_Osc_Channel_List& channels);
+// Points of the curves: the fewest any channel (or the time) holds; 0 without channels.
+int64_t Osc_CSV_Point_Count(const T_Osc_Series_Table& series);
+// The data line of point i.
+QString Osc_CSV_Data_Line(const T_Osc_Series_Table& series, int64_t i);
+// Appends the data lines (each with an empty line after it) to the header
+// lines and saves the file; Cannot_Create when it can not be saved. One step
+// per 100 points.
+bool Save_Osc_CSV_File(const QString& file, const QStringList& header, const T_Osc_Series_Table& series,
+                       TEncodingFlag encoding, T_Osc_Record_Error& error, const T_Osc_Progress& progress = {});
+
+// ---- Jobs 5, 6, 7 -----------------------------------------------------------------------
+
+struct T_Osc_Load_Job {
+  QString File;
+  T_Osc_Record_Content Content;
+  T_Osc_Record_Error Error;
+};
+struct T_Osc_Save_Job {
+  QString File;
+  TIni_Document Document;            // the settings part, written before the job
+  const T_Osc_Buffer* Buffer = nullptr;
+  int64_t Memory_Words = 0;          // Info's memory size
+  T_Osc_Record_Error Error;
+};
+struct T_Osc_Export_Job {
+  QString File;
+  QStringList Header;                // the four header lines
+  const T_Osc_Series_Table* Series = nullptr;
+  TEncodingFlag Encoding = cfUNICODE;
+  T_Osc_Record_Error Error;
+};
+
+// The workers (job thread): Job_Error := the error's number.
+void Run_Load_Osc_Record_Job(TComm_Progress_Thread& thread, T_Osc_Load_Job& job);
+void Run_Save_Osc_Record_Job(TComm_Progress_Thread& thread, T_Osc_Save_Job& job);
+void Run_Export_Osc_CSV_Job(TComm_Progress_Thread& thread, T_Osc_Export_Job& job);
+
+// The jobs as the job runner takes them (the data must live until the job
+// has ended). A job error n is reported as text (8, 90 + n) in an error box.
+T_Job Osc_Load_Record_Job(T_Osc_Load_Job& job);
+T_Job Osc_Save_Record_Job(T_Osc_Save_Job& job);
+T_Job Osc_Export_CSV_Job(T_Osc_Export_Job& job);
+
+// The job methods: run the job through the hooks' runner; true on success.
+bool Vycteni_Zaznamu_Osciloskopu_Ze_Souboru(T_Osc_Load_Job& job);
+bool Ulozeni_Zaznamu_Osciloskopu_Do_Souboru(T_Osc_Save_Job& job);
+bool Export_Zaznamu_Osciloskopu_Do_CSV_Souboru(T_Osc_Export_Job& job);
+
+// ---- The settings part in a layout file -------------------------------------------------
+
+// Writes the program's lists, Y axes, column widths and header into the
+// layout's "Oscilloscope" section.
+void Save_Osc_Zaznamu_Cast_1(TIni_Document& layout);
+// Reads them back: the section is checked first (a bad one changes nothing;
+// false with the error); a held record is asked about once (the data-loss
+// question; No changes nothing and gives false with no error); then the
+// lists, Y axes and widths are replaced, the header taken and the sample
+// memory reset to the header's size.
+bool Load_Osc_Zaznamu_Cast_1(const TIni_Document& layout, T_Osc_Record_Error* error = nullptr);
+
+// ---- Front ends -------------------------------------------------------------------------
+
+struct T_Osc_File_Dialog {
+  QString Title;
+  QString Filter;  // "Name (*.ext)|*.ext"
+  QString Folder;  // where it starts
+};
+
+struct T_Osc_Record_Hooks {
+  // The file dialogs: the chosen file, empty when cancelled.
+  std::function<QString(const T_Osc_File_Dialog&)> Open_File;
+  std::function<QString(const T_Osc_File_Dialog&)> Save_File;
+  // Runs a job (the progress window's modal run); unset: without a window.
+  std::function<bool(const T_Job&)> Run_Job;
+  // Osc_Record_Valid: a finished or loaded record is held. Unset: none.
+  std::function<bool()> Record_Valid;
+  // After a record file was read: the record counts as held and as read
+  // from a file, the time-base controls take the header (time source,
+  // periods, mode, window), the time base is updated and the chart redrawn.
+  std::function<void(const T_Osc_Record_Info&)> Record_Loaded;
+  // After every file operation: the external oscilloscope window, when shown, takes the focus.
+  std::function<void()> After_File_Operation;
+  // The time of an export (tests fix it).
+  std::function<QDateTime()> Now;
+};
+T_Osc_Record_Hooks& Osc_Record_Hooks();
+
+// The front ends of BitBtn_Osc_Open_Osc_File (after the data-loss question),
+// BitBtn_Osc_Save_Osc_File and BitBtn_Osc_Export_Osc_File_as_CSV: the file
+// dialog, the message log, the monitoring held for the files, the job.
+// True when the operation completed.
+bool Open_Osc_Record_File();
+bool Save_Osc_Record_File();
+bool Export_Osc_Record_CSV();

@@ -1,0 +1,623 @@
+// The record file's text: the settings part and the data part, their checks,
+// and putting a read settings part into the lists.
+#include "Osc_Record_Format.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <limits>
+
+#include "Def_Params.h"
+#include "Funkce_Jazyku.h"
+#include "Ini_Document.h"
+#include "Konverzni_Funkce.h"
+#include "Osc_Channel_Func.h"
+#include "Osc_Trigger_Func.h"
+#include "Param_Func.h"
+#include "Prevodni_Funkce.h"
+#include "Textove_Funkce.h"
+
+namespace {
+
+// Where the keys of a place live.
+struct TPlace_Keys {
+  QString section[Osc_Grid_Count];  // channels, triggers, Y axes
+  QString prefix[Osc_Grid_Count];
+  QString info_section;
+  QString info_key;
+};
+
+TPlace_Keys Keys_Of(T_Osc_Settings_Place place) {
+  if (place == T_Osc_Settings_Place::Layout) {
+    const QString s = QStringLiteral("Oscilloscope");
+    return {{s, s, s},
+            {QStringLiteral("Channels_"), QStringLiteral("Triggers_"), QStringLiteral("Y_Axis_")},
+            s,
+            QStringLiteral("Record_Info")};
+  }
+  return {{QStringLiteral("Channels"), QStringLiteral("Triggers"), QStringLiteral("Y_Axis")},
+          {QString(), QString(), QString()},
+          QStringLiteral("Record"),
+          QStringLiteral("Info")};
+}
+
+const QString Record_Section = QStringLiteral("Record");
+const QString Field_Separator = QStringLiteral("\\=");
+
+QString Row_Key(const QString& prefix, int r) {
+  return prefix + QStringLiteral("Row_") + Int_To_Str_Padded(r, 3, QLatin1Char('0'));
+}
+QString Width_Key(const QString& prefix) { return prefix + QStringLiteral("Col_Width"); }
+
+QString Bool_Text(bool b) { return QString::number(Bool_To_Int(b)); }
+
+// ---- Fields of a row ----
+
+// Takes the fields of a row value one by one; a field that is not there
+// keeps its default.
+class TFields {
+ public:
+  explicit TFields(const QString& value) : rest_(value) {}
+  bool At_End() const { return rest_.isEmpty(); }
+  QString Next() { return Take_Escaped_Key(rest_); }
+
+  // A decimal integer; missing or empty: unchanged.
+  bool Int(int32_t& v) {
+    if (At_End()) return true;
+    const QString f = Next().trimmed();
+    return f.isEmpty() || Dec_Str_To_Int(f, v);
+  }
+  // Must be there.
+  bool Required_Int(int32_t& v) {
+    if (At_End()) return false;
+    const QString f = Next().trimmed();
+    return Dec_Str_To_Int(f, v);
+  }
+  // A whole number (nonzero is true) or "True" / "False".
+  bool Bool(bool& b) {
+    if (At_End()) return true;
+    const QString f = Next().trimmed();
+    if (f.isEmpty()) return true;
+    int32_t v = 0;
+    if (Dec_Str_To_Int(f, v)) {
+      b = v != 0;
+      return true;
+    }
+    if (f.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+      b = true;
+      return true;
+    }
+    if (f.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+      b = false;
+      return true;
+    }
+    return false;
+  }
+  // A free text, escaped on its own.
+  void Text(QString& t) {
+    if (!At_End()) t = Unescape_Text(Next());
+  }
+
+ private:
+  QString rest_;
+};
+
+bool Number_Text(const QString& text, double& value) {
+  try {
+    value = Str_To_Float_No_Spaces(text);
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+
+// The scale cell as the scale editor reads it: a double.
+bool Scale_Value(const QString& text, double& gain) {
+  int32_t low = 0, high = 0;
+  QString normalised;
+  if (!Str_To_Value(text, Unit_Type_Code::Double, low, high, normalised, false)) return false;
+  gain = std::bit_cast<double>(uint64_t(uint32_t(low)) | uint64_t(uint32_t(high)) << 32);
+  return true;
+}
+
+QString Channel_Row_Text(const T_Osc_Channel_Record& c) {
+  return QStringList{QString::number(c.Par_Array_Index),
+                     QString::number(c.Par_Array_Axis),
+                     Bool_Text(c.Enable),
+                     Escape_Text(c.Name),
+                     Escape_Text(c.Unit),
+                     Escape_Text(c.Scale),
+                     Bool_Text(c.Visible),
+                     QString::number(c.Line_Color),
+                     QString::number(c.Y_Axis),
+                     Bool_Text(c.Line_Visible),
+                     QString::number(c.Line_Style),
+                     QString::number(c.Line_Width),
+                     Bool_Text(c.Point_Visible),
+                     QString::number(c.Point_Symbol),
+                     QString::number(c.Point_Color),
+                     QString::number(c.Point_Size),
+                     QString::number(c.Point_Border_Color),
+                     QString::number(c.Point_Border_Width),
+                     QString::number(c.Adr_Group),
+                     QString::number(c.Adr_Item),
+                     QString::number(c.Unit_Type)}
+      .join(Field_Separator);
+}
+
+bool Read_Channel_Row(const QString& value, T_Osc_Channel_Record& c) {
+  TFields f(value);
+  if (!f.Required_Int(c.Par_Array_Index) || !f.Required_Int(c.Par_Array_Axis) || !f.Bool(c.Enable)) return false;
+  f.Text(c.Name);
+  f.Text(c.Unit);
+  f.Text(c.Scale);
+  if (!Scale_Value(c.Scale, c.Gain)) return false;
+  const bool ok = f.Bool(c.Visible) && f.Int(c.Line_Color) && f.Int(c.Y_Axis) && f.Bool(c.Line_Visible) &&
+                  f.Int(c.Line_Style) && f.Int(c.Line_Width) && f.Bool(c.Point_Visible) && f.Int(c.Point_Symbol) &&
+                  f.Int(c.Point_Color) && f.Int(c.Point_Size) && f.Int(c.Point_Border_Color) &&
+                  f.Int(c.Point_Border_Width) && f.Int(c.Adr_Group) && f.Int(c.Adr_Item) && f.Int(c.Unit_Type);
+  return ok && c.Point_Symbol >= 0 && c.Point_Symbol <= 255;
+}
+
+QString Trigger_Row_Text(const T_Osc_Trigger_Record& t) {
+  return QStringList{QString::number(t.Par_Array_Index),
+                     QString::number(t.Par_Array_Axis),
+                     Bool_Text(t.Enable),
+                     Escape_Text(t.Name),
+                     Escape_Text(t.Unit),
+                     QString::number(t.Edge),
+                     Escape_Text(t.Level),
+                     Escape_Text(t.Pretrigger),
+                     QString::number(t.Adr_Group),
+                     QString::number(t.Adr_Item),
+                     QString::number(t.Unit_Type)}
+      .join(Field_Separator);
+}
+
+bool Read_Trigger_Row(const QString& value, T_Osc_Trigger_Record& t) {
+  TFields f(value);
+  if (!f.Required_Int(t.Par_Array_Index) || !f.Required_Int(t.Par_Array_Axis) || !f.Bool(t.Enable)) return false;
+  f.Text(t.Name);
+  f.Text(t.Unit);
+  if (!f.Int(t.Edge)) return false;
+  f.Text(t.Level);
+  f.Text(t.Pretrigger);
+  return f.Int(t.Adr_Group) && f.Int(t.Adr_Item) && f.Int(t.Unit_Type);
+}
+
+QString Y_Axis_Row_Text(const T_Osc_Y_Axis_Setting& a) {
+  return QStringList{Escape_Text(a.Caption), Bool_Text(a.Auto_Range), Escape_Text(a.Minimum),
+                     Escape_Text(a.Maximum), QString::number(a.Scaling), Bool_Text(a.Reversed),
+                     Bool_Text(a.Autohide)}
+      .join(Field_Separator);
+}
+
+bool Read_Y_Axis_Row(const QString& value, T_Osc_Y_Axis_Setting& a) {
+  TFields f(value);
+  f.Text(a.Caption);
+  if (!f.Bool(a.Auto_Range)) return false;
+  f.Text(a.Minimum);
+  f.Text(a.Maximum);
+  if (!Number_Text(a.Minimum, a.Minimum_Value) || !Number_Text(a.Maximum, a.Maximum_Value)) return false;
+  return f.Int(a.Scaling) && f.Bool(a.Reversed) && f.Bool(a.Autohide);
+}
+
+QString Widths_Text(const std::vector<int>& widths) {
+  QString s;
+  for (int w : widths) s += QString::number(w) + QLatin1Char(';');
+  return s;
+}
+
+std::vector<int> Read_Widths(const QString& value) {
+  std::vector<int> widths;
+  QString rest = value;
+  while (!rest.isEmpty()) {
+    const QString piece = Take_Until(rest, QStringLiteral(";")).trimmed();
+    int32_t w = 0;
+    widths.push_back(Dec_Str_To_Int(piece, w) && w >= 0 && w <= Osc_Max_Column_Width ? w : Osc_Width_Keep);
+  }
+  return widths;
+}
+
+bool Fail(T_Osc_Record_Error& error, T_Osc_File_Error code, const QString& key) {
+  error.Code = code;
+  error.Key = key;
+  return false;
+}
+
+// Reads rows key_1 .. key_max up to the first empty or missing value.
+template <typename T, typename Reader>
+bool Read_Rows(const TIni_Document& ini, const QString& section, const QString& prefix, int max, Reader read,
+               std::vector<T>& rows, T_Osc_Record_Error& error) {
+  rows.clear();
+  for (int r = 1; r <= max; ++r) {
+    const QString key = Row_Key(prefix, r);
+    const QString value = ini.Read_String(section, key, QString());
+    if (value.isEmpty()) break;
+    T row;
+    if (!read(value, row)) return Fail(error, T_Osc_File_Error::Bad_Row, key);
+    rows.push_back(row);
+  }
+  return true;
+}
+
+// Appends the decimal text of v and ";".
+void Append_Word(QString& s, int32_t v) {
+  char buf[16];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  s.append(QLatin1String(buf, int(r.ptr - buf)));
+  s.append(QLatin1Char(';'));
+}
+
+// Reads n values "v;v;...;" of a Data key into out; false with the error code.
+bool Parse_Words(const QString& value, int64_t n, int32_t* out, T_Osc_File_Error& code) {
+  const QChar* p = value.constData();
+  const QChar* const end = p + value.size();
+  auto blank = [](QChar c) { return c.unicode() == ' ' || c.unicode() == '\t'; };
+  for (int64_t k = 0; k < n; ++k) {
+    while (p < end && blank(*p)) ++p;
+    if (p == end) {
+      code = T_Osc_File_Error::Data_Count;
+      return false;
+    }
+    bool negative = false;
+    if (p->unicode() == '-' || p->unicode() == '+') {
+      negative = p->unicode() == '-';
+      ++p;
+    }
+    int64_t v = 0;
+    int digits = 0;
+    while (p < end && p->unicode() >= '0' && p->unicode() <= '9') {
+      v = v * 10 + (p->unicode() - '0');
+      if (v > int64_t(std::numeric_limits<int32_t>::max()) + 1) {
+        code = T_Osc_File_Error::Bad_Data;
+        return false;
+      }
+      ++p;
+      ++digits;
+    }
+    while (p < end && blank(*p)) ++p;
+    if (negative) v = -v;
+    const bool terminated = p == end || p->unicode() == ';';
+    if (digits == 0 || !terminated || v > std::numeric_limits<int32_t>::max()) {
+      code = T_Osc_File_Error::Bad_Data;
+      return false;
+    }
+    out[k] = int32_t(v);
+    if (p < end) ++p;  // the ";"
+  }
+  while (p < end && blank(*p)) ++p;
+  if (p != end) {
+    code = T_Osc_File_Error::Data_Count;
+    return false;
+  }
+  return true;
+}
+
+bool Valid_Param(const T_Param_Table& params, int index, int axis) {
+  return params.Valid_Row(index) && axis >= 0 && axis <= 1 &&
+         !Is_Second_Row_Type(params.T_Pole_Param[index].Unit_Type);
+}
+
+// The row's parameter: by the stored address when the table has one there,
+// else by the stored row and axis; false when neither names one.
+bool Resolve_Param(const T_Param_Table& params, int32_t group, int32_t item, int32_t type, int32_t index,
+                   int32_t axis, T_Osc_Load_Row& row) {
+  int found_row = -1, found_axis = -1;
+  if (group >= 0 && item >= 0 && Find_Param_By_Address(params, group, item, type, found_row, found_axis)) {
+    row.Index = found_row;
+    row.Axis = found_axis;
+    return true;
+  }
+  if (!Valid_Param(params, index, axis)) return false;
+  row.Index = index;
+  row.Axis = axis;
+  return true;
+}
+
+}  // namespace
+
+// ---- Header and errors ----
+
+T_Osc_Record_Info& Osc_Record_Info() {
+  static T_Osc_Record_Info info;
+  return info;
+}
+
+QString Osc_Record_Error_Text(const T_Osc_Record_Error& error) {
+  const int n = static_cast<int>(error.Code);
+  QString text = Lang_Text(8, 90 + n);
+  if (!error.Key.isEmpty()) text += QStringLiteral("\n\n   - ") + error.Key;
+  return text;
+}
+
+bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required, T_Osc_Record_Error& error) {
+  const int64_t M = info[Osc_Info::Memory_Size];
+  if (M < 0 || M > Osc_Max_Memory_Words || (memory_required && M == 0))
+    return Fail(error, T_Osc_File_Error::Bad_Memory_Size, QString::number(M));
+  if (M == 0) return true;  // a layout of a program that holds no record
+  const int64_t L = info[Osc_Info::Ring_Length];
+  const int64_t W = info[Osc_Info::Words_Per_Sample];
+  const int64_t S = info[Osc_Info::Start_Index];
+  const int mode = info[Osc_Info::Mode];
+  const int source = info[Osc_Info::Time_Source];
+  const bool ok = W >= 1 && W <= Osc_Max_Sample_Words && L >= 1 && L * W <= M && S >= 0 && S < L &&
+                  (mode == 0 || mode == 1) && (source == 0 || source == 1);
+  if (!ok)
+    return Fail(error, T_Osc_File_Error::Bad_Ring,
+                QStringLiteral("L = %1, W = %2, S = %3, mode %4, time source %5")
+                    .arg(L)
+                    .arg(W)
+                    .arg(S)
+                    .arg(mode)
+                    .arg(source));
+  return true;
+}
+
+// ---- Settings part ----
+
+T_Osc_Settings_Hooks& Osc_Settings_Hooks() {
+  static T_Osc_Settings_Hooks hooks;
+  return hooks;
+}
+
+T_Osc_Settings_Part Osc_Settings_Part_Of(const T_Osc_Channel_List& channels, const T_Osc_Trigger_List& triggers,
+                                         const T_Osc_Settings_Hooks& hooks, const T_Osc_Record_Info& info) {
+  T_Osc_Settings_Part part;
+  const T_Param_Table& params = channels.Params();
+  for (int g = 0; g < Osc_Grid_Count; ++g) {
+    if (hooks.Column_Widths) {
+      part.Widths[g] = hooks.Column_Widths(T_Osc_Grid(g));
+    } else if (g == int(T_Osc_Grid::Channels)) {
+      for (const T_Osc_Column& c : Osc_Channel_Columns) part.Widths[g].push_back(c.Width);
+    } else if (g == int(T_Osc_Grid::Triggers)) {
+      for (const T_Osc_Column& c : Osc_Trigger_Columns) part.Widths[g].push_back(c.Width);
+    }
+  }
+  for (int r = 1; r <= channels.Count(); ++r) {
+    const T_Osc_Channel& c = channels.Channel(r);
+    T_Osc_Channel_Record rec;
+    rec.Par_Array_Index = c.Par_Array_Index;
+    rec.Par_Array_Axis = c.Par_Array_Axis;
+    rec.Enable = c.Enable;
+    rec.Name = channels.Cell(r, Osc_Channel_Col::Name);
+    rec.Unit = channels.Cell(r, Osc_Channel_Col::Unit);
+    rec.Scale = channels.Cell(r, Osc_Channel_Col::Scale);
+    rec.Gain = c.Gain;
+    rec.Visible = c.Visible;
+    rec.Line_Color = c.Line_Color;
+    rec.Y_Axis = channels.Axis_Name_Index(channels.Cell(r, Osc_Channel_Col::Y_Axis));
+    rec.Line_Visible = c.Line_Visible;
+    rec.Line_Style = c.Line_Style;
+    rec.Line_Width = c.Line_Width;
+    rec.Point_Visible = c.Point_Visible;
+    rec.Point_Symbol = c.Point_Symbol;
+    rec.Point_Color = c.Point_Color;
+    rec.Point_Size = c.Point_Size;
+    rec.Point_Border_Color = c.Point_Border_Color;
+    rec.Point_Border_Width = c.Point_Border_Width;
+    if (Valid_Param(params, c.Par_Array_Index, c.Par_Array_Axis)) {
+      const T_Def_Param& p = params.T_Pole_Param[c.Par_Array_Index];
+      rec.Adr_Group = p.Axis_Param[c.Par_Array_Axis].Adr_Group;
+      rec.Adr_Item = p.Axis_Param[c.Par_Array_Axis].Adr_Item;
+      rec.Unit_Type = p.Unit_Type;
+    }
+    part.Channels.push_back(rec);
+  }
+  for (int r = 1; r <= triggers.Count(); ++r) {
+    const T_Osc_Trigger& t = triggers.Trigger(r);
+    T_Osc_Trigger_Record rec;
+    rec.Par_Array_Index = t.Par_Array_Index;
+    rec.Par_Array_Axis = t.Par_Array_Axis;
+    rec.Enable = t.Enable;
+    rec.Name = triggers.Cell(r, Osc_Trigger_Col::Name);
+    rec.Unit = triggers.Cell(r, Osc_Trigger_Col::Unit);
+    rec.Edge = triggers.Edge_Index(triggers.Cell(r, Osc_Trigger_Col::Edge));
+    rec.Level = triggers.Cell(r, Osc_Trigger_Col::Level);
+    rec.Pretrigger = triggers.Cell(r, Osc_Trigger_Col::Pretrigger);
+    if (Valid_Param(params, t.Par_Array_Index, t.Par_Array_Axis)) {
+      const T_Def_Param& p = params.T_Pole_Param[t.Par_Array_Index];
+      rec.Adr_Group = p.Axis_Param[t.Par_Array_Axis].Adr_Group;
+      rec.Adr_Item = p.Axis_Param[t.Par_Array_Axis].Adr_Item;
+      rec.Unit_Type = p.Unit_Type;
+    }
+    part.Triggers.push_back(rec);
+  }
+  for (int k = 1; k <= Osc_Max_Y_Axes; ++k)
+    part.Y_Axes.push_back(hooks.Y_Axis ? hooks.Y_Axis(k) : T_Osc_Y_Axis_Setting{});
+  part.Info = info;
+  return part;
+}
+
+void Write_Osc_Settings_Part(TIni_Document& ini, T_Osc_Settings_Place place, const T_Osc_Settings_Part& part) {
+  const TPlace_Keys k = Keys_Of(place);
+  const int ch = int(T_Osc_Grid::Channels), tr = int(T_Osc_Grid::Triggers), ya = int(T_Osc_Grid::Y_Axis);
+
+  ini.Write_String(k.section[ch], Width_Key(k.prefix[ch]), Widths_Text(part.Widths[ch]));
+  int r = 1;
+  for (const T_Osc_Channel_Record& c : part.Channels) ini.Write_String(k.section[ch], Row_Key(k.prefix[ch], r++), Channel_Row_Text(c));
+  ini.Write_String(k.section[ch], Row_Key(k.prefix[ch], r), QString());
+
+  ini.Write_String(k.section[tr], Width_Key(k.prefix[tr]), Widths_Text(part.Widths[tr]));
+  r = 1;
+  for (const T_Osc_Trigger_Record& t : part.Triggers) ini.Write_String(k.section[tr], Row_Key(k.prefix[tr], r++), Trigger_Row_Text(t));
+  ini.Write_String(k.section[tr], Row_Key(k.prefix[tr], r), QString());
+
+  ini.Write_String(k.section[ya], Width_Key(k.prefix[ya]), Widths_Text(part.Widths[ya]));
+  r = 1;
+  for (const T_Osc_Y_Axis_Setting& a : part.Y_Axes) ini.Write_String(k.section[ya], Row_Key(k.prefix[ya], r++), Y_Axis_Row_Text(a));
+
+  QStringList info;
+  for (int32_t v : part.Info.Value) info << QString::number(v);
+  ini.Write_String(k.info_section, k.info_key, info.join(Field_Separator));
+}
+
+bool Read_Osc_Settings_Part(const TIni_Document& ini, T_Osc_Settings_Place place, T_Osc_Settings_Part& part,
+                            T_Osc_Record_Error& error) {
+  const TPlace_Keys k = Keys_Of(place);
+  error = {};
+  part = T_Osc_Settings_Part{};
+
+  // The header first: without a sound one nothing else matters.
+  if (!ini.Value_Exists(k.info_section, k.info_key)) return Fail(error, T_Osc_File_Error::Bad_Info, k.info_key);
+  {
+    TFields f(ini.Read_String(k.info_section, k.info_key, QString()));
+    for (int i = 0; i < Osc_Info::Count; ++i)
+      if (!f.Required_Int(part.Info[i])) return Fail(error, T_Osc_File_Error::Bad_Info, k.info_key);
+    if (!f.At_End()) return Fail(error, T_Osc_File_Error::Bad_Info, k.info_key);
+  }
+  if (!Check_Osc_Record_Header(part.Info, place == T_Osc_Settings_Place::Record_File, error)) return false;
+
+  for (int g = 0; g < Osc_Grid_Count; ++g)
+    part.Widths[g] = Read_Widths(ini.Read_String(k.section[g], Width_Key(k.prefix[g]), QString()));
+  const int ch = int(T_Osc_Grid::Channels), tr = int(T_Osc_Grid::Triggers), ya = int(T_Osc_Grid::Y_Axis);
+  return Read_Rows(ini, k.section[ch], k.prefix[ch], Osc_Max_Channels, Read_Channel_Row, part.Channels, error) &&
+         Read_Rows(ini, k.section[tr], k.prefix[tr], Osc_Max_Triggers, Read_Trigger_Row, part.Triggers, error) &&
+         Read_Rows(ini, k.section[ya], k.prefix[ya], Osc_Max_Y_Axes, Read_Y_Axis_Row, part.Y_Axes, error);
+}
+
+T_Osc_Load_Plan Plan_Osc_Settings_Load(const T_Osc_Settings_Part& part, const T_Param_Table& params) {
+  T_Osc_Load_Plan plan;
+  for (int i = 0; i < int(part.Channels.size()) && int(plan.Channels.size()) < Osc_Max_Channels; ++i) {
+    const T_Osc_Channel_Record& c = part.Channels[size_t(i)];
+    T_Osc_Load_Row row;
+    row.Record = i;
+    if (!Resolve_Param(params, c.Adr_Group, c.Adr_Item, c.Unit_Type, c.Par_Array_Index, c.Par_Array_Axis, row)) {
+      ++plan.Dropped;
+      continue;
+    }
+    const int words = Osc_Type_Words(params.T_Pole_Param[row.Index].Unit_Type);
+    row.Enable = c.Enable && plan.Recorded_Words + words <= Osc_Max_Sample_Words;
+    if (row.Enable) plan.Recorded_Words += words;
+    plan.Channels.push_back(row);
+  }
+  bool trigger_enabled = false;
+  for (int i = 0; i < int(part.Triggers.size()) && int(plan.Triggers.size()) < Osc_Max_Triggers; ++i) {
+    const T_Osc_Trigger_Record& t = part.Triggers[size_t(i)];
+    T_Osc_Load_Row row;
+    row.Record = i;
+    if (!Resolve_Param(params, t.Adr_Group, t.Adr_Item, t.Unit_Type, t.Par_Array_Index, t.Par_Array_Axis, row)) {
+      ++plan.Dropped;
+      continue;
+    }
+    row.Enable = t.Enable && !trigger_enabled;
+    trigger_enabled = trigger_enabled || row.Enable;
+    plan.Triggers.push_back(row);
+  }
+  return plan;
+}
+
+bool Check_Osc_Record_Words(const T_Osc_Settings_Part& part, const T_Osc_Load_Plan& plan, T_Osc_Record_Error& error) {
+  if (plan.Recorded_Words == part.Info[Osc_Info::Words_Per_Sample]) return true;
+  return Fail(error, T_Osc_File_Error::Words_Mismatch,
+              QStringLiteral("%1 / %2").arg(plan.Recorded_Words).arg(part.Info[Osc_Info::Words_Per_Sample]));
+}
+
+void Apply_Osc_Settings_Part(const T_Osc_Settings_Part& part, const T_Osc_Load_Plan& plan,
+                             T_Osc_Channel_List& channels, T_Osc_Trigger_List& triggers,
+                             const T_Osc_Settings_Hooks& hooks) {
+  channels.Delete_All();
+  for (const T_Osc_Load_Row& row : plan.Channels) {
+    if (channels.Add(row.Index, row.Axis, false) != 0) break;
+    const T_Osc_Channel_Record& rec = part.Channels[size_t(row.Record)];
+    const int r = channels.Current_Row();
+    T_Osc_Channel& c = channels.Channel(r);
+    c.Enable = row.Enable;
+    channels.Set_Cell(r, Osc_Channel_Col::Scale, rec.Scale);
+    c.Gain = rec.Gain;
+    c.Visible = rec.Visible;
+    c.Line_Color = rec.Line_Color;
+    const int y = rec.Y_Axis >= 1 && rec.Y_Axis <= 4 ? rec.Y_Axis : 1;
+    channels.Set_Cell(r, Osc_Channel_Col::Y_Axis, channels.Axis_Names()[size_t(y - 1)]);
+    c.Line_Visible = rec.Line_Visible;
+    c.Line_Style = rec.Line_Style;
+    c.Line_Width = rec.Line_Width;
+    c.Point_Visible = rec.Point_Visible;
+    c.Point_Symbol = uint8_t(rec.Point_Symbol);
+    c.Point_Color = rec.Point_Color;
+    c.Point_Size = rec.Point_Size;
+    c.Point_Border_Color = rec.Point_Border_Color;
+    c.Point_Border_Width = rec.Point_Border_Width;
+  }
+  triggers.Delete_All();
+  for (const T_Osc_Load_Row& row : plan.Triggers) {
+    if (triggers.Add(row.Index, row.Axis) != 0) break;
+    const T_Osc_Trigger_Record& rec = part.Triggers[size_t(row.Record)];
+    const int r = triggers.Current_Row();
+    triggers.Trigger(r).Enable = row.Enable;
+    const int e = rec.Edge >= 1 && rec.Edge <= 2 ? rec.Edge : 1;
+    triggers.Set_Cell(r, Osc_Trigger_Col::Edge, triggers.Edge_Names()[size_t(e - 1)]);
+    triggers.Set_Cell(r, Osc_Trigger_Col::Level, rec.Level);
+    triggers.Set_Cell(r, Osc_Trigger_Col::Pretrigger, rec.Pretrigger);
+  }
+  if (hooks.Set_Column_Widths)
+    for (int g = 0; g < Osc_Grid_Count; ++g) hooks.Set_Column_Widths(T_Osc_Grid(g), part.Widths[g]);
+  if (hooks.Set_Y_Axis) {
+    for (int k = 1; k <= int(part.Y_Axes.size()); ++k) {
+      T_Osc_Y_Axis_Setting a = part.Y_Axes[size_t(k - 1)];
+      if (a.Scaling < 1 || a.Scaling > 3) a.Scaling = 1;
+      hooks.Set_Y_Axis(k, a);
+    }
+  }
+  if (hooks.Hide_Cursors) hooks.Hide_Cursors();
+}
+
+// ---- Data part ----
+
+int64_t Osc_Data_Key_Count(int64_t memory_words) {
+  return memory_words <= 0 ? 0 : (memory_words + Osc_Words_Per_Data_Key - 1) / Osc_Words_Per_Data_Key;
+}
+
+QString Osc_Data_Key(int64_t block) {
+  QString n = QString::number(block);
+  if (n.size() < 3) n.prepend(QString(3 - n.size(), QLatin1Char('0')));
+  return QStringLiteral("Data_") + n;
+}
+
+void Write_Osc_Record_Data(TIni_Document& ini, const int32_t* words, int64_t count, const T_Osc_Step& step) {
+  const int64_t keys = Osc_Data_Key_Count(count);
+  QString text;
+  for (int64_t b = 0; b < keys; ++b) {
+    const int64_t first = b * Osc_Words_Per_Data_Key;
+    const int64_t n = std::min<int64_t>(Osc_Words_Per_Data_Key, count - first);
+    text.clear();
+    text.reserve(int(n * 12));
+    for (int64_t i = 0; i < n; ++i) Append_Word(text, words[first + i]);
+    ini.Write_String(Record_Section, Osc_Data_Key(b), text);
+    if (n == Osc_Words_Per_Data_Key && step) step();
+  }
+}
+
+bool Read_Osc_Record_Data(const TIni_Document& ini, int64_t memory_words, std::vector<int32_t>& words,
+                          T_Osc_Record_Error& error, const T_Osc_Step& step) {
+  words.clear();
+  error = {};
+  const int64_t keys = Osc_Data_Key_Count(memory_words);
+  if (memory_words <= 0 || memory_words > Osc_Max_Memory_Words)
+    return Fail(error, T_Osc_File_Error::Bad_Memory_Size, QString::number(memory_words));
+  // The keys the memory needs, and no further one, before the memory is taken.
+  if (!ini.Value_Exists(Record_Section, Osc_Data_Key(keys - 1)))
+    return Fail(error, T_Osc_File_Error::Data_Count, Osc_Data_Key(keys - 1));
+  if (ini.Value_Exists(Record_Section, Osc_Data_Key(keys)))
+    return Fail(error, T_Osc_File_Error::Data_Count, Osc_Data_Key(keys));
+  words.resize(size_t(memory_words));
+  for (int64_t b = 0; b < keys; ++b) {
+    const QString key = Osc_Data_Key(b);
+    const int64_t first = b * Osc_Words_Per_Data_Key;
+    const int64_t n = std::min<int64_t>(Osc_Words_Per_Data_Key, memory_words - first);
+    T_Osc_File_Error code = T_Osc_File_Error::None;
+    if (!ini.Value_Exists(Record_Section, key) ||
+        !Parse_Words(ini.Read_String(Record_Section, key, QString()), n, words.data() + first, code)) {
+      words.clear();
+      return Fail(error, code == T_Osc_File_Error::None ? T_Osc_File_Error::Data_Count : code, key);
+    }
+    if (n == Osc_Words_Per_Data_Key && step) step();
+  }
+  return true;
+}
+
+QStringList Osc_Record_File_Lines(const TIni_Document& ini) {
+  QStringList lines = ini.Lines();
+  if (!lines.isEmpty() && !lines.back().isEmpty()) lines << QString();
+  return lines;
+}

@@ -1,0 +1,793 @@
+// Record files, the layout's oscilloscope section and the CSV export: a save
+// compared byte for byte with a small golden file and read back into the
+// lists, the header and the sample memory; malformed files that must change
+// nothing; rows found again by their address; the layout variant with its one
+// data-loss question; the CSV golden files in both encodings; the front ends'
+// refusals and logs.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "Comm_Progress_Thread.h"
+#include "Core_App_Main.h"
+#include "Default_Texts.h"
+#include "Def_Params.h"
+#include "Fixni_Monitor.h"
+#include "INI_Parametry.h"
+#include "Osc_Buffer_Func.h"
+#include "Osc_Channel_Func.h"
+#include "Osc_Fixture.h"
+#include "Osc_Func.h"
+#include "Osc_Record_File.h"
+#include "Osc_Trigger_Func.h"
+#include "Recording_Sink.h"
+#include "Test_Files.h"
+
+namespace {
+
+using namespace Osc_Fixture;
+
+QString Data_File(const QString& name) {
+  return QString::fromLocal8Bit(qgetenv("KRV_SOURCE_DIR")) + QStringLiteral("/tests/oscilloscope/data/") + name;
+}
+
+// Compares with a golden file; KRV_UPDATE_GOLDEN=1 rewrites it instead.
+void Expect_Golden(const QByteArray& actual, const QString& name) {
+  const QString path = Data_File(name);
+  if (qgetenv("KRV_UPDATE_GOLDEN") == "1") {
+    Write_All(path, actual);
+    return;
+  }
+  const QByteArray golden = Read_All(path);
+  EXPECT_EQ(actual.size(), golden.size()) << name.toStdString();
+  EXPECT_TRUE(actual == golden) << name.toStdString() << " differs from the golden file";
+}
+
+QString Text_Of(const QByteArray& bytes) { return TMemTextFile::Decode_Bytes(bytes); }
+QByteArray UTF16_Of(const QString& text) { return TMemTextFile::Encode_Lines(TMemTextFile::Split_Lines(text), cfUNICODE); }
+
+// Counts the progress a job shows.
+struct Progress_Count : TProgress_Display {
+  void Set_Progress_Maximum(int m) override {
+    maximum = m;
+    position = 0;
+  }
+  void Step_Progress() override {
+    ++position;
+    within = within && position <= maximum;
+  }
+  int maximum = 0, position = 0;
+  bool within = true;
+};
+
+// A record of 250 words: a sample of four words (Speed, Position's two
+// words, Ratio) in a ring of 62 samples starting at 5, 70 samples written.
+constexpr int32_t Memory = 250;
+int32_t Word_At(int i) {
+  if (i == 7) return std::numeric_limits<int32_t>::min();
+  if (i == 11) return std::numeric_limits<int32_t>::max();
+  return (i % 3 == 0 ? -1 : 1) * (i * 7919 % 100003);
+}
+T_Osc_Record_Info Small_Info() {
+  T_Osc_Record_Info info;
+  info.Value = {Memory, 50, 2, 62, 4, 70, 5, 0, 0, 50};
+  return info;
+}
+
+class Record : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Fill(Param_Table());
+    Osc_Channels().Init();
+    Osc_Triggers().Init();
+    Osc_Channels().Hooks = {};
+    // Osc_Confirm_Data_Loss: a question only while a record is held; Yes drops it.
+    Osc_Channels().Hooks.Confirm_Data_Loss = [this] {
+      if (held) {
+        ++questions;
+        if (answer) held = false;
+      }
+      return !held;
+    };
+    Osc_Channels().Hooks.Update_Time_Base = [this] { time_base_recorded.push_back(Osc_Channels().Count_Recorded()); };
+    // The word-count register is there (as after a connection), so a load can set it.
+    Fix_Param_Table().Store_Fix_Param_Info(Fix_Index::Osc_Sample_Words, 0, 1);
+    Osc_Series().Free(&Osc_Channels());
+    Osc_Record_File_Name().clear();
+    Global_Parameters().Osciloscope_Dir = dir.path() + QLatin1Char('/');
+    Global_Parameters().File_Encoding = 0;
+
+    T_Osc_Settings_Hooks& s = Osc_Settings_Hooks();
+    s = {};
+    s.Column_Widths = [this](T_Osc_Grid g) { return widths[int(g)]; };
+    s.Set_Column_Widths = [this](T_Osc_Grid g, const std::vector<int>& w) {
+      for (size_t i = 0; i < w.size() && i < widths[int(g)].size(); ++i)
+        if (w[i] != Osc_Width_Keep) widths[int(g)][i] = w[i];
+    };
+    s.Y_Axis = [this](int k) { return axes[size_t(k - 1)]; };
+    s.Set_Y_Axis = [this](int k, const T_Osc_Y_Axis_Setting& a) { axes[size_t(k - 1)] = a; };
+    s.Hide_Cursors = [this] { ++cursors_hidden; };
+
+    T_Osc_Record_Hooks& h = Osc_Record_Hooks();
+    h = {};
+    h.Open_File = [this](const T_Osc_File_Dialog& d) {
+      dialogs.push_back(d);
+      return chosen;
+    };
+    h.Save_File = h.Open_File;
+    h.Run_Job = [this](const T_Job& job) {
+      progress = Progress_Count{};
+      return Run_Job(job, &progress);
+    };
+    h.Record_Valid = [this] { return held; };
+    h.Record_Loaded = [this](const T_Osc_Record_Info& info) {
+      ++loads;
+      loaded = info;
+      held = true;
+    };
+    h.Now = [] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)); };
+  }
+
+  // The lists of the small record: three recorded channels of one, two and
+  // one words, a fourth channel not recorded; two triggers, the second enabled.
+  void Fill_Small_Lists() {
+    T_Osc_Channel_List& c = Osc_Channels();
+    ASSERT_EQ(c.Add(Speed, 0, false), 0);
+    ASSERT_EQ(c.Add(Position, 1, false), 0);
+    ASSERT_EQ(c.Add(Ratio, 0, false), 0);
+    ASSERT_EQ(c.Add(Motor, 0, false), 0);
+    c.Channel(4).Enable = false;
+    c.Set_Cell(2, Osc_Channel_Col::Scale, QStringLiteral("0.5"));
+    c.Channel(2).Gain = 0.5;
+    c.Set_Cell(2, Osc_Channel_Col::Y_Axis, c.Axis_Names()[3]);
+    c.Set_Cell(3, Osc_Channel_Col::Y_Axis, c.Axis_Names()[1]);
+    c.Channel(3).Visible = false;
+    c.Channel(3).Line_Style = 2;
+    c.Channel(3).Line_Width = 3;
+    c.Channel(3).Point_Visible = true;
+    c.Channel(3).Point_Symbol = 5;
+    c.Channel(3).Point_Size = 7;
+    c.Channel(3).Point_Border_Width = 2;
+    T_Osc_Trigger_List& t = Osc_Triggers();
+    ASSERT_EQ(t.Add(Count, 0), 0);
+    ASSERT_EQ(t.Add(Motor, 1), 0);
+    t.Toggle_Enable(2);
+    t.Set_Cell(2, Osc_Trigger_Col::Edge, t.Edge_Names()[1]);
+    t.Set_Level(2, 1385, QStringLiteral("100.0"));
+    t.Set_Cell(2, Osc_Trigger_Col::Pretrigger, QStringLiteral("25"));
+    axes[0].Caption = QStringLiteral("Speed \\= rpm");
+    axes[1] = {QStringLiteral("Ratio"), false, QStringLiteral("-1.5"), QStringLiteral("2 000.0"), -1.5, 2000.0, 2, true,
+               false};
+    axes[3].Caption = QStringLiteral("Position");
+  }
+  void Fill_Small_Record() {
+    Fill_Small_Lists();
+    Osc_Record_Info() = Small_Info();
+    T_Osc_Buffer& b = Osc_Buffer();
+    b.Set_Length(Memory);
+    for (int i = 0; i < Memory; ++i) b.Set_Word(i, Word_At(i));
+    ASSERT_TRUE(b.Start(70, 5, 62, 0, 50, 4));
+    held = true;
+  }
+
+  T_Osc_Settings_Part Lists_Now() const {
+    return Osc_Settings_Part_Of(Osc_Channels(), Osc_Triggers(), Osc_Settings_Hooks(), Osc_Record_Info());
+  }
+  std::vector<int32_t> Words_Now() const {
+    const T_Osc_Buffer& b = Osc_Buffer();
+    return std::vector<int32_t>(b.Data(), b.Data() + b.Length());
+  }
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  int Boxes_With(const QString& text) const {
+    int n = 0;
+    for (const auto& b : sink.boxes) n += b.message.startsWith(text) ? 1 : 0;
+    return n;
+  }
+
+  QTemporaryDir dir;
+  Recording_Sink sink;
+  Progress_Count progress;
+  std::array<std::vector<int>, Osc_Grid_Count> widths{
+      std::vector<int>{60, 20, 250, 70, 75, 70, 47, 68, 78}, std::vector<int>{60, 20, 250, 70, 80, 80, 90},
+      std::vector<int>{70, 120, 60, 80, 80, 60, 60, 60}};
+  std::array<T_Osc_Y_Axis_Setting, 4> axes;
+  std::vector<T_Osc_File_Dialog> dialogs;
+  QString chosen;
+  bool held = false;
+  bool answer = true;
+  int questions = 0;
+  std::vector<int> time_base_recorded;  // recorded rows at each time-base update
+  int cursors_hidden = 0;
+  int loads = 0;
+  T_Osc_Record_Info loaded;
+};
+
+// ---- Round trip ---------------------------------------------------------------------------
+
+TEST_F(Record, SavedFileMatchesTheGoldenFileAndReadsBackIntoListsHeaderAndMemory) {
+  Fill_Small_Record();
+  const T_Osc_Settings_Part saved_lists = Lists_Now();
+  chosen = Path(QStringLiteral("small.txt"));  // the extension is replaced
+  ASSERT_TRUE(Save_Osc_Record_File());
+  const QString file = Path(QStringLiteral("small.Osc_KRV"));
+  EXPECT_EQ(Osc_Record_File_Name(), file);
+  EXPECT_TRUE(progress.within);
+  EXPECT_EQ(progress.maximum, Memory / 100 + 7);
+  EXPECT_GE(progress.position, 4);  // the first, two full Data keys, the last
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].Title, QStringLiteral("Save oscilloscope record"));
+  EXPECT_EQ(dialogs[0].Filter, QStringLiteral("Osc_KRV (*.Osc_KRV)|*.Osc_KRV"));
+  const QByteArray bytes = Read_All(file);
+  Expect_Golden(bytes, QStringLiteral("record_small.Osc_KRV"));
+
+  // The form a reader relies on.
+  ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+  const QStringList lines = TMemTextFile::Split_Lines(Text_Of(bytes));
+  EXPECT_EQ(lines.first(), QStringLiteral("[Channels]"));
+  EXPECT_TRUE(lines.contains(QStringLiteral("Row_005=")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("Row_003=")));  // the two triggers closed
+  EXPECT_EQ(lines.last(), QString());
+  for (const QString& s : {QStringLiteral("[Triggers]"), QStringLiteral("[Y_Axis]"), QStringLiteral("[Record]")})
+    EXPECT_EQ(lines.at(lines.indexOf(s) - 1), QString()) << s.toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("Info=250\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")));
+  for (const auto& [key, values] : {std::pair{"Data_000=", 100}, std::pair{"Data_001=", 100}, std::pair{"Data_002=", 50}}) {
+    const QString line = lines.filter(QString::fromLatin1(key)).value(0);
+    EXPECT_EQ(line.count(QLatin1Char(';')), values) << key;
+  }
+  EXPECT_TRUE(lines.filter(QStringLiteral("Data_003")).isEmpty());
+  EXPECT_TRUE(lines.contains(QStringLiteral("Row_001=Speed \\\\= rpm\\=-1\\=0.0\\=1.0\\=1\\=0\\=-1")));
+  EXPECT_EQ(sink.Log(), Log_Rule() + QStringLiteral("Saving oscilloscope record into the file >>>>> \n   - File:  ") + file +
+                            QStringLiteral("\n   - Oscilloscope memory size [Int32]: 250\n>>>>> Saving completed <<<<<\n"));
+
+  // Something else is held, then the file is read back.
+  Osc_Channels().Delete_All();
+  Osc_Triggers().Delete_All();
+  ASSERT_EQ(Osc_Channels().Add(Spare, 0, false), 0);
+  widths = {};
+  widths[0].assign(9, 1);
+  widths[1].assign(7, 1);
+  widths[2].assign(8, 1);
+  axes = {};
+  Osc_Record_Info() = {};
+  Osc_Buffer().Init();
+  held = false;
+  sink.texts.clear();
+  chosen = file;
+  ASSERT_TRUE(Open_Osc_Record_File());
+  EXPECT_TRUE(progress.within);
+  EXPECT_EQ(progress.maximum, Memory / 100 + 4);
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(loaded, Small_Info());
+  EXPECT_EQ(Osc_Record_Info(), Small_Info());
+  EXPECT_EQ(Lists_Now(), saved_lists);
+  EXPECT_EQ(cursors_hidden, 1);
+  EXPECT_EQ(Get_Fix_Param_Value(Fix_Index::Osc_Sample_Words), 4);
+  std::vector<int32_t> want(Memory);
+  for (int i = 0; i < Memory; ++i) want[size_t(i)] = Word_At(i);
+  EXPECT_EQ(Words_Now(), want);
+  const T_Osc_Ring_State& st = Osc_Buffer().State();
+  EXPECT_EQ(st.L, 62);
+  EXPECT_EQ(st.W, 4);
+  EXPECT_EQ(st.S, 5);
+  EXPECT_EQ(st.T, 62);  // the counter 70 passed the ring
+  EXPECT_EQ(Osc_Triggers().Trigger(2).Level_Held, false);  // a file's level is read from its text at the start
+  EXPECT_EQ(sink.Log(), Log_Rule() + QStringLiteral("Reading oscilloscope record from the file >>>>> \n   - File:  ") +
+                            file + QStringLiteral("\n   - Oscilloscope memory size [Int32]: 250\n>>>>> Reading completed <<<<<\n"));
+
+  // Saved again: the same bytes.
+  chosen = Path(QStringLiteral("again.Osc_KRV"));
+  ASSERT_TRUE(Save_Osc_Record_File());
+  EXPECT_TRUE(Read_All(chosen) == bytes);
+}
+
+TEST_F(Record, EmptyListsAreOneClosingKeyEachAndReadBackEmpty) {
+  T_Osc_Settings_Part part = Lists_Now();
+  part.Info = Small_Info();
+  TIni_Document ini;
+  Write_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, part);
+  EXPECT_EQ(ini.Read_Section(QStringLiteral("Channels")), (QStringList{QStringLiteral("Col_Width"), QStringLiteral("Row_001")}));
+  EXPECT_EQ(ini.Read_Section(QStringLiteral("Triggers")), (QStringList{QStringLiteral("Col_Width"), QStringLiteral("Row_001")}));
+  T_Osc_Settings_Part back;
+  T_Osc_Record_Error error;
+  ASSERT_TRUE(Read_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, back, error));
+  EXPECT_TRUE(back.Channels.empty());
+  EXPECT_TRUE(back.Triggers.empty());
+  EXPECT_EQ(back, part);
+}
+
+TEST_F(Record, DataKeysOfEveryMemorySizeReadBackWordForWord) {
+  for (int64_t m : {1, 99, 100, 101, 250, 1000, 100000}) {
+    SCOPED_TRACE(m);
+    std::vector<int32_t> words(static_cast<size_t>(m));
+    for (int64_t i = 0; i < m; ++i) words[size_t(i)] = int32_t(uint32_t(i) * 2654435761u);
+    TIni_Document ini;
+    int steps = 0;
+    Write_Osc_Record_Data(ini, words.data(), m, [&] { ++steps; });
+    EXPECT_EQ(steps, m / 100);
+    EXPECT_EQ(ini.Read_Section(QStringLiteral("Record")).size(), Osc_Data_Key_Count(m));
+    std::vector<int32_t> back;
+    T_Osc_Record_Error error;
+    ASSERT_TRUE(Read_Osc_Record_Data(ini, m, back, error)) << Osc_Record_Error_Text(error).toStdString();
+    EXPECT_EQ(back, words);
+  }
+  EXPECT_EQ(Osc_Data_Key(999), QStringLiteral("Data_999"));
+  EXPECT_EQ(Osc_Data_Key(1000), QStringLiteral("Data_1000"));
+}
+
+// ---- Malformed files ------------------------------------------------------------------------
+
+TEST_F(Record, MalformedFilesAreRefusedOrHandledAndARefusalChangesNothing) {
+  Fill_Small_Record();
+  chosen = Path(QStringLiteral("base.Osc_KRV"));
+  ASSERT_TRUE(Save_Osc_Record_File());
+  const QString base = Text_Of(Read_All(chosen));
+
+  // Edits of the golden text: replace one line (by its start), or remove it.
+  auto edited = [&](const QString& start, const QString& line) {
+    QStringList lines = TMemTextFile::Split_Lines(base);
+    for (int i = 0; i < lines.size(); ++i)
+      if (lines[i].startsWith(start)) {
+        if (line.isNull())
+          lines.removeAt(i);
+        else
+          lines[i] = line;
+        return UTF16_Of(lines.join(QLatin1Char('\n')));
+      }
+    ADD_FAILURE() << "no line " << start.toStdString();
+    return QByteArray();
+  };
+  const QString row1 = TMemTextFile::Split_Lines(base).filter(QStringLiteral("Row_001=0\\=")).value(0);
+  const QString row2 = TMemTextFile::Split_Lines(base).filter(QStringLiteral("Row_002=3\\=")).value(0);
+  const QString row4 = TMemTextFile::Split_Lines(base).filter(QStringLiteral("Row_004=7\\=")).value(0);
+  ASSERT_FALSE(row1.isEmpty());
+  ASSERT_FALSE(row4.isEmpty());
+  auto field = [](QString row, int n, const QString& value) {  // 1-based field of a row line
+    QStringList f = row.split(QStringLiteral("\\="));
+    f[n - 1] = (n == 1 ? row.left(row.indexOf(QLatin1Char('=')) + 1) : QString()) + value;
+    return f.join(QStringLiteral("\\="));
+  };
+  QString data1 = TMemTextFile::Split_Lines(base).filter(QStringLiteral("Data_001=")).value(0);
+  QString data2 = TMemTextFile::Split_Lines(base).filter(QStringLiteral("Data_002=")).value(0);
+
+  struct Case {
+    const char* name;
+    QByteArray file;
+    int text_item;  // (8, n) of the refusal; 0: the file loads
+  } cases[] = {
+      {"no Info", edited(QStringLiteral("Info="), QString()), 93},
+      {"Info with nine numbers", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0")), 93},
+      {"Info with eleven numbers", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50\\=1")), 93},
+      {"Info not a number", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=62\\=4\\=7O\\=5\\=0\\=0\\=50")), 93},
+      {"huge memory size", edited(QStringLiteral("Info="), QStringLiteral("Info=16777217\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 94},
+      {"largest memory size without its data", edited(QStringLiteral("Info="), QStringLiteral("Info=16777216\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 98},
+      {"memory size 0", edited(QStringLiteral("Info="), QStringLiteral("Info=0\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 94},
+      {"negative memory size", edited(QStringLiteral("Info="), QStringLiteral("Info=-250\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 94},
+      {"L = 0", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=0\\=4\\=70\\=0\\=0\\=0\\=50")), 95},
+      {"L x W past the memory", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=63\\=4\\=70\\=5\\=0\\=0\\=50")), 95},
+      {"start index = L", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=62\\=4\\=70\\=62\\=0\\=0\\=50")), 95},
+      {"17 words per sample", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=10\\=17\\=70\\=5\\=0\\=0\\=50")), 95},
+      {"mode 2", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=2\\=50")), 95},
+      {"a Data value that is not a number", edited(QStringLiteral("Data_001="), QString(data1).replace(20, 1, QLatin1Char('x'))), 97},
+      {"a Data value past 32 bits", edited(QStringLiteral("Data_001="), QStringLiteral("Data_001=2147483648;") + data1.mid(data1.indexOf(QLatin1Char(';')) + 1)), 97},
+      {"an empty Data value", edited(QStringLiteral("Data_001="), QStringLiteral("Data_001=;") + data1.mid(9)), 97},
+      {"a Data key short of one value", edited(QStringLiteral("Data_002="), data2.left(data2.lastIndexOf(QLatin1Char(';'), -2) + 1)), 98},
+      {"a Data key with one value too many", edited(QStringLiteral("Data_002="), data2 + QStringLiteral("5;")), 98},
+      {"the last Data key missing", edited(QStringLiteral("Data_002="), QString()), 98},
+      {"a Data key between missing", edited(QStringLiteral("Data_001="), QString()), 98},
+      {"a Data key too many", edited(QStringLiteral("Data_002="), data2 + QStringLiteral("\nData_003=1;")), 98},
+      {"a row's colour not a number", edited(row1.left(10), field(row1, 8, QStringLiteral("red"))), 96},
+      {"a row's scale not a number", edited(row1.left(10), field(row1, 6, QStringLiteral("x1"))), 96},
+      {"a row without its axis", edited(row1.left(10), QStringLiteral("Row_001=0")), 96},
+      {"an unescaped \\= in a name shifts the fields", edited(row1.left(10), field(row1, 4, QStringLiteral("Drive\\=: Speed"))), 96},
+      {"a range text not a number", edited(QStringLiteral("Row_002=Ratio"), QStringLiteral("Row_002=Ratio\\=0\\=low\\=2 000.0\\=2\\=-1\\=0")), 96},
+      {"a recorded row of an unknown address and index: the words no longer match",
+       edited(row1.left(10), field(field(field(row1, 1, QStringLiteral("99")), 19, QStringLiteral("77")), 20, QStringLiteral("1"))), 99},
+      {"a recorded row on axis 3 of an unknown address",
+       edited(row1.left(10), field(field(row1, 2, QStringLiteral("3")), 19, QStringLiteral("77"))), 99},
+      {"the words per sample do not match the rows", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=62\\=3\\=70\\=5\\=0\\=0\\=50")), 99},
+      {"not a record file at all", QByteArray("\x00\x01\x02garbage\xFF", 11), 93},
+      {"an empty file", QByteArray(), 93},
+      // Handled: the file loads.
+      {"an unrecorded row of an unknown address and index is dropped",
+       edited(row4.left(10), field(field(row4, 1, QStringLiteral("99")), 19, QStringLiteral("77"))), 0},
+      {"a row of an out-of-range index found by its address", edited(row2.left(10), field(row2, 1, QStringLiteral("99"))), 0},
+      {"an axis number outside 1..4 counts as the first", edited(row1.left(10), field(row1, 9, QStringLiteral("9"))), 0},
+  };
+  const T_Osc_Settings_Part lists = Lists_Now();
+  const std::vector<int32_t> words = Words_Now();
+  const T_Osc_Ring_State ring = Osc_Buffer().State();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The state before: the small record as saved.
+    Osc_Channels().Delete_All();
+    Osc_Triggers().Delete_All();
+    Fill_Small_Lists();
+    Osc_Record_Info() = Small_Info();
+    Osc_Buffer().Set_Length(Memory);
+    for (int i = 0; i < Memory; ++i) Osc_Buffer().Set_Word(i, Word_At(i));
+    Osc_Buffer().Start(70, 5, 62, 0, 50, 4);
+    sink.boxes.clear();
+    sink.texts.clear();
+    loads = 0;
+    chosen = Path(QStringLiteral("bad.Osc_KRV"));
+    Write_All(chosen, c.file);
+
+    const bool done = Open_Osc_Record_File();
+    EXPECT_EQ(done, c.text_item == 0);
+    if (c.text_item != 0) {
+      EXPECT_EQ(Boxes_With(Lang_Text(8, c.text_item)), 1);
+      EXPECT_EQ(loads, 0);
+      EXPECT_EQ(Lists_Now(), lists);
+      EXPECT_EQ(Osc_Record_Info(), Small_Info());
+      EXPECT_EQ(Words_Now(), words);
+      EXPECT_EQ(Osc_Buffer().State().T, ring.T);
+      EXPECT_TRUE(sink.Log().endsWith(QStringLiteral(">>>>> Reading canceled <<<<<\n")));
+    } else {
+      EXPECT_TRUE(sink.boxes.empty());
+      EXPECT_EQ(loads, 1);
+      EXPECT_EQ(Words_Now(), words);
+    }
+  }
+}
+
+TEST_F(Record, AnEscapedSeparatorInANameOrCaptionStaysInsideItsField) {
+  Param_Table().T_Pole_Param[Speed].Name = QStringLiteral("Speed \\= set\\point");
+  Fill_Small_Record();
+  axes[2].Caption = QStringLiteral("a\\=b\\");
+  const T_Osc_Settings_Part part = Lists_Now();
+  ASSERT_EQ(part.Channels[0].Name, QStringLiteral("Drive: Speed \\= set\\point"));
+  TIni_Document ini;
+  Write_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, part);
+  T_Osc_Settings_Part back;
+  T_Osc_Record_Error error;
+  ASSERT_TRUE(Read_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, back, error));
+  EXPECT_EQ(back, part);
+  EXPECT_EQ(back.Y_Axes[2].Caption, QStringLiteral("a\\=b\\"));
+}
+
+// ---- Rows found by their address --------------------------------------------------------
+
+TEST_F(Record, RowsAreFoundByTheirStoredAddressElseByTheirStoredRow) {
+  struct Case {
+    const char* name;
+    int32_t index, axis, group, item, type;
+    bool kept;
+    int want_index, want_axis;
+  } cases[] = {
+      {"address of another row now, same type", Speed, 0, 40, 3, 6, true, Ratio, 0},
+      {"address on the second axis", Speed, 0, 41, 8, 14, true, Motor, 1},
+      {"address with another type: the stored row", Count, 1, 40, 3, 0, true, Count, 1},
+      {"type missing: any type matches", Speed, 0, 41, 6, -9, true, Gain, 1},
+      {"unknown address, stored row valid", Spare, 0, 90, 1, 0, true, Spare, 0},
+      {"unknown address, stored row outside the table", 99, 0, 90, 1, 0, false, 0, 0},
+      {"unknown address, stored axis 2", Speed, 2, 90, 1, 0, false, 0, 0},
+      {"no address, stored row valid", Gain, 1, -1, -1, -9, true, Gain, 1},
+      {"no address, stored row is a second row", Position + 1, 0, -1, -1, -9, false, 0, 0},
+      {"no address, negative row", -1, 0, -1, 5, -9, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    T_Osc_Settings_Part part;
+    T_Osc_Channel_Record ch;
+    ch.Par_Array_Index = c.index;
+    ch.Par_Array_Axis = c.axis;
+    ch.Adr_Group = c.group;
+    ch.Adr_Item = c.item;
+    ch.Unit_Type = c.type;
+    ch.Enable = true;
+    part.Channels = {ch};
+    T_Osc_Trigger_Record tr;
+    tr.Par_Array_Index = c.index;
+    tr.Par_Array_Axis = c.axis;
+    tr.Adr_Group = c.group;
+    tr.Adr_Item = c.item;
+    tr.Unit_Type = c.type;
+    part.Triggers = {tr};
+    const T_Osc_Load_Plan plan = Plan_Osc_Settings_Load(part, Param_Table());
+    ASSERT_EQ(plan.Channels.size(), c.kept ? 1u : 0u);
+    ASSERT_EQ(plan.Triggers.size(), c.kept ? 1u : 0u);
+    EXPECT_EQ(plan.Dropped, c.kept ? 0 : 2);
+    if (!c.kept) continue;
+    EXPECT_EQ(plan.Channels[0].Index, c.want_index);
+    EXPECT_EQ(plan.Channels[0].Axis, c.want_axis);
+    EXPECT_EQ(plan.Triggers[0].Index, c.want_index);
+    EXPECT_EQ(plan.Triggers[0].Axis, c.want_axis);
+  }
+}
+
+TEST_F(Record, ALoadRecordsRowsOnlyWithinSixteenWordsAndOneTrigger) {
+  T_Osc_Settings_Part part;
+  for (int i = 0; i < 10; ++i) {  // ten recorded two-word rows: only eight fit
+    T_Osc_Channel_Record ch;
+    ch.Par_Array_Index = Position;
+    ch.Enable = true;
+    part.Channels.push_back(ch);
+  }
+  T_Osc_Channel_Record one;
+  one.Par_Array_Index = Speed;
+  one.Enable = true;
+  part.Channels.push_back(one);  // a one-word row after them does not fit either
+  for (int i = 0; i < 3; ++i) {
+    T_Osc_Trigger_Record t;
+    t.Par_Array_Index = Count;
+    t.Enable = i > 0;
+    part.Triggers.push_back(t);
+  }
+  const T_Osc_Load_Plan plan = Plan_Osc_Settings_Load(part, Param_Table());
+  EXPECT_EQ(plan.Recorded_Words, 16);
+  Apply_Osc_Settings_Part(part, plan, Osc_Channels(), Osc_Triggers(), Osc_Settings_Hooks());
+  ASSERT_EQ(Osc_Channels().Count(), 11);
+  EXPECT_EQ(Osc_Channels().Recorded_Words(), 16);
+  EXPECT_EQ(Osc_Channels().Count_Recorded(), 8);
+  EXPECT_FALSE(Osc_Channels().Channel(9).Enable);
+  EXPECT_FALSE(Osc_Channels().Channel(11).Enable);
+  EXPECT_EQ(Osc_Triggers().Enabled_Row(), 2);
+  EXPECT_FALSE(Osc_Triggers().Trigger(3).Enable);
+}
+
+TEST_F(Record, AFixedRangeAxisComesBackWithItsNumbers) {
+  TIni_Document ini;
+  T_Osc_Settings_Part part = Lists_Now();
+  part.Info = Small_Info();
+  part.Y_Axes[1] = {QStringLiteral("Ratio"), false, QStringLiteral("-1 000.5"), QStringLiteral("2,5"), 0, 0, 7, true, false};
+  Write_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, part);
+  T_Osc_Settings_Part back;
+  T_Osc_Record_Error error;
+  ASSERT_TRUE(Read_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, back, error));
+  EXPECT_FALSE(back.Y_Axes[1].Auto_Range);
+  EXPECT_EQ(back.Y_Axes[1].Minimum_Value, -1000.5);
+  EXPECT_EQ(back.Y_Axes[1].Maximum_Value, 2.5);
+  Apply_Osc_Settings_Part(back, Plan_Osc_Settings_Load(back, Param_Table()), Osc_Channels(), Osc_Triggers(),
+                          Osc_Settings_Hooks());
+  EXPECT_FALSE(axes[1].Auto_Range);
+  EXPECT_EQ(axes[1].Minimum, QStringLiteral("-1 000.5"));
+  EXPECT_EQ(axes[1].Maximum_Value, 2.5);
+  EXPECT_EQ(axes[1].Scaling, 1);  // scaling 7 counts as "Linear"
+  EXPECT_TRUE(axes[1].Reversed);
+}
+
+// ---- Layout files ---------------------------------------------------------------------------
+
+TEST_F(Record, ALayoutKeepsTheSettingsPartUnderItsOwnKeysWithoutData) {
+  Fill_Small_Record();
+  chosen = Path(QStringLiteral("kept.Osc_KRV"));
+  ASSERT_TRUE(Save_Osc_Record_File());
+  const QByteArray record_file = Read_All(chosen);
+  const T_Osc_Settings_Part lists = Lists_Now();
+
+  TIni_Document layout;
+  layout.Write_Integer(QStringLiteral("Oscilloscope"), QStringLiteral("Config_Height"), 230);
+  Save_Osc_Zaznamu_Cast_1(layout);
+  EXPECT_EQ(layout.Read_Sections(), QStringList{QStringLiteral("Oscilloscope")});
+  const QStringList keys = layout.Read_Section(QStringLiteral("Oscilloscope"));
+  EXPECT_EQ(keys, (QStringList{"Config_Height", "Channels_Col_Width", "Channels_Row_001", "Channels_Row_002",
+                               "Channels_Row_003", "Channels_Row_004", "Channels_Row_005", "Triggers_Col_Width",
+                               "Triggers_Row_001", "Triggers_Row_002", "Triggers_Row_003", "Y_Axis_Col_Width",
+                               "Y_Axis_Row_001", "Y_Axis_Row_002", "Y_Axis_Row_003", "Y_Axis_Row_004",
+                               "Record_Info"}));
+  EXPECT_EQ(Osc_Record_File_Name(), chosen);
+  EXPECT_TRUE(Read_All(chosen) == record_file);
+
+  // Declining the question changes nothing; it is asked once.
+  Osc_Channels().Delete_All();
+  questions = 0;
+  answer = false;
+  T_Osc_Record_Error error;
+  EXPECT_FALSE(Load_Osc_Zaznamu_Cast_1(layout, &error));
+  EXPECT_FALSE(error);
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(Osc_Channels().Count(), 0);
+  EXPECT_EQ(Osc_Triggers().Count(), 2);
+  EXPECT_TRUE(held);
+
+  answer = true;
+  questions = 0;
+  Osc_Buffer().Init();
+  ASSERT_TRUE(Load_Osc_Zaznamu_Cast_1(layout, &error));
+  EXPECT_EQ(questions, 1);
+  EXPECT_FALSE(held);
+  EXPECT_EQ(Lists_Now(), lists);
+  EXPECT_EQ(Osc_Record_Info(), Small_Info());
+  EXPECT_EQ(Osc_Buffer().Length(), Memory);  // the memory reset to the header's size
+  EXPECT_EQ(Words_Now(), std::vector<int32_t>(Memory, 0));
+  ASSERT_FALSE(time_base_recorded.empty());
+  EXPECT_EQ(time_base_recorded.back(), 3);  // updated once the rows were in
+
+  // A layout of a program that never recorded: no memory, the lists all the same.
+  T_Osc_Record_Info none;
+  Osc_Record_Info() = none;
+  TIni_Document empty_record;
+  Save_Osc_Zaznamu_Cast_1(empty_record);
+  Osc_Channels().Delete_All();
+  ASSERT_TRUE(Load_Osc_Zaznamu_Cast_1(empty_record, &error));
+  EXPECT_EQ(Osc_Channels().Count(), 4);
+  EXPECT_EQ(Osc_Buffer().Length(), 0);
+
+  // A section without its header is refused before anything changes.
+  TIni_Document bad = layout;
+  bad.Delete_Key(QStringLiteral("Oscilloscope"), QStringLiteral("Record_Info"));
+  Osc_Channels().Delete_All();
+  questions = 0;
+  EXPECT_FALSE(Load_Osc_Zaznamu_Cast_1(bad, &error));
+  EXPECT_EQ(error.Code, T_Osc_File_Error::Bad_Info);
+  EXPECT_EQ(questions, 0);
+  EXPECT_EQ(Osc_Channels().Count(), 0);
+}
+
+// ---- CSV ------------------------------------------------------------------------------------
+
+class Csv : public Record {
+ protected:
+  // The small record's curves: Speed, Position x 0.5, Ratio (a float).
+  void Make_Curves(int mode = 0, int window = 50) {
+    Param_Table().T_Pole_Param[Ratio].Name = QStringLiteral("Ratio \"r\"");
+    Fill_Small_Lists();
+    Osc_Record_Info() = Small_Info();
+    T_Osc_Buffer& b = Osc_Buffer();
+    b.Set_Length(Memory);
+    for (int k = 0; k < 62; ++k) {
+      b.Set_Word(k * 4, k - 30);
+      const uint64_t position = uint64_t(int64_t(k) * 1000000007LL - 3);
+      b.Set_Word(k * 4 + 1, int32_t(uint32_t(position)));
+      b.Set_Word(k * 4 + 2, int32_t(uint32_t(position >> 32)));
+      b.Set_Word(k * 4 + 3, int32_t(std::bit_cast<uint32_t>(float(k) / 8.0f - 0.1f)));
+    }
+    ASSERT_TRUE(b.Start(70, 5, 62, mode, window, 4));
+    b.Rewind();
+    T_Osc_Series_Table& s = Osc_Series();
+    s.Create(Osc_Channels());
+    for (int i = 1; i <= s.Count(); ++i) s.Entry(i).Gain = Osc_Channels().Channel(s.Entry(i).Channel_Row).Gain;
+    ASSERT_TRUE(s.Append(b, Osc_Sample_Period_s(0, 50, 2), mode == 1));
+    held = true;
+  }
+};
+
+TEST_F(Csv, ValuesStayWholeNumbersOrKeepFifteenDigits) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {-30, "-30"},
+      {4294967296.0, "4294967296"},
+      {9007199254740993.0, "9007199254740992"},
+      {-1.5, "-1.5"},
+      {0.30000000000000004, "0.3"},
+      {2.0 / 3.0, "0.666666666666667"},
+      {-500000001.5, "-500000001.5"},
+      {1e-7, "1E-7"},
+      {1e300, "1E300"},
+      {std::numeric_limits<double>::infinity(), "INF"},
+      {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Osc_CSV_Value(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST_F(Csv, FilesMatchTheGoldenFilesInBothEncodings) {
+  Make_Curves();
+  const QStringList header = Osc_CSV_Header_Lines(QStringLiteral("02.01.2024 03:04:05"), Osc_Series(), Osc_Channels());
+  EXPECT_EQ(header[2], QStringLiteral("\"Time [s]\";\"Drive: Speed\";\"Drive: Position\";\"Drive: Ratio \"\"r\"\"\""));
+  EXPECT_EQ(Osc_CSV_Point_Count(Osc_Series()), 62);
+  for (const auto& [encoding, name] : {std::pair{cfUNICODE, "export_utf16.CSV"}, std::pair{cfUTF8, "export_utf8.CSV"}}) {
+    SCOPED_TRACE(name);
+    const QString file = Path(QString::fromLatin1(name));
+    T_Osc_Record_Error error;
+    int steps = 0;
+    ASSERT_TRUE(Save_Osc_CSV_File(file, header, Osc_Series(), encoding, error, {{}, [&] { ++steps; }}));
+    EXPECT_EQ(steps, 1);
+    Expect_Golden(Read_All(file), QString::fromLatin1(name));
+  }
+  const QStringList lines = TMemTextFile::Split_Lines(Text_Of(Read_All(Path(QStringLiteral("export_utf8.CSV")))));
+  ASSERT_EQ(lines.size(), 4 + 2 * 62);
+  // Point 1 is ring sample 6 (the record starts at 5): 100 µs; Speed 6 - 30; Position x 0.5; Ratio as a float.
+  EXPECT_EQ(lines[6], QStringLiteral("0.000100;-24;3000000019.5;") + Osc_CSV_Value(double(6.0f / 8.0f - 0.1f)));
+  EXPECT_EQ(lines[7], QString());
+}
+
+TEST_F(Csv, TheFrontEndExportsInTheConfiguredEncodingWithTheDateOfTheExport) {
+  Make_Curves();
+  Global_Parameters().File_Encoding = 1;
+  chosen = Path(QStringLiteral("out"));
+  ASSERT_TRUE(Export_Osc_Record_CSV());
+  const QString file = Path(QStringLiteral("out.CSV"));
+  EXPECT_EQ(dialogs.back().Title, QStringLiteral("Export oscilloscope record"));
+  EXPECT_EQ(dialogs.back().Filter, QStringLiteral("CSV (*.CSV)|*.CSV"));
+  EXPECT_TRUE(progress.within);
+  const QByteArray bytes = Read_All(file);
+  ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+  QStringList lines = TMemTextFile::Split_Lines(Text_Of(bytes));
+  EXPECT_EQ(lines.takeFirst(), QLatin1Char('"') + Osc_CSV_Date_Time(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))) + QLatin1Char('"'));
+  QStringList golden = TMemTextFile::Split_Lines(Text_Of(Read_All(Data_File(QStringLiteral("export_utf8.CSV")))));
+  golden.removeFirst();
+  EXPECT_EQ(lines, golden);
+  EXPECT_TRUE(sink.Log().endsWith(QStringLiteral(">>>>> Exporting completed <<<<<\n")));
+  EXPECT_FALSE(sink.Log().contains(QStringLiteral("memory size")));
+}
+
+TEST_F(Csv, AContinualRecordExportsOneLinePerPointOfTheWindow) {
+  Make_Curves(1, 40);  // P = 25 of L = 62
+  EXPECT_EQ(Osc_Series().Value_Point_Count(), 25);
+  EXPECT_EQ(Osc_CSV_Point_Count(Osc_Series()), 25);
+  T_Osc_Record_Error error;
+  const QString file = Path(QStringLiteral("window.CSV"));
+  ASSERT_TRUE(Save_Osc_CSV_File(file, {}, Osc_Series(), cfUTF8, error));
+  EXPECT_EQ(TMemTextFile::Split_Lines(Text_Of(Read_All(file))).size(), 2 * 25);
+}
+
+// ---- Front-end refusals ---------------------------------------------------------------------
+
+TEST_F(Record, SavesAndExportsAreRefusedWithoutARecordOrAFolderAndAskBeforeOverwriting) {
+  const QString existing = Path(QStringLiteral("old.Osc_KRV"));
+  Write_All(existing, "old");
+  struct Case {
+    const char* name;
+    bool csv;
+    bool held;
+    QString chosen;
+    std::deque<TMsg_Result> answers;
+    QString box;  // start of the one box shown
+    QString log_end;
+  } cases[] = {
+      {"no record", false, false, existing, {}, QStringLiteral("Empty oscilloscope record."), QStringLiteral("Saving canceled")},
+      {"no record, CSV", true, false, existing, {}, QStringLiteral("Empty oscilloscope record."), QStringLiteral("Exporting canceled")},
+      {"dialog cancelled", false, true, QString(), {}, QString(), QStringLiteral("Saving canceled")},
+      {"existing file kept", false, true, existing, {TMsg_Result::No}, QStringLiteral("File with the same name"), QStringLiteral("Saving canceled")},
+      {"missing folder", false, true, Path(QStringLiteral("none/rec.Osc_KRV")), {},
+       QStringLiteral("File for oscilloscope record can not be created."), QStringLiteral("Saving canceled")},
+      {"missing folder, CSV", true, true, Path(QStringLiteral("none/rec.CSV")), {},
+       QStringLiteral("File for oscilloscope record can not be created."), QStringLiteral("Exporting canceled")},
+      {"existing file replaced", false, true, existing, {TMsg_Result::Yes}, QStringLiteral("File with the same name"), QStringLiteral("Saving completed")},
+  };
+  int after = 0;
+  Osc_Record_Hooks().After_File_Operation = [&] { ++after; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Osc_Channels().Delete_All();
+    Osc_Triggers().Delete_All();
+    Fill_Small_Record();
+    held = c.held;
+    chosen = c.chosen;
+    sink.boxes.clear();
+    sink.texts.clear();
+    sink.answers = c.answers;
+    after = 0;
+    const bool done = c.csv ? Export_Osc_Record_CSV() : Save_Osc_Record_File();
+    EXPECT_EQ(done, c.log_end.endsWith(QStringLiteral("completed")));
+    ASSERT_EQ(sink.boxes.size(), c.box.isEmpty() ? 0u : 1u);
+    if (!c.box.isEmpty()) {
+      EXPECT_TRUE(sink.boxes[0].message.startsWith(c.box)) << sink.boxes[0].message.toStdString();
+    }
+    EXPECT_TRUE(sink.Log().endsWith(QStringLiteral(">>>>> ") + c.log_end + QStringLiteral(" <<<<<\n")));
+    EXPECT_EQ(after, 1);
+    EXPECT_FALSE(QDir(Path(QStringLiteral("none"))).exists());
+    if (!done) {
+      EXPECT_EQ(Read_All(existing), QByteArray("old"));
+    }
+  }
+  EXPECT_NE(Read_All(existing), QByteArray("old"));
+}
+
+TEST_F(Record, OpeningAMissingFileSaysSoAndACancelledDialogDoesNothing) {
+  chosen = QString();
+  EXPECT_FALSE(Open_Osc_Record_File());
+  EXPECT_TRUE(sink.texts.empty());
+  EXPECT_TRUE(sink.boxes.empty());
+  chosen = Path(QStringLiteral("sub/missing.Osc_KRV"));
+  EXPECT_FALSE(Open_Osc_Record_File());
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].message, Lang_Text(0, 20));
+  EXPECT_EQ(Global_Parameters().Osciloscope_Dir, Path(QStringLiteral("sub/")));
+  EXPECT_TRUE(sink.texts.empty());
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[0].Title, QStringLiteral("File with the poscilloscope record"));
+  EXPECT_EQ(dialogs[0].Folder, dir.path() + QLatin1Char('/'));
+}
+
+}  // namespace
