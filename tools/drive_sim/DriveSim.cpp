@@ -309,6 +309,10 @@ struct DriveSim::Impl::Access final : public Sim_Access {
     return out;
   }
   void push_message(const std::vector<uint8_t>& bytes) override { d_.push_message(bytes); }
+  void go_silent(int ms) override {
+    d_.silent = true;
+    d_.silent_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  }
 
   DriveSim::Impl& d_;
 };

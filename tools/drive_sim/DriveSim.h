@@ -215,6 +215,9 @@ class Sim_Access {
   // The message ring: the block at counter % 256 (padded with 0), then the
   // counter (24, 5) + 1.
   virtual void push_message(const std::vector<uint8_t>& bytes) = 0;
+  // The drive answers nothing for ms of real time from the next request on
+  // (the request being answered still gets its answer): a restart.
+  virtual void go_silent(int ms) = 0;
 };
 
 // A drive function that keeps state of its own behind registers and memory
