@@ -8,6 +8,7 @@
 #include "Drive_Info_Panel.h"
 #include "INI_Parametry.h"
 #include "KRV_Program.h"
+#include "Osc_Control_Func.h"
 #include "Param_Grid.h"
 #include "Param_Grid_Page.h"
 #include "Progress_Okno.h"
@@ -152,7 +153,7 @@ void TMain_Connection_View::Fill_Param_Grid(bool focus) {
   if (focus) f.StringGrid_Param_Hl->setFocus();
 }
 
-void TMain_Connection_View::Osc_Update_Time_Base() {}
+void TMain_Connection_View::Osc_Update_Time_Base() { ::Osc_Update_Time_Base(); }
 
 void TMain_Connection_View::Show_Drive_Info(const DriveInfo& info) { program_.Form1->Drive_Info_Panel->Show_Drive_Info(info); }
 

@@ -36,6 +36,8 @@
 #include "Monitor_Page.h"
 #include "Monitoring_Funkce.h"
 #include "Osc_Channel_Func.h"
+#include "Osc_Control_Func.h"
+#include "Osc_Page.h"
 #include "Osc_Trigger_Func.h"
 #include "Buff_Funkce.h"
 #include "Comm_Funkce.h"
@@ -293,6 +295,11 @@ int TProgram::Form_Show(const QStringList& arguments) {
   f.Monitor_Page->Init_Monitor_Grids();
   Form_Vyber_Registru->Inicializace_Vyberu_Registru();
   f.Refresh_Steps.push_back([&f] { f.Param_Page->Refresh_Step(); });
+  // The oscilloscope page; its recording steps on each tick while connected.
+  Osc_Page = new TOsc_Page(f.TabSheet_Hl_Osciloskop, Osc_Recorder());
+  Osc_Page->Init();
+  init_.osc_control = true;
+  f.Refresh_Steps.push_back([] { Osc_Record_State_Tick(); });
   f.Refresh_Steps.push_back([&f] { f.Monitor_Page->Refresh_Step(); });
   // 16. Default layout snapshot: taken by the layout module.
   // 17. Refresh timer.
@@ -330,6 +337,8 @@ void TProgram::Form_Destroy() {
   // 3.-4. With the library loaded: the connection ends (threads stopped).
   if (init_.comm_interface) Connection->Disconnect_Device(true);
   // 5. Pages and monitoring objects, where they were set up.
+  if (init_.osc_control) Osc_Page->Free();
+  init_.osc_control = false;
   if (init_.fix_params) Free_Fix_Params();
   init_.fix_params = false;
   if (init_.monitoring_objects) Free_Monitoring_Objects();

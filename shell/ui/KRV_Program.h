@@ -20,6 +20,7 @@ class TForm_BubbleInfo;
 class TBus_Scan;
 class TMain_Connection_View;
 class T_Connection;
+class TOsc_Page;
 
 // Exit status of a start-up that failed.
 enum TStart_Up_Exit : int {
@@ -52,6 +53,7 @@ class TProgram {
     bool param_definitions = false;
     bool fix_params = false;
     bool monitoring_objects = false;
+    bool osc_control = false;
   };
   const TInitialised& Initialised() const { return init_; }
 
@@ -76,6 +78,8 @@ class TProgram {
   std::unique_ptr<TBus_Scan> Bus_Scan;
   std::unique_ptr<TMain_Connection_View> Connection_View;
   std::unique_ptr<T_Connection> Connection;
+  // The oscilloscope page's view of recording control and its chart.
+  TOsc_Page* Osc_Page = nullptr;
 
  private:
   bool Start_Comm_Library();

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QThread>
@@ -154,6 +155,23 @@ void Link_Tabs_To_Pages(TIceTabSet* tabs, TPageControlEx* pages) {
 }
 
 // Lays out label/control cells row by row, `columns` cells to a row.
+// The oscilloscope's spin edits and read-only time-base panels.
+QSpinBox* Make_Spin(QWidget* parent, const QString& name, int min, int max, int value) {
+  auto* s = new QSpinBox(parent);
+  s->setObjectName(name);
+  s->setRange(min, max);
+  s->setValue(value);
+  return s;
+}
+
+TPanel* Make_Time_Panel(QWidget* parent, const char* name) {
+  auto* p = new TPanel(QString::fromLatin1(name), parent);
+  p->setFrameShape(QFrame::StyledPanel);
+  p->setFrameShadow(QFrame::Sunken);
+  p->setMinimumWidth(90);
+  return p;
+}
+
 void Grid_Fill(QGridLayout* g, const std::vector<QWidget*>& cells, int columns) {
   for (int i = 0; i < static_cast<int>(cells.size()); ++i)
     if (cells[i]) g->addWidget(cells[i], i / columns, i % columns);
@@ -553,11 +571,12 @@ void TForm1::Build_Oscilloscope_Page() {
     Grid_Fill(g,
               {Make_Label(tb, QStringLiteral("Label_Time_Source")), Make_Combo(tb, QStringLiteral("ComboBox_Time_Source")),
                Make_Label(tb, QStringLiteral("Label_Record_Mode")), Make_Combo(tb, QStringLiteral("ComboBox_Record_Mode")),
-               Make_Label(tb, QStringLiteral("Label_Number_Periods")), new QLineEdit(tb),
-               Make_Label(tb, QStringLiteral("Label_Number_Samples")), new TPanel(QStringLiteral("Panel_Osc_Number_Samples"), tb),
-               Make_Label(tb, QStringLiteral("Label_Sample_Time")), new TPanel(QStringLiteral("Panel_Osc_Sample_Time"), tb),
-               Make_Label(tb, QStringLiteral("Label_Record_Time")), new TPanel(QStringLiteral("Panel_Osc_Record_Time"), tb),
-               Make_Label(tb, QStringLiteral("Label_Continual_Mode_Len")), new QLineEdit(tb)},
+               Make_Label(tb, QStringLiteral("Label_Number_Periods")), Make_Spin(tb, QStringLiteral("SpinEdit_Osc_Number_Periods"), 1, 10000, 1),
+               Make_Label(tb, QStringLiteral("Label_Number_Samples")), Make_Time_Panel(tb, "Panel_Osc_Number_Samples"),
+               Make_Label(tb, QStringLiteral("Label_Sample_Time")), Make_Time_Panel(tb, "Panel_Osc_Item_Time"),
+               Make_Label(tb, QStringLiteral("Label_Record_Time")), Make_Time_Panel(tb, "Panel_Osc_Record_Time"),
+               Make_Label(tb, QStringLiteral("Label_Continual_Mode_Len")), Make_Spin(tb, QStringLiteral("SpinEdit_Continual_Mode_Len"), 10, 100, 50),
+               nullptr, Make_Time_Panel(tb, "Panel_Osc_Sample_Time")},
               4);
     l->addWidget(tb);
     l->addStretch(1);

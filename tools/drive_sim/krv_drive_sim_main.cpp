@@ -12,9 +12,11 @@
 // SIGINT or SIGTERM.
 #include "DriveSim.h"
 #include "Sim_Faults.h"
+#include "Sim_Oscilloscope.h"
 #include "Sim_Status_Registers.h"
 
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -84,6 +86,21 @@ std::string hex(const std::vector<uint8_t>& b) {
     s += d[c & 15];
   }
   return s;
+}
+
+// Signals on actual values of the shipped definition file, so that a demo
+// records curves of several kinds: speed, current and temperature on both
+// axes, voltage (float) and position (64 bits) on the first.
+void Demo_Signals(krv_sim::Sim_Oscilloscope& osc) {
+  using krv_sim::Osc_Signal;
+  for (uint8_t g : {uint8_t(19), uint8_t(20)}) {
+    const int64_t slower = g == 19 ? 1 : 2;
+    osc.set_signal(g, 18, Osc_Signal::ramp(-3000, 3000, 200000 * slower));         // Actual speed, rpm
+    osc.set_signal(g, 6, Osc_Signal::square(-1500, 4500, 40000 * slower));         // Actual current, mA
+    osc.set_signal(g, 52, Osc_Signal::temperature_ohms(700, 1100, 2000000));      // Power stage temperature
+  }
+  osc.set_signal(19, 9, Osc_Signal::sine_float(20.0f, 380.0f, 30000));          // Output voltage, V
+  osc.set_signal(19, 16, Osc_Signal::counter64(0, 71582));                      // Actual position, 1000 rpm
 }
 
 }  // namespace
@@ -189,6 +206,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
   std::vector<std::unique_ptr<krv_sim::DriveSim>> sims;
+  std::vector<std::unique_ptr<krv_sim::Sim_Oscilloscope>> scopes;  // detached before their drives go
   try {
     for (int k = first; k < first + drives; ++k) {
       krv_sim::DriveSim::Options o;
@@ -227,6 +245,8 @@ int main(int argc, char** argv) {
                   one_axis.count(k) ? " (one axis)" : "");
       std::printf("  %s%s%s\n", describe(identity).c_str(), twice.count(k) ? ", answers the detection twice" : "",
                   detect_only.count(k) ? ", answers the detection only" : "");
+      scopes.push_back(std::make_unique<krv_sim::Sim_Oscilloscope>(*d));
+      Demo_Signals(*scopes.back());
       sims.push_back(std::move(d));
     }
   } catch (const std::system_error& e) {
@@ -236,9 +256,19 @@ int main(int argc, char** argv) {
   std::printf("detection broadcast heard on 0.0.0.0:%u\n", unsigned(krv_sim::Drive_Port));
   std::fflush(stdout);
 
-  int sig = 0;
-  sigwait(&stop_signals, &sig);
+  // The drives' clocks follow the real time, so the oscilloscopes record.
+  auto last = std::chrono::steady_clock::now();
+  for (;;) {
+    const timespec slice{0, 10 * 1000 * 1000};
+    if (sigtimedwait(&stop_signals, nullptr, &slice) > 0) break;
+    const auto now = std::chrono::steady_clock::now();
+    const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+    if (ms <= 0) continue;
+    last += std::chrono::milliseconds(ms);
+    for (auto& d : sims) d->advance_clock(ms);
+  }
   for (auto& d : sims) d->stop();
+  scopes.clear();
   if (verbose) {
     for (auto& d : sims)
       for (const auto& e : d->log())

@@ -24,6 +24,7 @@
 #include "KRV_Program.h"
 #include "Message_Box_Recorder.h"
 #include "Monitoring_Funkce.h"
+#include "Osc_Control_Func.h"
 #include "Param_Func.h"
 #include "Param_Grid.h"
 #include "Qt_Test_Sanitizers.h"
@@ -253,6 +254,10 @@ class tst_Connection : public QObject {
     f.ListView_Zarizeni_na_Sbernici->setCurrentItem(Scan_Row("127.0.0.1"));
     Button(f, "BitBtn_Pripojeni_k_Zarizeni")->click();
     QVERIFY(Link_State().Comm_Online);
+    // The first refresh tick while online writes the oscilloscope's time
+    // base; the drive falls silent only after it, so only the monitoring
+    // thread meets the silence.
+    QVERIFY(Serve_Events_Until([] { return Osc_Recorder().Status_Tag() == Osc_Status_Tag::Ready; }));
     drives_[0]->set_silent(true);
     QVERIFY(Serve_Events_Until([&] { return !Link_State().Comm_Online; }));
     QVERIFY(Serve_Events_Until([&] { return Count(Log(), QStringLiteral("Connection closed")) >= 1; }));

@@ -1,0 +1,178 @@
+// The oscilloscope page.
+#include "Osc_Page.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "Funkce_Jazyku.h"
+#include "Osc_Axis_Func.h"
+#include "Osc_Buffer_Func.h"
+#include "Osc_Channel_Func.h"
+#include "Osc_Chart.h"
+#include "Osc_Func.h"
+#include "Osc_Trigger_Func.h"
+#include "Vcl_Controls.h"
+
+namespace {
+
+QColor Gui_Colour(uint32_t c) { return QColor(c & 255, (c >> 8) & 255, (c >> 16) & 255); }
+
+void Colour_Panel(TPanel* p, uint32_t colour, uint32_t font_colour) {
+  QPalette pal = p->palette();
+  pal.setColor(QPalette::Window, Gui_Colour(colour));
+  pal.setColor(QPalette::WindowText, Gui_Colour(font_colour));
+  p->setPalette(pal);
+  p->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+TOsc_Page::TOsc_Page(QWidget* page, T_Osc_Recorder& recorder) : QObject(page), page_(page), recorder_(recorder) {
+  // The chart fills its panel.
+  QWidget* host = Find<QWidget>("Panel_Osc_Chart");
+  if (!host) host = page_;
+  auto* layout = host->layout() ? host->layout() : new QVBoxLayout(host);
+  layout->setContentsMargins(0, 0, 0, 0);
+  chart_ = new TOsc_Chart(host);
+  layout->addWidget(chart_);
+
+  // The data-continuity error panel lies over the chart's top left corner;
+  // a double click on its inner panel acknowledges the lost samples.
+  data_error_ = new TPanel(QStringLiteral("Panel_Osc_Continual_Data_Error"), chart_);
+  Colour_Panel(data_error_, 0x0000FF, 0xFFFFFF);
+  data_error_->setGeometry(60, 8, 260, 34);
+  data_error_inner_ = new TPanel(QStringLiteral("Panel_Osc_Continual_Data_Error_Text"), data_error_,
+                                 Lang_Text(7, 19));
+  Colour_Panel(data_error_inner_, 0x0000FF, 0xFFFFFF);
+  data_error_inner_->Set_Caption_Alignment(Qt::AlignCenter);
+  data_error_inner_->setGeometry(3, 3, 254, 28);
+  data_error_inner_->installEventFilter(this);
+  data_error_->hide();
+
+  status_ = Find<TPanel>("Panel_Osc_Status_Record");
+  progress_ = Find<QProgressBar>("QProgressBar_Osc_Record");
+  if (progress_) progress_->setMaximum(100);
+  time_source_ = Find<QComboBox>("ComboBox_Time_Source");
+  record_mode_ = Find<QComboBox>("ComboBox_Record_Mode");
+  periods_ = Find<QSpinBox>("SpinEdit_Osc_Number_Periods");
+  window_len_ = Find<QSpinBox>("SpinEdit_Continual_Mode_Len");
+  if (periods_) {
+    periods_->setRange(1, 10000);
+    periods_->setValue(1);
+  }
+  if (window_len_) {
+    window_len_->setRange(10, 100);
+    window_len_->setValue(50);
+  }
+
+  // Buttons and controls.
+  auto on_click = [this](const char* name, auto fn) {
+    if (auto* b = Find<QPushButton>(name)) connect(b, &QPushButton::clicked, this, fn);
+  };
+  on_click("BitBtn_Osc_Start_Record", [this] { recorder_.Start_Record(); });
+  on_click("BitBtn_Osc_Stop_Record", [this] { recorder_.Stop_Record(); });
+  on_click("BitBtn_Osc_Back_Zoom", [this] { chart_->Zoom_Back(); });
+  on_click("BitBtn_Osc_Redo_Zoom", [this] { chart_->Zoom_Forward(); });
+  on_click("BitBtn_Osc_Reset_Zoom", [this] { chart_->Reset_Zoom(); });
+  auto update_time_base = [this] { recorder_.Update_Time_Base(); };
+  if (time_source_) connect(time_source_, qOverload<int>(&QComboBox::currentIndexChanged), this, update_time_base);
+  if (periods_) connect(periods_, &QSpinBox::editingFinished, this, update_time_base);
+  if (periods_) connect(periods_, qOverload<int>(&QSpinBox::valueChanged), this, update_time_base);
+  if (window_len_) connect(window_len_, qOverload<int>(&QSpinBox::valueChanged), this, update_time_base);
+}
+
+TOsc_Page::~TOsc_Page() { recorder_.Set_View(nullptr); }
+
+template <typename T>
+T* TOsc_Page::Find(const char* name) const {
+  return page_->findChild<T*>(QString::fromLatin1(name));
+}
+
+void TOsc_Page::Init() {
+  recorder_.Set_View(this);
+  recorder_.Init();
+  recorder_.Channels().Init();
+  recorder_.Triggers().Init();
+  recorder_.Axes().Init();
+  chart_->Bind(recorder_.Series(), recorder_.Channels(), recorder_.Axes());
+  chart_->Set_Time_Caption(Lang_Text(8, 17));
+  recorder_.Apply_Channel_Settings();
+  Show_Time_Base(Osc_Time_Base_Offline_Texts());
+}
+
+void TOsc_Page::Free() { recorder_.Free(); }
+
+void TOsc_Page::Show_Status(const QString& caption, uint32_t colour, uint32_t font_colour, bool centred) {
+  if (!status_) return;
+  Colour_Panel(status_, colour, font_colour);
+  status_->Set_Caption_Alignment(centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+  status_->Set_Caption(caption);
+}
+
+void TOsc_Page::Show_Progress(bool shown, int percent) {
+  if (!progress_) return;
+  progress_->setVisible(shown);
+  progress_->setValue(std::clamp(percent, 0, 100));
+}
+
+void TOsc_Page::Show_Data_Error(bool shown) {
+  data_error_->setVisible(shown);
+  if (shown) data_error_->raise();
+}
+
+bool TOsc_Page::Data_Error_Shown() const { return !data_error_->isHidden(); }
+
+void TOsc_Page::Set_Enabled(const char* name, bool enabled) const {
+  if (auto* w = Find<QWidget>(name)) w->setEnabled(enabled);
+}
+
+void TOsc_Page::Enable_Controls(const T_Osc_Enables& e) {
+  Set_Enabled("BitBtn_Osc_Start_Record", e.Start);
+  Set_Enabled("BitBtn_Osc_Stop_Record", e.Stop);
+  for (const char* n : {"ComboBox_Time_Source", "SpinEdit_Osc_Number_Periods", "ComboBox_Record_Mode",
+                        "SpinEdit_Continual_Mode_Len"})
+    Set_Enabled(n, e.Time_Base);
+  for (const char* n : {"ToolBar_Osc_Channels", "StringGrid_Osc_Channels", "ToolBar_Osc_Trigger",
+                        "StringGrid_Osc_Trigger", "StringGrid_Osc_Axis", "BitBtn_Osc_Back_Zoom", "BitBtn_Osc_Redo_Zoom",
+                        "BitBtn_Osc_Reset_Zoom", "BitBtn_Osc_Open_Osc_File", "BitBtn_Osc_Save_Osc_File",
+                        "BitBtn_Osc_Export_Osc_File_as_CSV"})
+    Set_Enabled(n, e.Lists);
+}
+
+void TOsc_Page::Show_Time_Base(const T_Osc_Time_Base_Texts& t) {
+  const std::pair<const char*, const QString*> panels[] = {{"Panel_Osc_Sample_Time", &t.Sample_Time},
+                                                           {"Panel_Osc_Item_Time", &t.Item_Time},
+                                                           {"Panel_Osc_Number_Samples", &t.Number_Samples},
+                                                           {"Panel_Osc_Record_Time", &t.Record_Time}};
+  for (const auto& [name, text] : panels)
+    if (auto* p = Find<TPanel>(name)) {
+      p->Set_Caption_Alignment(Qt::AlignRight | Qt::AlignVCenter);
+      p->Set_Caption(*text);
+    }
+}
+
+void TOsc_Page::Set_Time_Axis_Caption(const QString& caption) { chart_->Set_Time_Caption(caption); }
+
+int TOsc_Page::Time_Source() const { return time_source_ ? std::max(0, time_source_->currentIndex()) : 0; }
+int TOsc_Page::Number_Periods() const { return periods_ ? periods_->value() : 1; }
+int TOsc_Page::Record_Mode() const { return record_mode_ ? std::max(0, record_mode_->currentIndex()) : 0; }
+int TOsc_Page::Window_Len() const { return window_len_ ? window_len_->value() : 50; }
+
+void TOsc_Page::Series_Changed() { chart_->Rebuild_Curves(); }
+void TOsc_Page::Settings_Changed() { chart_->Apply_Settings(); }
+void TOsc_Page::Data_Appended() { chart_->Data_Changed(); }
+void TOsc_Page::Reset_Zoom() { chart_->Reset_Zoom(); }
+
+bool TOsc_Page::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == data_error_inner_ && event->type() == QEvent::MouseButtonDblClick) {
+    recorder_.Clear_Overflow();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,78 @@
+// The oscilloscope page as recording control sees it: the status panel and
+// progress bar, the time-base panels and controls, the start, stop, zoom and
+// file buttons, the lists' tool bars and grids, the data-continuity error
+// panel and the chart. The page's controls are built by the main window and
+// found here by their names; the chart and the error panel are made here.
+//
+// UI thread only.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "Osc_Control_Func.h"
+
+class QComboBox;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+class TOsc_Chart;
+class TPanel;
+
+class TOsc_Page : public QObject, public T_Osc_Control_View {
+  Q_OBJECT
+ public:
+  // `page`: the oscilloscope page with the main window's controls.
+  TOsc_Page(QWidget* page, T_Osc_Recorder& recorder);
+  ~TOsc_Page() override;
+
+  // Init_Osc_Control: the lists, the axes and the recorder set up; the
+  // chart bound to the recorder's series; the "Channels" settings sheet shown.
+  void Init();
+  // Free_Osc_Control.
+  void Free();
+
+  TOsc_Chart* Chart() const { return chart_; }
+  TPanel* Data_Error_Panel() const { return data_error_; }
+  T_Osc_Recorder& Recorder() const { return recorder_; }
+
+  // ---- T_Osc_Control_View ----
+  void Show_Status(const QString& caption, uint32_t colour, uint32_t font_colour, bool centred) override;
+  void Show_Progress(bool shown, int percent) override;
+  void Show_Data_Error(bool shown) override;
+  bool Data_Error_Shown() const override;
+  void Enable_Controls(const T_Osc_Enables& e) override;
+  void Show_Time_Base(const T_Osc_Time_Base_Texts& texts) override;
+  void Set_Time_Axis_Caption(const QString& caption) override;
+  int Time_Source() const override;
+  int Number_Periods() const override;
+  int Record_Mode() const override;
+  int Window_Len() const override;
+  void Hide_Cursors() override {}
+  void Series_Changed() override;
+  void Settings_Changed() override;
+  void Data_Appended() override;
+  void Reset_Zoom() override;
+  void Auto_Time_Ticks() override {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  template <typename T>
+  T* Find(const char* name) const;
+  void Set_Enabled(const char* name, bool enabled) const;
+
+  QWidget* page_;
+  T_Osc_Recorder& recorder_;
+  TOsc_Chart* chart_ = nullptr;
+  TPanel* data_error_ = nullptr;  // Panel_Osc_Continual_Data_Error
+  TPanel* data_error_inner_ = nullptr;
+  TPanel* status_ = nullptr;      // Panel_Osc_Status_Record
+  QProgressBar* progress_ = nullptr;
+  QComboBox* time_source_ = nullptr;
+  QComboBox* record_mode_ = nullptr;
+  QSpinBox* periods_ = nullptr;
+  QSpinBox* window_len_ = nullptr;
+};
