@@ -8,6 +8,7 @@
 #include "Drive_Info_Panel.h"
 #include "INI_Parametry.h"
 #include "KRV_Program.h"
+#include "Manual_Motion_Panel.h"
 #include "Osc_Control_Func.h"
 #include "Param_Grid.h"
 #include "Param_Grid_Page.h"
@@ -133,6 +134,8 @@ void TMain_Connection_View::Show_Manual_Motion(bool shown) {
 }
 
 void TMain_Connection_View::Enable_Manual_Cycling(bool on) {
+  // Connecting and disconnecting end any cycling and enable the controls.
+  if (program_.Form1->Manual_Motion_Panel) program_.Form1->Manual_Motion_Panel->Motion().Controls_Reset();
   QTimer* t = program_.Form1->Timer_Ruc_Cyklovani;
   if (!t) return;
   if (on)

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QTimer>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -32,6 +34,7 @@
 #include "Installation_Config.h"
 #include "KRL_Comm_Int_Func.h"
 #include "Main_Window_Sizing.h"
+#include "Manual_Motion_Panel.h"
 #include "Monitor_Func.h"
 #include "Monitor_Page.h"
 #include "Monitoring_Funkce.h"
@@ -50,6 +53,7 @@
 #include "Scan_BUS_Funkce.h"
 #include "Progress_Okno.h"
 #include "Secondary_Forms.h"
+#include "Storage_Funkce.h"
 #include "TForm1.h"
 #include "Textove_Funkce.h"
 #include "Vyber_Registru.h"
@@ -155,9 +159,7 @@ TProgram::TProgram() {
   Connection = std::make_unique<T_Connection>(*Connection_View, *Bus_Scan);
   Link_Context().host = Connection.get();
   Wire_Connection_Page();
-  // The panic command: while any axis has a nonzero operating mode, every
-  // present axis gets operating mode 0 (sent only while online).
-  Form1->Panic_Command = [this] { Connection->Panic_Disable_All(); };
+  Wire_Drive_Services();
   // Editing, the monitor panel and the register picker.
   Bind_Param_Link();
   Form1->Param_Editing->Set_Bubble(Form_BubbleInfo);
@@ -204,6 +206,42 @@ void TProgram::Wire_Connection_Page() {
                    [this] { Connection->Select_Button(); });
   QObject::connect(f.ListView_Zarizeni_na_Sbernici, &QTreeWidget::itemDoubleClicked, Form1,
                    [this] { Connection->Connect_To_Device(true); });
+}
+
+void TProgram::Wire_Drive_Services() {
+  TForm1& f = *Form1;
+  TManual_Motion& motion = f.Manual_Motion_Panel->Motion();
+  // The panic command (button and F12): operating mode 0 on every present axis.
+  f.Panic_Command = [&motion] { motion.Panic(); };
+  // The cycling timer is off during its own step and runs again only online.
+  QObject::connect(f.Timer_Ruc_Cyklovani, &QTimer::timeout, Form1, [&f] {
+    f.Timer_Ruc_Cyklovani->stop();
+    f.Manual_Motion_Panel->Cycling_Tick();
+    if (Link_State().Comm_Online) f.Timer_Ruc_Cyklovani->start();
+  });
+  // The status bar's axis buttons and the error resets of the status blocks.
+  for (int axis = 0; axis < 2; ++axis) {
+    const QString a = QString::number(axis);
+    if (auto* b = f.findChild<QPushButton*>(QStringLiteral("SpeedButton_Status_Enable_A") + a))
+      QObject::connect(b, &QPushButton::clicked, Form1, [&motion, axis] { motion.Enable_Axis(axis); });
+    if (auto* b = f.findChild<QPushButton*>(QStringLiteral("SpeedButton_Status_Disable_A") + a))
+      QObject::connect(b, &QPushButton::clicked, Form1, [&motion, axis] { motion.Disable_Axis(axis); });
+    if (auto* b = f.findChild<QAbstractButton*>(QStringLiteral("SpeedButton_Error_Reset_A") + a)) {
+      QObject::connect(b, &QAbstractButton::pressed, Form1, [&motion, axis] { motion.Error_Reset_Pressed(axis); });
+      QObject::connect(b, &QAbstractButton::released, Form1, [&motion, axis] { motion.Error_Reset_Released(axis); });
+    }
+  }
+  // The device-memory menu.
+  const TJob_Runner run = [this](const T_Job& job) { return Form_Progress_Okno->Run_Job(job); };
+  auto on_menu = [&f](const char* name, std::function<void()> fn) {
+    if (auto* m = f.findChild<QAction*>(QString::fromLatin1(name))) QObject::connect(m, &QAction::triggered, &f, fn);
+  };
+  on_menu("MenuItem_Save_To_Card", [run] { Save_Params_To_Storage(true, run); });
+  on_menu("MenuItem_Load_From_Card", [run] { Load_Params_From_Storage(true, run); });
+  on_menu("MenuItem_Save_To_Flash", [run] { Save_Params_To_Storage(false, run); });
+  on_menu("MenuItem_Load_From_Flash", [run] { Load_Params_From_Storage(false, run); });
+  on_menu("MenuItem_Default", [run] { Menu_Load_Default_Params(run); });
+  on_menu("MenuItem_Restart", [] { Menu_Restart_Device(); });
 }
 
 bool TProgram::Start_Comm_Library() {

@@ -84,6 +84,8 @@ class TProgram {
  private:
   bool Start_Comm_Library();
   void Wire_Connection_Page();
+  // Manual motion, panic, axis buttons and the device-memory menu.
+  void Wire_Drive_Services();
   TInitialised init_;
   bool destroyed_ = false;
 };

@@ -33,6 +33,7 @@
 #include "Funkce_Zobrazeni_Dle_Zarizeni.h"
 #include "Funkce_Jazyku.h"
 #include "Main_Window_Sizing.h"
+#include "Manual_Motion_Panel.h"
 #include "Monitor_Page.h"
 #include "Param_Grid_Editing.h"
 #include "Drive_Info_Panel.h"
@@ -803,61 +804,13 @@ void TForm1::Build_Lower_Panels() {
   auto* mh = new QHBoxLayout(Panel_Dolni_2);
   mh->setContentsMargins(0, 0, 0, 0);
   mh->setSpacing(0);
-  // Labels of the parameter box per axis, axis 1 then their twins of axis 2.
-  const char* labels_a0[] = {"Label17", "Label18", "Label19", "Label23", "Label24", "Label25", "Label26",
-                             "Label21", "Label27", "Label37", "Label28", "Label29", "Label30", "Label31",
-                             "Label39", "Label40", "Label38", "Label45", "Label46", "Label47", "Label48",
-                             "Label49", "Label50", "Label51", "Label53"};
-  const char* labels_a1[] = {"Label1",  "Label2",  "Label3",  "Label4",  "Label6",  "Label7",  "Label9",
-                             "Label14", "Label34", "Label44", "Label32", "Label35", "Label33", "Label36",
-                             "Label41", "Label42", "Label43", "Label52", "Label56", "Label54", "Label57",
-                             "Label55", "Label58", "Label59", "Label60"};
-  // The two button boxes per axis: name (axis number appended) and the
-  // control whose designed text it shows.
-  const char* motion_buttons[2][3][2] = {
-      {{"BitBtnServis_Motion_Start_Pos_A", "BitBtnServis_Motion_Start_Pos_A0"},
-       {"BitBtnServis_Motion_Start_Neg_A", "BitBtnServis_Motion_Start_Neg_A0"},
-       {"BitBtnServis_Motion_Stop_0_A", "BitBtnServis_Motion_Stop_0_A0"}},
-      {{"BitBtnServis_Motion_Start_Cyc_A", "BitBtnServis_Motion_Start_Pos_A0"},
-       {"BitBtnServis_Motion_Start_Gear_A", "BitBtnServis_Motion_Start_Pos_A0"},
-       {"BitBtnServis_Motion_Stop_1_A", "BitBtnServis_Motion_Stop_0_A0"}}};
   for (int axis = 0; axis < 2; ++axis) {
-    const QString a = QString::number(axis);
     auto* panel = new TPanel(QStringLiteral("Panel_Servis_Motion_Axis_%1").arg(axis + 1), Panel_Dolni_2);
     panel->setFrameShape(QFrame::StyledPanel);
     auto* pv = new QVBoxLayout(panel);
     pv->setContentsMargins(1, 1, 1, 1);
     pv->setSpacing(1);
     pv->addWidget(Make_Caption_Bar(panel, QStringLiteral("Panel_Servis_Motion_Axis_%1_Podklad").arg(axis + 1)));
-    auto* row = new QHBoxLayout();
-    QGroupBox* params = new QGroupBox(Designed(QStringLiteral("GroupBox_Servis_Motion_Param_0_A0")), panel);
-    params->setObjectName(QStringLiteral("GroupBox_Servis_Motion_Param_0_A") + a);
-    auto* pg = new QGridLayout(params);
-    pg->setContentsMargins(4, 2, 4, 2);
-    pg->setVerticalSpacing(0);
-    QComboBox* type = Make_Combo(params, QStringLiteral("ComboBox_Servis_Motion_Type_A") + a);
-    if (axis == 1) {
-      type->addItems(Designed_Items(kWindow, QStringLiteral("ComboBox_Servis_Motion_Type_A0")));
-      type->setCurrentIndex(0);
-    }
-    pg->addWidget(type, 0, 0, 1, 2);
-    for (int i = 0; i < 25; ++i) {
-      const QString name = QString::fromLatin1(axis == 0 ? labels_a0[i] : labels_a1[i]);
-      QString text = Designed(name);
-      if (text.isEmpty()) text = Designed(QString::fromLatin1(labels_a0[i]));
-      pg->addWidget(Make_Label(params, name, text), 1 + i / 7, i % 7);
-    }
-    row->addWidget(params, 1);
-    for (int k = 0; k < 2; ++k) {
-      QGroupBox* g = new QGroupBox(Designed(QStringLiteral("GroupBox_Servis_Motion_Tlacitka_0_A0")), panel);
-      g->setObjectName(QStringLiteral("GroupBox_Servis_Motion_Tlacitka_%1_A%2").arg(k).arg(axis));
-      auto* gv = new QVBoxLayout(g);
-      gv->setContentsMargins(4, 2, 4, 2);
-      for (const auto& b : motion_buttons[k])
-        gv->addWidget(Make_Button(g, QString::fromLatin1(b[0]) + a, Designed(QString::fromLatin1(b[1]))));
-      row->addWidget(g);
-    }
-    pv->addLayout(row, 1);
     mh->addWidget(panel);
     if (axis == 0) {
       Panel_Servis_Motion_Axis_1 = panel;
@@ -868,6 +821,8 @@ void TForm1::Build_Lower_Panels() {
     }
   }
   v->addWidget(Panel_Dolni_2);
+  // The controls of both axes and their handlers.
+  Manual_Motion_Panel = new TManual_Motion_Panel(Panel_Servis_Motion_Axis_1, Panel_Servis_Motion_Axis_2, this);
 }
 
 // ---- Message log ---------------------------------------------------------------

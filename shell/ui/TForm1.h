@@ -30,6 +30,7 @@ class TIceTabSet;
 class TPageControlEx;
 class TPanel;
 class TDrive_Info_Panel;
+class TManual_Motion_Panel;
 class TFix_Monitor_Block;
 class TMonitor_Grid;
 class TMonitor_Page;
@@ -188,6 +189,8 @@ class TForm1 : public QWidget, public TMessage_Sink {
   TPanel* Panel_Dolni_2 = nullptr;
   TPanel* Panel_Servis_Motion_Axis_1 = nullptr;
   TPanel* Panel_Servis_Motion_Axis_2 = nullptr;
+  // The manual-motion controls of both axes with their logic.
+  TManual_Motion_Panel* Manual_Motion_Panel = nullptr;
 
   QTimer* Timer_Monitor_Param = nullptr;
   QTimer* Timer_Ruc_Cyklovani = nullptr;
