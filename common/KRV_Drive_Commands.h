@@ -22,6 +22,10 @@ constexpr int32_t Cmd_Load_Defaults = 9;
 constexpr uint32_t Status_Code_Mask = 0x0F00;
 constexpr int Status_Code_Shift = 8;
 constexpr uint32_t Status_Firmware_Bits = 0x03000000;
+// The firmware bits: 25 the drive took the image and writes it into flash,
+// 24 (with 25) it has done so. A refused image leaves 25 clear.
+constexpr uint32_t Status_Firmware_Busy = 0x02000000;
+constexpr uint32_t Status_Firmware_Done = 0x01000000;
 // Storage results (upper 16 bits of the status word).
 constexpr uint32_t Storage_OK = 0;
 constexpr uint32_t Storage_File_Error = 1;

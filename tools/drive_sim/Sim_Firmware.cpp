@@ -25,7 +25,7 @@ int hex_byte(const std::string& s, size_t i) {
 
 constexpr uint8_t Control_Group = 17;
 constexpr uint8_t Control_Item = 0;
-constexpr uint32_t Restart_Value = 128;
+constexpr uint32_t Restart_Value = uint32_t(krv_drive::Control_Restart);
 
 }  // namespace
 

@@ -29,13 +29,14 @@
 #include <vector>
 
 #include "DriveSim.h"
+#include "KRV_Drive_Commands.h"
 
 namespace krv_sim {
 
 constexpr uint8_t Firmware_Status_Group = 19;
 constexpr uint8_t Firmware_Status_Item = 31;
-constexpr uint32_t Firmware_Busy_Bit = 1u << 25;
-constexpr uint32_t Firmware_Done_Bit = 1u << 24;
+constexpr uint32_t Firmware_Busy_Bit = krv_drive::Status_Firmware_Busy;
+constexpr uint32_t Firmware_Done_Bit = krv_drive::Status_Firmware_Done;
 constexpr uint32_t Firmware_First_Word = 256;
 constexpr uint32_t Firmware_End_Word = 1024;
 

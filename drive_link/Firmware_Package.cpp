@@ -1,0 +1,238 @@
+#include "Firmware_Package.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+// Longest run of the archive tool (a package of the largest size unpacks in
+// seconds).
+constexpr int Tool_Timeout_ms = 5 * 60 * 1000;
+
+bool Has_Control_Character(const QString& s) {
+  for (const QChar c : s)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
+  return false;
+}
+
+// The Unix part of an attributes text ("A -rw-r--r--" -> "-rw-r--r--"), empty
+// when there is none.
+QString Unix_Mode(const QString& attributes) {
+  const int blank = attributes.indexOf(QLatin1Char(' '));
+  return blank < 0 ? QString() : attributes.mid(blank + 1).trimmed();
+}
+
+struct TTool_Run {
+  bool Started = false;
+  int Exit_Code = -1;
+  QByteArray Output;
+  QByteArray Errors;
+};
+
+// Runs the tool without a shell; the password goes to its standard input.
+TTool_Run Run_Tool(const QString& tool, const QStringList& arguments, const QString& password) {
+  TTool_Run r;
+  QProcess p;
+  p.setProgram(tool);
+  p.setArguments(arguments);
+  p.start(QIODevice::ReadWrite);
+  if (!p.waitForStarted(30000)) return r;
+  r.Started = true;
+  p.write(password.toUtf8() + '\n');
+  p.closeWriteChannel();
+  if (!p.waitForFinished(Tool_Timeout_ms)) {
+    p.kill();
+    p.waitForFinished(5000);
+    return r;
+  }
+  r.Output = p.readAllStandardOutput();
+  r.Errors = p.readAllStandardError();
+  r.Exit_Code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  return r;
+}
+
+// The last line of the tool's messages that says something, for the log.
+QString Tool_Message(const TTool_Run& run) {
+  const QList<QByteArray> lines = (run.Errors + '\n' + run.Output).split('\n');
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    const QString line = QString::fromUtf8(*it).trimmed();
+    if (line.startsWith(QLatin1String("ERROR")) || line.contains(QLatin1String("Wrong password")))
+      return line.left(200);
+  }
+  return QStringLiteral("exit code %1").arg(run.Exit_Code);
+}
+
+// Every entry of the folder is a file or a folder (no link, no device), and
+// the files together stay within the limit; each listed file is there.
+bool Check_Extracted(const QString& folder, const std::vector<T7z_Member>& members, QString& why) {
+  qint64 total = 0;
+  int count = 0;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    const QFileInfo fi = it.fileInfo();
+    if (fi.isSymLink() || (!fi.isFile() && !fi.isDir())) {
+      why = QStringLiteral("the package unpacked something that is not a file or folder");
+      return false;
+    }
+    if (fi.isFile()) total += fi.size();
+    if (++count > Firmware_Package_Max_Members || total > Firmware_Package_Max_Bytes) {
+      why = QStringLiteral("the package unpacked more than it listed");
+      return false;
+    }
+  }
+  for (const T7z_Member& m : members) {
+    const QFileInfo fi(folder + QLatin1Char('/') + m.Path);
+    if (m.Folder ? !fi.isDir() : !fi.isFile()) {
+      why = QStringLiteral("a member was not unpacked: ") + m.Path;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Parse_7z_Listing(const QByteArray& output, std::vector<T7z_Member>& members, QString& why) {
+  members.clear();
+  struct TSeen {
+    bool size = false, attributes = false;
+  };
+  std::vector<TSeen> seen;
+  for (const QByteArray& raw : output.split('\n')) {
+    QByteArray line = raw;
+    if (line.endsWith('\r')) line.chop(1);
+    const int eq = line.indexOf(" = ");
+    if (eq <= 0) continue;
+    const QString key = QString::fromUtf8(line.left(eq));
+    const QString value = QString::fromUtf8(line.mid(eq + 3));
+    if (key == QLatin1String("Path")) {
+      members.emplace_back();
+      seen.emplace_back();
+      members.back().Path = value;
+      continue;
+    }
+    if (members.empty()) continue;  // the listing's own lines before the first member
+    T7z_Member& m = members.back();
+    if (key == QLatin1String("Size")) {
+      bool ok = false;
+      m.Size = value.toLongLong(&ok);
+      if (!ok || m.Size < 0) {
+        why = QStringLiteral("the listing gives no size for ") + m.Path;
+        return false;
+      }
+      seen.back().size = true;
+    } else if (key == QLatin1String("Folder")) {
+      m.Folder = value == QLatin1String("+");
+    } else if (key == QLatin1String("Attributes") || key == QLatin1String("Mode")) {
+      m.Attributes = value;
+      seen.back().attributes = true;
+      if (value.startsWith(QLatin1Char('D')) || value.startsWith(QLatin1Char('d'))) m.Folder = true;
+    } else if (key == QLatin1String("Symbolic Link") || key == QLatin1String("Hard Link")) {
+      if (!value.isEmpty()) m.Link = value;
+    }
+  }
+  for (size_t k = 0; k < members.size(); ++k)
+    if (!seen[k].size || !seen[k].attributes) {
+      why = QStringLiteral("the listing is incomplete for ") + members[k].Path;
+      return false;
+    }
+  return true;
+}
+
+bool Check_7z_Members(const std::vector<T7z_Member>& members, QString& why) {
+  if (static_cast<qint64>(members.size()) > Firmware_Package_Max_Members) {
+    why = QStringLiteral("the package has too many members");
+    return false;
+  }
+  qint64 total = 0;
+  for (const T7z_Member& m : members) {
+    auto refuse = [&](const char* reason) {
+      why = QStringLiteral("member refused (%1): ").arg(QLatin1String(reason)) + m.Path;
+      return false;
+    };
+    if (m.Path.isEmpty()) return refuse("no name");
+    if (Has_Control_Character(m.Path)) return refuse("control character in the name");
+    if (m.Path.startsWith(QLatin1Char('/'))) return refuse("absolute name");
+    if (m.Path.contains(QLatin1Char('\\'))) return refuse("backslash in the name");
+    if (m.Path.split(QLatin1Char('/')).contains(QStringLiteral(".."))) return refuse("\"..\" in the name");
+    if (!m.Link.isEmpty()) return refuse("link");
+    const QString mode = Unix_Mode(m.Attributes);
+    const QChar type = mode.isEmpty() ? QChar() : mode[0];
+    if (!mode.isEmpty() && type != QLatin1Char('-') && type != QLatin1Char('d'))
+      return refuse(type == QLatin1Char('l') ? "link" : "not a regular file");
+    if (type == QLatin1Char('d') && !m.Folder) return refuse("not a regular file");
+    if (m.Size > Firmware_Package_Max_Bytes - total) {
+      why = QStringLiteral("the package unpacks to more than %1 MiB").arg(Firmware_Package_Max_Bytes >> 20);
+      return false;
+    }
+    total += m.Size;
+  }
+  return true;
+}
+
+TFirmware_Package::TFirmware_Package() = default;
+TFirmware_Package::~TFirmware_Package() = default;
+TFirmware_Package::TFirmware_Package(TFirmware_Package&&) noexcept = default;
+TFirmware_Package& TFirmware_Package::operator=(TFirmware_Package&&) noexcept = default;
+
+TPackage_Result Open_Firmware_Package(const QString& package_file, const std::array<QString, 2>& passwords,
+                                      TFirmware_Package& package, QString& why) {
+  package = TFirmware_Package();
+  const QString tool = QStandardPaths::findExecutable(Archive_Tool);
+  if (tool.isEmpty()) {
+    why = QStringLiteral("the archive tool %1 (Debian package 7zip) is not installed").arg(Archive_Tool);
+    return TPackage_Result::Tool_Missing;
+  }
+  // "--" ends the switches: a package name that starts with "-" stays a name.
+  const QString archive = QFileInfo(package_file).absoluteFilePath();
+  why.clear();
+  for (const QString& password : passwords) {
+    if (password.isEmpty()) continue;
+    const TTool_Run list =
+        Run_Tool(tool, {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"), QStringLiteral("-t7z"),
+                        QStringLiteral("-sccUTF-8"), QStringLiteral("--"), archive},
+                 password);
+    if (!list.Started) {
+      why = QStringLiteral("the archive tool %1 does not start").arg(tool);
+      return TPackage_Result::Tool_Missing;
+    }
+    if (list.Exit_Code != 0) {
+      why = QStringLiteral("listing failed: ") + Tool_Message(list);
+      continue;
+    }
+    std::vector<T7z_Member> members;
+    if (!Parse_7z_Listing(list.Output, members, why) || !Check_7z_Members(members, why))
+      return TPackage_Result::Invalid;
+
+    auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/KRV_Firmware-XXXXXX"));
+    if (!folder->isValid()) {
+      why = QStringLiteral("no temporary folder: ") + folder->errorString();
+      return TPackage_Result::Invalid;
+    }
+    const TTool_Run extract =
+        Run_Tool(tool, {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-t7z"), QStringLiteral("-sccUTF-8"),
+                        QStringLiteral("-bd"), QStringLiteral("-o") + folder->path(), QStringLiteral("--"), archive},
+                 password);
+    if (!extract.Started || extract.Exit_Code != 0) {
+      why = QStringLiteral("extraction failed: ") + Tool_Message(extract);
+      continue;  // the folder and whatever reached it go with it
+    }
+    if (!Check_Extracted(folder->path(), members, why)) return TPackage_Result::Invalid;
+    for (const T7z_Member& m : members) {
+      if (m.Folder) continue;
+      const QString path = folder->path() + QLatin1Char('/') + m.Path;
+      if (m.Path.endsWith(QLatin1String(".MCS"), Qt::CaseInsensitive)) package.Image_File = path;
+      if (m.Path.endsWith(QLatin1String(".CPT"), Qt::CaseInsensitive)) package.List_File = path;
+    }
+    package.Folder = std::move(folder);
+    return TPackage_Result::OK;
+  }
+  if (why.isEmpty()) why = QStringLiteral("no archive password is configured");
+  return TPackage_Result::Invalid;
+}
