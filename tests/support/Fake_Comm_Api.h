@@ -47,6 +47,7 @@ class Fake_Comm_Api {
     uint32_t address = 0;
     uint32_t count = 0;
     std::vector<uint32_t> words;   // Send_Mem_Array 20: the words as they came in
+    std::vector<uint8_t> bytes;    // Send_PLC_Mem 30: the bytes as they came in
   };
 
   static Fake_Comm_Api& Get() {
@@ -250,6 +251,21 @@ class Fake_Comm_Api {
     return r;
   }
 
+  int32_t Do_Send_PLC_Mem(uint8_t command, uint32_t address, uint8_t* data, uint32_t count, int32_t* done) {
+    std::unique_lock<std::mutex> g(lock_);
+    Call call;
+    call.name = "Send_PLC_Mem";
+    call.command = command;
+    call.address = address;
+    call.count = count;
+    if (command == Cmd_PLC_Write) call.bytes.assign(data, data + count);
+    const size_t index = Enter(g, std::move(call));
+    const int32_t r = calls_[index].result;
+    if (r == 0 && done) *done = static_cast<int32_t>(count);
+    Leave(index);
+    return r;
+  }
+
   int32_t Do_Other(const char* name) {
     std::unique_lock<std::mutex> g(lock_);
     Call call;
@@ -278,9 +294,8 @@ class Fake_Comm_Api {
                           uint32_t ip, uint32_t timeout) {
       return Get().Do_Send_Mem_Array(command, address, data, count, done, ip, timeout);
     };
-    a.Send_PLC_Mem = [](uint8_t, uint32_t, uint8_t*, uint32_t, int32_t*, uint32_t, uint32_t) {
-      return Get().Do_Other("Send_PLC_Mem");
-    };
+    a.Send_PLC_Mem = [](uint8_t command, uint32_t address, uint8_t* data, uint32_t count, int32_t* done, uint32_t,
+                        uint32_t) { return Get().Do_Send_PLC_Mem(command, address, data, count, done); };
     a.Read_Mess_Array = [](uint32_t, uint8_t*, uint32_t, uint32_t, uint32_t) {
       return Get().Do_Other("Read_Mess_Array");
     };

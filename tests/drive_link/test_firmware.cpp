@@ -1,0 +1,762 @@
+// The firmware update: the compatibility check (lists, masks, the family
+// marks, the Right-Alt override), the image's blocks (records, phases, word
+// addresses, NUL and padding, refusals before anything is sent), the wait for
+// the drive on a fake clock, real 7-Zip packages made here (both passwords,
+// neither, refused members, the private folder, no password on any command
+// line, a missing tool), job 11 against a fake library, and the whole update
+// end to end against the simulated drive through the real library.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+
+#include <functional>
+#include <memory>
+
+#include "Comm_Funkce.h"
+#include "Core_App_Main.h"
+#include "Default_Texts.h"
+#include "Drive_Info.h"
+#include "DriveSim.h"
+#include "Fake_Comm_Api.h"
+#include "Firmware_Package.h"
+#include "Firmware_Update.h"
+#include "Funkce_Firmware.h"
+#include "Installation_Config.h"
+#include "KRV_Drive_Commands.h"
+#include "Link_Fixture_Table.h"
+#include "Link_Test_Support.h"
+#include "Real_Comm_Library.h"
+#include "Recording_Sink.h"
+#include "Sim_Firmware.h"
+#include "Test_Files.h"
+
+namespace {
+
+constexpr uint32_t Busy = krv_drive::Status_Firmware_Busy;
+constexpr uint32_t Done = krv_drive::Status_Firmware_Busy | krv_drive::Status_Firmware_Done;
+
+// An Intel HEX data record of n bytes at the address (bytes from `seed`).
+QString Record(int n, int address, int seed = 0, bool good = true) {
+  QString r = QStringLiteral(":%1%2%3").arg(n, 2, 16, QLatin1Char('0')).arg(address, 4, 16, QLatin1Char('0')).arg(
+      QStringLiteral("00"));
+  unsigned sum = unsigned(n) + unsigned(address >> 8) + unsigned(address & 255);
+  for (int k = 0; k < n; ++k) {
+    const int b = (seed + k * 7 + address) & 255;
+    r += QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0'));
+    sum += unsigned(b);
+  }
+  r += QStringLiteral("%1").arg((256 - sum % 256 + (good ? 0 : 1)) & 255, 2, 16, QLatin1Char('0'));
+  return r.toUpper();
+}
+// A record whose data holds the bytes of the text (a family mark).
+QString Text_Record(const QByteArray& text, int address) {
+  QString r = QStringLiteral(":%1%2%3").arg(text.size(), 2, 16, QLatin1Char('0')).arg(address, 4, 16, QLatin1Char('0')).arg(
+      QStringLiteral("00"));
+  unsigned sum = unsigned(text.size()) + unsigned(address >> 8) + unsigned(address & 255);
+  for (const char c : text) {
+    r += QStringLiteral("%1").arg(uint8_t(c), 2, 16, QLatin1Char('0'));
+    sum += uint8_t(c);
+  }
+  r += QStringLiteral("%1").arg((256 - sum % 256) & 255, 2, 16, QLatin1Char('0'));
+  return r.toUpper();
+}
+const QString End_Record = QStringLiteral(":00000001FF");
+
+// ---- Compatibility ---------------------------------------------------------------------
+
+TEST(Firmware_Compatibility, ListLinesAgainstTheDrive) {
+  struct Case {
+    const char* name;
+    QStringList list;
+    const char* servo_type;
+    const char* hw_version;
+    bool matches;
+  } cases[] = {
+      {"plain line", {"KRVD*|0.0.4.?"}, "KRVD-2-20-A", "0.0.4.7", true},
+      {"letters of any case, blanks trimmed", {"  krvd-*  |  0.0.4.* "}, "KRVD-2-20-A", "0.0.4.12", true},
+      {"comments and empty lines", {"; a comment", "", "   ", "// another", "KRVS*|0.0.4.? ; KRVS only", "KRVD*|1.*"},
+       "KRVS-1", "0.0.4.3", true},
+      {"a cut line is empty", {"; KRVD*|0.0.4.?"}, "KRVD-1", "0.0.4.7", false},
+      {"empty version mask", {"KRVD*|"}, "KRVD-1", "0.0.4.7", false},
+      {"empty version mask before a third part", {"KRVD*| |x"}, "KRVD-1", "0.0.4.7", false},
+      {"empty type mask", {"|0.0.4.?"}, "KRVD-1", "0.0.4.7", false},
+      {"no bar", {"KRVD*"}, "KRVD-1", "0.0.4.7", false},
+      {"third part ignored", {"KRVD*|0.0.4.?|anything"}, "KRVD-1", "0.0.4.7", true},
+      {"0.0.4.? and 0.0.4.7", {"KRVD*|0.0.4.?"}, "KRVD-1", "0.0.4.7", true},
+      {"0.0.4.? and 0.0.4.12", {"KRVD*|0.0.4.?"}, "KRVD-1", "0.0.4.12", false},
+      {"0.0.4.? and 0.0.5.0", {"KRVD*|0.0.4.?"}, "KRVD-1", "0.0.5.0", false},
+      {"second line matches", {"KRVS*|0.0.4.?", "KRVD*|0.0.4.?"}, "KRVD-1", "0.0.4.7", true},
+      {"[ is an ordinary character", {"KRV[D]*|*"}, "KRVD-1", "1", false},
+      {"no line", {}, "KRVD-1", "0.0.4.7", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Firmware_List_Matches(c.list, QString::fromLatin1(c.servo_type), QString::fromLatin1(c.hw_version)),
+              c.matches);
+  }
+}
+
+TEST(Firmware_Compatibility, TheMarksDecideWithoutAList) {
+  const QString krvd = Text_Record("KRVD -- X", 0x10);
+  const QString krvs = Text_Record("KRVS -- X", 0x10);
+  ASSERT_TRUE(krvd.contains(Firmware_Mark_KRVD));
+  struct Case {
+    const char* name;
+    QStringList image;
+    const char* type_mask;
+  } cases[] = {
+      {"KRVD mark", {Record(16, 0), krvd, End_Record}, "KRVD*"},
+      {"KRVS mark", {Record(16, 0), krvs, End_Record}, "KRVS*"},
+      {"the first line with a mark decides", {krvs, krvd}, "KRVS*"},
+      {"within a line KRVD first", {krvs + krvd}, "KRVD*"},
+      {"no mark", {Record(16, 0), End_Record}, ""},
+      {"no image", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFirmware_Masks m = Get_Firmware_Family_Masks(c.image);
+    EXPECT_EQ(m.Type_Mask, QString::fromLatin1(c.type_mask));
+    EXPECT_EQ(m.Version_Mask, QStringLiteral("0.0.4.?"));
+    EXPECT_EQ(Default_Firmware_List(c.image), QStringList{QString::fromLatin1(c.type_mask) + "|0.0.4.?"});
+  }
+  // The rule without a list: the KRVD image fits KRVD drives of hardware 0.0.4.x only.
+  const QStringList list = Default_Firmware_List({krvd});
+  EXPECT_TRUE(Firmware_List_Matches(list, "KRVD-2-20-A-BLU", "0.0.4.7"));
+  EXPECT_FALSE(Firmware_List_Matches(list, "KRVD-2-20-A-BLU", "0.0.4.12"));
+  EXPECT_FALSE(Firmware_List_Matches(list, "KRVD-2-20-A-BLU", "0.0.5.0"));
+  EXPECT_FALSE(Firmware_List_Matches(list, "KRVS-2-20-A-BLU", "0.0.4.7"));
+  // No mark: the type mask is empty and nothing matches.
+  EXPECT_FALSE(Firmware_List_Matches(Default_Firmware_List({Record(4, 0)}), "KRVD-1", "0.0.4.7"));
+}
+
+// ---- Blocks ----------------------------------------------------------------------------
+
+// (phase, line count, text length) of each block.
+struct Shape {
+  int phase, lines, bytes;
+  bool operator==(const Shape&) const = default;
+};
+std::vector<Shape> Shapes(const TFirmware_Plan& p) {
+  std::vector<Shape> s;
+  for (const auto& b : p.Blocks) s.push_back({b.Phase, b.Line_Count, int(b.Text.size())});
+  return s;
+}
+QStringList Lines_Of(int count, int length) {
+  QStringList l;
+  for (int k = 0; k < count; ++k) l << QString(length, QLatin1Char('A' + k % 26));
+  return l;
+}
+
+TEST(Firmware_Blocks, RecordsPhasesAndAddresses) {
+  const QStringList five{Record(16, 0), Record(16, 16), Record(16, 32), Record(8, 48), End_Record};
+  struct Case {
+    const char* name;
+    QStringList lines;
+    std::vector<Shape> shapes;
+  } cases[] = {
+      {"five records with the end record: one block", five, {{3, 4, 4 * 0 + 43 * 3 + 27}}},
+      {"300-byte lines: three per block", Lines_Of(7, 300), {{1, 3, 900}, {2, 3, 900}, {3, 1, 300}}},
+      {"a block filled to 1019 bytes exactly", Lines_Of(1, 1019) + Lines_Of(1, 4), {{1, 1, 1019}, {3, 1, 4}}},
+      {"the dropped end record alone after a full block", Lines_Of(1, 1019) + QStringList{End_Record},
+       {{3, 1, 1019}}},
+      {"empty lines and records without data are left out", {"", Record(4, 0), ":00000002FC", "", Record(4, 4)},
+       {{3, 2, 2 * 19}}},
+      {"short lines count (two characters)", {"AB", "0", Record(2, 0)}, {{3, 3, 2 + 1 + 15}}},
+      {"two blocks: phase 1 and phase 3", Lines_Of(4, 300), {{1, 3, 900}, {3, 1, 300}}},
+      {"255 short lines fit one block", Lines_Of(255, 2), {{3, 255, 510}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFirmware_Plan p = Plan_Firmware_Blocks(c.lines);
+    EXPECT_EQ(p.Error, 0) << p.Why.toStdString();
+    EXPECT_EQ(Shapes(p), c.shapes);
+  }
+  const TFirmware_Plan one = Plan_Firmware_Blocks(five);
+  ASSERT_EQ(one.Blocks.size(), 1u);
+  EXPECT_EQ(one.Blocks[0].Word_Address(), 3u * 256 + 4);
+  EXPECT_EQ(one.Blocks[0].Text, (five[0] + five[1] + five[2] + five[3]).toLatin1());
+  const TFirmware_Plan three = Plan_Firmware_Blocks(Lines_Of(7, 300));
+  ASSERT_EQ(three.Blocks.size(), 3u);
+  EXPECT_EQ(three.Blocks[0].Word_Address(), 256u + 3);
+  EXPECT_EQ(three.Blocks[1].Word_Address(), 512u + 3);
+  EXPECT_EQ(three.Blocks[2].Word_Address(), 768u + 1);
+  // Bytes read when each block goes: every line counted with one byte more.
+  EXPECT_EQ(three.Blocks[0].Bytes_Read, 4 * 301);
+  EXPECT_EQ(three.Blocks[1].Bytes_Read, 7 * 301);
+  EXPECT_EQ(three.Blocks[2].Bytes_Read, 7 * 301);
+}
+
+TEST(Firmware_Blocks, ImagesThatCannotBeSentAreRefused) {
+  struct Case {
+    const char* name;
+    QStringList lines;
+  } cases[] = {
+      {"a line over 1019 bytes", Lines_Of(2, 10) + Lines_Of(1, 1020)},
+      {"256 records in one block", Lines_Of(256, 2)},
+      {"no data record", {End_Record, "", ":00000002FC"}},
+      {"an empty image", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TFirmware_Plan p = Plan_Firmware_Blocks(c.lines);
+    EXPECT_EQ(p.Error, 2);
+    EXPECT_TRUE(p.Blocks.empty());
+    EXPECT_FALSE(p.Why.isEmpty());
+  }
+}
+
+// ---- The wait on a fake clock ------------------------------------------------------------
+
+struct Read_Step {
+  bool ok;
+  uint32_t status;
+  int32_t result = 0;
+  int64_t takes_ms = 0;  // time the read takes on the fake clock
+};
+
+struct Wait_Run {
+  TFirmware_Wait_Result result;
+  int reads = 0;
+  int sleeps = 0;
+  int steps = 0;
+  int64_t now = 0;
+};
+
+// Plays the steps; the last one repeats.
+Wait_Run Play(const std::vector<Read_Step>& steps) {
+  Wait_Run run;
+  TFirmware_Wait_Io io;
+  io.Now_ms = [&run] { return run.now; };
+  io.Sleep = [&run](int ms) {
+    ++run.sleeps;
+    run.now += ms;
+  };
+  io.Step_Progress = [&run] { ++run.steps; };
+  io.Read_Status = [&](uint32_t& status, int32_t& result) {
+    const Read_Step& s = steps[std::min<size_t>(size_t(run.reads), steps.size() - 1)];
+    ++run.reads;
+    run.now += s.takes_ms;
+    status = s.status;
+    result = s.result;
+    return s.ok;
+  };
+  run.result = Firmware_Wait(io);
+  return run;
+}
+
+TEST(Firmware_Wait, OnAFakeClock) {
+  const Read_Step busy{true, Busy};
+  const Read_Step done{true, Done | 0x400};
+  const Read_Step timeout{false, 0, KRV_Timeout, 800};
+  struct Case {
+    const char* name;
+    std::vector<Read_Step> steps;
+    int32_t job_error, comm_error;
+    int reads;
+  } cases[] = {
+      {"done at the first read", {done}, 0, 0, 1},
+      {"busy, then done", {busy, busy, busy, done}, 0, 0, 4},
+      {"refused after busy", {busy, {true, 0}}, 3, 0, 2},
+      {"refused at once", {{true, krv_drive::Status_Firmware_Done}}, 3, 0, 1},
+      {"time-outs before 30 s are tolerated", {timeout, busy, timeout, timeout, done}, 0, 0, 5},
+      {"a time-out first keeps status 0 and goes on", {timeout, done}, 0, 0, 2},
+      {"a time-out after 30 s ends with the library's result",
+       {{true, Busy, 0, 29600}, busy, timeout}, 1, KRV_Timeout, 3},
+      {"another library error ends at once", {busy, {false, 0, KRV_Send_Failed}}, 1, KRV_Send_Failed, 2},
+      {"a refused read ends at once", {busy, {false, 0, 0}}, 1, 0, 2},
+      {"the cap: busy for ten minutes", {busy}, 3, 0, Firmware_Wait_Cap_ms / Poll_Interval},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Wait_Run r = Play(c.steps);
+    EXPECT_EQ(r.result.Job_Error, c.job_error);
+    EXPECT_EQ(r.result.Comm_Error, c.comm_error);
+    EXPECT_EQ(r.reads, c.reads);
+    EXPECT_EQ(r.sleeps, c.reads);
+    // One step per poll, one more when done.
+    EXPECT_EQ(r.steps, c.reads + (c.job_error == 0 ? 1 : 0));
+  }
+}
+
+// ---- Packages ------------------------------------------------------------------------------
+
+const QString Password_1 = QStringLiteral("Pkg-Test-Pass-1-x8");  // 18 characters
+const QString Password_2 = QStringLiteral("Pkg-Test-Pass-2z");    // 16 characters
+
+class Firmware_Packages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(work.isValid());
+    old_path = qgetenv("PATH");
+    old_tmp = qgetenv("TMPDIR");
+    tmp = work.path() + "/tmp";
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    qputenv("TMPDIR", tmp.toLocal8Bit());
+  }
+  void TearDown() override {
+    qputenv("PATH", old_path);
+    qputenv("TMPDIR", old_tmp);
+  }
+
+  // Makes a package with the password (on 7zz's standard input) from the
+  // files (name -> bytes) in a folder of their own; `extra` are more
+  // arguments of 7zz a (before the names).
+  QString Make(const QString& name, const QString& password, const std::vector<std::pair<QString, QByteArray>>& files,
+               const QStringList& extra = {}, const QStringList& names = {}) {
+    const QString src = work.path() + "/src-" + name;
+    QDir().mkpath(src);
+    QStringList members;
+    for (const auto& [file, bytes] : files) {
+      QDir().mkpath(QFileInfo(src + "/" + file).path());
+      Write_All(src + "/" + file, bytes);
+      members << file;
+    }
+    const QString package = work.path() + "/" + name + ".KRVFW";
+    QProcess p;
+    p.setWorkingDirectory(src);
+    p.start(QStringLiteral("/usr/bin/7zz"),
+            QStringList{"a", "-t7z", "-p", "-bd"} + extra + QStringList{package} + (names.isEmpty() ? members : names));
+    EXPECT_TRUE(p.waitForStarted());
+    p.write(password.toUtf8() + "\n");
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return package;
+  }
+
+  // The folders the opening left behind in the temporary folder.
+  QStringList Left_Behind() const { return QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+  QTemporaryDir work;
+  QString tmp;
+  QByteArray old_path, old_tmp;
+};
+
+TEST_F(Firmware_Packages, EitherPasswordOpensItAndTheFolderGoesWithThePackage) {
+  const QByteArray image = (Record(16, 0) + "\r\n" + End_Record + "\r\n").toLatin1();
+  struct Case {
+    const char* name;
+    QString password;
+    QStringList extra;
+  } cases[] = {
+      {"first", Password_1, {}},
+      {"second", Password_2, {}},
+      {"second, names encrypted too", Password_2, {"-mhe=on"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString pkg = Make(c.name, c.password, {{"fw/IMAGE.mcs", image}, {"fw/LIST.CPT", "KRVD*|*\r\n"},
+                                                  {"readme.txt", "x"}},
+                             c.extra);
+    TFirmware_Package package;
+    QString why;
+    ASSERT_EQ(Open_Firmware_Package(pkg, {Password_1, Password_2}, package, why), TPackage_Result::OK)
+        << why.toStdString();
+    ASSERT_TRUE(package.Folder);
+    const QString folder = package.Folder->path();
+    EXPECT_TRUE(folder.startsWith(tmp));
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+    EXPECT_EQ(package.Image_File, folder + "/fw/IMAGE.mcs");
+    EXPECT_EQ(package.List_File, folder + "/fw/LIST.CPT");
+    EXPECT_EQ(Read_All(package.Image_File), image);
+    package = TFirmware_Package();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(Left_Behind().isEmpty());
+  }
+}
+
+TEST_F(Firmware_Packages, RefusedPackagesLeaveNothingBehind) {
+  const QByteArray image = (Record(4, 0) + "\n").toLatin1();
+  const QString src_abs = work.path() + "/abs";
+  QDir().mkpath(src_abs);
+  Write_All(src_abs + "/A.MCS", image);
+  // The link member: a symbolic link beside the image.
+  QDir().mkpath(work.path() + "/src-link");
+  QFile::link(work.path() + "/src-link/A.MCS", work.path() + "/src-link/L.MCS");
+  const QString plain = work.path() + "/plain.KRVFW";
+  Write_All(plain, "not a 7z archive");
+  struct Case {
+    const char* name;
+    QString package;
+    const char* why;
+  } cases[] = {
+      {"neither password", Make("neither", "Some-Other-Password", {{"A.MCS", image}}), "extraction failed"},
+      {"names encrypted, neither password",
+       Make("neither_he", "Some-Other-Password", {{"A.MCS", image}}, {"-mhe=on"}), "listing failed"},
+      {"an absolute member", Make("absolute", Password_1, {}, {"-spf"}, {src_abs + "/A.MCS"}),
+       "member refused (absolute name)"},
+      {"a '..' member", Make("dotdot", Password_1, {{"sub/x.txt", "x"}, {"A.MCS", image}}, {"-spf"}, {"sub/../A.MCS"}),
+       "member refused (\"..\" in the name)"},
+      {"a link member", Make("link", Password_1, {{"A.MCS", image}}, {"-snl"}, {"A.MCS", "L.MCS"}),
+       "member refused (link)"},
+      {"not an archive", plain, "listing failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFirmware_Package package;
+    QString why;
+    EXPECT_EQ(Open_Firmware_Package(c.package, {Password_1, Password_2}, package, why), TPackage_Result::Invalid);
+    EXPECT_TRUE(why.startsWith(QString::fromUtf8(c.why))) << why.toStdString();
+    EXPECT_FALSE(package.Folder);
+    EXPECT_TRUE(Left_Behind().isEmpty()) << Left_Behind().join(",").toStdString();
+  }
+}
+
+TEST_F(Firmware_Packages, TheLastImageOfSeveralCounts) {
+  const QString pkg = Make("several", Password_1, {{"a.MCS", "first"}, {"b.mcs", "second"}, {"c.cpt", "list"}});
+  TFirmware_Package package;
+  QString why;
+  ASSERT_EQ(Open_Firmware_Package(pkg, {Password_1, Password_2}, package, why), TPackage_Result::OK);
+  EXPECT_EQ(Read_All(package.Image_File), "second");
+  EXPECT_EQ(Read_All(package.List_File), "list");
+}
+
+TEST_F(Firmware_Packages, NoPasswordOnAnyCommandLineNorInTheEnvironmentNorInTheLog) {
+  // A 7zz on the PATH that writes down its arguments and environment, then
+  // runs the real one.
+  const QString bin = work.path() + "/bin";
+  QDir().mkpath(bin);
+  const QString record = work.path() + "/calls.txt";
+  Write_All(bin + "/7zz", QStringLiteral("#!/bin/sh\n"
+                                         "printf '%s\\n' \"$*\" >> '%1'\n"
+                                         "tr '\\0' ' ' < /proc/$$/cmdline >> '%1'\n"
+                                         "env >> '%1'\n"
+                                         "exec /usr/bin/7zz \"$@\"\n")
+                              .arg(record)
+                              .toUtf8());
+  QFile::setPermissions(bin + "/7zz", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("PATH", (bin + ":" + QString::fromLocal8Bit(old_path)).toLocal8Bit());
+  ASSERT_EQ(QStandardPaths::findExecutable("7zz"), bin + "/7zz");
+
+  Recording_Sink sink;
+  const QString ini = work.path() + "/KRV_Install.ini";
+  Write_All(ini, ("[Firmware]\nArchive_Password_1=" + Password_1 + "\nArchive_Password_2=" + Password_2 + "\n").toUtf8());
+  ASSERT_TRUE(Load_Installation_Config(ini));
+  const QString pkg = Make("second", Password_2, {{"A.MCS", (Record(4, 0) + "\n").toLatin1()}});
+  TFirmware_Package package;
+  QString why;
+  ASSERT_EQ(Open_Firmware_Package(pkg, {Password_1, Password_2}, package, why), TPackage_Result::OK);
+  // A bad package through the front end logs why.
+  Update_Firmware_From_Package(Make("bad", "Wrong-Password-123", {{"A.MCS", "x"}}), TFirmware_Ui{});
+  const QByteArray calls = Read_All(record);
+  EXPECT_TRUE(calls.contains(" l ")) << calls.toStdString();
+  EXPECT_TRUE(calls.contains(" x ")) << calls.toStdString();
+  for (const QString& pw : {Password_1, Password_2}) {
+    EXPECT_FALSE(calls.contains(pw.toUtf8()));
+    EXPECT_FALSE(sink.Log().contains(pw));
+    EXPECT_FALSE(why.contains(pw));
+  }
+  EXPECT_FALSE(sink.Log().isEmpty());
+}
+
+TEST_F(Firmware_Packages, AMissingToolIsNamedInTheLogAndThePackageIsInvalid) {
+  const QString pkg = Make("ok", Password_1, {{"A.MCS", "x"}});
+  const QString empty = work.path() + "/empty-bin";
+  QDir().mkpath(empty);
+  qputenv("PATH", empty.toLocal8Bit());
+  TFirmware_Package package;
+  QString why;
+  EXPECT_EQ(Open_Firmware_Package(pkg, {Password_1, Password_2}, package, why), TPackage_Result::Tool_Missing);
+  EXPECT_TRUE(why.contains("7zz")) << why.toStdString();
+
+  Recording_Sink sink;
+  Update_Firmware_From_Package(pkg, TFirmware_Ui{});
+  EXPECT_TRUE(sink.Log().contains("7zz")) << sink.Log().toStdString();
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].message, QStringLiteral("Invalid file with the firmware."));
+  // A file that does not exist is told first.
+  Update_Firmware_From_Package(work.path() + "/none.KRVFW", TFirmware_Ui{});
+  ASSERT_EQ(sink.boxes.size(), 2u);
+  EXPECT_EQ(sink.boxes[1].message, QStringLiteral("File can not be opened or does not exist."));
+}
+
+TEST(Firmware_Listing, ParseAndCheck) {
+  std::vector<T7z_Member> m;
+  QString why;
+  const QByteArray listing =
+      "\nEnter password (will not be echoed):\n"
+      "Path = a/IMAGE.MCS\nSize = 10\nAttributes = A -rw-r--r--\n\n"
+      "Path = a\nSize = 0\nAttributes = D drwxr-xr-x\n\n"
+      "Path = b.CPT\r\nSize = 3\r\nAttributes = A\r\n";
+  ASSERT_TRUE(Parse_7z_Listing(listing, m, why)) << why.toStdString();
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(m[0].Path, "a/IMAGE.MCS");
+  EXPECT_EQ(m[0].Size, 10);
+  EXPECT_FALSE(m[0].Folder);
+  EXPECT_TRUE(m[1].Folder);
+  EXPECT_EQ(m[2].Attributes, "A");
+  EXPECT_TRUE(Check_7z_Members(m, why)) << why.toStdString();
+
+  EXPECT_FALSE(Parse_7z_Listing("Path = a\nAttributes = A\n", m, why));  // no size
+  EXPECT_FALSE(Parse_7z_Listing("Path = a\nSize = 1\n", m, why));        // no attributes
+  EXPECT_FALSE(Parse_7z_Listing("Path = a\nSize = x\nAttributes = A\n", m, why));
+
+  struct Case {
+    const char* name;
+    T7z_Member member;
+    bool ok;
+  } cases[] = {
+      {"file", {"x/y.MCS", 5, false, "A -rw-r--r--", ""}, true},
+      {"absolute", {"/etc/x", 5, false, "A -rw-r--r--", ""}, false},
+      {"dot dot", {"x/../../y", 5, false, "A -rw-r--r--", ""}, false},
+      {"dots inside a name", {"x/..y/z..", 5, false, "A -rw-r--r--", ""}, true},
+      {"backslash", {"x\\y", 5, false, "A", ""}, false},
+      {"line feed", {"x\nPath = y", 5, false, "A", ""}, false},
+      {"symbolic link", {"l", 5, false, "A lrwxrwxrwx", ""}, false},
+      {"hard link", {"h", 0, false, "A -rw-r--r--", "other"}, false},
+      {"device", {"d", 0, false, "A crw-r--r--", ""}, false},
+      {"folder mode without the folder mark", {"d", 0, false, "A drwxr-xr-x", ""}, false},
+      {"empty name", {"", 0, false, "A", ""}, false},
+      {"oversize", {"big", Firmware_Package_Max_Bytes + 1, false, "A", ""}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Check_7z_Members({c.member}, why), c.ok) << why.toStdString();
+  }
+  // Oversize together.
+  std::vector<T7z_Member> two(2, T7z_Member{"a", Firmware_Package_Max_Bytes / 2 + 1, false, "A", ""});
+  two[1].Path = "b";
+  EXPECT_FALSE(Check_7z_Members(two, why));
+}
+
+// ---- Job 11 against a fake library -------------------------------------------------------
+
+class Firmware_Job : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(work.isValid());
+    fake.Install();
+    Fill_Fixture_Table(t.params);
+    t.link.Comm_Online = true;
+    t.link.Device_IP = 0x0100007F;
+  }
+  void TearDown() override { Unload_Comm_DLL(); }
+  QString Image(const QStringList& lines) {
+    const QString path = work.path() + "/image.mcs";
+    Write_All(path, (lines.join("\r\n") + "\r\n").toLatin1());
+    return path;
+  }
+  std::vector<Fake_Comm_Api::Call> Blocks() {
+    std::vector<Fake_Comm_Api::Call> v;
+    for (const auto& c : fake.Calls())
+      if (c.name == "Send_Mem_Array") v.push_back(c);
+    return v;
+  }
+
+  QTemporaryDir work;
+  Fake_Comm_Api& fake = Fake_Comm_Api::Get();
+  Test_Link t;
+  Recording_Sink sink;
+};
+
+TEST_F(Firmware_Job, BlocksGoAsWordsWithTheirNulAndPadding) {
+  fake.Set_Register(19, 31, int32_t(Done));
+  // 11 + 2n characters: n = 0 .. 3 give every remainder of the last word.
+  const QStringList lines{Record(1, 0), Record(2, 1), Record(3, 3), Record(4, 6), End_Record};
+  ASSERT_TRUE(Run_Job(Firmware_Upload_Job(Image(lines)))) << sink.Log().toStdString();
+  const auto blocks = Blocks();
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].command, Cmd_Word_Write);
+  EXPECT_EQ(blocks[0].address, 3u * 256 + 4);
+  const QByteArray text = (lines[0] + lines[1] + lines[2] + lines[3]).toLatin1();  // 13+15+17+19 = 64
+  ASSERT_EQ(blocks[0].count, uint32_t((text.size() + 1 + 3) / 4));
+  QByteArray sent(reinterpret_cast<const char*>(blocks[0].words.data()), int(blocks[0].words.size() * 4));
+  EXPECT_EQ(sent.left(text.size()), text);
+  EXPECT_EQ(sent.mid(text.size()), QByteArray(sent.size() - text.size(), '\0'));
+  EXPECT_TRUE(sink.boxes.empty());
+}
+
+TEST_F(Firmware_Job, ErrorsAndTheirReports) {
+  struct Case {
+    const char* name;
+    QStringList lines;  // empty: no image file at all
+    int32_t status;
+    int32_t library_result;
+    size_t blocks;
+    const char* box;
+    bool latch;
+  } cases[] = {
+      {"no image", {}, int32_t(Done), 0, 0,
+       "Uploading error:\n\n   - File can not be opened or does not exist.", false},
+      {"a line too long for a block", {Record(4, 0), QString(1020, 'A')}, int32_t(Done), 0, 0,
+       "Uploading error:\n\n   - File can not be opened or does not exist.", false},
+      {"the drive refuses the image", {Record(4, 0)}, 0, 0, 1,
+       "Uploading error:\n\n   - Can not rewrite the firmware into the internal FLASH memory.", false},
+      {"a block is not taken", {Record(4, 0)}, int32_t(Done), KRV_Timeout, 1,
+       "Communication error: (0x04)\n\n   - Timeout of receiving answer.", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.Clear_Calls();
+    sink.boxes.clear();
+    sink.texts.clear();
+    t.link.Comm_Error_Latch = false;
+    fake.Set_Register(19, 31, c.status);
+    if (c.library_result) fake.Push_Result(c.library_result);
+    const QString image = c.lines.isEmpty() ? work.path() + "/none.mcs" : Image(c.lines);
+    EXPECT_FALSE(Run_Job(Firmware_Upload_Job(image)));
+    EXPECT_EQ(Blocks().size(), c.blocks);
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].message, QString::fromUtf8(c.box));
+    EXPECT_EQ(t.link.Comm_Error_Latch.load(), c.latch);
+    if (!c.latch) {
+      // The log line: the dash, then the text in red bold without a line feed.
+      ASSERT_GE(sink.texts.size(), 2u);
+      EXPECT_EQ(sink.texts[sink.texts.size() - 2].text, "   - ");
+      EXPECT_EQ(sink.texts.back().colour, Log_Colour::Red);
+      EXPECT_EQ(sink.texts.back().style, TFont_Style::Bold);
+      EXPECT_FALSE(sink.texts.back().text.endsWith('\n'));
+    }
+  }
+}
+
+// ---- End to end --------------------------------------------------------------------------
+
+class Firmware_End_To_End : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(work.isValid());
+    ASSERT_TRUE(library.Opened()) << library.Error().toStdString();
+    Fill_Fixture_Table(t.params);
+    t.link.Comm_Online = true;
+    t.link.Device_IP = Sim_Drive_IP(1);
+    t.settings.Comm_TimeOut = 300;
+    const QString ini = work.path() + "/KRV_Install.ini";
+    Write_All(ini, ("[Firmware]\r\nArchive_Password_1=" + Password_1 + "\r\nArchive_Password_2=" + Password_2 +
+                    "\r\n")
+                       .toUtf8());
+    ASSERT_TRUE(Load_Installation_Config(ini));
+    saved_info = Drive_Info();
+    Drive_Info().Servo_Type = QStringLiteral("KRVD-2-20-A-BLU");
+    Drive_Info().HW_Version = QStringLiteral("0.0.4.7");
+  }
+  void TearDown() override { Drive_Info() = saved_info; }
+
+  // A package whose image carries the KRVD mark and no list.
+  QString Package(const QStringList& lines) {
+    const QString src = work.path() + "/pkg";
+    QDir().mkpath(src);
+    Write_All(src + "/FW_3_21.MCS", (lines.join("\r\n") + "\r\n").toLatin1());
+    const QString package = work.path() + "/Firmware.KRVFW";
+    QFile::remove(package);
+    QProcess p;
+    p.setWorkingDirectory(src);
+    p.start("/usr/bin/7zz", {"a", "-t7z", "-p", "-bd", package, "FW_3_21.MCS"});
+    p.waitForStarted();
+    p.write(Password_1.toUtf8() + "\n");
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0);
+    return package;
+  }
+  static QStringList Image_Lines(int records, bool last_good = true) {
+    QStringList l{":020000040800F2", Text_Record("KRVD -- firmware 3.21", 0)};
+    for (int k = 0; k < records; ++k) l << Record(32, 32 + 32 * k, k, last_good || k + 1 < records);
+    l << ":04000005080001CD21" << End_Record;
+    return l;
+  }
+  TFirmware_Ui Ui(bool right_alt = false) {
+    TFirmware_Ui ui;
+    ui.Run_Job = [this](const T_Job& job) {
+      ++jobs;
+      return Run_Job(job);
+    };
+    ui.Right_Alt_Down = [right_alt] { return right_alt; };
+    return ui;
+  }
+
+  QTemporaryDir work;
+  TReal_Comm_Library library;
+  Test_Link t;
+  Recording_Sink sink;
+  DriveInfo saved_info;
+  int jobs = 0;
+  krv_sim::DriveSim drive{1};
+  krv_sim::Sim_Firmware fw{drive, krv_sim::Sim_Firmware::Options{0, false}};
+  // The control word of axis 1, which a restart writes.
+  const bool control_word = [this] {
+    drive.set_register(17, 0, krv_sim::Register::raw(0));
+    return true;
+  }();
+};
+
+TEST_F(Firmware_End_To_End, TheDriveTakesTheImageThroughTimeOutsAndTheRestartIsOffered) {
+  const QStringList lines = Image_Lines(100);  // about 7 KB: eight blocks
+  drive.add_fault(krv_sim::status_read_timeouts(4));  // the first status read times out
+  sink.answers = {TMsg_Result::No};
+  Update_Firmware_From_Package(Package(lines), Ui());
+  EXPECT_EQ(jobs, 1);
+  EXPECT_EQ(fw.state().stage, krv_sim::Sim_Firmware::Stage::Done) << fw.state().refusal;
+  QStringList data;
+  for (const QString& l : lines)
+    if (l.mid(1, 2) != "00") data << l;
+  std::vector<std::string> expected;
+  for (const QString& l : data) expected.push_back(l.toStdString());
+  EXPECT_EQ(fw.records(), expected);
+  EXPECT_GE(fw.state().blocks.size(), 8u);
+  ASSERT_EQ(sink.boxes.size(), 1u) << sink.boxes[0].message.toStdString();
+  EXPECT_EQ(sink.boxes[0].message,
+            QStringLiteral("Change of firmware will apply after restart of device.\n\nDo you want to restart it?"));
+  EXPECT_EQ(sink.boxes[0].kind, TMsg_Kind::Confirmation);
+  EXPECT_EQ(sink.boxes[0].default_button, TMsg_Result::No);
+  const QString log = sink.Log();
+  EXPECT_TRUE(log.contains("Uploading firmware from the file >>>>> \n")) << log.toStdString();
+  EXPECT_TRUE(log.contains(">>>>> Reading completed <<<<<\n")) << log.toStdString();
+  EXPECT_EQ(Monitoring_Pause_Count(TPause_Kind::Files), 0);
+  EXPECT_TRUE(t.link.Comm_Online);  // not restarted
+}
+
+TEST_F(Firmware_End_To_End, YesRestartsTheDriveWhichClearsTheBits) {
+  sink.answers = {TMsg_Result::Yes};
+  Update_Firmware_From_Package(Package(Image_Lines(3)), Ui());
+  EXPECT_EQ(drive.value(17, 0), std::optional<uint32_t>(uint32_t(krv_drive::Control_Restart)));
+  EXPECT_EQ(drive.value(19, 31).value_or(0) & krv_drive::Status_Firmware_Bits, 0u);
+  EXPECT_EQ(t.host.disconnects, 1);
+}
+
+TEST_F(Firmware_End_To_End, ARefusedImageIsReported) {
+  Update_Firmware_From_Package(Package(Image_Lines(3, false)), Ui());
+  EXPECT_EQ(fw.state().stage, krv_sim::Sim_Firmware::Stage::Refused);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].message,
+            QStringLiteral("Uploading error:\n\n   - Can not rewrite the firmware into the internal FLASH memory."));
+  EXPECT_FALSE(sink.Log().contains("Reading completed"));
+}
+
+TEST_F(Firmware_End_To_End, AnIncompatibleDriveGetsNothingUnlessRightAltOverrides) {
+  Drive_Info().HW_Version = QStringLiteral("0.0.5.0");
+  const QString pkg = Package(Image_Lines(2));
+  Update_Firmware_From_Package(pkg, Ui(false));
+  EXPECT_EQ(jobs, 0);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].message, QStringLiteral("The selected firmware is not intended for the connected device."));
+  EXPECT_EQ(fw.state().stage, krv_sim::Sim_Firmware::Stage::Idle);
+
+  // Right Alt held: the question; No ends it.
+  sink.boxes.clear();
+  sink.answers = {TMsg_Result::OK, TMsg_Result::No};
+  Update_Firmware_From_Package(pkg, Ui(true));
+  EXPECT_EQ(jobs, 0);
+  ASSERT_EQ(sink.boxes.size(), 2u);
+  EXPECT_EQ(sink.boxes[1].message, QStringLiteral("Are you sure, that you want to upload firmware to the device?"));
+  EXPECT_EQ(sink.boxes[1].kind, TMsg_Kind::Error);
+  EXPECT_EQ(sink.boxes[1].default_button, TMsg_Result::No);
+
+  // Yes uploads, and the override is logged with the package and the drive.
+  sink.answers = {TMsg_Result::OK, TMsg_Result::Yes, TMsg_Result::No};
+  Update_Firmware_From_Package(pkg, Ui(true));
+  EXPECT_EQ(jobs, 1);
+  EXPECT_EQ(fw.state().stage, krv_sim::Sim_Firmware::Stage::Done);
+  const QString log = sink.Log();
+  EXPECT_TRUE(log.contains("overridden")) << log.toStdString();
+  EXPECT_TRUE(log.contains("Firmware.KRVFW"));
+  EXPECT_TRUE(log.contains("KRVD-2-20-A-BLU"));
+}
+
+}  // namespace
