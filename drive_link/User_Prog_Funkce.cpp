@@ -1,9 +1,17 @@
 #include "User_Prog_Funkce.h"
 
+#include <QTime>
+
 #include "Buff_Funkce.h"
 #include "Comm_Funkce.h"
+#include "Def_Comm.h"
+#include "Fixni_Monitor.h"
 #include "Funkce_Jazyku.h"
+#include "INI_Parametry.h"
+#include "KRL_Comm_Int_Func.h"
+#include "Link_Context.h"
 #include "Pom_Funkce.h"
+#include "User_Prog_ODS_Funkce.h"
 
 namespace {
 
@@ -90,4 +98,22 @@ bool User_Prog_Command(int32_t value) {
   if (Send_RW_Items(&item, 1)) return true;
   Show_Message_Dialog(Lang_Text(2, 73), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
   return false;
+}
+
+bool Read_User_Prog_Message_Block(int first, int count, uint8_t* buffer) {
+  const T_Link_Context& c = Link_Context();
+  if (c.link->Comm_Offline) return true;
+  return Comm_Api().Read_Mess_Array(static_cast<uint32_t>(first), buffer, static_cast<uint32_t>(count),
+                                    c.link->Device_IP,
+                                    static_cast<uint32_t>(c.settings->Comm_TimeOut_Used())) == 0;
+}
+
+int Read_User_Prog_Messages(TUser_Prog_Message_Reader& reader, TODS_Message_Model& model) {
+  const T_Link_Context& c = Link_Context();
+  const std::vector<T_ODS_Message_Radek> added =
+      reader.Tick(c.link->Comm_Online, c.fix->Fix_Param_Valid(Fix_User_Prog_Msg_Counter),
+                  c.fix->Get_Fix_Param_Value(Fix_User_Prog_Msg_Counter), Read_User_Prog_Message_Block,
+                  Message_System_Time(QTime::currentTime()));
+  model.Add(added);
+  return static_cast<int>(added.size());
 }

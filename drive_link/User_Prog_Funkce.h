@@ -9,6 +9,9 @@
 #include <QString>
 #include <cstdint>
 
+class TUser_Prog_Message_Reader;
+class TODS_Message_Model;
+
 // Fixed registers of the page.
 constexpr int Fix_User_Prog_Flags = 74;       // (24, 1)
 constexpr int Fix_User_Prog_Error = 75;       // (24, 2)
@@ -74,3 +77,12 @@ bool User_Prog_Command(int32_t value);
 inline bool User_Prog_Start() { return User_Prog_Command(User_Prog_Cmd_Start); }
 inline bool User_Prog_Pause() { return User_Prog_Command(User_Prog_Cmd_Pause); }
 inline bool User_Prog_Restart() { return User_Prog_Command(User_Prog_Cmd_Restart); }
+
+// The page's tick of the debug messages: reads the blocks written since the
+// last tick (User_Prog_ODS_Funkce) with the link's state, fixed register 76
+// and Read_Mess_Array to Device_IP with the time-out setting, and appends them
+// to the list. Returns how many were added.
+int Read_User_Prog_Messages(TUser_Prog_Message_Reader& reader, TODS_Message_Model& model);
+// One request of 1 to 4 blocks; true when the library returned 0 (offline
+// true without a request).
+bool Read_User_Prog_Message_Block(int first, int count, uint8_t* buffer);

@@ -112,6 +112,7 @@ class Sim_User_Program::Impl final : public Sim_Function {
 
   void check_upload(Sim_Access& d) {
     ++checks;
+    flash_done = false;  // the flash holds an older program now
     const std::vector<uint8_t> header = d.plc(0, Header_Bytes);
     const uint32_t size = le32(header, 4);
     const bool fits = size <= User_Prog_Memory_Bytes;

@@ -8,8 +8,8 @@
 //      5 program loaded
 //   2  error code: -15 the upload's check failed, 1 the program's main ended
 //   4  flash command: 1 starts copying the program into flash (bit 4 of the
-//      flag word comes `flash_ms` later; never with flash_never); 0 ends the
-//      command and changes nothing
+//      flag word comes `flash_ms` later; never with flash_never; the next
+//      upload clears it); 0 ends the command and changes nothing
 //   5  message counter (the ring's blocks written, modulo 256)
 //   (0, 17) autostart
 //
