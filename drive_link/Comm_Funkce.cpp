@@ -132,6 +132,15 @@ bool Send_RW_Items(T_RW_Item* items, int count) {
   return All_Status_OK(items, count);
 }
 
+bool Send_RW_Items_Context(T_RW_Item* items, int count, int32_t context, bool store) {
+  if (Latched()) return false;
+  if (count <= 0) return true;
+  TMonitoring_Pause pause;
+  if (!Send_UI_Items(items, count, context)) return false;
+  if (store) Store_RW_Items_Results(items, count);
+  return true;
+}
+
 bool Read_Mem_Array(uint32_t* data, uint32_t word_address, uint32_t word_count) {
   if (Latched()) return false;
   TMonitoring_Pause pause;

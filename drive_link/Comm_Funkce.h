@@ -40,6 +40,12 @@ bool Write_Param_Value_64(int index, int axis, int32_t low, int32_t high);
 bool Read_Param_Value_64(int index, int axis);
 // The caller's items (context 0x82); count 0: true.
 bool Send_RW_Items(T_RW_Item* items, int count);
+// The caller's items, reported with the caller's own context (the writes of
+// a parameter-value file: 0x10); the answers are stored into the tables only
+// when store is set. True when the library took the request (offline: every
+// item counts as answered with status 0); the statuses are left in the items.
+// False while the latch is set, and after a library error (reported).
+bool Send_RW_Items_Context(T_RW_Item* items, int count, int32_t context, bool store);
 // Word memory into `data` (context 0x83).
 bool Read_Mem_Array(uint32_t* data, uint32_t word_address, uint32_t word_count);
 // Values, defaults, minimums and maximums of every parameter the drive has
