@@ -34,6 +34,7 @@
 #include "Installation_Config.h"
 #include "KRL_Comm_Int_Func.h"
 #include "Main_Window_Sizing.h"
+#include "Load_Save_Funkce.h"
 #include "Manual_Motion_Panel.h"
 #include "Monitor_Func.h"
 #include "Monitor_Page.h"
@@ -45,6 +46,8 @@
 #include "Buff_Funkce.h"
 #include "Comm_Funkce.h"
 #include "Def_Comm.h"
+#include "Param_File_Dialogs.h"
+#include "Param_File_Forms.h"
 #include "Param_Grid_Editing.h"
 #include "Param_Link.h"
 #include "Param_Grid_Page.h"
@@ -160,6 +163,13 @@ TProgram::TProgram() {
   Link_Context().host = Connection.get();
   Wire_Connection_Page();
   Wire_Drive_Services();
+  // Saving and loading parameter-value files: the parameter page's tool buttons.
+  Param_File_Dialogs =
+      std::make_unique<TParam_File_Dialogs>(Form1, Form_Select_Axis, Form_Load_Error_Info, Form_Progress_Okno);
+  QObject::connect(Form1->ToolButton_Save_Param, &QToolButton::clicked, Form1,
+                   [this] { Save_Params_To_File(*Param_File_Dialogs); });
+  QObject::connect(Form1->ToolButton_Load_Param, &QToolButton::clicked, Form1,
+                   [this] { Load_Params_From_File(*Param_File_Dialogs); });
   // Editing, the monitor panel and the register picker.
   Bind_Param_Link();
   Form1->Param_Editing->Set_Bubble(Form_BubbleInfo);
@@ -178,6 +188,7 @@ TProgram::~TProgram() {
   Form_Destroy();
   if (Link_Context().host == Connection.get()) Link_Context().host = &Default_Link_Host();
   Param_Link() = T_Param_Link{};
+  Param_File_Dialogs.reset();
   Connection.reset();
   Connection_View.reset();
   Bus_Scan.reset();

@@ -21,6 +21,7 @@ class TBus_Scan;
 class TMain_Connection_View;
 class T_Connection;
 class TOsc_Page;
+class TParam_File_Dialogs;
 
 // Exit status of a start-up that failed.
 enum TStart_Up_Exit : int {
@@ -80,6 +81,8 @@ class TProgram {
   std::unique_ptr<T_Connection> Connection;
   // The oscilloscope page's view of recording control and its chart.
   TOsc_Page* Osc_Page = nullptr;
+  // The windows of saving and loading parameter-value files.
+  std::unique_ptr<TParam_File_Dialogs> Param_File_Dialogs;
 
  private:
   bool Start_Comm_Library();

@@ -74,10 +74,6 @@ void TCatalogue_Form::Build_Catalogue_Controls() {
   grid->setRowStretch(row, 1);
 }
 
-TForm_Select_Axis::TForm_Select_Axis(QWidget* parent) : TCatalogue_Form(QStringLiteral("TForm_Select_Axis"), parent) {
-  Build_Catalogue_Controls();
-}
-
 TForm_Osc_Line_Point::TForm_Osc_Line_Point(QWidget* parent)
     : TCatalogue_Form(QStringLiteral("TForm_Osc_Line_Point"), parent) {
   Build_Catalogue_Controls();
@@ -86,11 +82,6 @@ TForm_Osc_Line_Point::TForm_Osc_Line_Point(QWidget* parent)
 TForm_Externi_Osc::TForm_Externi_Osc(QWidget* parent)
     : TCatalogue_Form(QStringLiteral("TForm_Externi_Osc"), parent, Qt::Window) {
   resize(1000, 700);
-}
-
-TForm_Load_Error_Info::TForm_Load_Error_Info(QWidget* parent)
-    : TCatalogue_Form(QStringLiteral("TForm_Load_Error_Info"), parent) {
-  Build_Catalogue_Controls();
 }
 
 // ---- External user-program window --------------------------------------------

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "BubbleInfo.h"
+#include "Param_File_Forms.h"
 
 class TText_Binder_Registration;
 class TForm1;
@@ -34,11 +35,7 @@ class TCatalogue_Form : public QDialog {
 
 // TForm_Vyber_Registru: see Vyber_Registru.h (parameters).
 
-class TForm_Select_Axis : public TCatalogue_Form {
-  Q_OBJECT
- public:
-  explicit TForm_Select_Axis(QWidget* parent);
-};
+// TForm_Select_Axis, TForm_Load_Error_Info: see Param_File_Forms.h.
 
 class TForm_Osc_Line_Point : public TCatalogue_Form {
   Q_OBJECT
@@ -50,12 +47,6 @@ class TForm_Externi_Osc : public TCatalogue_Form {
   Q_OBJECT
  public:
   explicit TForm_Externi_Osc(QWidget* parent);
-};
-
-class TForm_Load_Error_Info : public TCatalogue_Form {
-  Q_OBJECT
- public:
-  explicit TForm_Load_Error_Info(QWidget* parent);
 };
 
 // TForm_BubbleInfo: see BubbleInfo.h.
