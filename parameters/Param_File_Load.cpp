@@ -192,7 +192,7 @@ bool Select_And_Check_Load_Rows(const T_Param_Table& table, T_Pole_Load_Param& r
     int32_t high = 0;
     if (Is_64Bit_Type(type) || Is_Second_Row_Type(type)) {
       const int partner = index.Partner(r, Is_64Bit_Type(type));
-      if (partner < 0 || rows[static_cast<size_t>(partner)].Kod_Chyby != Param_File_OK) {
+      if (partner < 0 || rows[static_cast<size_t>(partner)].Index_Param < 0) {
         fail(k, Param_File_Out_Of_Range);
         continue;
       }
