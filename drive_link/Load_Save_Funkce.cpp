@@ -144,7 +144,8 @@ void Load_Params_From_File(T_Param_File_UI& ui, T_Param_File_Job_Data& data) {
     files.Release();
   };
 
-  ui.Run_Job(Load_Param_File_Job(data));  // a failed read has shown its error and left no rows
+  // A file that could not be read has shown its error; nothing is left to load.
+  if (!ui.Run_Job(Load_Param_File_Job(data))) return end();
   T_Pole_Load_Param& rows = data.Load_Table;
   for (const T_Def_Load_Param& r : rows)
     if (r.Kod_Chyby == Param_File_Bad_Key || r.Kod_Chyby == Param_File_Bad_Value) {
