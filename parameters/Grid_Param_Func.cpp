@@ -101,6 +101,9 @@ T_Grid_Commit T_Grid_Param_Edit::Commit_Edit(const QString& text) {
       low = static_cast<int32_t>(typed);
     }
     high = 0;
+  } else if (type == Unit_Type_Code::Enum) {
+    // A number typed for a value list shows as the list shows it.
+    normalised = Get_ComboBox_List_Text(table_, p.Index_Do_Pom_Pole, low);
   }
   const bool two_rows = Is_64Bit_Type(type);
   refused.Result = T_Grid_Commit::Refused;
