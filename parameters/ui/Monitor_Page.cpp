@@ -143,8 +143,10 @@ TFix_Monitor_Block::TFix_Monitor_Block(int axis, QWidget* parent) : QWidget(pare
   for (const TLine& l : lines) {
     const QString base = QString::fromLatin1(l.caption);
     g->addWidget(Make_Label(this, base + a, Designed_A0(base)), row, 0);
-    *l.value = Make_Label(this, l.value_name + a, QStringLiteral("-"), l.value == &Label_Monitor_Mode ? Qt::AlignLeft : right);
-    g->addWidget(*l.value, row, 1);
+    // The mode's name takes the unit column too.
+    const bool mode = l.value == &Label_Monitor_Mode;
+    *l.value = Make_Label(this, l.value_name + a, QStringLiteral("-"), right);
+    g->addWidget(*l.value, row, 1, 1, mode ? 2 : 1);
     ++row;
   }
   g->addWidget(Make_Label(this, QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka") + a,
@@ -166,6 +168,7 @@ TFix_Monitor_Block::TFix_Monitor_Block(int axis, QWidget* parent) : QWidget(pare
   }
   io->addStretch(1);
   Label_Fix_Monitor_AI1 = Make_Label(this, QStringLiteral("Label_Fix_Monitor_AI1") + a, QStringLiteral("-"), right);
+  Label_Fix_Monitor_AI1->setMinimumWidth(70);
   io->addWidget(Label_Fix_Monitor_AI1);
   g->addLayout(io, row, 0, 1, 3);
   g->setColumnStretch(1, 1);

@@ -300,7 +300,9 @@ bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
       if (key == Qt::Key_Left || key == Qt::Key_Right) return true;
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(combo_, true);
-    } else if (t == QEvent::FocusOut && !closing_ && Leaves_Editor(static_cast<QFocusEvent*>(event))) {
+    } else if (t == QEvent::FocusOut && !closing_ && !combo_->view()->isVisible() &&
+               Leaves_Editor(static_cast<QFocusEvent*>(event))) {
+      // (The focus going to the combo's own drop-down list does not leave it.)
       Set_Editor_Colour(combo_, false);
       if (combo_->isVisible()) {
         closing_ = true;

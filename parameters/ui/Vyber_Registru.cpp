@@ -51,6 +51,8 @@ TForm_Vyber_Registru::TForm_Vyber_Registru(QWidget* parent, T_Param_Table* table
       picker_(table_) {
   setObjectName(kWindow);
   setWindowTitle(Designed(QString()));
+  // A window of its own takes the main window's font.
+  if (parent) setFont(parent->font());
   setFixedSize(Picker_Width, Picker_Height);
 
   auto* h = new QHBoxLayout(this);

@@ -1,0 +1,334 @@
+// Parameters at work, end to end: the real program against two simulated
+// drives. A value edited in the grid reaches the drive; a refusal shows "?"
+// in red with the editor kept and Esc reads the value again; the value list
+// writes its choice; the context menu adds a parameter to a monitor grid
+// (whose value then follows the drive) and to the oscilloscope; the
+// register picker inserts until the grid is full, with one message; grids
+// kept across a reconnect are polled again; the status panels follow the
+// drive's status registers and the error bubble lists the drive's errors.
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "Buff_Funkce.h"
+#include "Def_Params.h"
+#include "Fixni_Monitor.h"
+#include "Live_Program.h"
+#include "Monitor_Func.h"
+#include "Monitor_Grid.h"
+#include "Monitor_Page.h"
+#include "Monitoring_Funkce.h"
+#include "Osc_Channel_Func.h"
+#include "Param_ComboBox_Func.h"
+#include "Param_Func.h"
+#include "Param_Grid.h"
+#include "Param_Grid_Editing.h"
+#include "Qt_Test_Sanitizers.h"
+#include "Sim_Faults.h"
+#include "Sim_Status_Registers.h"
+#include "Vcl_Controls.h"
+#include "Vyber_Registru.h"
+
+using namespace krv_sim;
+
+namespace {
+
+// A writable, per-axis parameter of the type that the drive has on both
+// axes, not read in every cycle, whose limits leave room for two values.
+int Find_Param(int type) {
+  const T_Param_Table& t = Param_Table();
+  for (int r = 0; r < t.Count(); ++r) {
+    const T_Def_Param& p = t.T_Pole_Param[r];
+    if (p.Unit_Type != type || p.RW_Type != 1 || p.Device_RO_Type || p.Combine || p.Monitoring_Type) continue;
+    if (!Param_Value_Valid(t, r, 0) || !Param_Value_Valid(t, r, 1)) continue;
+    if (int64_t(p.Range_Max) - int64_t(p.Range_Min) < 4) continue;
+    if (type == Unit_Type_Code::Enum && t.T_Pole_ComboBoxu[p.Index_Do_Pom_Pole].Prvky.size() < 2) continue;
+    return r;
+  }
+  return -1;
+}
+
+// A value inside the limits other than the current one.
+int32_t Other_Value(int row, int axis) {
+  const T_Def_Param& p = Param_Table().T_Pole_Param[row];
+  const int32_t now = Param_Table().Value(row, axis);
+  return now == p.Range_Min + 1 ? p.Range_Min + 2 : p.Range_Min + 1;
+}
+
+}  // namespace
+
+class tst_Param_Editing : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    live_ = std::make_unique<TLive_Program>();
+    QVERIFY(live_->Start());
+    Monitor_Lists().A1.Clear();
+    Monitor_Lists().A2.Clear();
+    QVERIFY2(live_->Connect(1), qPrintable(live_->boxes.Texts().join(QLatin1Char('\n'))));
+    QCOMPARE(F().PageControlEx_Hl->currentWidget(), static_cast<QWidget*>(F().TabSheet_Hl_Parametry));
+    // The progress window of the connect was the active one.
+    QApplication::setActiveWindow(&F());
+    QVERIFY(QTest::qWaitForWindowActive(&F()));
+  }
+  void cleanup() { live_.reset(); }
+
+  // Two clicks open the edit box; Enter writes; a refusal keeps the editor
+  // with "?" in red; Esc reads again.
+  void Edit_A_Value_In_The_Grid() {
+    const int p = Find_Param(Unit_Type_Code::Int32);
+    QVERIFY(p >= 0);
+    const T_Param_Axis& a = Param_Table().T_Pole_Param[p].Axis_Param[1];
+    const int row = Model().Row_Of_Param(p);
+    QVERIFY(row >= 0);
+    QLineEdit* edit = Editing().Edit();
+    // The first click selects, the second opens.
+    Click_Cell(row, 2);
+    QVERIFY(!edit->isVisible());
+    Click_Cell(row, 2);
+    QVERIFY(edit->isVisible());
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(edit->palette().color(QPalette::Base), QColor(Qt::yellow));
+    QCOMPARE(edit->text(), Model().Cell_Text(row, 2));
+    const int32_t v = Other_Value(p, 1);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::number(v));
+    Save_Screenshot(&F(), QStringLiteral("param_grid_editor_open_1366x768"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(!edit->isVisible());
+    QCOMPARE(int32_t(live_->Drive(1).value(a.Adr_Group, a.Adr_Item).value_or(0)), v);
+    QCOMPARE(Model().Cell_Text(row, 2), Value_To_Str_Grouped(v, 0, 0));
+    QVERIFY(live_->boxes.boxes.empty());
+
+    // Out of range: the message, nothing sent, the editor stays.
+    live_->Drive(1).clear_write_log();
+    Click_Cell(row, 2);
+    QVERIFY(edit->isVisible());
+    edit->setText(QString::number(int64_t(Param_Table().T_Pole_Param[p].Range_Max) + 1));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(live_->boxes.boxes.size(), size_t(1));
+    QVERIFY(live_->boxes.boxes[0].text.contains(QStringLiteral(" is over range (")));
+    QVERIFY(edit->isVisible());
+    QVERIFY(live_->Drive(1).write_log().empty());
+
+    // The drive refuses: "?" in red, the editor kept, no message.
+    const int fault = live_->Drive(1).add_fault(status_on(a.Adr_Group, a.Adr_Item, St_Write_Refused, Cmd_Write));
+    edit->setText(QString::number(v + 1));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(edit->isVisible());
+    QCOMPARE(live_->boxes.boxes.size(), size_t(1));
+    QCOMPARE(Model().Cell_Text(row, 2), QStringLiteral("?"));
+    QCOMPARE(Param_Cell_Look(Param_Table(), p, 1), TParam_Cell_Look::Invalid);
+    QCOMPARE(int32_t(live_->Drive(1).value(a.Adr_Group, a.Adr_Item).value_or(0)), v);
+    QVERIFY(Link_State().Comm_Online);
+    Save_Screenshot(&F(), QStringLiteral("param_grid_refused_1366x768"));
+    live_->Drive(1).remove_fault(fault);
+    // Esc closes the editor and reads the value again.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QVERIFY(!edit->isVisible());
+    QVERIFY(Param_Value_Valid(Param_Table(), p, 1));
+    QCOMPARE(Param_Table().Value(p, 1), v);
+  }
+
+  // A value list opens as a drop-down; a choice is written.
+  void Choose_From_A_Value_List() {
+    const int p = Find_Param(Unit_Type_Code::Enum);
+    QVERIFY(p >= 0);
+    const T_Def_Param& d = Param_Table().T_Pole_Param[p];
+    const int row = Model().Row_Of_Param(p);
+    // A double click: its first click selects the cell, the second opens.
+    QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Cell_Center(row, 1));
+    QComboBox* combo = Editing().Combo();
+    QVERIFY(combo->isVisible());
+    QVERIFY(!Editing().Edit()->isVisible());
+    const auto& entries = Param_Table().T_Pole_ComboBoxu[d.Index_Do_Pom_Pole].Prvky;
+    QCOMPARE(combo->count(), int(entries.size()));
+    const int choice = combo->currentIndex() == 1 ? 0 : 1;
+    combo->hidePopup();
+    combo->setCurrentIndex(choice);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QVERIFY(!combo->isVisible());
+    const T_Param_Axis& a = d.Axis_Param[0];
+    QCOMPARE(int32_t(live_->Drive(1).value(a.Adr_Group, a.Adr_Item).value_or(-1)), entries[choice].Value);
+    QCOMPARE(Model().Cell_Text(row, 1), Get_ComboBox_List_Text(Param_Table(), d.Index_Do_Pom_Pole, entries[choice].Value));
+  }
+
+  // The context menu adds the parameter to the monitor grid of the column's
+  // axis, whose value then follows the drive, and to the oscilloscope.
+  void Context_Menu_Adds_To_Monitor_And_Oscilloscope() {
+    const int p = Find_Param(Unit_Type_Code::Int32);
+    const int row = Model().Row_Of_Param(p);
+    QMenu* menu = F().PopupMenu_Parametry;
+    // The name column shows the bubble, no menu.
+    Context_Click(row, 0);
+    QVERIFY(!menu->isVisible());
+    QVERIFY(live_->program->Form_BubbleInfo->isVisible());
+    QVERIFY(live_->program->Form_BubbleInfo->Label_Info_Text->text().contains(Param_Table().T_Pole_Param[p].Name));
+    live_->program->Form_BubbleInfo->Hide_Info();
+    // A value cell opens the menu with the grid's items only.
+    Context_Click(row, 2);
+    QVERIFY(menu->isVisible());
+    QVERIFY(Action("MenuItem_Param_Add_Monitoring")->isVisible());
+    QVERIFY(!Action("MenuItem_Monitor_Add_Osc_Channel")->isVisible());
+    Action("MenuItem_Param_Add_Monitoring")->trigger();
+    menu->hide();
+    TMonitor_Grid* grid_2 = F().StringGrid_Monitor_A2;
+    QCOMPARE(grid_2->model()->rowCount(), 1);
+    QCOMPARE(F().StringGrid_Monitor_A1->model()->rowCount(), 0);
+    QCOMPARE(Monitor_User_Count(), 1);
+    // The drive's value changes: the monitor grid shows it.
+    const T_Param_Axis& a = Param_Table().T_Pole_Param[p].Axis_Param[1];
+    const int32_t v = Other_Value(p, 1);
+    live_->Drive(1).set_value(a.Adr_Group, a.Adr_Item, uint32_t(v));
+    QVERIFY(Serve_Events_Until([&] { return grid_2->List().Cell(1, 1) == Value_To_Str_Grouped(v, 0, 0); }));
+    // Osc.Channel.
+    const int channels = Osc_Channels().Count();
+    Context_Click(row, 2);
+    Action("MenuItem_Param_Add_Osc_Channel")->trigger();
+    menu->hide();
+    QCOMPARE(Osc_Channels().Count(), channels + 1);
+    // The monitor grid's own menu offers the oscilloscope items.
+    QContextMenuEvent e(QContextMenuEvent::Mouse, grid_2->visualRect(grid_2->model()->index(0, 1)).center());
+    QApplication::sendEvent(grid_2->viewport(), &e);
+    QVERIFY(menu->isVisible());
+    QVERIFY(Action("MenuItem_Monitor_Add_Osc_Trigger")->isVisible());
+    QVERIFY(!Action("MenuItem_Param_Add_Monitoring")->isVisible());
+    menu->hide();
+  }
+
+  // The picker inserts the selected parameters until the grid is full: one
+  // message, thirty rows; grids kept across a reconnect are polled again.
+  void Picker_Fills_A_Grid_And_Reconnect_Polls_It() {
+    TForm_Vyber_Registru* picker = live_->program->Form_Vyber_Registru;
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+      QVERIFY(picker->isVisible());
+      picker->Edit_Name_Mask->setFocus();
+      QTest::keyClicks(picker->Edit_Name_Mask, QStringLiteral("current"));
+      QVERIFY(picker->ListView_Parametry->topLevelItemCount() > 0);
+      QVERIFY(picker->ListView_Parametry->topLevelItemCount() < 40);
+      for (int i = 1; i < 4; ++i) picker->ListView_Parametry->topLevelItem(i)->setSelected(true);
+      Save_Screenshot(picker, QStringLiteral("register_picker"));
+      picker->Edit_Name_Mask->clear();
+      QTest::keyClick(picker->Edit_Name_Mask, Qt::Key_Backspace);
+      QVERIFY(picker->ListView_Parametry->topLevelItemCount() > 40);
+      picker->ListView_Parametry->selectAll();
+      picker->BitBtn_Vlozeni_Param_Osa_1->click();
+      driven = true;
+      picker->close();
+    });
+    F().findChild<QToolButton*>(QStringLiteral("ToolButton_Add_Param_A1"))->click();
+    QVERIFY(driven);
+    QCOMPARE(Monitor_Lists().A1.Count(), 30);
+    QCOMPARE(live_->boxes.Texts(),
+             QStringList{QStringLiteral("Additional parameter Can not be inserted into monitoring table.")});
+    const int items = int(Monitor_Read_Items(Monitor_Lists()).size());
+    QVERIFY(items > 0);
+    QCOMPARE(Monitor_User_Count(), items);
+    // Reconnect: the grids stay, job 1 builds their reads again.
+    QVERIFY(live_->Disconnect());
+    QCOMPARE(Monitor_User_Count(), 0);
+    QVERIFY(live_->Connect(1));
+    QCOMPARE(Monitor_Lists().A1.Count(), 30);
+    QCOMPARE(Monitor_User_Count(), items);
+  }
+
+  // The status panels follow the drive's status registers; the error panel
+  // opens the error bubble.
+  void Status_Panels_Follow_The_Drive() {
+    DriveSim& d = live_->Drive(1);
+    // Some rows to watch.
+    for (int axis = 0; axis < 2; ++axis)
+      for (int k = 0, r = 0; k < 6 && r < Param_Table().Count(); ++r)
+        if (!Is_Second_Row_Type(Param_Table().T_Pole_Param[r].Unit_Type) && r % 7 == axis) {
+          Add_Monitor_Param(r, axis);
+          ++k;
+        }
+    set_hw_enable(d, true);
+    set_sw_enable(d, 0, true);
+    set_operating_mode(d, 0, 7);
+    set_position(d, 0, (int64_t(5) << 32) + 7);
+    set_speed(d, 0, 1500);
+    set_current(d, 0, -250);
+    set_digital_inputs(d, 0, 0x5);
+    set_digital_outputs(d, 0, 0x2);
+    set_analog_input(d, 0, 123456);
+    std::array<uint32_t, 8> details{};
+    set_error_detail(details, 1, 3);
+    set_errors(d, 1, 0x22, details);
+    set_operating_mode(d, 1, 4);
+    TFix_Monitor_Block* b0 = Page().Block(0);
+    TFix_Monitor_Block* b1 = Page().Block(1);
+    QVERIFY(Serve_Events_Until([&] { return b0->Label_Monitor_Mode->text() == QStringLiteral("7: Position - Profile Generator"); }));
+    QVERIFY(Serve_Events_Until([&] { return b1->Panel_Fix_Monitor_Status->Caption() == QStringLiteral("Error - bit1"); }));
+    QCOMPARE(b1->Label_Monitor_Mode->text(), QStringLiteral("4: ---"));
+    QVERIFY(b1->Image_Fix_Monitor_Status->isVisible());
+    QCOMPARE(b0->Panel_Fix_Monitor_Status->Caption(), QStringLiteral("Ready - Enabled"));
+    QVERIFY(!b0->Image_Fix_Monitor_Status->isVisible());
+    QCOMPARE(b0->Label_Fix_Monitor_Poloha->text(), QStringLiteral("21 474 836 487"));
+    QCOMPARE(b0->Label_Fix_Monitor_Rychlost->text(), QStringLiteral("1 500"));
+    QCOMPARE(b0->Label_Fix_Monitor_Proud->text(), QStringLiteral("-250"));
+    QCOMPARE(b0->Label_Fix_Monitor_AI1->text(), QStringLiteral("1 234.56"));
+    QCOMPARE(b0->Label_Fix_Monitor_DI[0]->property("Tag").toInt(), 1);
+    QCOMPARE(b0->Label_Fix_Monitor_DI[1]->property("Tag").toInt(), -1);
+    QCOMPARE(b0->Label_Fix_Monitor_DO[1]->property("Tag").toInt(), 1);
+    auto* fault_1 = F().findChild<TPanel*>(QStringLiteral("Panel_Status_Fault_A1"));
+    auto* fault_0 = F().findChild<TPanel*>(QStringLiteral("Panel_Status_Fault_A0"));
+    QCOMPARE(fault_1->Caption(), QStringLiteral("Fault"));
+    QCOMPARE(fault_0->Caption(), QStringLiteral("No fault"));
+    QCOMPARE(F().findChild<TPanel*>(QStringLiteral("Panel_Status_SW_Enable_A0"))->property("Tag").toInt(), 1);
+    QCOMPARE(F().findChild<TPanel*>(QStringLiteral("Panel_Status_SW_Enable_A1"))->property("Tag").toInt(), 2);
+    QCOMPARE(F().findChild<TPanel*>(QStringLiteral("Panel_Status_HW_Enable"))->property("Tag").toInt(), 1);
+    // The error bubble on a left click.
+    QTest::mouseClick(b1->Panel_Fix_Monitor_Status, Qt::LeftButton, {}, QPoint(40, 8));
+    TForm_BubbleInfo* bubble = live_->program->Form_BubbleInfo;
+    QVERIFY(bubble->isVisible());
+    QCOMPARE(bubble->Label_Info_Text->text(),
+             QStringLiteral("Error - bit1\n   - bit01- extbit03\nError - bit5"));
+    Save_Screenshot(&F(), QStringLiteral("monitor_grids_status_panels_connected_1366x768"));
+    Save_Screenshot(bubble, QStringLiteral("monitor_error_bubble"));
+    bubble->Hide_Info();
+    // The monitored values are those of the drive.
+    QVERIFY(Serve_Events_Until([&] {
+      for (int axis = 0; axis < 2; ++axis) {
+        const T_Monitor_List& l = Monitor_Lists().List(axis);
+        for (int r = 1; r <= l.Count(); ++r)
+          if (l.Cell(r, 1) != Param_Value_Text(Param_Table(), l.Param(r), axis)) return false;
+      }
+      return true;
+    }));
+  }
+
+ private:
+  TForm1& F() const { return live_->F(); }
+  TParam_Grid* Grid() const { return F().StringGrid_Param_Hl; }
+  TParam_Grid_Model& Model() const { return *Grid()->Model(); }
+  TParam_Grid_Editing& Editing() const { return *F().Param_Editing; }
+  TMonitor_Page& Page() const { return *F().Monitor_Page; }
+  QAction* Action(const char* name) const { return F().PopupMenu_Parametry->findChild<QAction*>(QString::fromLatin1(name)); }
+
+  QPoint Cell_Center(int row, int column) {
+    const QModelIndex index = Model().index(row, column);
+    Grid()->scrollTo(index);
+    return Grid()->visualRect(index).center();
+  }
+  void Click_Cell(int row, int column) {
+    QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, Cell_Center(row, column));
+  }
+  void Context_Click(int row, int column) {
+    QContextMenuEvent e(QContextMenuEvent::Mouse, Cell_Center(row, column));
+    QApplication::sendEvent(Grid()->viewport(), &e);
+  }
+
+  std::unique_ptr<TLive_Program> live_;
+};
+
+QTEST_MAIN(tst_Param_Editing)
+#include "tst_param_editing.moc"
