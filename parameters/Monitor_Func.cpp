@@ -289,21 +289,3 @@ T_Error_Bubble Axis_Error_Bubble(const T_Pole_Fix_Param& fix, int axis) {
   }
   return b;
 }
-
-// ---- Control word ---------------------------------------------------------------
-
-int32_t Control_Word_Value(int32_t current, TControl_Command command) {
-  const uint32_t c = static_cast<uint32_t>(current);
-  switch (command) {
-    case TControl_Command::Disable: return static_cast<int32_t>(c & ~0x3u);
-    case TControl_Command::Enable: return static_cast<int32_t>((c & ~0x3u) | 0x1u);
-    case TControl_Command::Reset_Pressed: return static_cast<int32_t>(c | 0x8u);
-    case TControl_Command::Reset_Released: return static_cast<int32_t>(c & ~0x8u);
-  }
-  return current;
-}
-
-bool Write_Control_Word(const T_Pole_Fix_Param& fix, int axis, TControl_Command command) {
-  const int n = Fix_Index::Control_Word + (axis == 1 ? 1 : 0);
-  return Link_Write(n, -1, Control_Word_Value(fix.Get_Fix_Param_Value(n), command));
-}

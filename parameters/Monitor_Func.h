@@ -216,15 +216,3 @@ struct T_Error_Bubble {
   uint32_t Border_Colour = 0;
 };
 T_Error_Bubble Axis_Error_Bubble(const T_Pole_Fix_Param& fix, int axis);
-
-// ---- Control word ---------------------------------------------------------------
-
-// The buttons of the status displays that write an axis's control word
-// (fixed register 31 / 32): disable (bits 0 and 1 cleared), enable (bits 0
-// and 1 cleared, then bit 0 set), and the error reset, whose bit 3 is set
-// while the button is pressed and cleared when it is released.
-enum class TControl_Command { Disable, Enable, Reset_Pressed, Reset_Released };
-int32_t Control_Word_Value(int32_t current, TControl_Command command);
-// Writes the new control word of the axis through Param_Link (a fixed
-// register: axis -1). False when the write failed.
-bool Write_Control_Word(const T_Pole_Fix_Param& fix, int axis, TControl_Command command);

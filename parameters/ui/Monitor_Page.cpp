@@ -210,17 +210,6 @@ TMonitor_Page::TMonitor_Page(T_Monitor_Lists& lists, std::array<TMonitor_Grid*, 
             [this, axis](const QPoint& pos) { Show_Error_Bubble(axis, pos); });
   }
   if (popup_) connect(popup_, &QMenu::triggered, this, &TMonitor_Page::Menu_Triggered);
-  // The buttons that write the control words: the error reset of each
-  // block (its bit held while pressed), enable and disable of the status bar.
-  for (int axis = 0; axis < 2; ++axis) {
-    const QString n = QString::number(axis);
-    if (auto* reset = blocks_[axis]->findChild<QPushButton*>(QStringLiteral("SpeedButton_Error_Reset_A") + n)) {
-      connect(reset, &QPushButton::pressed, this,
-              [this, axis] { Write_Control_Word(*fix_, axis, TControl_Command::Reset_Pressed); });
-      connect(reset, &QPushButton::released, this,
-              [this, axis] { Write_Control_Word(*fix_, axis, TControl_Command::Reset_Released); });
-    }
-  }
   if (!g_page) g_page = this;
   connect(this, &QObject::destroyed, [this] {
     if (g_page == this) g_page = nullptr;
@@ -230,7 +219,6 @@ TMonitor_Page::TMonitor_Page(T_Monitor_Lists& lists, std::array<TMonitor_Grid*, 
 void TMonitor_Page::Set_Picker(TForm_Vyber_Registru* picker) { picker_ = picker; }
 
 void TMonitor_Page::Init_Monitor_Grids() {
-  Wire_Status_Buttons();
   QStringList header{Lang_Text(6, 10), Lang_Text(6, 15), Lang_Text(6, 13)};
   for (TMonitor_Grid* g : grids_) {
     g->Set_Design_Widths();
@@ -289,18 +277,6 @@ void TMonitor_Page::Refresh_Step() {
   if (right ? right->isVisible() : Grid(0)->isVisible())
     for (TMonitor_Grid* g : grids_) g->Model()->Refresh_Values();
   Show_Fix_Monitor_Status();
-}
-
-void TMonitor_Page::Wire_Status_Buttons() {
-  if (!root_ || status_buttons_wired_) return;
-  status_buttons_wired_ = true;
-  for (int axis = 0; axis < 2; ++axis) {
-    const QString n = QString::number(axis);
-    if (auto* b = root_->findChild<QPushButton*>(QStringLiteral("SpeedButton_Status_Disable_A") + n))
-      connect(b, &QPushButton::clicked, this, [this, axis] { Write_Control_Word(*fix_, axis, TControl_Command::Disable); });
-    if (auto* b = root_->findChild<QPushButton*>(QStringLiteral("SpeedButton_Status_Enable_A") + n))
-      connect(b, &QPushButton::clicked, this, [this, axis] { Write_Control_Word(*fix_, axis, TControl_Command::Enable); });
-  }
 }
 
 TPanel* TMonitor_Page::Status_Panel(const char* name) {

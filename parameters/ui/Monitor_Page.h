@@ -86,7 +86,7 @@ class TMonitor_Page : public QObject {
 
   // Init_Monitor_Grids (start-up, after the texts are applied): widths and
   // header texts, empty grids, the second axis's captions copied from the
-  // first axis's; the status bar's enable and disable buttons wired.
+  // first axis's.
   void Init_Monitor_Grids();
 
   // The tool buttons.
@@ -115,8 +115,6 @@ class TMonitor_Page : public QObject {
  private:
   void Menu_Triggered(QAction* action);
   TPanel* Status_Panel(const char* name);
-  // Enable and disable of the status bar (built after the page).
-  void Wire_Status_Buttons();
 
   T_Monitor_Lists& lists_;
   std::array<TMonitor_Grid*, 2> grids_;
@@ -127,7 +125,6 @@ class TMonitor_Page : public QObject {
   QPointer<TForm_Vyber_Registru> picker_;
   const T_Pole_Fix_Param* fix_;
   std::array<T_Axis_Error_Panel, 2> error_panels_;
-  bool status_buttons_wired_ = false;
 };
 
 // The program's monitor page (nullptr while none exists).

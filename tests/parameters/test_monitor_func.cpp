@@ -315,33 +315,4 @@ TEST_F(Fix_Status, TheErrorBubbleListsBitsWithTheirDetails) {
   EXPECT_EQ(Axis_Error_Bubble(fix, 0).Text, QStringLiteral("No Error"));
 }
 
-TEST_F(Fix_Status, ControlWordsOfTheButtons) {
-  struct Case {
-    int32_t current;
-    TControl_Command command;
-    int32_t written;
-  } cases[] = {
-      {0x0F, TControl_Command::Disable, 0x0C},
-      {0x0E, TControl_Command::Enable, 0x0D},
-      {int32_t(0xFFFFFFFF), TControl_Command::Enable, int32_t(0xFFFFFFFD)},
-      {0x01, TControl_Command::Reset_Pressed, 0x09},
-      {0x09, TControl_Command::Reset_Released, 0x01},
-  };
-  std::vector<std::array<int32_t, 3>> writes;  // index, axis, value
-  Param_Link() = T_Param_Link{};
-  Param_Link().Write = [&](int row, int axis, int32_t v) {
-    writes.push_back({row, axis, v});
-    return true;
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Control_Word_Value(c.current, c.command), c.written);
-    Set(Fix_Index::Control_Word + 1, c.current);
-    writes.clear();
-    EXPECT_TRUE(Write_Control_Word(fix, 1, c.command));
-    EXPECT_EQ(writes, (std::vector<std::array<int32_t, 3>>{{Fix_Index::Control_Word + 1, -1, c.written}}));
-  }
-  Param_Link() = T_Param_Link{};
-  EXPECT_FALSE(Write_Control_Word(fix, 0, TControl_Command::Enable));  // nothing bound: no write
-}
-
 }  // namespace

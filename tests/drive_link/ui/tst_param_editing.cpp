@@ -296,15 +296,20 @@ class tst_Param_Editing : public QObject {
     Save_Screenshot(&F(), QStringLiteral("monitor_grids_status_panels_connected_1366x768"));
     Save_Screenshot(bubble, QStringLiteral("monitor_error_bubble"));
     bubble->Hide_Info();
-    // The buttons write the control words, which the drive answers.
+    // The buttons write the control words, which the drive answers (once each).
     attach_drive_control(d);
     auto* reset_1 = b1->findChild<QPushButton*>(QStringLiteral("SpeedButton_Error_Reset_A1"));
     QTest::mousePress(reset_1, Qt::LeftButton);
     QVERIFY(Serve_Events_Until([&] { return b1->Panel_Fix_Monitor_Status->Caption() == QStringLiteral("Ready - No SW Enable"); }));
     QTest::mouseRelease(reset_1, Qt::LeftButton);
     QCOMPARE(fault_1->Caption(), QStringLiteral("No fault"));
+    d.clear_write_log();
     F().findChild<QPushButton*>(QStringLiteral("SpeedButton_Status_Disable_A0"))->click();
     QVERIFY(Serve_Events_Until([&] { return b0->Panel_Fix_Monitor_Status->Caption() == QStringLiteral("Ready - No SW Enable"); }));
+    int control_writes = 0;
+    for (const Write_Datagram& w : d.write_log())
+      for (const Write_Record& r : w.writes) control_writes += r.group == 17 && r.item == 0;
+    QCOMPARE(control_writes, 1);
     F().findChild<QPushButton*>(QStringLiteral("SpeedButton_Status_Enable_A1"))->click();
     QVERIFY(Serve_Events_Until([&] { return b1->Panel_Fix_Monitor_Status->Caption() == QStringLiteral("Ready - Enabled"); }));
     QCOMPARE(live_->boxes.boxes.size(), size_t(0));
