@@ -1,0 +1,362 @@
+// Recording control against a fake library: the state machine's steps for
+// the command and status words the drive shows, the status panel set only on
+// a change, the offline state and the time base on the first online tick,
+// what a start writes and what it refuses before any write; the time-base
+// texts, the progress and the enabling table.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Comm_Funkce.h"
+#include "Core_App_Main.h"
+#include "Default_Texts.h"
+#include "Fake_Comm_Api.h"
+#include "Fixni_Monitor.h"
+#include "Link_Test_Support.h"
+#include "Osc_Axis_Func.h"
+#include "Osc_Buffer_Func.h"
+#include "Osc_Channel_Func.h"
+#include "Osc_Control_Func.h"
+#include "Osc_Fixture.h"
+#include "Osc_Func.h"
+#include "Osc_Trigger_Func.h"
+#include "Recording_Sink.h"
+
+namespace {
+
+using namespace Osc_Fixture;
+
+TEST(Osc_Time_Base, Texts) {
+  struct Case {
+    int64_t t, n, s;
+    const char *sample, *item, *samples, *record;
+  } cases[] = {
+      {50, 4, 4000, "50 \u00B5s", "200 \u00B5s ", "4000 ", "800.0 ms "},
+      {50, 30, 4000, "50 \u00B5s", "1.5 ms ", "4000 ", "6.000 s "},
+      {1, 1, 10, "1 \u00B5s", "1 \u00B5s ", "10 ", "10 \u00B5s "},
+      {50, 1, 0, "50 \u00B5s", "50 \u00B5s ", "0 ", "0 \u00B5s "},
+      // Products past 32 bits.
+      {100, 10000, 65536, "100 \u00B5s", "1000.0 ms ", "65536 ", "65536.000 s "},
+      {1000000, 10000, 4096, "1000000 \u00B5s", "10000000.0 ms ", "4096 ", "40960000.000 s "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.t) + " x " + std::to_string(c.n));
+    const T_Osc_Time_Base_Texts t = Osc_Time_Base_Texts(c.t, c.n, c.s);
+    EXPECT_EQ(t.Sample_Time, QString::fromUtf8(c.sample));
+    EXPECT_EQ(t.Item_Time, QString::fromUtf8(c.item));
+    EXPECT_EQ(t.Number_Samples, QString::fromUtf8(c.samples));
+    EXPECT_EQ(t.Record_Time, QString::fromUtf8(c.record));
+  }
+  const T_Osc_Time_Base_Texts off = Osc_Time_Base_Offline_Texts();
+  EXPECT_EQ(off.Sample_Time, "-");
+  EXPECT_EQ(off.Item_Time, "- ");
+  EXPECT_EQ(off.Record_Time, "- ");
+}
+
+TEST(Osc_Time_Base, ProgressAndEnabling) {
+  EXPECT_EQ(Osc_Progress_Percent(500, 999), 50);
+  EXPECT_EQ(Osc_Progress_Percent(0, 999), 0);
+  EXPECT_EQ(Osc_Progress_Percent(5000, 999), 100);
+  EXPECT_EQ(Osc_Progress_Percent(-1, 999), 100);  // a counter past 2^31 is not negative
+  EXPECT_EQ(Osc_Progress_Percent(int32_t(0x80000000u), 1 << 30), 100);
+  EXPECT_EQ(Osc_Progress_Percent(1, 0), 100);
+  struct Case {
+    bool busy, recording, registers, online;
+    bool start, stop, time_base, lists;
+  } cases[] = {
+      {false, false, true, true, true, true, true, true},    {true, true, true, true, false, true, false, false},
+      {true, false, true, false, false, false, false, true}, {false, false, false, true, false, false, false, true},
+      {true, true, false, true, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    const T_Osc_Enables e = Osc_Control_Enables(c.busy, c.recording, c.registers, c.online);
+    EXPECT_EQ(e.Start, c.start);
+    EXPECT_EQ(e.Stop, c.stop);
+    EXPECT_EQ(e.Time_Base, c.time_base);
+    EXPECT_EQ(e.Lists, c.lists);
+  }
+}
+
+// A view that records what recording control shows.
+class Recording_View : public T_Osc_Control_View {
+ public:
+  void Show_Status(const QString& caption, uint32_t colour, uint32_t, bool) override {
+    statuses.push_back(caption);
+    colours.push_back(colour);
+  }
+  void Show_Progress(bool shown, int percent) override {
+    progress_shown = shown;
+    progress = percent;
+  }
+  void Show_Data_Error(bool shown) override { data_error = shown; }
+  bool Data_Error_Shown() const override { return data_error; }
+  void Enable_Controls(const T_Osc_Enables& e) override { enables = e; }
+  void Show_Time_Base(const T_Osc_Time_Base_Texts& t) override { time_base.push_back(t); }
+  int Time_Source() const override { return time_source; }
+  int Number_Periods() const override { return periods; }
+  int Record_Mode() const override { return mode; }
+  void Data_Appended() override { ++appended; }
+  void Reset_Zoom() override { ++zoom_resets; }
+
+  std::vector<QString> statuses;
+  std::vector<uint32_t> colours;
+  bool progress_shown = false;
+  int progress = -1;
+  bool data_error = false;
+  T_Osc_Enables enables;
+  std::vector<T_Osc_Time_Base_Texts> time_base;
+  int time_source = 0, periods = 4, mode = 0;
+  int appended = 0, zoom_resets = 0;
+};
+
+class Control : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake.Install();
+    Fill(t.params);
+    for (int n = 0; n < Fix_Param_Count; ++n) t.fix.Store_Fix_Param_Info(n, 0, 0);
+    Set_Fix(Fix_Index::Osc_Memory_Size, 10000);
+    Set_Fix(Fix_Index::Osc_Base_Period, 50);
+    t.link.Comm_Online = true;
+    channels.Init();
+    triggers.Init();
+    axes.Init();
+    recorder.Set_View(&view);
+    recorder.Init();
+  }
+  void TearDown() override { Unload_Comm_DLL(); }
+
+  void Set_Fix(int n, int32_t value) { t.fix.Store_Fix_Param_Info(n, 0, value); }
+  // The drive's command and status words as the monitoring brings them.
+  void Drive(int32_t command, int32_t status) {
+    Set_Fix(Fix_Index::Osc_Command, command);
+    Set_Fix(Fix_Index::Osc_Status, status);
+  }
+  // Writes the library was asked for: (item of group 23, value).
+  std::vector<std::pair<int, int32_t>> Writes() {
+    std::vector<std::pair<int, int32_t>> w;
+    for (const auto& c : fake.Calls())
+      for (const T_RW_Item& it : c.items)
+        if (it.Command == Cmd_Write && it.Group == 23) w.push_back({int(it.Item), int32_t(it.Value)});
+    return w;
+  }
+
+  Fake_Comm_Api& fake = Fake_Comm_Api::Get();
+  Test_Link t;
+  Recording_Sink sink;
+  T_Osc_Channel_List channels{t.params};
+  T_Osc_Trigger_List triggers{t.params};
+  T_Osc_Axis_List axes;
+  T_Osc_Series_Table series;
+  T_Osc_Buffer buffer;
+  Recording_View view;
+  T_Osc_Recorder recorder{channels, triggers, axes, series, buffer};
+};
+
+// The states for the drive's words, tick by tick.
+TEST_F(Control, StateMachineSteps) {
+  struct Step {
+    int32_t command, status;
+    int state;  // after the tick
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    bool valid;  // a record is held at the end
+  } cases[] = {
+      {"single with trigger",
+       {{-1, -1, 100}, {-1, -1, 100}, {1, 2, 105}, {1, 3, 105}, {1, 1, 110}, {1, 1, 200}, {1, 1, 200}, {1, 0, 700},
+        {0, 0, 0}, {0, 0, 0}},
+       true},
+      {"no trigger: recording at once", {{-1, -1, 100}, {1, 1, 110}, {1, 1, 200}, {1, 0, 700}, {0, 0, 0}}, true},
+      {"status 0 while armed", {{-1, -1, 100}, {1, 0, 110}, {1, 0, 200}, {1, 0, 700}, {0, 0, 0}}, true},
+      {"stop while armed", {{-1, -1, 100}, {0, 2, 700}, {0, 0, 0}}, true},
+      {"stop while waiting", {{-1, -1, 100}, {17, 3, 105}, {0, 3, 700}, {0, 0, 0}}, true},
+      {"waiting, then an unknown status", {{-1, -1, 100}, {1, 3, 105}, {1, 7, 110}, {1, 7, 200}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder.Init();
+    channels.Init();
+    channels.Add(Speed, 0, false);
+    recorder.Tick();  // ready
+    ASSERT_EQ(recorder.State(), 0);
+    Set_Fix(Fix_Index::Osc_Memory_Size, 10000);
+    recorder.Start_Record();
+    ASSERT_TRUE(recorder.Start_Requested());
+    // The ring the drive reports once it records.
+    Set_Fix(Fix_Index::Osc_Ring_Length, 10000);
+    Set_Fix(Fix_Index::Osc_Sample_Words, 1);
+    Set_Fix(Fix_Index::Osc_Ring_Start, 0);
+    int n = 0;
+    for (const Step& s : c.steps) {
+      Drive(s.command, s.status);
+      Set_Fix(Fix_Index::Osc_Write_Counter, 10 * ++n);
+      recorder.Tick();
+      ASSERT_EQ(recorder.State(), s.state) << "step " << n;
+    }
+    EXPECT_EQ(recorder.Record_Valid(), c.valid);
+    EXPECT_EQ(recorder.Start_Requested(), !c.valid);
+    EXPECT_TRUE(sink.boxes.empty());
+  }
+}
+
+// The status panel changes only when what it shows changes; the recording
+// appends what the counter brings; the end writes command 0 and keeps the
+// header.
+TEST_F(Control, StatusProgressAndTheEnd) {
+  channels.Add(Position, 1, false);
+  channels.Add(Speed, 0, false);
+  recorder.Tick();
+  recorder.Tick();
+  ASSERT_EQ(view.statuses, std::vector<QString>{"Recording Ready"});
+  EXPECT_EQ(view.colours.back(), 0x00FF00u);
+  EXPECT_TRUE(view.enables.Start);
+  view.mode = 1;
+  recorder.Start_Record();
+  EXPECT_EQ(t.fix.Get_Fix_Param_Value(Fix_Index::Osc_Status), -1);  // until the drive tells
+  recorder.Tick();  // to 100
+  recorder.Tick();  // armed, the -1 keeps it there
+  EXPECT_EQ(recorder.State(), 100);
+  EXPECT_FALSE(view.enables.Start);
+  EXPECT_FALSE(view.enables.Lists);
+  EXPECT_TRUE(view.enables.Stop);
+  Set_Fix(Fix_Index::Osc_Ring_Length, 3333);
+  Set_Fix(Fix_Index::Osc_Sample_Words, 3);
+  Set_Fix(Fix_Index::Osc_Ring_Start, 0);
+  Drive(17, 3);
+  recorder.Tick();
+  recorder.Tick();
+  Drive(17, 1);
+  recorder.Tick();
+  recorder.Tick();
+  EXPECT_EQ(recorder.State(), 200);
+  EXPECT_TRUE(view.progress_shown);
+  EXPECT_EQ(view.progress, 0);
+  Set_Fix(Fix_Index::Osc_Write_Counter, 1667);
+  recorder.Tick();
+  EXPECT_EQ(view.progress, 50);
+  EXPECT_EQ(view.appended, 1);
+  EXPECT_EQ(series.Value_Point_Count(), 1666);  // continual: the newest window, 50 % of 3333
+  recorder.Tick();  // the same counter: nothing read, nothing appended
+  EXPECT_EQ(view.appended, 1);
+  // More than a ring between two looks: the continuity panel.
+  Set_Fix(Fix_Index::Osc_Write_Counter, 1667 + 3334);
+  recorder.Tick();
+  EXPECT_TRUE(view.data_error);
+  recorder.Clear_Overflow();
+  EXPECT_FALSE(view.data_error);
+  EXPECT_EQ(view.statuses,
+            (std::vector<QString>{"Recording Ready", "Waiting to Trigger", " Recording"}));
+  fake.Clear_Calls();
+  Drive(0, 0);
+  recorder.Tick();
+  recorder.Tick();
+  EXPECT_EQ(recorder.State(), 0);
+  EXPECT_TRUE(recorder.Record_Valid());
+  EXPECT_EQ(Writes(), (std::vector<std::pair<int, int32_t>>{{7, 0}}));
+  const T_Osc_Record_Info& info = recorder.Record_Info();
+  EXPECT_EQ(info[T_Osc_Record_Info::Memory_Size], 10000);
+  EXPECT_EQ(info[T_Osc_Record_Info::Ring_Length], 3333);
+  EXPECT_EQ(info[T_Osc_Record_Info::Words_Per_Sample], 3);
+  EXPECT_EQ(info[T_Osc_Record_Info::Write_Counter], 5001);
+  EXPECT_EQ(info[T_Osc_Record_Info::Mode], 1);
+  EXPECT_EQ(info[T_Osc_Record_Info::Window_Percent], 50);
+  recorder.Tick();
+  EXPECT_EQ(view.statuses.back(), "Recording Ready");
+  // A record is held: the next start or list change asks first.
+  sink.answers.push_back(TMsg_Result::No);
+  EXPECT_EQ(channels.Add(Ratio, 0, false), 1);
+  ASSERT_EQ(sink.boxes.size(), 1u);
+  EXPECT_EQ(sink.boxes[0].default_button, TMsg_Result::Yes);
+  EXPECT_TRUE(recorder.Record_Valid());
+  sink.answers.push_back(TMsg_Result::Yes);
+  EXPECT_EQ(channels.Add(Ratio, 0, false), 0);
+  EXPECT_FALSE(recorder.Record_Valid());
+  EXPECT_EQ(series.Count(), 0);
+}
+
+// What a start writes, in order; refusals write nothing.
+TEST_F(Control, StartWritesAndRefusals) {
+  recorder.Tick();
+  EXPECT_EQ(recorder.Samples_Per_Channel(), 0);
+  channels.Add(Position, 0, false);
+  channels.Add(Speed, 1, false);
+  recorder.Update_Time_Base();
+  EXPECT_EQ(recorder.Samples_Per_Channel(), 3333);  // 10000 words / 3
+  EXPECT_EQ(view.time_base.back().Item_Time, QString::fromUtf8("200 \u00B5s "));
+  triggers.Add(Speed, 0);
+  triggers.Toggle_Enable(1);
+  triggers.Set_Cell(1, Osc_Trigger_Col::Edge, "Falling");
+  triggers.Set_Cell(1, Osc_Trigger_Col::Level, "-250");
+  triggers.Set_Cell(1, Osc_Trigger_Col::Pretrigger, "10");
+  fake.Clear_Calls();
+  view.time_source = 1;
+  recorder.Start_Record();
+  const std::vector<std::pair<int, int32_t>> want = {
+      {12, 40 + 256 * 4}, {13, 40 + 256 * 5}, {14, 41 + 256 * 1}, {5, 3},  // channel set-up
+      {9, 40 + 256 * 1 + 65536 * 2}, {10, -250}, {11, 333},                  // trigger
+      {7, 2}};                                                               // single, second source
+  EXPECT_EQ(Writes(), want);
+  EXPECT_EQ(buffer.Length(), 10000);
+  EXPECT_TRUE(sink.boxes.empty());
+
+  // Refusals: nothing written, the state stays.
+  struct Case {
+    const char* name;
+    std::function<void()> setup;
+  } cases[] = {
+      {"nothing recorded", [&] { channels.Init(); }},
+      {"a level that is no number", [&] { triggers.Set_Cell(1, Osc_Trigger_Col::Level, "high"); }},
+      {"more than 16 words",
+       [&] {
+         channels.Init();
+         for (int k = 0; k < 9; ++k) channels.Add(Gain, 0, false);
+         for (int r = 1; r <= 9; ++r) channels.Channel(r).Enable = true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder.Init();
+    channels.Init();
+    channels.Add(Speed, 0, false);
+    triggers.Set_Cell(1, Osc_Trigger_Col::Level, "0");
+    c.setup();
+    sink.boxes.clear();
+    fake.Clear_Calls();
+    recorder.Start_Record();
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(sink.boxes.size(), 1u);
+    EXPECT_FALSE(recorder.Start_Requested());
+  }
+}
+
+// Offline: the panel shows it once, the time base shows dashes and nothing
+// is written; the first online tick updates the time base (writing the
+// periods) before its step.
+TEST_F(Control, OfflineThenOnline) {
+  t.link.Comm_Online = false;
+  t.link.Comm_Offline = true;
+  fake.Clear_Calls();
+  recorder.Tick();
+  recorder.Tick();
+  EXPECT_EQ(view.statuses, std::vector<QString>{"Offline"});
+  EXPECT_EQ(view.colours.back(), 0x0000FFu);
+  EXPECT_EQ(view.time_base.size(), 1u);
+  EXPECT_EQ(view.time_base[0].Sample_Time, "-");
+  EXPECT_FALSE(view.enables.Start);
+  EXPECT_TRUE(view.enables.Lists);
+  EXPECT_EQ(recorder.Status_Tag(), Osc_Status_Tag::Offline);
+  EXPECT_TRUE(Writes().empty());
+  // Not connected at all: nothing.
+  t.link.Comm_Offline = false;
+  recorder.Tick();
+  EXPECT_EQ(view.statuses.size(), 1u);
+  t.link.Comm_Online = true;
+  recorder.Tick();
+  EXPECT_EQ(Writes(), (std::vector<std::pair<int, int32_t>>{{4, 4}}));
+  EXPECT_EQ(view.time_base.back().Sample_Time, QString::fromUtf8("50 \u00B5s"));
+  EXPECT_EQ(view.statuses.back(), "Recording Ready");
+}
+
+}  // namespace
