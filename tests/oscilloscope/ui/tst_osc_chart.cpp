@@ -16,6 +16,7 @@
 #include "Osc_Chart.h"
 #include "../Osc_Fixture.h"
 #include "Osc_Func.h"
+#include "Qt_Test_Sanitizers.h"
 
 using namespace Osc_Fixture;
 

@@ -1,0 +1,305 @@
+// Recordings end to end, as a user makes them: the real program (main window,
+// library loaded from its own folder, monitoring thread, refresh timer)
+// connected to a simulated drive whose oscilloscope samples signals on its
+// clock, which the test advances. Three channels of different types on three
+// Y axes; a single recording with pre-trigger, a stop before the trigger, a
+// continual recording with the data-continuity panel. Screenshots of the
+// oscilloscope page during and after a recording.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+#include "Def_Comm.h"
+#include "Def_Params.h"
+#include "DriveSim.h"
+#include "KRV_Program.h"
+#include "Message_Box_Recorder.h"
+#include "Osc_Axis_Func.h"
+#include "Osc_Buffer_Func.h"
+#include "Osc_Channel_Func.h"
+#include "Osc_Chart.h"
+#include "Osc_Control_Func.h"
+#include "Osc_Func.h"
+#include "Osc_Page.h"
+#include "Osc_Trigger_Func.h"
+#include "Qt_Test_Sanitizers.h"
+#include "Scan_BUS_Funkce.h"
+#include "Sim_Oscilloscope.h"
+#include "Textove_Funkce.h"
+#include <QElapsedTimer>
+#include <cstring>
+#include "Vcl_Controls.h"
+
+using namespace krv_sim;
+
+namespace {
+
+// A program folder with the real library, the shipped definition file and
+// an empty language file.
+class TLive_Folder {
+ public:
+  TLive_Folder() {
+    root_ = dir_.path() + QLatin1Char('/');
+    QFile::copy(QStringLiteral(KRV_COMM_LIBRARY), root_ + QStringLiteral("libKRL_Comm_Int_x64.so"));
+    QFile::copy(QStringLiteral(KRV_DEF_PARAMETERS), root_ + QStringLiteral("Def_Parameters.par"));
+    QDir().mkpath(root_ + QStringLiteral("Language"));
+    QFile lang(root_ + QStringLiteral("Language/English.lang"));
+    lang.open(QIODevice::WriteOnly);
+    Set_App_Dir(dir_.path());
+  }
+  ~TLive_Folder() { Set_App_Dir(QString()); }
+
+ private:
+  QTemporaryDir dir_;
+  QString root_;
+};
+
+int Param_Row(const char* name) {
+  const T_Param_Table& t = Param_Table();
+  for (int r = 0; r < t.Count(); ++r)
+    if (t.T_Pole_Param[r].Name == QLatin1String(name)) return r;
+  return -1;
+}
+
+}  // namespace
+
+class tst_Osc_Recording : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    drive_ = std::make_unique<DriveSim>(1);
+    std::string error;
+    QVERIFY2(drive_->load_definitions(KRV_DEF_PARAMETERS, false, &error), error.c_str());
+    osc_ = std::make_unique<Sim_Oscilloscope>(*drive_);
+    osc_->set_signal(19, 18, Osc_Signal::ramp(-3000, 3000, 200000));       // Actual speed
+    osc_->set_signal(19, 9, Osc_Signal::sine_float(20.0f, 380.0f, 30000));  // Output voltage
+    osc_->set_signal(19, 52, Osc_Signal::temperature_ohms(700, 1100, 900000));  // Power stage temperature
+    folder_ = std::make_unique<TLive_Folder>();
+    runner_ = std::make_unique<TDefault_Runner>(boxes_);
+    boxes_.boxes.clear();
+    program_ = std::make_unique<TProgram>();
+    program_->Form1->show();
+    QCOMPARE(program_->Form_Show({}), int(Exit_Running));
+    QVERIFY(QTest::qWaitForWindowExposed(program_->Form1));
+    program_->Form1->resize(1366, 740);
+    Connect();
+    Add_Three_Channels_And_A_Trigger();
+  }
+
+  void cleanup() {
+    program_.reset();
+    runner_.reset();
+    folder_.reset();
+    osc_.reset();
+    drive_.reset();
+  }
+
+  // Single recording, triggered on the rising speed through 0 with 20 %
+  // pre-trigger: the whole ring arrives, the record starts before the
+  // trigger, the curves lie on three axes.
+  void Single_Recording_With_Pretrigger() {
+    TForm1& f = F();
+    T_Osc_Recorder& r = Osc_Recorder();
+    Spin("SpinEdit_Osc_Number_Periods")->setValue(4);  // 200 µs per sample
+    QTRY_COMPARE(Panel("Panel_Osc_Number_Samples")->Caption(), QStringLiteral("21845 "));
+    QCOMPARE(Panel("Panel_Osc_Record_Time")->Caption(), QStringLiteral("4.369 s "));
+    Button("BitBtn_Osc_Start_Record")->click();
+    QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
+    QVERIFY(r.Start_Requested());
+    // The drive records; take a look half-way.
+    bool shot = false;
+    QString status_while_recording;
+    bool start_enabled_while_recording = true;
+    QVERIFY(Run_Clock_Until([&] {
+      const int progress = f.findChild<QProgressBar*>(QStringLiteral("QProgressBar_Osc_Record"))->value();
+      if (!shot && r.State() == 200 && progress >= 40 && Osc_Series().Value_Point_Count() > 0) {
+        status_while_recording = Panel("Panel_Osc_Status_Record")->Caption();
+        start_enabled_while_recording = Button("BitBtn_Osc_Start_Record")->isEnabled();
+        Save_Screenshot(&f, QStringLiteral("oscilloscope_recording_1366x768"));
+        shot = true;
+      }
+      return r.Record_Valid() && r.State() == 0;
+    }));
+    QVERIFY(shot);
+    QCOMPARE(status_while_recording, QStringLiteral(" Recording"));
+    QVERIFY(!start_enabled_while_recording);
+    const Sim_Oscilloscope::State s = osc_->state();
+    QVERIFY(s.triggered);
+    const T_Osc_Series_Table& series = Osc_Series();
+    QCOMPARE(series.Count(), 3);
+    QCOMPARE(series.Value_Point_Count(), int64_t(21845));
+    QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Write_Counter], 21845);
+    // 20 % of 21845 samples (4369) before the trigger: the speed crosses 0
+    // rising between samples 4368 and 4369.
+    const int64_t p = Osc_Pretrigger_Samples(20, 21845);
+    QCOMPARE(int64_t(s.pretrigger), p);
+    const std::vector<double>& speed = series.Entry(1).Vector;
+    QVERIFY2(speed[size_t(p - 1)] < 0 && speed[size_t(p)] >= 0,
+             qPrintable(QStringLiteral("%1 %2").arg(speed[size_t(p - 1)]).arg(speed[size_t(p)])));
+    // Every point is what the drive wrote: speed as int32, voltage as a
+    // float, temperature from ohms.
+    for (uint64_t j : {uint64_t(0), uint64_t(p), uint64_t(21844)}) {
+      const std::vector<uint32_t> w = osc_->record_sample(j);
+      QCOMPARE(speed[j], double(int32_t(w[0])));
+      float volts;
+      std::memcpy(&volts, &w[1], 4);
+      QCOMPARE(series.Entry(2).Vector[j], double(volts));
+      QVERIFY(series.Entry(3).Vector[j] > -40 && series.Entry(3).Vector[j] < 200);  // °C, not ohms
+    }
+    QCOMPARE(series.Entry(0).Vector[1], 0.0002);
+    // Curves on three axes, the fourth hidden.
+    TOsc_Chart* chart = program_->Osc_Page->Chart();
+    QCOMPARE(chart->Curve_Count(), 3);
+    QCOMPARE(chart->Curve_Y_Axis(0), 1);
+    QCOMPARE(chart->Curve_Y_Axis(1), 2);
+    QCOMPARE(chart->Curve_Y_Axis(2), 3);
+    for (int k = 1; k <= 4; ++k) QCOMPARE(chart->Axis_Shown(k), k != 4);
+    QTRY_COMPARE(Panel("Panel_Osc_Status_Record")->Caption(), QStringLiteral("Recording Ready"));
+    QVERIFY(Button("BitBtn_Osc_Start_Record")->isEnabled());
+    Save_Screenshot(&f, QStringLiteral("oscilloscope_recorded_1366x768"));
+    // Zoom into the trigger and back.
+    const QRect c = chart->Canvas()->contentsRect();
+    chart->Zoom_To_Canvas_Rect(QRect(c.left() + c.width() / 10, c.top() + 10, c.width() / 5, c.height() - 20));
+    QVERIFY(chart->Axis_Range(0).To < 1.5);
+    Save_Screenshot(&f, QStringLiteral("oscilloscope_zoomed_1366x768"));
+    Button("BitBtn_Osc_Reset_Zoom")->click();
+    QCOMPARE(chart->Zoom_Depth(), 0);
+    QVERIFY(boxes_.boxes.empty());
+  }
+
+  // Stop before the trigger fires: the command goes to 0, the machine ends
+  // the record, which counts as held with the counter of that moment.
+  void Stop_Before_The_Trigger() {
+    T_Osc_Recorder& r = Osc_Recorder();
+    Osc_Triggers().Set_Cell(1, Osc_Trigger_Col::Level, QStringLiteral("10000"));  // the ramp never gets there
+    Button("BitBtn_Osc_Start_Record")->click();
+    QVERIFY(Run_Clock_Until([&] { return r.Status_Tag() == Osc_Status_Tag::Waiting && osc_->state().status == 3; }));
+    QCOMPARE(Panel("Panel_Osc_Status_Record")->Caption(), QStringLiteral("Waiting to Trigger"));
+    Button("BitBtn_Osc_Stop_Record")->click();
+    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == 0; }));
+    QVERIFY(!osc_->state().recording);
+    QVERIFY(!osc_->state().triggered);
+    QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Write_Counter], int32_t(osc_->state().counter));
+    QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(0));
+    // The next start asks before the held record goes.
+    QVERIFY(boxes_.boxes.empty());
+    Button("BitBtn_Osc_Start_Record")->click();
+    QVERIFY(!r.Record_Valid());
+    QVERIFY(r.Start_Requested());
+    Button("BitBtn_Osc_Stop_Record")->click();
+    QVERIFY(Run_Clock_Until([&] { return r.State() == 0 && !r.Start_Requested(); }));
+  }
+
+  // Continual recording without trigger; a gap of more than a ring between
+  // two looks shows the data-continuity panel, which a double click clears;
+  // the curves keep the newest window.
+  void Continual_Recording_With_The_Continuity_Panel() {
+    TForm1& f = F();
+    T_Osc_Recorder& r = Osc_Recorder();
+    Osc_Triggers().Toggle_Enable(1);  // no trigger
+    QCOMPARE(Osc_Triggers().Enabled_Row(), 0);
+    f.findChild<QComboBox*>(QStringLiteral("ComboBox_Record_Mode"))->setCurrentIndex(1);
+    Button("BitBtn_Osc_Start_Record")->click();
+    // The clock slower than real time here: no gap of a ring before the test makes one.
+    QVERIFY(Run_Clock_Until([&] { return r.State() == 200 && Osc_Series().Value_Point_Count() > 1000; }, 10));
+    TOsc_Page* page = program_->Osc_Page;
+    QVERIFY(!page->Data_Error_Shown());
+    // 10 s at once: more than the ring of 21845 samples of 50 µs.
+    const int64_t before = Osc_Buffer().State().Prev_Counter;
+    drive_->advance_clock(10000);
+    QVERIFY(Serve_Events_Until([&] { return page->Data_Error_Shown(); }));
+    QVERIFY(Osc_Buffer().State().Prev_Counter - before > 21845);
+    QVERIFY(page->Data_Error_Panel()->isVisible());
+    QTest::mouseDClick(page->Data_Error_Panel()->findChild<TPanel*>(), Qt::LeftButton);
+    QVERIFY(!page->Data_Error_Shown());
+    QVERIFY(Osc_Buffer().No_Overflow());
+    // The window: 50 % of the ring.
+    QVERIFY(Run_Clock_Until([&] { return Osc_Series().Value_Point_Count() == 10922; }));
+    Button("BitBtn_Osc_Stop_Record")->click();
+    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == 0; }));
+    QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Mode], 1);
+    QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(10922));
+    QVERIFY(boxes_.boxes.empty());
+  }
+
+ private:
+  TForm1& F() { return *program_->Form1; }
+  QPushButton* Button(const char* name) { return F().findChild<QPushButton*>(QString::fromLatin1(name)); }
+  TPanel* Panel(const char* name) { return F().findChild<TPanel*>(QString::fromLatin1(name)); }
+  QSpinBox* Spin(const char* name) { return F().findChild<QSpinBox*>(QString::fromLatin1(name)); }
+
+  // Advances the drive's clock by `step` ms for every 30 ms served, until
+  // the condition holds (at most 20 s of serving).
+  bool Run_Clock_Until(const std::function<bool()>& done, int step = 100) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+      if (done()) return true;
+      drive_->advance_clock(step);
+      QTest::qWait(30);
+    }
+    return done();
+  }
+
+  void Connect() {
+    TForm1& f = F();
+    QTreeWidget* l = f.ListView_Adaptery;
+    for (int i = 0; i < l->topLevelItemCount(); ++i)
+      if (l->topLevelItem(i)->text(0) == QLatin1String("lo")) l->setCurrentItem(l->topLevelItem(i));
+    Button("BitBtn_Vyber_Adapteru")->click();
+    QVERIFY(Serve_Events_Until([&] {
+      return !program_->Bus_Scan->Thread_Running() && f.QProgressBar_Scan->value() == f.QProgressBar_Scan->maximum();
+    }));
+    QTreeWidget* d = f.ListView_Zarizeni_na_Sbernici;
+    QCOMPARE(d->topLevelItemCount(), 1);
+    d->setCurrentItem(d->topLevelItem(0));
+    Button("BitBtn_Pripojeni_k_Zarizeni")->click();
+    QVERIFY2(Link_State().Comm_Online, qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
+    QVERIFY(Serve_Events_Until([] { return Osc_Recorder().Status_Tag() == Osc_Status_Tag::Ready; }));
+  }
+
+  // Speed (int32) on 1st Left, voltage (float) on 1st Right, the power
+  // stage's temperature on 2nd Left; the trigger on the speed.
+  void Add_Three_Channels_And_A_Trigger() {
+    const int speed = Param_Row("Actual speed"), volts = Param_Row("Output voltage"),
+              temp = Param_Row("Power stage temperature");
+    QVERIFY(speed >= 0 && volts >= 0 && temp >= 0);
+    T_Osc_Channel_List& c = Osc_Channels();
+    QCOMPARE(Add_Osc_Channel(speed, 0, true), 0);
+    QCOMPARE(Add_Osc_Channel(volts, 0, true), 0);
+    QCOMPARE(Add_Osc_Channel(temp, 0, true), 0);
+    QCOMPARE(c.Count_Recorded(), 3);
+    c.Set_Cell(2, Osc_Channel_Col::Y_Axis, c.Axis_Names()[1]);
+    c.Set_Cell(3, Osc_Channel_Col::Y_Axis, c.Axis_Names()[2]);
+    const char* captions[] = {"Speed [rpm]", "Voltage [V]", "Temperature [\u00B0C]"};
+    for (int k = 1; k <= 3; ++k) Osc_Y_Axes().Axis(k).Caption = QString::fromUtf8(captions[k - 1]);
+    Apply_Osc_Channel_Settings();
+    QCOMPARE(Add_Osc_Trigger(speed, 0, false), 0);
+    T_Osc_Trigger_List& t = Osc_Triggers();
+    t.Toggle_Enable(1);
+    t.Set_Cell(1, Osc_Trigger_Col::Pretrigger, QStringLiteral("20"));
+    F().IceTabSet_Hl->setCurrentIndex(2);
+    QApplication::processEvents();
+  }
+
+  bool Serve_Events_Until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
+
+  std::unique_ptr<DriveSim> drive_;
+  std::unique_ptr<Sim_Oscilloscope> osc_;
+  std::unique_ptr<TLive_Folder> folder_;
+  TBox_Recorder boxes_;
+  std::unique_ptr<TDefault_Runner> runner_;
+  std::unique_ptr<TProgram> program_;
+};
+
+QTEST_MAIN(tst_Osc_Recording)
+#include "tst_osc_recording.moc"
