@@ -470,7 +470,10 @@ void TOsc_Chart::Apply_Settings() {
     const T_Osc_Channel& ch = channels->Channel(row);
     c->Set_Y_Axis(channels->Row_Y_Axis(row));
     c->setTitle(QwtText(channels->Cell(row, Osc_Channel_Col::Name), QwtText::PlainText));
-    c->setPen(Gui_Colour(ch.Line_Color), std::max(0, ch.Line_Width), dashes[std::clamp(ch.Line_Style, 0, 4)]);
+    // Cosmetic: the raster engine draws thin cosmetic lines on its fast path.
+    QPen pen(Gui_Colour(ch.Line_Color), std::max(0, ch.Line_Width), dashes[std::clamp(ch.Line_Style, 0, 4)]);
+    pen.setCosmetic(true);
+    c->setPen(pen);
     c->setStyle(ch.Line_Visible ? QwtPlotCurve::Lines : QwtPlotCurve::NoCurve);
     if (ch.Point_Visible) {
       const int style = std::clamp(int(ch.Point_Symbol), 0, int(QwtSymbol::Hexagon));
