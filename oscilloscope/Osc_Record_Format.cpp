@@ -195,6 +195,8 @@ QString Y_Axis_Row_Text(const T_Osc_Y_Axis_Setting& a) {
 bool Read_Y_Axis_Row(const QString& value, T_Osc_Y_Axis_Setting& a) {
   TFields f(value);
   f.Text(a.Caption);
+  // The caption leads the value, whose leading blanks the file does not keep.
+  while (!a.Caption.isEmpty() && a.Caption.front().isSpace()) a.Caption.remove(0, 1);
   if (!f.Bool(a.Auto_Range)) return false;
   f.Text(a.Minimum);
   f.Text(a.Maximum);
@@ -595,16 +597,18 @@ bool Read_Osc_Record_Data(const TIni_Document& ini, int64_t memory_words, std::v
   const int64_t keys = Osc_Data_Key_Count(memory_words);
   if (memory_words <= 0 || memory_words > Osc_Max_Memory_Words)
     return Fail(error, T_Osc_File_Error::Bad_Memory_Size, QString::number(memory_words));
-  // The keys the memory needs, and no further one, before the memory is taken.
+  // The last key the memory needs, and no further one.
   if (!ini.Value_Exists(Record_Section, Osc_Data_Key(keys - 1)))
     return Fail(error, T_Osc_File_Error::Data_Count, Osc_Data_Key(keys - 1));
   if (ini.Value_Exists(Record_Section, Osc_Data_Key(keys)))
     return Fail(error, T_Osc_File_Error::Data_Count, Osc_Data_Key(keys));
-  words.resize(size_t(memory_words));
+  // The memory grows with the keys really read, so a file that claims a
+  // large memory without holding it takes no more than it holds.
   for (int64_t b = 0; b < keys; ++b) {
     const QString key = Osc_Data_Key(b);
     const int64_t first = b * Osc_Words_Per_Data_Key;
     const int64_t n = std::min<int64_t>(Osc_Words_Per_Data_Key, memory_words - first);
+    words.resize(size_t(first + n));
     T_Osc_File_Error code = T_Osc_File_Error::None;
     if (!ini.Value_Exists(Record_Section, key) ||
         !Parse_Words(ini.Read_String(Record_Section, key, QString()), n, words.data() + first, code)) {

@@ -1,0 +1,162 @@
+// Feeds arbitrary bytes to the oscilloscope record reader, as a record file
+// and as a layout's oscilloscope section.
+//
+// Invariants:
+// - a settings part that is read holds at most 32 channel rows, 8 trigger
+//   rows and 4 Y axes, column widths of -1 or 0..10000, point symbols of one
+//   byte, and a header that passes the check (for a record file a memory of
+//   1 .. 2^24 words with a ring inside it);
+// - written again and read again it is the same part, and so are its lines;
+// - the data part read holds exactly the header's memory, and written and
+//   read again gives the same words;
+// - planned against a parameter table, every kept row names an existing
+//   parameter on axis 0 or 1, at most 16 words are recorded and at most one
+//   trigger is enabled; put into the lists, the lists hold exactly the
+//   planned rows and the planned recording, and the lists' own settings part
+//   is again readable.
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
+
+#include "Def_Params.h"
+#include "Fuzz_Files.h"
+#include "Ini_Document.h"
+#include "MemTextFile.h"
+#include "Osc_Channel_Func.h"
+#include "Osc_Fixture.h"
+#include "Osc_Record_Format.h"
+#include "Osc_Trigger_Func.h"
+
+namespace {
+
+T_Param_Table& Table() {
+  static T_Param_Table t;
+  static const bool filled = [] {
+    Osc_Fixture::Fill(t);
+    return true;
+  }();
+  (void)filled;
+  return t;
+}
+
+void Check_Part(const T_Osc_Settings_Part& part, T_Osc_Settings_Place place) {
+  FUZZ_CHECK(part.Channels.size() <= size_t(Osc_Max_Channels));
+  FUZZ_CHECK(part.Triggers.size() <= size_t(Osc_Max_Triggers));
+  FUZZ_CHECK(part.Y_Axes.size() <= size_t(Osc_Max_Y_Axes));
+  for (const auto& widths : part.Widths)
+    for (int w : widths) FUZZ_CHECK(w == Osc_Width_Keep || (w >= 0 && w <= Osc_Max_Column_Width));
+  for (const T_Osc_Channel_Record& c : part.Channels) FUZZ_CHECK(c.Point_Symbol >= 0 && c.Point_Symbol <= 255);
+  T_Osc_Record_Error error;
+  FUZZ_CHECK(Check_Osc_Record_Header(part.Info, place == T_Osc_Settings_Place::Record_File, error));
+  const int64_t M = part.Info[Osc_Info::Memory_Size];
+  FUZZ_CHECK(M >= 0 && M <= Osc_Max_Memory_Words);
+  if (M > 0) {
+    const int64_t L = part.Info[Osc_Info::Ring_Length], W = part.Info[Osc_Info::Words_Per_Sample];
+    FUZZ_CHECK(L >= 1 && W >= 1 && W <= 16 && L * W <= M);
+  }
+}
+
+// Written again and read again: the same part and the same lines.
+void Check_Round_Trip(const T_Osc_Settings_Part& part, T_Osc_Settings_Place place) {
+  TIni_Document again;
+  Write_Osc_Settings_Part(again, place, part);
+  T_Osc_Settings_Part back;
+  T_Osc_Record_Error error;
+  FUZZ_CHECK(Read_Osc_Settings_Part(again, place, back, error));
+  FUZZ_CHECK(back == part);
+  TIni_Document third;
+  Write_Osc_Settings_Part(third, place, back);
+  FUZZ_CHECK(third.Lines() == again.Lines());
+}
+
+void Check_Plan_And_Lists(const T_Osc_Settings_Part& part, T_Osc_Settings_Place place) {
+  T_Param_Table& params = Table();
+  const T_Osc_Load_Plan plan = Plan_Osc_Settings_Load(part, params);
+  FUZZ_CHECK(plan.Channels.size() + plan.Triggers.size() + size_t(plan.Dropped) ==
+             part.Channels.size() + part.Triggers.size());
+  int words = 0, enabled_triggers = 0;
+  for (const T_Osc_Load_Row& r : plan.Channels) {
+    FUZZ_CHECK(params.Valid_Row(r.Index) && (r.Axis == 0 || r.Axis == 1));
+    FUZZ_CHECK(!Is_Second_Row_Type(params.T_Pole_Param[r.Index].Unit_Type));
+    FUZZ_CHECK(r.Record >= 0 && r.Record < int(part.Channels.size()));
+    if (r.Enable) words += Osc_Type_Words(params.T_Pole_Param[r.Index].Unit_Type);
+  }
+  for (const T_Osc_Load_Row& r : plan.Triggers) {
+    FUZZ_CHECK(params.Valid_Row(r.Index) && (r.Axis == 0 || r.Axis == 1));
+    FUZZ_CHECK(r.Record >= 0 && r.Record < int(part.Triggers.size()));
+    enabled_triggers += r.Enable ? 1 : 0;
+  }
+  FUZZ_CHECK(words == plan.Recorded_Words && words <= Osc_Max_Sample_Words);
+  FUZZ_CHECK(enabled_triggers <= 1);
+
+  T_Osc_Channel_List channels(params);
+  T_Osc_Trigger_List triggers(params);
+  channels.Init();
+  triggers.Init();
+  std::array<T_Osc_Y_Axis_Setting, 4> axes;
+  T_Osc_Settings_Hooks hooks;
+  hooks.Set_Y_Axis = [&](int k, const T_Osc_Y_Axis_Setting& a) {
+    FUZZ_CHECK(k >= 1 && k <= 4);
+    FUZZ_CHECK(a.Scaling >= 1 && a.Scaling <= 3);
+    axes[size_t(k - 1)] = a;
+  };
+  hooks.Y_Axis = [&](int k) { return axes[size_t(k - 1)]; };
+  Apply_Osc_Settings_Part(part, plan, channels, triggers, hooks);
+  FUZZ_CHECK(channels.Count() == int(plan.Channels.size()));
+  FUZZ_CHECK(triggers.Count() == int(plan.Triggers.size()));
+  FUZZ_CHECK(channels.Recorded_Words() == plan.Recorded_Words);
+  for (int r = 1; r <= channels.Count(); ++r) {
+    FUZZ_CHECK(channels.Channel(r).Par_Array_Index == plan.Channels[size_t(r - 1)].Index);
+    FUZZ_CHECK(channels.Row_Y_Axis(r) >= 1 && channels.Row_Y_Axis(r) <= 4);
+  }
+  FUZZ_CHECK(triggers.Enabled_Row() == 0 || triggers.Trigger(triggers.Enabled_Row()).Enable);
+
+  const T_Osc_Settings_Part own = Osc_Settings_Part_Of(channels, triggers, hooks, part.Info);
+  TIni_Document doc;
+  Write_Osc_Settings_Part(doc, place, own);
+  T_Osc_Settings_Part back;
+  T_Osc_Record_Error error;
+  FUZZ_CHECK(Read_Osc_Settings_Part(doc, place, back, error));
+  FUZZ_CHECK(back.Channels.size() == own.Channels.size() && back.Triggers.size() == own.Triggers.size());
+}
+
+void Check_Data(const TIni_Document& ini, const T_Osc_Settings_Part& part) {
+  const int64_t M = part.Info[Osc_Info::Memory_Size];
+  std::vector<int32_t> words;
+  T_Osc_Record_Error error;
+  int steps = 0;
+  if (!Read_Osc_Record_Data(ini, M, words, error, [&] { ++steps; })) {
+    FUZZ_CHECK(words.empty());
+    FUZZ_CHECK(error.Code == T_Osc_File_Error::Data_Count || error.Code == T_Osc_File_Error::Bad_Data);
+    return;
+  }
+  FUZZ_CHECK(int64_t(words.size()) == M);
+  FUZZ_CHECK(steps == M / Osc_Words_Per_Data_Key);
+  TIni_Document again;
+  Write_Osc_Record_Data(again, words.data(), M);
+  std::vector<int32_t> back;
+  FUZZ_CHECK(Read_Osc_Record_Data(again, M, back, error));
+  FUZZ_CHECK(back == words);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+  TIni_Document ini(TMemTextFile::Split_Lines(TMemTextFile::Decode_Bytes(bytes)));
+
+  for (T_Osc_Settings_Place place : {T_Osc_Settings_Place::Record_File, T_Osc_Settings_Place::Layout}) {
+    T_Osc_Settings_Part part;
+    T_Osc_Record_Error error;
+    if (!Read_Osc_Settings_Part(ini, place, part, error)) {
+      FUZZ_CHECK(error.Code != T_Osc_File_Error::None);
+      FUZZ_CHECK(!Osc_Record_Error_Text(error).isNull());
+      continue;
+    }
+    Check_Part(part, place);
+    Check_Round_Trip(part, place);
+    Check_Plan_And_Lists(part, place);
+    if (place == T_Osc_Settings_Place::Record_File) Check_Data(ini, part);
+  }
+  return 0;
+}
