@@ -48,10 +48,10 @@ void Check_Part(const T_Osc_Settings_Part& part, T_Osc_Settings_Place place) {
   for (const T_Osc_Channel_Record& c : part.Channels) FUZZ_CHECK(c.Point_Symbol >= 0 && c.Point_Symbol <= 255);
   T_Osc_Record_Error error;
   FUZZ_CHECK(Check_Osc_Record_Header(part.Info, place == T_Osc_Settings_Place::Record_File, error));
-  const int64_t M = part.Info[Osc_Info::Memory_Size];
+  const int64_t M = part.Info[T_Osc_Record_Info::Memory_Size];
   FUZZ_CHECK(M >= 0 && M <= Osc_Max_Memory_Words);
   if (M > 0) {
-    const int64_t L = part.Info[Osc_Info::Ring_Length], W = part.Info[Osc_Info::Words_Per_Sample];
+    const int64_t L = part.Info[T_Osc_Record_Info::Ring_Length], W = part.Info[T_Osc_Record_Info::Words_Per_Sample];
     FUZZ_CHECK(L >= 1 && W >= 1 && W <= 16 && L * W <= M);
   }
 }
@@ -121,7 +121,7 @@ void Check_Plan_And_Lists(const T_Osc_Settings_Part& part, T_Osc_Settings_Place 
 }
 
 void Check_Data(const TIni_Document& ini, const T_Osc_Settings_Part& part) {
-  const int64_t M = part.Info[Osc_Info::Memory_Size];
+  const int64_t M = part.Info[T_Osc_Record_Info::Memory_Size];
   std::vector<int32_t> words;
   T_Osc_Record_Error error;
   int steps = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KRL_Comm_Int_Types.h"
+#include "Osc_Record_Format.h"
 
 class T_Osc_Channel_List;
 class T_Osc_Trigger_List;
@@ -60,26 +61,7 @@ bool Osc_Start_Check(const T_Osc_Channel_List& channels, const T_Osc_Trigger_Lis
 
 // ---- The held record and the recording -----------------------------------------
 
-// The header of the held record: ten numbers, filled when a recording ends
-// and restored from record files (in this order in the file's Info key).
-struct T_Osc_Record_Info {
-  enum Field : int {
-    Memory_Size = 0,       // oscilloscope memory in words (fixed register 0)
-    Base_Period = 1,       // base sample period in µs (24)
-    Periods = 2,           // periods per sample (2)
-    Ring_Length = 3,       // ring length in samples (23)
-    Words_Per_Sample = 4,  // (3)
-    Write_Counter = 5,     // samples written (28)
-    Ring_Start = 6,        // ring index where the record starts (25)
-    Time_Source = 7,       // 0 internal timer, 1 the second source
-    Mode = 8,              // 0 single, 1 continual
-    Window_Percent = 9,    // continual window in percent
-    Count = 10
-  };
-  std::array<int32_t, Count> Value{};
-  int32_t operator[](Field f) const { return Value[size_t(f)]; }
-  int32_t& operator[](Field f) { return Value[size_t(f)]; }
-};
+// The header of the held record (T_Osc_Record_Info) is the record file's.
 
 // The texts of the time-base panels.
 struct T_Osc_Time_Base_Texts {

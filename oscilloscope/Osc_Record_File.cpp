@@ -16,8 +16,10 @@
 #include "INI_Parametry.h"
 #include "Konverzni_Funkce.h"
 #include "Monitoring_Funkce.h"
+#include "Osc_Axis_Func.h"
 #include "Osc_Buffer_Func.h"
 #include "Osc_Channel_Func.h"
+#include "Osc_Control_Func.h"
 #include "Osc_Func.h"
 #include "Osc_Trigger_Func.h"
 #include "Param_Func.h"
@@ -89,9 +91,44 @@ void Remember_Folder(const QString& file) {
   Global_Parameters().Osciloscope_Dir = folder;
 }
 
-bool Record_Held() {
-  const T_Osc_Record_Hooks& h = Osc_Record_Hooks();
-  return h.Record_Valid && h.Record_Valid();
+bool Record_Held() { return Osc_Recorder().Record_Valid(); }
+
+T_Osc_Y_Axis_Setting Setting_Of(const T_Osc_Y_Axis& a) {
+  T_Osc_Y_Axis_Setting s;
+  s.Caption = a.Caption;
+  s.Auto_Range = a.Auto_Range;
+  s.Minimum = a.Min_Text;
+  s.Maximum = a.Max_Text;
+  // The numbers are those of the cells (as a file gives them back).
+  s.Minimum_Value = a.Start;
+  s.Maximum_Value = a.Stop;
+  try {
+    s.Minimum_Value = Str_To_Float_No_Spaces(a.Min_Text);
+    s.Maximum_Value = Str_To_Float_No_Spaces(a.Max_Text);
+  } catch (const EConvertError&) {
+  }
+  s.Scaling = static_cast<int32_t>(a.Scaling) + 1;
+  s.Reversed = a.Reversed;
+  s.Autohide = a.Autohide;
+  return s;
+}
+
+void Set_Axis(T_Osc_Y_Axis& a, const T_Osc_Y_Axis_Setting& s) {
+  a.Caption = s.Caption;
+  a.Min_Text = s.Minimum;
+  a.Max_Text = s.Maximum;
+  a.Start = s.Minimum_Value;
+  a.Stop = s.Maximum_Value;
+  a.Scaling = static_cast<TOsc_Scaling>(std::clamp(s.Scaling, 1, 3) - 1);
+  a.Reversed = s.Reversed;
+  a.Autohide = s.Autohide;
+  a.Auto_Range = s.Auto_Range;
+}
+
+const T_Osc_Record_Info& Held_Info() { return Osc_Recorder().Record_Info(); }
+
+T_Osc_Settings_Part Program_Settings_Part() {
+  return Osc_Settings_Part_Of(Osc_Channels(), Osc_Triggers(), Osc_Program_Settings_Hooks(), Held_Info());
 }
 
 // The dialog and the overwrite question of a save or an export: the file, or
@@ -113,11 +150,11 @@ QString Choose_Target(int title_item, const QString& filter, const QString& exte
 // Puts the header and the words of a read record into the sample buffer.
 void Take_Record_Memory(const T_Osc_Record_Info& info, const std::vector<int32_t>& words) {
   T_Osc_Buffer& b = Osc_Buffer();
-  b.Set_Length(info[Osc_Info::Memory_Size]);
+  b.Set_Length(info[T_Osc_Record_Info::Memory_Size]);
   const size_t n = std::min(words.size(), size_t(b.Length()));
   if (n > 0) std::memcpy(b.Data(), words.data(), n * sizeof(int32_t));
-  b.Start(info[Osc_Info::Write_Counter], info[Osc_Info::Start_Index], info[Osc_Info::Ring_Length],
-          info[Osc_Info::Mode], info[Osc_Info::Window_Percent], info[Osc_Info::Words_Per_Sample]);
+  b.Start(info[T_Osc_Record_Info::Write_Counter], info[T_Osc_Record_Info::Ring_Start], info[T_Osc_Record_Info::Ring_Length],
+          info[T_Osc_Record_Info::Mode], info[T_Osc_Record_Info::Window_Percent], info[T_Osc_Record_Info::Words_Per_Sample]);
 }
 
 }  // namespace
@@ -137,7 +174,7 @@ bool Read_Osc_Record_File(const QString& file, T_Osc_Record_Content& content, T_
   if (ini.Load_From_File(file) != TMemTextFile::Load_OK) return Fail(error, T_Osc_File_Error::Cannot_Read, file);
   Step(progress);
   if (!Read_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, content.Settings, error)) return false;
-  const int32_t memory = content.Settings.Info[Osc_Info::Memory_Size];
+  const int32_t memory = content.Settings.Info[T_Osc_Record_Info::Memory_Size];
   if (progress.Maximum) progress.Maximum(memory / Osc_Words_Per_Data_Key + 4);
   Step(progress);
   if (!Read_Osc_Record_Data(ini, memory, content.Words, error, progress.Step)) return false;
@@ -280,9 +317,16 @@ bool Export_Zaznamu_Osciloskopu_Do_CSV_Souboru(T_Osc_Export_Job& job) { return R
 
 // ---- Layout files -----------------------------------------------------------------------
 
+T_Osc_Settings_Hooks Osc_Program_Settings_Hooks() {
+  T_Osc_Settings_Hooks h = Osc_Settings_Hooks();
+  if (!h.Y_Axis) h.Y_Axis = [](int k) { return Setting_Of(Osc_Y_Axes().Axis(k)); };
+  if (!h.Set_Y_Axis) h.Set_Y_Axis = [](int k, const T_Osc_Y_Axis_Setting& s) { Set_Axis(Osc_Y_Axes().Axis(k), s); };
+  if (!h.Hide_Cursors) h.Hide_Cursors = [] { Osc_Recorder().View().Hide_Cursors(); };
+  return h;
+}
+
 void Save_Osc_Zaznamu_Cast_1(TIni_Document& layout) {
-  Write_Osc_Settings_Part(layout, T_Osc_Settings_Place::Layout,
-                          Osc_Settings_Part_Of(Osc_Channels(), Osc_Triggers(), Osc_Settings_Hooks(), Osc_Record_Info()));
+  Write_Osc_Settings_Part(layout, T_Osc_Settings_Place::Layout, Program_Settings_Part());
 }
 
 bool Load_Osc_Zaznamu_Cast_1(const TIni_Document& layout, T_Osc_Record_Error* error) {
@@ -299,10 +343,10 @@ bool Load_Osc_Zaznamu_Cast_1(const TIni_Document& layout, T_Osc_Record_Error* er
     if (error) *error = {};
     return false;
   }
-  Apply_Osc_Settings_Part(part, plan, channels, Osc_Triggers(), Osc_Settings_Hooks());
-  Osc_Record_Info() = part.Info;
+  Apply_Osc_Settings_Part(part, plan, channels, Osc_Triggers(), Osc_Program_Settings_Hooks());
   Take_Record_Memory(part.Info, {});
   if (channels.Hooks.Update_Time_Base) channels.Hooks.Update_Time_Base();
+  if (channels.Hooks.Apply_Settings) channels.Hooks.Apply_Settings();
   if (error) *error = {};
   return true;
 }
@@ -332,12 +376,10 @@ bool Save_Osc_Record_File() {
       T_Osc_Save_Job job;
       job.File = file;
       job.Buffer = &Osc_Buffer();
-      job.Memory_Words = Osc_Record_Info()[Osc_Info::Memory_Size];
-      Write_Osc_Settings_Part(job.Document, T_Osc_Settings_Place::Record_File,
-                              Osc_Settings_Part_Of(Osc_Channels(), Osc_Triggers(), Osc_Settings_Hooks(),
-                                                   Osc_Record_Info()));
+      job.Memory_Words = Held_Info()[T_Osc_Record_Info::Memory_Size];
+      Write_Osc_Settings_Part(job.Document, T_Osc_Settings_Place::Record_File, Program_Settings_Part());
       if (!Ulozeni_Zaznamu_Osciloskopu_Do_Souboru(job)) return;
-      Log_Memory_Size(Osc_Record_Info()[Osc_Info::Memory_Size]);
+      Log_Memory_Size(Held_Info()[T_Osc_Record_Info::Memory_Size]);
       Log_End(4, Log_Colour::Green);
       done = true;
     }();
@@ -382,7 +424,8 @@ bool Export_Osc_Record_CSV() {
 
 bool Open_Osc_Record_File() {
   const T_Osc_Record_Hooks& h = Osc_Record_Hooks();
-  if (!h.Open_File) return false;
+  // A held record is asked about once, before anything else.
+  if (!h.Open_File || !Osc_Confirm_Data_Loss()) return false;
   const QString file = h.Open_File({Lang_Text(8, 67), Record_Filter(), Global_Parameters().Osciloscope_Dir});
   if (file.isEmpty()) return false;
   Remember_Folder(file);
@@ -408,14 +451,16 @@ bool Open_Osc_Record_File() {
         Report(error);
         return;
       }
-      Apply_Osc_Settings_Part(part, plan, channels, Osc_Triggers(), Osc_Settings_Hooks());
-      Osc_Record_Info() = part.Info;
+      Apply_Osc_Settings_Part(part, plan, channels, Osc_Triggers(), Osc_Program_Settings_Hooks());
       Take_Record_Memory(part.Info, job.Content.Words);
       // The word count the decoding of the record uses.
-      Set_Fix_Param_Value(Fix_Index::Osc_Sample_Words, part.Info[Osc_Info::Words_Per_Sample]);
-      Log_Memory_Size(part.Info[Osc_Info::Memory_Size]);
+      Set_Fix_Param_Value(Fix_Index::Osc_Sample_Words, part.Info[T_Osc_Record_Info::Words_Per_Sample]);
+      Log_Memory_Size(part.Info[T_Osc_Record_Info::Memory_Size]);
       Log_End(1, Log_Colour::Green);
-      if (h.Record_Loaded) h.Record_Loaded(part.Info);
+      Osc_Recorder().Set_File_Record(part.Info);
+      if (h.Show_Record_Controls) h.Show_Record_Controls(part.Info);
+      Osc_Update_Time_Base();
+      Osc_Redraw_Record();
       done = true;
     }();
   }

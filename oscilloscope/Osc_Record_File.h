@@ -17,9 +17,10 @@
 // written as one; any other with up to 15 significant digits. UTF-8 with a
 // byte-order mark when the export-encoding setting is 1, else UTF-16.
 //
-// The front ends reach the dialogs, the progress window and the rest of the
-// oscilloscope (recording state, chart) through Osc_Record_Hooks(). UI
-// thread, except the job workers.
+// The held record is recording control's (Osc_Recorder: whether one is
+// held, its header, the redraw); the Y axes are the program's axis list; the
+// front ends reach the dialogs, the progress window and the page's controls
+// through Osc_Record_Hooks(). UI thread, except the job workers.
 #pragma once
 
 #include <QDateTime>
@@ -128,14 +129,20 @@ bool Export_Zaznamu_Osciloskopu_Do_CSV_Souboru(T_Osc_Export_Job& job);
 
 // ---- The settings part in a layout file -------------------------------------------------
 
-// Writes the program's lists, Y axes, column widths and header into the
-// layout's "Oscilloscope" section.
+// The settings hooks the program uses: Osc_Settings_Hooks() (the grids'
+// column widths), with the program's Y axes (Osc_Y_Axes) and recording
+// control's cursor hiding where it leaves them unset.
+T_Osc_Settings_Hooks Osc_Program_Settings_Hooks();
+
+// Writes the program's lists, Y axes, column widths and the held record's
+// header into the layout's "Oscilloscope" section.
 void Save_Osc_Zaznamu_Cast_1(TIni_Document& layout);
 // Reads them back: the section is checked first (a bad one changes nothing;
 // false with the error); a held record is asked about once (the data-loss
 // question; No changes nothing and gives false with no error); then the
-// lists, Y axes and widths are replaced, the header taken and the sample
-// memory reset to the header's size.
+// lists, Y axes and widths are replaced and the sample memory reset to the
+// header's size (a layout holds no record, so the header is not taken
+// over as a record's).
 bool Load_Osc_Zaznamu_Cast_1(const TIni_Document& layout, T_Osc_Record_Error* error = nullptr);
 
 // ---- Front ends -------------------------------------------------------------------------
@@ -152,12 +159,9 @@ struct T_Osc_Record_Hooks {
   std::function<QString(const T_Osc_File_Dialog&)> Save_File;
   // Runs a job (the progress window's modal run); unset: without a window.
   std::function<bool(const T_Job&)> Run_Job;
-  // Osc_Record_Valid: a finished or loaded record is held. Unset: none.
-  std::function<bool()> Record_Valid;
-  // After a record file was read: the record counts as held and as read
-  // from a file, the time-base controls take the header (time source,
-  // periods, mode, window), the time base is updated and the chart redrawn.
-  std::function<void(const T_Osc_Record_Info&)> Record_Loaded;
+  // After a record file was read: the time-base controls take the header's
+  // time source, periods, mode and window.
+  std::function<void(const T_Osc_Record_Info&)> Show_Record_Controls;
   // After every file operation: the external oscilloscope window, when shown, takes the focus.
   std::function<void()> After_File_Operation;
   // The time of an export (tests fix it).
@@ -165,10 +169,12 @@ struct T_Osc_Record_Hooks {
 };
 T_Osc_Record_Hooks& Osc_Record_Hooks();
 
-// The front ends of BitBtn_Osc_Open_Osc_File (after the data-loss question),
-// BitBtn_Osc_Save_Osc_File and BitBtn_Osc_Export_Osc_File_as_CSV: the file
+// The front ends of BitBtn_Osc_Open_Osc_File (which first asks the
+// data-loss question: No changes nothing), BitBtn_Osc_Save_Osc_File and BitBtn_Osc_Export_Osc_File_as_CSV: the file
 // dialog, the message log, the monitoring held for the files, the job.
-// True when the operation completed.
+// A read record becomes recording control's held record (from a file), the
+// time base is updated and the record redrawn. True when the operation
+// completed.
 bool Open_Osc_Record_File();
 bool Save_Osc_Record_File();
 bool Export_Osc_Record_CSV();

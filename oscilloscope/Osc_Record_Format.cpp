@@ -321,11 +321,6 @@ bool Resolve_Param(const T_Param_Table& params, int32_t group, int32_t item, int
 
 // ---- Header and errors ----
 
-T_Osc_Record_Info& Osc_Record_Info() {
-  static T_Osc_Record_Info info;
-  return info;
-}
-
 QString Osc_Record_Error_Text(const T_Osc_Record_Error& error) {
   const int n = static_cast<int>(error.Code);
   QString text = Lang_Text(8, 90 + n);
@@ -334,15 +329,15 @@ QString Osc_Record_Error_Text(const T_Osc_Record_Error& error) {
 }
 
 bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required, T_Osc_Record_Error& error) {
-  const int64_t M = info[Osc_Info::Memory_Size];
+  const int64_t M = info[T_Osc_Record_Info::Memory_Size];
   if (M < 0 || M > Osc_Max_Memory_Words || (memory_required && M == 0))
     return Fail(error, T_Osc_File_Error::Bad_Memory_Size, QString::number(M));
   if (M == 0) return true;  // a layout of a program that holds no record
-  const int64_t L = info[Osc_Info::Ring_Length];
-  const int64_t W = info[Osc_Info::Words_Per_Sample];
-  const int64_t S = info[Osc_Info::Start_Index];
-  const int mode = info[Osc_Info::Mode];
-  const int source = info[Osc_Info::Time_Source];
+  const int64_t L = info[T_Osc_Record_Info::Ring_Length];
+  const int64_t W = info[T_Osc_Record_Info::Words_Per_Sample];
+  const int64_t S = info[T_Osc_Record_Info::Ring_Start];
+  const int mode = info[T_Osc_Record_Info::Mode];
+  const int source = info[T_Osc_Record_Info::Time_Source];
   const bool ok = W >= 1 && W <= Osc_Max_Sample_Words && L >= 1 && L * W <= M && S >= 0 && S < L &&
                   (mode == 0 || mode == 1) && (source == 0 || source == 1);
   if (!ok)
@@ -464,7 +459,7 @@ bool Read_Osc_Settings_Part(const TIni_Document& ini, T_Osc_Settings_Place place
   if (!ini.Value_Exists(k.info_section, k.info_key)) return Fail(error, T_Osc_File_Error::Bad_Info, k.info_key);
   {
     TFields f(ini.Read_String(k.info_section, k.info_key, QString()));
-    for (int i = 0; i < Osc_Info::Count; ++i)
+    for (int i = 0; i < T_Osc_Record_Info::Count; ++i)
       if (!f.Required_Int(part.Info[i])) return Fail(error, T_Osc_File_Error::Bad_Info, k.info_key);
     if (!f.At_End()) return Fail(error, T_Osc_File_Error::Bad_Info, k.info_key);
   }
@@ -510,9 +505,9 @@ T_Osc_Load_Plan Plan_Osc_Settings_Load(const T_Osc_Settings_Part& part, const T_
 }
 
 bool Check_Osc_Record_Words(const T_Osc_Settings_Part& part, const T_Osc_Load_Plan& plan, T_Osc_Record_Error& error) {
-  if (plan.Recorded_Words == part.Info[Osc_Info::Words_Per_Sample]) return true;
+  if (plan.Recorded_Words == part.Info[T_Osc_Record_Info::Words_Per_Sample]) return true;
   return Fail(error, T_Osc_File_Error::Words_Mismatch,
-              QStringLiteral("%1 / %2").arg(plan.Recorded_Words).arg(part.Info[Osc_Info::Words_Per_Sample]));
+              QStringLiteral("%1 / %2").arg(plan.Recorded_Words).arg(part.Info[T_Osc_Record_Info::Words_Per_Sample]));
 }
 
 void Apply_Osc_Settings_Part(const T_Osc_Settings_Part& part, const T_Osc_Load_Plan& plan,

@@ -51,33 +51,28 @@ class T_Osc_Trigger_List;
 
 // ---- The record header --------------------------------------------------------------
 
-namespace Osc_Info {
-enum : int {
-  Memory_Size = 0,       // oscilloscope memory in 32-bit words (fixed register 0)
-  Base_Period = 1,       // base sample period in µs (fixed register 24)
-  Periods = 2,           // periods per sample (fixed register 2)
-  Ring_Length = 3,       // L: ring length in samples (fixed register 23)
-  Words_Per_Sample = 4,  // W (fixed register 3)
-  Write_Counter = 5,     // samples written (fixed register 28)
-  Start_Index = 6,       // S: ring index where the record starts (fixed register 25)
-  Time_Source = 7,       // 0 internal timer, 1 the second source
-  Mode = 8,              // 0 single, 1 continual
-  Window_Percent = 9,    // continual window in percent
-  Count = 10
-};
-}  // namespace Osc_Info
-
-// T_Osc_Record_Info: the header of the held record, filled when a recording
-// ends and restored from files.
+// T_Osc_Record_Info: the header of the held record, ten numbers in this
+// order (the order of a file's Info key), filled when a recording ends and
+// restored from files.
 struct T_Osc_Record_Info {
-  std::array<int32_t, Osc_Info::Count> Value{};
+  enum Field : int {
+    Memory_Size = 0,       // oscilloscope memory in 32-bit words (fixed register 0)
+    Base_Period = 1,       // base sample period in µs (fixed register 24)
+    Periods = 2,           // periods per sample (fixed register 2)
+    Ring_Length = 3,       // L: ring length in samples (fixed register 23)
+    Words_Per_Sample = 4,  // W (fixed register 3)
+    Write_Counter = 5,     // samples written (fixed register 28)
+    Ring_Start = 6,        // S: ring index where the record starts (fixed register 25)
+    Time_Source = 7,       // 0 internal timer, 1 the second source
+    Mode = 8,              // 0 single, 1 continual
+    Window_Percent = 9,    // continual window in percent
+    Count = 10
+  };
+  std::array<int32_t, Count> Value{};
   int32_t operator[](int i) const { return Value.at(size_t(i)); }
   int32_t& operator[](int i) { return Value.at(size_t(i)); }
   bool operator==(const T_Osc_Record_Info&) const = default;
 };
-
-// The program's header (Osc_Record_Info).
-T_Osc_Record_Info& Osc_Record_Info();
 
 // The largest memory a file may give: 2^24 words.
 constexpr int32_t Osc_Max_Memory_Words = 1 << 24;
@@ -203,7 +198,8 @@ struct T_Osc_Settings_Hooks {
   std::function<void()> Hide_Cursors;
 };
 
-// The program's hooks, filled by the grids and the chart.
+// The program's hooks, filled by the grids (Osc_Program_Settings_Hooks adds
+// the program's Y axes and cursors).
 T_Osc_Settings_Hooks& Osc_Settings_Hooks();
 
 // The settings part of the lists as they stand, with the header.

@@ -20,7 +20,11 @@
 #include "Def_Params.h"
 #include "Fixni_Monitor.h"
 #include "INI_Parametry.h"
+#include "Link_Context.h"
+#include "Def_Comm.h"
+#include "Osc_Axis_Func.h"
 #include "Osc_Buffer_Func.h"
+#include "Osc_Control_Func.h"
 #include "Osc_Channel_Func.h"
 #include "Osc_Fixture.h"
 #include "Osc_Func.h"
@@ -86,19 +90,11 @@ class Record : public ::testing::Test {
     Fill(Param_Table());
     Osc_Channels().Init();
     Osc_Triggers().Init();
-    Osc_Channels().Hooks = {};
-    // Osc_Confirm_Data_Loss: a question only while a record is held; Yes drops it.
-    Osc_Channels().Hooks.Confirm_Data_Loss = [this] {
-      if (held) {
-        ++questions;
-        if (answer) held = false;
-      }
-      return !held;
-    };
-    Osc_Channels().Hooks.Update_Time_Base = [this] { time_base_recorded.push_back(Osc_Channels().Count_Recorded()); };
-    // The word-count register is there (as after a connection), so a load can set it.
+    Osc_Y_Axes().Init();
+    // Offline: the redraw's channel set-up sends nothing and stores the word count.
+    Link_Context().link->Comm_Offline = true;
     Fix_Param_Table().Store_Fix_Param_Info(Fix_Index::Osc_Sample_Words, 0, 1);
-    Osc_Series().Free(&Osc_Channels());
+    Start_Recorder();
     Osc_Record_File_Name().clear();
     Global_Parameters().Osciloscope_Dir = dir.path() + QLatin1Char('/');
     Global_Parameters().File_Encoding = 0;
@@ -110,8 +106,6 @@ class Record : public ::testing::Test {
       for (size_t i = 0; i < w.size() && i < widths[int(g)].size(); ++i)
         if (w[i] != Osc_Width_Keep) widths[int(g)][i] = w[i];
     };
-    s.Y_Axis = [this](int k) { return axes[size_t(k - 1)]; };
-    s.Set_Y_Axis = [this](int k, const T_Osc_Y_Axis_Setting& a) { axes[size_t(k - 1)] = a; };
     s.Hide_Cursors = [this] { ++cursors_hidden; };
 
     T_Osc_Record_Hooks& h = Osc_Record_Hooks();
@@ -125,17 +119,34 @@ class Record : public ::testing::Test {
       progress = Progress_Count{};
       return Run_Job(job, &progress);
     };
-    h.Record_Valid = [this] { return held; };
-    h.Record_Loaded = [this](const T_Osc_Record_Info& info) {
-      ++loads;
-      loaded = info;
-      held = true;
-    };
+    h.Show_Record_Controls = [this](const T_Osc_Record_Info& info) { controls.push_back(info); };
     h.Now = [] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)); };
   }
+  void TearDown() override {
+    Osc_Recorder().Init();
+    Osc_Settings_Hooks() = {};
+    Osc_Record_Hooks() = {};
+    Link_Context().link->Comm_Offline = false;
+  }
+
+  // Recording control on the program's lists, no record held; its time-base
+  // updates counted with the rows recorded at each.
+  void Start_Recorder() {
+    Osc_Recorder().Init();
+    auto update = Osc_Channels().Hooks.Update_Time_Base;
+    Osc_Channels().Hooks.Update_Time_Base = [this, update] {
+      time_base_recorded.push_back(Osc_Channels().Count_Recorded());
+      update();
+    };
+  }
+  bool Held() const { return Osc_Recorder().Record_Valid(); }
+  const T_Osc_Record_Info& Held_Info() const { return Osc_Recorder().Record_Info(); }
+  // The data-loss questions asked so far.
+  int Questions() const { return Boxes_With(Lang_Text(7, 15)); }
 
   // The lists of the small record: three recorded channels of one, two and
-  // one words, a fourth channel not recorded; two triggers, the second enabled.
+  // one words, a fourth channel not recorded; two triggers, the second
+  // enabled; three Y axes set apart from their defaults.
   void Fill_Small_Lists() {
     T_Osc_Channel_List& c = Osc_Channels();
     ASSERT_EQ(c.Add(Speed, 0, false), 0);
@@ -161,23 +172,36 @@ class Record : public ::testing::Test {
     t.Set_Cell(2, Osc_Trigger_Col::Edge, t.Edge_Names()[1]);
     t.Set_Level(2, 1385, QStringLiteral("100.0"));
     t.Set_Cell(2, Osc_Trigger_Col::Pretrigger, QStringLiteral("25"));
-    axes[0].Caption = QStringLiteral("Speed \\= rpm");
-    axes[1] = {QStringLiteral("Ratio"), false, QStringLiteral("-1.5"), QStringLiteral("2 000.0"), -1.5, 2000.0, 2, true,
-               false};
-    axes[3].Caption = QStringLiteral("Position");
+    T_Osc_Axis_List& a = Osc_Y_Axes();
+    a.Axis(1).Caption = QStringLiteral("Speed \\= rpm");
+    T_Osc_Y_Axis& ratio = a.Axis(2);
+    ratio.Caption = QStringLiteral("Ratio");
+    ratio.Auto_Range = false;
+    ratio.Min_Text = QStringLiteral("-1.5");
+    ratio.Max_Text = QStringLiteral("2 000.0");
+    ratio.Start = -1.5;
+    ratio.Stop = 2000.0;
+    ratio.Scaling = TOsc_Scaling::Log;
+    ratio.Reversed = true;
+    ratio.Autohide = false;
+    a.Axis(4).Caption = QStringLiteral("Position");
   }
-  void Fill_Small_Record() {
+  // The small record held, as a recording leaves it.
+  void Fill_Small_Record(int mode = 0, int window = 50) {
+    Osc_Recorder().Drop_Record();
     Fill_Small_Lists();
-    Osc_Record_Info() = Small_Info();
     T_Osc_Buffer& b = Osc_Buffer();
     b.Set_Length(Memory);
     for (int i = 0; i < Memory; ++i) b.Set_Word(i, Word_At(i));
-    ASSERT_TRUE(b.Start(70, 5, 62, 0, 50, 4));
-    held = true;
+    ASSERT_TRUE(b.Start(70, 5, 62, mode, window, 4));
+    T_Osc_Record_Info info = Small_Info();
+    info[T_Osc_Record_Info::Mode] = mode;
+    info[T_Osc_Record_Info::Window_Percent] = window;
+    Osc_Recorder().Set_File_Record(info);
   }
 
   T_Osc_Settings_Part Lists_Now() const {
-    return Osc_Settings_Part_Of(Osc_Channels(), Osc_Triggers(), Osc_Settings_Hooks(), Osc_Record_Info());
+    return Osc_Settings_Part_Of(Osc_Channels(), Osc_Triggers(), Osc_Program_Settings_Hooks(), Held_Info());
   }
   std::vector<int32_t> Words_Now() const {
     const T_Osc_Buffer& b = Osc_Buffer();
@@ -196,16 +220,11 @@ class Record : public ::testing::Test {
   std::array<std::vector<int>, Osc_Grid_Count> widths{
       std::vector<int>{60, 20, 250, 70, 75, 70, 47, 68, 78}, std::vector<int>{60, 20, 250, 70, 80, 80, 90},
       std::vector<int>{70, 120, 60, 80, 80, 60, 60, 60}};
-  std::array<T_Osc_Y_Axis_Setting, 4> axes;
   std::vector<T_Osc_File_Dialog> dialogs;
   QString chosen;
-  bool held = false;
-  bool answer = true;
-  int questions = 0;
   std::vector<int> time_base_recorded;  // recorded rows at each time-base update
   int cursors_hidden = 0;
-  int loads = 0;
-  T_Osc_Record_Info loaded;
+  std::vector<T_Osc_Record_Info> controls;  // headers the time-base controls were given
 };
 
 // ---- Round trip ---------------------------------------------------------------------------
@@ -245,7 +264,8 @@ TEST_F(Record, SavedFileMatchesTheGoldenFileAndReadsBackIntoListsHeaderAndMemory
   EXPECT_EQ(sink.Log(), Log_Rule() + QStringLiteral("Saving oscilloscope record into the file >>>>> \n   - File:  ") + file +
                             QStringLiteral("\n   - Oscilloscope memory size [Int32]: 250\n>>>>> Saving completed <<<<<\n"));
 
-  // Something else is held, then the file is read back.
+  // Nothing held and other lists, then the file is read back.
+  Start_Recorder();
   Osc_Channels().Delete_All();
   Osc_Triggers().Delete_All();
   ASSERT_EQ(Osc_Channels().Add(Spare, 0, false), 0);
@@ -253,18 +273,21 @@ TEST_F(Record, SavedFileMatchesTheGoldenFileAndReadsBackIntoListsHeaderAndMemory
   widths[0].assign(9, 1);
   widths[1].assign(7, 1);
   widths[2].assign(8, 1);
-  axes = {};
-  Osc_Record_Info() = {};
-  Osc_Buffer().Init();
-  held = false;
+  Osc_Y_Axes().Init();
   sink.texts.clear();
   chosen = file;
   ASSERT_TRUE(Open_Osc_Record_File());
   EXPECT_TRUE(progress.within);
   EXPECT_EQ(progress.maximum, Memory / 100 + 4);
-  EXPECT_EQ(loads, 1);
-  EXPECT_EQ(loaded, Small_Info());
-  EXPECT_EQ(Osc_Record_Info(), Small_Info());
+  // Held as a record from a file, the controls told, the curves drawn.
+  EXPECT_TRUE(Held());
+  EXPECT_TRUE(Osc_Recorder().Record_From_File());
+  EXPECT_EQ(Held_Info(), Small_Info());
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_EQ(controls[0], Small_Info());
+  ASSERT_EQ(Osc_Series().Count(), 3);
+  EXPECT_EQ(Osc_Series().Value_Point_Count(), 62);
+  EXPECT_EQ(Osc_Series().Entry(1).Vector[0], double(Word_At(5 * 4)));  // the record starts at ring sample 5
   EXPECT_EQ(Lists_Now(), saved_lists);
   EXPECT_EQ(cursors_hidden, 1);
   EXPECT_EQ(Get_Fix_Param_Value(Fix_Index::Osc_Sample_Words), 4);
@@ -405,32 +428,31 @@ TEST_F(Record, MalformedFilesAreRefusedOrHandledAndARefusalChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The state before: the small record as saved.
+    Osc_Recorder().Drop_Record();
     Osc_Channels().Delete_All();
     Osc_Triggers().Delete_All();
-    Fill_Small_Lists();
-    Osc_Record_Info() = Small_Info();
-    Osc_Buffer().Set_Length(Memory);
-    for (int i = 0; i < Memory; ++i) Osc_Buffer().Set_Word(i, Word_At(i));
-    Osc_Buffer().Start(70, 5, 62, 0, 50, 4);
+    Fill_Small_Record();
     sink.boxes.clear();
     sink.texts.clear();
-    loads = 0;
+    sink.answers = {TMsg_Result::Yes};  // the held record may go
+    controls.clear();
     chosen = Path(QStringLiteral("bad.Osc_KRV"));
     Write_All(chosen, c.file);
 
     const bool done = Open_Osc_Record_File();
     EXPECT_EQ(done, c.text_item == 0);
+    EXPECT_EQ(Questions(), 1);
     if (c.text_item != 0) {
       EXPECT_EQ(Boxes_With(Lang_Text(8, c.text_item)), 1);
-      EXPECT_EQ(loads, 0);
+      EXPECT_TRUE(controls.empty());
       EXPECT_EQ(Lists_Now(), lists);
-      EXPECT_EQ(Osc_Record_Info(), Small_Info());
+      EXPECT_EQ(Held_Info(), Small_Info());
       EXPECT_EQ(Words_Now(), words);
       EXPECT_EQ(Osc_Buffer().State().T, ring.T);
       EXPECT_TRUE(sink.Log().endsWith(QStringLiteral(">>>>> Reading canceled <<<<<\n")));
     } else {
-      EXPECT_TRUE(sink.boxes.empty());
-      EXPECT_EQ(loads, 1);
+      EXPECT_EQ(sink.boxes.size(), 1u);  // the data-loss question alone
+      EXPECT_EQ(controls.size(), 1u);
       EXPECT_EQ(Words_Now(), words);
     }
   }
@@ -439,7 +461,7 @@ TEST_F(Record, MalformedFilesAreRefusedOrHandledAndARefusalChangesNothing) {
 TEST_F(Record, AnEscapedSeparatorInANameOrCaptionStaysInsideItsField) {
   Param_Table().T_Pole_Param[Speed].Name = QStringLiteral("Speed \\= set\\point");
   Fill_Small_Record();
-  axes[2].Caption = QStringLiteral("a\\=b\\");
+  Osc_Y_Axes().Axis(3).Caption = QStringLiteral("a\\=b\\");
   const T_Osc_Settings_Part part = Lists_Now();
   ASSERT_EQ(part.Channels[0].Name, QStringLiteral("Drive: Speed \\= set\\point"));
   TIni_Document ini;
@@ -544,12 +566,14 @@ TEST_F(Record, AFixedRangeAxisComesBackWithItsNumbers) {
   EXPECT_EQ(back.Y_Axes[1].Minimum_Value, -1000.5);
   EXPECT_EQ(back.Y_Axes[1].Maximum_Value, 2.5);
   Apply_Osc_Settings_Part(back, Plan_Osc_Settings_Load(back, Param_Table()), Osc_Channels(), Osc_Triggers(),
-                          Osc_Settings_Hooks());
-  EXPECT_FALSE(axes[1].Auto_Range);
-  EXPECT_EQ(axes[1].Minimum, QStringLiteral("-1 000.5"));
-  EXPECT_EQ(axes[1].Maximum_Value, 2.5);
-  EXPECT_EQ(axes[1].Scaling, 1);  // scaling 7 counts as "Linear"
-  EXPECT_TRUE(axes[1].Reversed);
+                          Osc_Program_Settings_Hooks());
+  const T_Osc_Y_Axis& a = Osc_Y_Axes().Axis(2);
+  EXPECT_FALSE(a.Auto_Range);
+  EXPECT_EQ(a.Min_Text, QStringLiteral("-1 000.5"));
+  EXPECT_EQ(a.Start, -1000.5);
+  EXPECT_EQ(a.Stop, 2.5);
+  EXPECT_EQ(a.Scaling, TOsc_Scaling::Linear);  // scaling 7 counts as "Linear"
+  EXPECT_TRUE(a.Reversed);
 }
 
 // ---- Layout files ---------------------------------------------------------------------------
@@ -576,32 +600,29 @@ TEST_F(Record, ALayoutKeepsTheSettingsPartUnderItsOwnKeysWithoutData) {
 
   // Declining the question changes nothing; it is asked once.
   Osc_Channels().Delete_All();
-  questions = 0;
-  answer = false;
+  sink.answers = {TMsg_Result::No};
   T_Osc_Record_Error error;
   EXPECT_FALSE(Load_Osc_Zaznamu_Cast_1(layout, &error));
   EXPECT_FALSE(error);
-  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(Questions(), 1);
   EXPECT_EQ(Osc_Channels().Count(), 0);
   EXPECT_EQ(Osc_Triggers().Count(), 2);
-  EXPECT_TRUE(held);
+  EXPECT_TRUE(Held());
 
-  answer = true;
-  questions = 0;
+  sink.answers = {TMsg_Result::Yes};
   Osc_Buffer().Init();
   ASSERT_TRUE(Load_Osc_Zaznamu_Cast_1(layout, &error));
-  EXPECT_EQ(questions, 1);
-  EXPECT_FALSE(held);
+  EXPECT_EQ(Questions(), 2);
+  EXPECT_FALSE(Held());
   EXPECT_EQ(Lists_Now(), lists);
-  EXPECT_EQ(Osc_Record_Info(), Small_Info());
   EXPECT_EQ(Osc_Buffer().Length(), Memory);  // the memory reset to the header's size
   EXPECT_EQ(Words_Now(), std::vector<int32_t>(Memory, 0));
   ASSERT_FALSE(time_base_recorded.empty());
   EXPECT_EQ(time_base_recorded.back(), 3);  // updated once the rows were in
 
   // A layout of a program that never recorded: no memory, the lists all the same.
-  T_Osc_Record_Info none;
-  Osc_Record_Info() = none;
+  Start_Recorder();
+  EXPECT_EQ(Held_Info(), T_Osc_Record_Info{});
   TIni_Document empty_record;
   Save_Osc_Zaznamu_Cast_1(empty_record);
   Osc_Channels().Delete_All();
@@ -613,10 +634,13 @@ TEST_F(Record, ALayoutKeepsTheSettingsPartUnderItsOwnKeysWithoutData) {
   TIni_Document bad = layout;
   bad.Delete_Key(QStringLiteral("Oscilloscope"), QStringLiteral("Record_Info"));
   Osc_Channels().Delete_All();
-  questions = 0;
+  Fill_Small_Record();
+  Osc_Channels().Delete_All();
+  sink.boxes.clear();
   EXPECT_FALSE(Load_Osc_Zaznamu_Cast_1(bad, &error));
   EXPECT_EQ(error.Code, T_Osc_File_Error::Bad_Info);
-  EXPECT_EQ(questions, 0);
+  EXPECT_EQ(Questions(), 0);
+  EXPECT_TRUE(Held());
   EXPECT_EQ(Osc_Channels().Count(), 0);
 }
 
@@ -624,13 +648,12 @@ TEST_F(Record, ALayoutKeepsTheSettingsPartUnderItsOwnKeysWithoutData) {
 
 class Csv : public Record {
  protected:
-  // The small record's curves: Speed, Position x 0.5, Ratio (a float).
+  // The small record's curves as recording control draws them: Speed,
+  // Position x 0.5, Ratio (a float).
   void Make_Curves(int mode = 0, int window = 50) {
     Param_Table().T_Pole_Param[Ratio].Name = QStringLiteral("Ratio \"r\"");
-    Fill_Small_Lists();
-    Osc_Record_Info() = Small_Info();
+    Fill_Small_Record(mode, window);
     T_Osc_Buffer& b = Osc_Buffer();
-    b.Set_Length(Memory);
     for (int k = 0; k < 62; ++k) {
       b.Set_Word(k * 4, k - 30);
       const uint64_t position = uint64_t(int64_t(k) * 1000000007LL - 3);
@@ -638,13 +661,8 @@ class Csv : public Record {
       b.Set_Word(k * 4 + 2, int32_t(uint32_t(position >> 32)));
       b.Set_Word(k * 4 + 3, int32_t(std::bit_cast<uint32_t>(float(k) / 8.0f - 0.1f)));
     }
-    ASSERT_TRUE(b.Start(70, 5, 62, mode, window, 4));
-    b.Rewind();
-    T_Osc_Series_Table& s = Osc_Series();
-    s.Create(Osc_Channels());
-    for (int i = 1; i <= s.Count(); ++i) s.Entry(i).Gain = Osc_Channels().Channel(s.Entry(i).Channel_Row).Gain;
-    ASSERT_TRUE(s.Append(b, Osc_Sample_Period_s(0, 50, 2), mode == 1));
-    held = true;
+    Osc_Redraw_Record();
+    ASSERT_EQ(Osc_Series().Count(), 3);
   }
 };
 
@@ -749,10 +767,11 @@ TEST_F(Record, SavesAndExportsAreRefusedWithoutARecordOrAFolderAndAskBeforeOverw
   Osc_Record_Hooks().After_File_Operation = [&] { ++after; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    Osc_Recorder().Drop_Record();
     Osc_Channels().Delete_All();
     Osc_Triggers().Delete_All();
     Fill_Small_Record();
-    held = c.held;
+    if (!c.held) Osc_Recorder().Drop_Record();
     chosen = c.chosen;
     sink.boxes.clear();
     sink.texts.clear();
@@ -772,6 +791,19 @@ TEST_F(Record, SavesAndExportsAreRefusedWithoutARecordOrAFolderAndAskBeforeOverw
     }
   }
   EXPECT_NE(Read_All(existing), QByteArray("old"));
+}
+
+TEST_F(Record, DecliningTheDataLossQuestionKeepsTheHeldRecordAndShowsNoDialog) {
+  Fill_Small_Record();
+  chosen = Path(QStringLiteral("any.Osc_KRV"));
+  const T_Osc_Settings_Part lists = Lists_Now();
+  sink.answers = {TMsg_Result::No};
+  EXPECT_FALSE(Open_Osc_Record_File());
+  EXPECT_EQ(Questions(), 1);
+  EXPECT_TRUE(dialogs.empty());
+  EXPECT_TRUE(Held());
+  EXPECT_EQ(Lists_Now(), lists);
+  EXPECT_TRUE(sink.texts.empty());
 }
 
 TEST_F(Record, OpeningAMissingFileSaysSoAndACancelledDialogDoesNothing) {
