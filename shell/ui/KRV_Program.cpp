@@ -42,6 +42,7 @@
 #include "Osc_Channel_Func.h"
 #include "Osc_Control_Func.h"
 #include "Osc_Page.h"
+#include "Osc_Record_Wiring.h"
 #include "Osc_Trigger_Func.h"
 #include "Buff_Funkce.h"
 #include "Comm_Funkce.h"
@@ -170,6 +171,8 @@ TProgram::TProgram() {
                    [this] { Save_Params_To_File(*Param_File_Dialogs); });
   QObject::connect(Form1->ToolButton_Load_Param, &QToolButton::clicked, Form1,
                    [this] { Load_Params_From_File(*Param_File_Dialogs); });
+  // Oscilloscope record files: the page's open, save and export buttons.
+  Wire_Osc_Record_Files(*Form1, *Form_Progress_Okno, Form_Externi_Osc);
   // Editing, the monitor panel and the register picker.
   Bind_Param_Link();
   Form1->Param_Editing->Set_Bubble(Form_BubbleInfo);

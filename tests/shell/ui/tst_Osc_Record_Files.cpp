@@ -1,0 +1,132 @@
+// The oscilloscope page's file buttons in the started program (offline): a
+// held record saved through the progress window, read back with the
+// data-loss question answered, its header in the time-base controls, the
+// grid's column widths restored and the curves drawn, then exported as CSV.
+#include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "Connection.h"
+#include "Def_Params.h"
+#include "KRV_Program.h"
+#include "MemTextFile.h"
+#include "Osc_Buffer_Func.h"
+#include "Osc_Channel_Func.h"
+#include "Osc_Control_Func.h"
+#include "Osc_Func.h"
+#include "Osc_Record_File.h"
+#include "Osc_Record_Wiring.h"
+#include "TForm1.h"
+#include "Ui_Test_Support.h"
+
+namespace {
+
+// The first row of the definition file with the value type.
+int Row_Of_Type(int type) {
+  const T_Param_Table& t = Param_Table();
+  for (int r = 0; r < t.Count(); ++r)
+    if (t.T_Pole_Param[r].Unit_Type == type) return r;
+  return -1;
+}
+
+}  // namespace
+
+class tst_Osc_Record_Files : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void filters_for_qt_dialogs();
+  void save_open_and_export_through_the_buttons();
+};
+
+void tst_Osc_Record_Files::filters_for_qt_dialogs() {
+  QCOMPARE(Osc_Qt_File_Filter(QStringLiteral("Osc_KRV (*.Osc_KRV)|*.Osc_KRV")), QStringLiteral("Osc_KRV (*.Osc_KRV)"));
+  QCOMPARE(Osc_Qt_File_Filter(QStringLiteral("CSV (*.CSV)|*.CSV")), QStringLiteral("CSV (*.CSV)"));
+}
+
+void tst_Osc_Record_Files::save_open_and_export_through_the_buttons() {
+  TProgram_Folder folder;
+  folder.Write(QStringLiteral("Language/English.lang"), "");
+  TBox_Recorder boxes;
+  TDefault_Runner runner{boxes};
+  TProgram p;
+  TForm1& f = *p.Form1;
+  f.show();
+  QCOMPARE(p.Form_Show({}), int(Exit_Running));
+  QVERIFY(p.Connection->Connect_To_Device(false));
+  // Boxes are answered with their default button, as Enter would.
+  f.Message_Box_Runner = [&boxes](QMessageBox& b) {
+    boxes.Runner()(b);
+    if (b.defaultButton()) b.defaultButton()->click();
+  };
+  auto button = [&f](const char* name) { return f.findChild<QPushButton*>(QString::fromLatin1(name)); };
+  QVERIFY(button("BitBtn_Osc_Open_Osc_File") && button("BitBtn_Osc_Save_Osc_File") &&
+          button("BitBtn_Osc_Export_Osc_File_as_CSV"));
+  auto* channels_grid = f.findChild<QTableView*>(QStringLiteral("StringGrid_Osc_Channels"));
+  auto* time_source = f.findChild<QComboBox*>(QStringLiteral("ComboBox_Time_Source"));
+  auto* periods = f.findChild<QSpinBox*>(QStringLiteral("SpinEdit_Osc_Number_Periods"));
+  QVERIFY(channels_grid && time_source && periods);
+
+  // A held record of two channels, one and two words per sample.
+  const int int_row = Row_Of_Type(0), long_row = Row_Of_Type(7);
+  QVERIFY(int_row >= 0 && long_row >= 0);
+  T_Osc_Channel_List& channels = Osc_Channels();
+  QCOMPARE(Add_Osc_Channel(int_row, 0, false), 0);
+  QCOMPARE(Add_Osc_Channel(long_row, 0, false), 0);
+  channels.Channel(1).Enable = channels.Channel(2).Enable = true;
+  T_Osc_Buffer& b = Osc_Buffer();
+  b.Set_Length(300);
+  for (int i = 0; i < 300; ++i) b.Set_Word(i, i % 3 == 2 ? 0 : i * 11 - 500);
+  QVERIFY(b.Start(100, 0, 100, 0, 50, 3));
+  T_Osc_Record_Info info;
+  info.Value = {300, 50, 3, 100, 3, 100, 0, 1, 0, 40};
+  Osc_Recorder().Set_File_Record(info);
+  channels_grid->setColumnWidth(2, 123);
+
+  const QString record = folder.Path(QStringLiteral("rec.Osc_KRV"));
+  const QString csv = folder.Path(QStringLiteral("rec.CSV"));
+  Osc_Record_Hooks().Save_File = [&](const T_Osc_File_Dialog& d) {
+    return d.Filter.startsWith(QLatin1String("CSV")) ? csv : record;
+  };
+  Osc_Record_Hooks().Open_File = [&](const T_Osc_File_Dialog&) { return record; };
+
+  button("BitBtn_Osc_Save_Osc_File")->click();
+  QVERIFY(QFileInfo::exists(record));
+  QVERIFY(boxes.boxes.empty());
+  QVERIFY(f.RichEdit_Debug->toPlainText().contains(QStringLiteral("Saving completed")));
+
+  // Other settings meanwhile; the file brings them back.
+  channels_grid->setColumnWidth(2, 50);
+  time_source->setCurrentIndex(0);
+  periods->setValue(7);
+  button("BitBtn_Osc_Open_Osc_File")->click();
+  QCOMPARE(boxes.boxes.size(), size_t(1));  // the data-loss question, answered Yes
+  QVERIFY(f.RichEdit_Debug->toPlainText().contains(QStringLiteral("Reading completed")));
+  QVERIFY(Osc_Recorder().Record_Valid());
+  QVERIFY(Osc_Recorder().Record_From_File());
+  QCOMPARE(Osc_Recorder().Record_Info(), info);
+  QCOMPARE(channels_grid->columnWidth(2), 123);
+  QCOMPARE(time_source->currentIndex(), 1);
+  QCOMPARE(periods->value(), 3);
+  QCOMPARE(Osc_Series().Count(), 2);
+  QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(100));
+  p.Form1->IceTabSet_HlTabSelected(2);
+  QApplication::processEvents();
+  Save_Screenshot(&f, QStringLiteral("osc_record_read_from_file"));
+
+  button("BitBtn_Osc_Export_Osc_File_as_CSV")->click();
+  const QByteArray bytes = folder.Read(QStringLiteral("rec.CSV"));
+  QVERIFY(bytes.startsWith("\xFF\xFE"));
+  const QStringList lines = TMemTextFile::Split_Lines(TMemTextFile::Decode_Bytes(bytes));
+  QCOMPARE(lines.size(), 4 + 2 * 100);
+  QVERIFY(lines[2].startsWith(QStringLiteral("\"Time [s]\";\"")));
+  // Sample 0: -500, and the two-word value of low word -489 (unsigned) and high word 0.
+  QCOMPARE(lines[4], QStringLiteral("0.000000;-500;") + QString::number(uint32_t(-489)));
+  QVERIFY(f.RichEdit_Debug->toPlainText().contains(QStringLiteral("Exporting completed")));
+}
+
+QTEST_MAIN(tst_Osc_Record_Files)
+#include "tst_Osc_Record_Files.moc"
