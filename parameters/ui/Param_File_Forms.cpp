@@ -246,11 +246,15 @@ TForm_Load_Error_Info::TForm_Load_Error_Info(QWidget* parent) : QDialog(parent, 
   auto* header = new TParam_Grid_Header(StringGrid_Info);
   StringGrid_Info->setHorizontalHeader(header);
   header->setSectionResizeMode(QHeaderView::Fixed);
+  // Column 0 takes what columns 1 and 2 leave of the grid, the vertical
+  // scroll bar excluded while it shows.
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
   header->setHighlightSections(false);
   header->setSectionsClickable(false);
   header->setFixedHeight(Error_Row_Height + 1);
   StringGrid_Info->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Error"), QStringLiteral("Address")});
   StringGrid_Info->verticalHeader()->hide();
+  StringGrid_Info->verticalHeader()->setMinimumSectionSize(1);
   StringGrid_Info->verticalHeader()->setDefaultSectionSize(Error_Row_Height + 1);
   StringGrid_Info->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   StringGrid_Info->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -338,28 +342,26 @@ void TForm_Load_Error_Info::FormShow() {
   setWindowTitle(Lang_Text(1, 170));
   BitBtn_OK->setText(Lang_Text(0, 2));
   StringGrid_Info->setHorizontalHeaderLabels({Lang_Text(1, 171), Lang_Text(1, 172), Lang_Text(1, 173)});
-  StringGrid_Info->setColumnWidth(1, 110 + 1);
-  StringGrid_Info->setColumnWidth(2, 70 + 1);
-  // As high as the rows need, up to the designed height.
+  // The designed widths, wider where this font needs it for a text of the column.
+  const QFontMetrics fm(StringGrid_Info->font());
+  const int designed[3] = {0, 110, 70};
+  for (int c = 1; c < 3; ++c) {
+    int w = designed[c];
+    const QString caption = StringGrid_Info->model()->headerData(c, Qt::Horizontal).toString();
+    w = std::max(w, QFontMetrics(StringGrid_Info->horizontalHeader()->font()).horizontalAdvance(caption) + 12);
+    for (int r = 0; r < rows_; ++r)
+      if (const QTableWidgetItem* it = StringGrid_Info->item(r, c)) w = std::max(w, fm.horizontalAdvance(it->text()) + 12);
+    StringGrid_Info->setColumnWidth(c, w + 1);
+  }
+  // As high as the rows need, up to the designed height: the bottom panel,
+  // the grid's header and frame, and the rows.
   const int needed = Panel_Bottom->height() + StringGrid_Info->horizontalHeader()->height() +
-                     (Error_Row_Height + 1) * StringGrid_Info->rowCount() + 2 * StringGrid_Info->frameWidth() + 3;
+                     2 * StringGrid_Info->frameWidth() + StringGrid_Info->verticalHeader()->length() + 3;
   resize(width(), std::max(minimumHeight(), std::min(needed, 300)));
-  Fit_Columns();
   Centre_Over_Parent(this);
-}
-
-void TForm_Load_Error_Info::Fit_Columns() {
-  // The viewport leaves out the vertical scroll bar while it shows.
-  const int w = StringGrid_Info->viewport()->width() - StringGrid_Info->columnWidth(1) - StringGrid_Info->columnWidth(2);
-  StringGrid_Info->setColumnWidth(0, std::max(10, w));
 }
 
 void TForm_Load_Error_Info::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   FormShow();
-}
-
-void TForm_Load_Error_Info::resizeEvent(QResizeEvent* e) {
-  QDialog::resizeEvent(e);
-  Fit_Columns();
 }

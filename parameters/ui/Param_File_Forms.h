@@ -97,11 +97,9 @@ class TForm_Load_Error_Info : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   void FormShow();
-  void Fit_Columns();
   int rows_ = 0;
   int remembered_row_ = -1;
   std::unique_ptr<TText_Binder_Registration> binder_;
