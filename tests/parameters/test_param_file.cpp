@@ -450,15 +450,16 @@ TEST(Param_File_Load, TheTwoListsAndTheDrivesStatuses) {
   ASSERT_EQ(raw.Items.size(), 2u);
   EXPECT_EQ(writes.Rows, (std::vector<int>{0, 2}));
   EXPECT_EQ(raw.Rows, (std::vector<int>{1, 3}));
-  const T_RW_Item& w = writes.Items[1];
-  EXPECT_EQ(w.Command, 2);
-  EXPECT_EQ(w.Group, 6);
-  EXPECT_EQ(w.Item, 1);
-  EXPECT_EQ(w.Value, 9);
-  EXPECT_EQ(w.Par_Array_Index, Int_Value);
-  EXPECT_EQ(w.Par_Array_Axis, 1);
-  EXPECT_EQ(raw.Items[1].Par_Array_Axis, Load_Table_Axis);
-  EXPECT_EQ(raw.Items[1].Par_Array_Index, 3);
+  // The packed item's fields as copies.
+  const T_RW_Item w = writes.Items[1], r = raw.Items[1];
+  EXPECT_EQ(int(w.Command), 2);
+  EXPECT_EQ(int(w.Group), 6);
+  EXPECT_EQ(int(w.Item), 1);
+  EXPECT_EQ(int32_t(w.Value), 9);
+  EXPECT_EQ(int(w.Par_Array_Index), int(Int_Value));
+  EXPECT_EQ(int(w.Par_Array_Axis), 1);
+  EXPECT_EQ(int(r.Par_Array_Axis), int(Load_Table_Axis));
+  EXPECT_EQ(int(r.Par_Array_Index), 3);
   // The targets are marked as under way with the file's text.
   EXPECT_FALSE(f.t.T_Pole_Param[Int_Value].Axis_Param[1].Correct_Value);
   EXPECT_EQ(f.t.Incorrect_Text(Int_Value, 1), QStringLiteral("9"));
