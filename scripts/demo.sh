@@ -19,7 +19,10 @@ if [ "${1:-}" = "--in-namespace" ]; then
   BIN=$2
   ip link set lo up
   SIM_LOG=$(mktemp)
-  "$BIN/krv_drive_sim" --drives 2 --definitions "$BIN/Def_Parameters.par" > "$SIM_LOG" 2>&1 &
+  # Drive 1 keeps other limits for "Pole pairs" on its second axis: a parameter
+  # file saved from it and loaded back lists that line in the error window.
+  "$BIN/krv_drive_sim" --drives 2 --definitions "$BIN/Def_Parameters.par" \
+    --differing-limits 1 "Pole pairs" > "$SIM_LOG" 2>&1 &
   SIM=$!
   trap 'kill "$SIM" 2>/dev/null; wait "$SIM" 2>/dev/null || true; rm -f "$SIM_LOG"' EXIT
   # Wait until the drives say where they listen (at most 10 s).
