@@ -58,8 +58,10 @@ TParam_Grid_Editing::TParam_Grid_Editing(TParam_Grid* grid, QMenu* popup, QObjec
   combo_->installEventFilter(this);
   connect(combo_, qOverload<int>(&QComboBox::activated), this, [this] { Combo_Commit(); });
 
-  grid_->viewport()->installEventFilter(this);
-  grid_->horizontalHeader()->viewport()->installEventFilter(this);
+  grid_viewport_ = grid_->viewport();
+  header_viewport_ = grid_->horizontalHeader()->viewport();
+  grid_viewport_->installEventFilter(this);
+  header_viewport_->installEventFilter(this);
   grid_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grid_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { Popup_At(pos, grid_->viewport()->mapToGlobal(pos)); });
@@ -235,7 +237,7 @@ void TParam_Grid_Editing::Combo_Cancel() {
 
 bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type t = event->type();
-  if (watched == grid_->viewport()) {
+  if (watched == grid_viewport_) {
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
       auto* m = static_cast<QMouseEvent*>(event);
       if (m->button() != Qt::LeftButton) return false;
@@ -251,7 +253,7 @@ bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
-  if (watched == grid_->horizontalHeader()->viewport()) {
+  if (watched == header_viewport_) {
     if (t == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
         On_Header_Released)
       On_Header_Released();

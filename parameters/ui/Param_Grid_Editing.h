@@ -78,6 +78,11 @@ class TParam_Grid_Editing : public QObject {
   void Update_Row(int row);
 
   TParam_Grid* grid_;
+  // The watched viewports, kept as plain objects: while the grid is being
+  // destroyed it is no scroll area any more, and its viewports still send
+  // events through the filter.
+  QObject* grid_viewport_ = nullptr;
+  QObject* header_viewport_ = nullptr;
   TParam_Grid_Model* model_;
   QPointer<QMenu> popup_;
   QPointer<TForm_BubbleInfo> bubble_;

@@ -65,7 +65,7 @@ TEST(Adapter_Rows, ColumnsFromRecords) {
     const TAdapter_Row row = Adapter_Row(c.record);
     EXPECT_EQ(row.Texts(), c.columns);
     EXPECT_EQ(row.Checked, c.checked);
-    EXPECT_EQ(row.Adapter_IP, c.record.Adapter_IP);
+    EXPECT_EQ(uint32_t(row.Adapter_IP), c.record.Adapter_IP);
   }
 }
 

@@ -257,7 +257,7 @@ TEST_F(Grid_Edit, WritesGoToTheAxisOfTheColumnAndIntoTheTable) {
       EXPECT_EQ(calls[0].items[i].Command, Cmd_Write);
       EXPECT_EQ(calls[0].items[i].Group, c.items[i][0]);
       EXPECT_EQ(calls[0].items[i].Item, c.items[i][1]);
-      EXPECT_EQ(calls[0].items[i].Value, c.items[i][2]);
+      EXPECT_EQ(int32_t(calls[0].items[i].Value), c.items[i][2]);
     }
     const int axis = c.cell_column == 2 ? 1 : 0;
     EXPECT_EQ(t.params.Value(c.param, axis), c.items[0][2]);
@@ -295,7 +295,7 @@ TEST_F(Grid_Edit, TemperaturesGoThroughTheSensor) {
   EXPECT_EQ(r.Text, QStringLiteral("25.0"));
   const int32_t ohm = Sensor_Temperature_To_Resistance(25.0, Sensor_Code::PT1000);
   EXPECT_GT(ohm, 1000);
-  EXPECT_EQ(fake.Calls().back().items[0].Value, ohm);
+  EXPECT_EQ(int32_t(fake.Calls().back().items[0].Value), ohm);
   EXPECT_EQ(t.params.Value(R_Motor, 0), ohm);
   // The sensor-type register has no valid value: the number is ohms.
   ASSERT_EQ(Open(e, R_Brake, 2), TGrid_Editor::Edit);
@@ -303,7 +303,7 @@ TEST_F(Grid_Edit, TemperaturesGoThroughTheSensor) {
   ASSERT_EQ(r.Result, T_Grid_Commit::Written);
   EXPECT_EQ(r.Text, QStringLiteral("(1 234 Ohm)"));
   EXPECT_EQ(fake.Calls().back().items[0].Group, 20);
-  EXPECT_EQ(fake.Calls().back().items[0].Value, 1234);
+  EXPECT_EQ(int32_t(fake.Calls().back().items[0].Value), 1234);
   // In ohms the limits are the raw ones.
   ASSERT_EQ(Open(e, R_Brake, 1), TGrid_Editor::Edit);
   EXPECT_EQ(e.Commit_Edit(QStringLiteral("2001")).Result, T_Grid_Commit::Bad_Text);
@@ -322,7 +322,7 @@ TEST_F(Grid_Edit, FastInputModeKeepsTheEditBoxForTheNextEnter) {
   r = e.Commit_Edit(r.Text);
   EXPECT_EQ(r.Result, T_Grid_Commit::Written);
   ASSERT_EQ(fake.Call_Count(), 2u);
-  EXPECT_EQ(fake.Calls()[1].items[0].Value, 12);
+  EXPECT_EQ(int32_t(fake.Calls()[1].items[0].Value), 12);
 }
 
 TEST_F(Grid_Edit, EscReadsTheValueAgain) {
@@ -355,7 +355,7 @@ TEST_F(Grid_Edit, TheValueListCommitsItsChoiceOrReadsOnEsc) {
   ASSERT_EQ(r.Result, T_Grid_Commit::Written);
   EXPECT_EQ(r.Text, QStringLiteral("On"));
   EXPECT_EQ(r.Column, 2);
-  EXPECT_EQ(fake.Calls().back().items[0].Value, 1);
+  EXPECT_EQ(int32_t(fake.Calls().back().items[0].Value), 1);
   EXPECT_EQ(e.Editor(), TGrid_Editor::None);
   // A position without an entry writes nothing.
   fake.Clear_Calls();

@@ -140,7 +140,7 @@ TEST(Motion_Lists, StartButtonsByTypeButtonAndEdits) {
     const TMotion_List l = Start_Button_Items(c.axis, c.direction, in, c.k, c.actual);
     EXPECT_TRUE(l.Ok()) << l.Error.toStdString();
     EXPECT_EQ(Writes(l.Items), c.writes) << Show(Writes(l.Items));
-    for (const T_RW_Item& it : l.Items) EXPECT_EQ(it.Par_Array_Axis, Target_None);
+    for (const T_RW_Item& it : l.Items) EXPECT_EQ(int(it.Par_Array_Axis), Target_None);
   }
 }
 

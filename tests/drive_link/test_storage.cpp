@@ -337,7 +337,7 @@ TEST_F(Storage_Front_End, RestartWritesTheControlWordAndDisconnectsWithoutARepor
   ASSERT_EQ(calls[0].items.size(), 1u);
   EXPECT_EQ(calls[0].items[0].Group, 17);
   EXPECT_EQ(calls[0].items[0].Item, 0);
-  EXPECT_EQ(calls[0].items[0].Value, krv_drive::Control_Restart);
+  EXPECT_EQ(int32_t(calls[0].items[0].Value), krv_drive::Control_Restart);
   EXPECT_EQ(t.host.logged_disconnects, 1);
 
   // A drive that restarts before it answers: still no report.

@@ -51,7 +51,7 @@ TEST(Param_ComboBox_Func, Parse_Definition) {
     ASSERT_EQ(list.Pocet_Prvku, static_cast<int>(c.entries.size()));
     ASSERT_EQ(list.Prvky.size(), c.entries.size());
     for (size_t i = 0; i < c.entries.size(); ++i) {
-      EXPECT_EQ(list.Prvky[i].Value, c.entries[i].value);
+      EXPECT_EQ(int32_t(list.Prvky[i].Value), c.entries[i].value);
       EXPECT_EQ(list.Prvky[i].Text, QString::fromUtf8(c.entries[i].text));
     }
   }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "Default_Text_Count.h"
 #include "Def_Textu.h"
 #include "Fake_Binder.h"
 #include "Funkce_Jazyku.h"
@@ -49,7 +50,7 @@ class Default_Texts_Test : public ::testing::Test {
   Recording_Sink sink;
 };
 
-TEST_F(Default_Texts_Test, Defines_776_Entries_Without_Complaint) {
+TEST_F(Default_Texts_Test, Defines_Every_Default_Entry_Without_Complaint) {
   EXPECT_TRUE(sink.boxes.empty());
   EXPECT_FALSE(table.Definition_Error());
   const int expected_per_group[Text_Group_Count] = {36, 30, 72, 21, 80, 58, 42, 61, 62, 22, 292};
@@ -60,7 +61,7 @@ TEST_F(Default_Texts_Test, Defines_776_Entries_Without_Complaint) {
     EXPECT_EQ(n, expected_per_group[g]) << "group " << g;
     total += n;
   }
-  EXPECT_EQ(total, 776);
+  EXPECT_EQ(total, Default_Text_Total);
   EXPECT_EQ(Text_Control_Entries().size(), 194u);
   EXPECT_EQ(Text_Copies().size(), 53u);
 }

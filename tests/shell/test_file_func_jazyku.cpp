@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "Default_Text_Count.h"
 #include "Expect_Log.h"
 #include "File_Func_Jazyku.h"
 #include "Funkce_Jazyku.h"
@@ -96,7 +97,9 @@ TEST_F(Language_File_Test, Default_Table_Written_And_Read_Back_Identical) {
   const QString text =
       QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
   const QStringList lines = text.split(QStringLiteral("\r\n"));
-  ASSERT_EQ(lines.size(), 770);  // 769 entries and the empty rest after the last CR LF
+  // The default entries, one text of the file only, and the empty rest after
+  // the last CR LF.
+  ASSERT_EQ(lines.size(), Default_Text_Total + 2);
   EXPECT_EQ(lines.first(), QStringLiteral("00_000=Yes"));
   EXPECT_EQ(lines[4], QStringLiteral("00_008=Too low"));
   EXPECT_TRUE(lines.contains(
@@ -105,7 +108,7 @@ TEST_F(Language_File_Test, Default_Table_Written_And_Read_Back_Identical) {
   EXPECT_TRUE(
       lines.contains(QStringLiteral("04_080=Jog\\\\=Continual speed\\\\=Relative positioning\\\\=Absolute "
                                     "positioning\\\\=Speed cycling\\\\=Position cycling\\\\=Gear")));
-  EXPECT_EQ(lines[768], QStringLiteral("10_297=   - bit31- extbit07"));
+  EXPECT_EQ(lines[Default_Text_Total], QStringLiteral("10_297=   - bit31- extbit07"));
   EXPECT_TRUE(lines.last().isEmpty());
   EXPECT_FALSE(text.contains(QStringLiteral("#$%&")));
   EXPECT_EQ(text.count(QLatin1Char('\n')), text.count(QStringLiteral("\r\n")));

@@ -17,6 +17,7 @@
 #include "KRV_Program.h"
 #include "Secondary_Forms.h"
 #include "TForm1.h"
+#include "Default_Text_Count.h"
 #include "Ui_Test_Support.h"
 #include "Vcl_Controls.h"
 
@@ -142,7 +143,7 @@ void tst_Start_Up::update_file_rewrites_the_language_file() {
   int set = 0;
   for (int g = 0; g < Text_Group_Count; ++g)
     for (int i = 0; i < Text_Item_Count; ++i) set += Language_Text_Table().Is_Set(g, i) ? 1 : 0;
-  QCOMPARE(set, 768);
+  QCOMPARE(set, Default_Text_Total);
   int entries = 0;
   for (const QString& l : lines) entries += QRegularExpression(QStringLiteral("^\\d\\d_\\d\\d\\d=")).match(l).hasMatch();
   QCOMPARE(entries, set);
