@@ -172,6 +172,8 @@ class tst_Param_Editing : public QObject {
     QVERIFY(!menu->isVisible());
     QVERIFY(live_->program->Form_BubbleInfo->isVisible());
     QVERIFY(live_->program->Form_BubbleInfo->Label_Info_Text->text().contains(Param_Table().T_Pole_Param[p].Name));
+    // Names and descriptions come from a file: shown as plain text.
+    QCOMPARE(live_->program->Form_BubbleInfo->Label_Info_Text->textFormat(), Qt::PlainText);
     live_->program->Form_BubbleInfo->Hide_Info();
     // A value cell opens the menu with the grid's items only.
     Context_Click(row, 2);
