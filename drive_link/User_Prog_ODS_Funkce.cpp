@@ -78,6 +78,8 @@ QString TODS_Message_Model::Cell_Text(const T_ODS_Message_Radek& m, int column) 
 QVariant TODS_Message_Model::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return QVariant();
   if (role == Qt::DisplayRole) return Cell_Text(Message(index.row()), index.column());
+  // One line per message: a text wider than its column shows whole as a hint.
+  if (role == Qt::ToolTipRole && index.column() == 2) return Message(index.row()).Str_Message;
   if (role == Qt::TextAlignmentRole)
     return static_cast<int>((index.column() < 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
   return QVariant();

@@ -43,6 +43,8 @@
 #include "Osc_Control_Func.h"
 #include "Osc_Page.h"
 #include "Osc_Record_Wiring.h"
+#include "Firmware_Menu.h"
+#include "User_Prog_Page.h"
 #include "Osc_Trigger_Func.h"
 #include "Buff_Funkce.h"
 #include "Comm_Funkce.h"
@@ -256,6 +258,8 @@ void TProgram::Wire_Drive_Services() {
   on_menu("MenuItem_Load_From_Flash", [run] { Load_Params_From_Storage(false, run); });
   on_menu("MenuItem_Default", [run] { Menu_Load_Default_Params(run); });
   on_menu("MenuItem_Restart", [] { Menu_Restart_Device(); });
+  // The firmware update.
+  on_menu("MenuItem_Firmware", [this, run] { Firmware_Menu_Click(Form1, run); });
 }
 
 bool TProgram::Start_Comm_Library() {
@@ -353,6 +357,12 @@ int TProgram::Form_Show(const QStringList& arguments) {
   init_.osc_control = true;
   f.Refresh_Steps.push_back([] { Osc_Record_State_Tick(); });
   f.Refresh_Steps.push_back([&f] { f.Monitor_Page->Refresh_Step(); });
+  // The user-program page; its status and messages follow each tick.
+  User_Prog_Page = new TUser_Prog_Page(f.Panel_Podklad_User_Program, f.ToolButton_Externi_User_Prog,
+                                       [this](const T_Job& job) { return Form_Progress_Okno->Run_Job(job); });
+  User_Prog_Page->Init_User_Prog();
+  init_.user_prog_page = true;
+  f.Refresh_Steps.push_back([this] { User_Prog_Page->User_Prog_Status_Tick(); });
   // 16. Default layout snapshot: taken by the layout module.
   // 17. Refresh timer.
   f.Set_Refresh_Timer(true);
@@ -391,6 +401,8 @@ void TProgram::Form_Destroy() {
   // 5. Pages and monitoring objects, where they were set up.
   if (init_.osc_control) Osc_Page->Free();
   init_.osc_control = false;
+  if (init_.user_prog_page) User_Prog_Page->Free_User_Prog();
+  init_.user_prog_page = false;
   if (init_.fix_params) Free_Fix_Params();
   init_.fix_params = false;
   if (init_.monitoring_objects) Free_Monitoring_Objects();

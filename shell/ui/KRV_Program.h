@@ -22,6 +22,7 @@ class TMain_Connection_View;
 class T_Connection;
 class TOsc_Page;
 class TParam_File_Dialogs;
+class TUser_Prog_Page;
 
 // Exit status of a start-up that failed.
 enum TStart_Up_Exit : int {
@@ -55,6 +56,7 @@ class TProgram {
     bool fix_params = false;
     bool monitoring_objects = false;
     bool osc_control = false;
+    bool user_prog_page = false;
   };
   const TInitialised& Initialised() const { return init_; }
 
@@ -83,6 +85,8 @@ class TProgram {
   TOsc_Page* Osc_Page = nullptr;
   // The windows of saving and loading parameter-value files.
   std::unique_ptr<TParam_File_Dialogs> Param_File_Dialogs;
+  // The user-program page: uploads, flash, commands, status, debug messages.
+  TUser_Prog_Page* User_Prog_Page = nullptr;
 
  private:
   bool Start_Comm_Library();

@@ -678,9 +678,9 @@ void TForm1::Build_User_Program_Page() {
   }
   mh->addStretch(1);
   mv->addWidget(mg);
-  auto* list = new QTableWidget(0, 4, msgs);
-  list->setObjectName(QStringLiteral("VirtualStringTree_User_Prog_Msg"));
-  list->verticalHeader()->setVisible(false);
+  // The message list: its model and look come from the user-program page.
+  auto* list = new QTableView(msgs);
+  list->setObjectName(QStringLiteral("VirtualStringTree_ODS"));
   mv->addWidget(list, 1);
 }
 

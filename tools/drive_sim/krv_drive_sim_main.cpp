@@ -12,6 +12,8 @@
 // SIGINT or SIGTERM.
 #include "DriveSim.h"
 #include "Sim_Faults.h"
+#include "Sim_Firmware.h"
+#include "Sim_User_Program.h"
 #include "Sim_Oscilloscope.h"
 #include "Sim_Status_Registers.h"
 
@@ -207,6 +209,9 @@ int main(int argc, char** argv) {
 
   std::vector<std::unique_ptr<krv_sim::DriveSim>> sims;
   std::vector<std::unique_ptr<krv_sim::Sim_Oscilloscope>> scopes;  // detached before their drives go
+  // Each drive takes firmware images and runs a user program that prints.
+  std::vector<std::unique_ptr<krv_sim::Sim_Firmware>> firmware;
+  std::vector<std::unique_ptr<krv_sim::Sim_User_Program>> user_programs;
   try {
     for (int k = first; k < first + drives; ++k) {
       krv_sim::DriveSim::Options o;
@@ -247,6 +252,8 @@ int main(int argc, char** argv) {
                   detect_only.count(k) ? ", answers the detection only" : "");
       scopes.push_back(std::make_unique<krv_sim::Sim_Oscilloscope>(*d));
       Demo_Signals(*scopes.back());
+      firmware.push_back(std::make_unique<krv_sim::Sim_Firmware>(*d));
+      user_programs.push_back(std::make_unique<krv_sim::Sim_User_Program>(*d));
       sims.push_back(std::move(d));
     }
   } catch (const std::system_error& e) {
@@ -269,6 +276,8 @@ int main(int argc, char** argv) {
   }
   for (auto& d : sims) d->stop();
   scopes.clear();
+  firmware.clear();
+  user_programs.clear();
   if (verbose) {
     for (auto& d : sims)
       for (const auto& e : d->log())
