@@ -107,10 +107,14 @@ bool Parse_7z_Listing(const QByteArray& output, std::vector<T7z_Member>& members
   for (const QByteArray& raw : output.split('\n')) {
     QByteArray line = raw;
     if (line.endsWith('\r')) line.chop(1);
+    if (line.contains('\0')) {
+      why = QStringLiteral("the listing holds a NUL character");
+      return false;
+    }
     const int eq = line.indexOf(" = ");
     if (eq <= 0) continue;
-    const QString key = QString::fromUtf8(line.left(eq));
-    const QString value = QString::fromUtf8(line.mid(eq + 3));
+    const QString key = QString::fromUtf8(line.constData(), eq);
+    const QString value = QString::fromUtf8(line.constData() + eq + 3, line.size() - eq - 3);
     if (key == QLatin1String("Path")) {
       members.emplace_back();
       seen.emplace_back();

@@ -41,7 +41,8 @@ std::vector<T_ODS_Message_Radek> TUser_Prog_Message_Reader::Tick(bool online, bo
   // tick's share read).
   auto read_up_to = [&](int end) {
     while (last_ < end) {
-      const int n = std::min(end - last_, Message_Blocks_Per_Request);
+      // Never more than the tick's share, also when a wrap began with a short request.
+      const int n = std::min({end - last_, Message_Blocks_Per_Request, Messages_Per_Tick - static_cast<int>(out.size())});
       if (!read(last_, n, buffer)) return false;
       for (int k = 0; k < n; ++k) out.push_back(Decode_Message_Block(buffer + k * Message_Block_Bytes, system_time));
       last_ += n;

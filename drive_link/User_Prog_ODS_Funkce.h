@@ -1,8 +1,9 @@
 // Debug messages of the drive's user program. The program in the drive writes
 // them into a ring of 256 blocks of 256 bytes and counts them in an 8-bit
 // counter (fixed register 76, (24, 5)); each refresh tick while online reads
-// the blocks written since the last tick (at most 20 per tick, four per
-// request, a request never crossing block 255) and appends them to the list.
+// the blocks written since the last tick (at most 20 per tick, also across a
+// wrap, four per request, a request never crossing block 255) and appends
+// them to the list.
 //
 // Block: the text (8-bit, up to the first NUL, at most 248 bytes; strict
 // UTF-8, otherwise Windows-1252), then at byte 248 the drive's time stamp in

@@ -496,6 +496,8 @@ TEST(Firmware_Listing, ParseAndCheck) {
   EXPECT_FALSE(Parse_7z_Listing("Path = a\nAttributes = A\n", m, why));  // no size
   EXPECT_FALSE(Parse_7z_Listing("Path = a\nSize = 1\n", m, why));        // no attributes
   EXPECT_FALSE(Parse_7z_Listing("Path = a\nSize = x\nAttributes = A\n", m, why));
+  // A NUL would cut a name short: such a listing is refused whole.
+  EXPECT_FALSE(Parse_7z_Listing(QByteArray("Path = A.MCS\0/../../x\nSize = 1\nAttributes = A\n", 46), m, why));
 
   struct Case {
     const char* name;

@@ -436,6 +436,8 @@ TEST(User_Prog_Messages, ReaderTable) {
       {"a counter taken modulo 256", 5, 256 + 9, true, 0, {{5, 4}}, 9, 4},
       {"an invalid counter skips the tick", 200, 0, false, 0, {}, 200, 0},
       {"the first tick takes the counter", -1, 77, true, 0, {}, 77, 0},
+      {"a wrap keeps to the share of twenty", 254, 30, true, 0,
+       {{254, 2}, {0, 4}, {4, 4}, {8, 4}, {12, 4}, {16, 2}}, 18, 20},
       {"a wrap that stops at the end of the ring", 236, 10, true, 0,
        {{236, 4}, {240, 4}, {244, 4}, {248, 4}, {252, 4}}, 256, 20},
   };
