@@ -48,6 +48,45 @@ case "$BUILD" in /*) BIN=$BUILD/bin ;; *) BIN=$ROOT/$BUILD/bin ;; esac
 # The build placed the default language file next to the program.
 [ -f "$BIN/Language/English.lang" ] || { echo "demo: $BIN/Language/English.lang is missing" >&2; exit 1; }
 
+# Firmware and user program for the demo's drives: the demo's own archive
+# passwords in the installation file beside the program (made once, readable
+# by this user only; never on a command line), a firmware package for the
+# drives' type made with them, and a user program to upload.
+INSTALL=$BIN/KRV_Install.ini
+if ! grep -qi '^\[Firmware\]' "$INSTALL" 2>/dev/null; then
+  pw() { tr -dc 'A-Za-z0-9' < /dev/urandom | head -c "$1"; }
+  PW1=$(pw 18); PW2=$(pw 16)
+  (umask 077; printf '[Firmware]\nArchive_Password_1=%s\nArchive_Password_2=%s\n' "$PW1" "$PW2" >> "$INSTALL")
+fi
+PW1=$(sed -n 's/^Archive_Password_1=//p' "$INSTALL" | head -n 1)
+DEMO=$BIN/demo
+mkdir -p "$DEMO"
+FW_SRC=$(mktemp -d)
+# An Intel HEX image: the family mark "KRVD -- " in its first data record, then
+# 4,000 records of 32 bytes, the start address and the end record.
+awk 'BEGIN {
+  for (i = 32; i < 127; i++) code[sprintf("%c", i)] = i
+  out(0, "KRVD -- demo firmware 3.21 (ours)")
+  for (r = 0; r < 4000; r++) { s = ""; for (k = 0; k < 32; k++) s = s sprintf("%c", 33 + (r * 7 + k * 13) % 90); out(64 + 32 * r, s) }
+  printf ":04000005080001CD21\r\n:00000001FF\r\n"
+}
+function out(address, text,    n, sum, line, i) {
+  n = length(text); address %= 65536
+  sum = n + int(address / 256) + address % 256
+  line = sprintf(":%02X%04X00", n, address)
+  for (i = 1; i <= n; i++) { line = line sprintf("%02X", code[substr(text, i, 1)]); sum += code[substr(text, i, 1)] }
+  printf "%s%02X\r\n", line, (256 - sum % 256) % 256
+}' > "$FW_SRC/KRVD_3_21.MCS"
+printf '; drives this firmware is for: servo type | hardware version\r\nKRVD-*|0.0.4.*\r\n' > "$FW_SRC/KRVD_3_21.CPT"
+rm -f "$DEMO/Demo_Firmware_3_21.KRVFW"
+(cd "$FW_SRC" && printf '%s\n' "$PW1" | 7zz a -t7z -p -mhe=on -bd -bso0 -bsp0 -- "$DEMO/Demo_Firmware_3_21.KRVFW" \
+   KRVD_3_21.MCS KRVD_3_21.CPT)
+rm -rf "$FW_SRC"
+head -c 6000 /dev/urandom > "$DEMO/Demo_User_Program.upg"
+echo "demo: firmware package $DEMO/Demo_Firmware_3_21.KRVFW (tool bar: device memory > Upload firmware)"
+echo "demo: user program $DEMO/Demo_User_Program.upg (User Program page: \"...\", Upload, Save to Memory, Start;"
+echo "demo:   its messages on the Messages tab)"
+
 if [ -z "${DISPLAY:-}" ]; then
   cat >&2 <<MSG
 demo: there is no display (DISPLAY is not set), so the program's window cannot be shown.
