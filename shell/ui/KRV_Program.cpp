@@ -258,7 +258,8 @@ void TProgram::Wire_Drive_Services() {
   on_menu("MenuItem_Load_From_Flash", [run] { Load_Params_From_Storage(false, run); });
   on_menu("MenuItem_Default", [run] { Menu_Load_Default_Params(run); });
   on_menu("MenuItem_Restart", [] { Menu_Restart_Device(); });
-  // The firmware update.
+  // The firmware update; the right Alt key is watched from the start.
+  TRight_Alt_Tracker::Instance();
   on_menu("MenuItem_Firmware", [this, run] { Firmware_Menu_Click(Form1, run); });
 }
 

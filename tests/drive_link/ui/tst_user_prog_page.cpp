@@ -320,6 +320,19 @@ class tst_User_Prog_Page : public QObject {
     Connect();
     QVERIFY(f.MenuItem_Firmware->isEnabled());
     const QString package = Make_Package();
+    // A cancelled dialog changes nothing, not even the Firmware folder.
+    const QString old_folder = Global_Parameters().Firmware_Dir;
+    QString title, filter;
+    Open_File_Runner() = [&](QWidget*, const QString& t, const QString&, const QString& f) {
+      title = t;
+      filter = f;
+      return QString();
+    };
+    f.MenuItem_Firmware->trigger();
+    QCOMPARE(title, QStringLiteral("File with the firmware"));
+    QVERIFY(filter.startsWith(QStringLiteral("KRV Firmware (*.KRVFW")));
+    QCOMPARE(Global_Parameters().Firmware_Dir, old_folder);
+    QVERIFY(boxes_.boxes.empty());
     Open_File_Runner() = [&](QWidget*, const QString&, const QString&, const QString&) { return package; };
     // The progress window during the wait for the drive, over the main
     // window: the drive stays busy until the picture is taken.
