@@ -120,8 +120,14 @@ void T_Osc_Cross::Init() {
 }
 
 QString T_Osc_Cross::Axis_Name(int k) const {
-  const auto& names = channels_.Axis_Names();
-  return (k >= 1 && k <= 4) ? names[size_t(k - 1)] : QString();
+  return (k >= 1 && k <= 4) ? Osc_Axis_Name_Texts()[size_t(k - 1)] : QString();
+}
+
+int T_Osc_Cross::Axis_Index(const QString& name) const {
+  const auto names = Osc_Axis_Name_Texts();
+  for (int k = 1; k <= 4; ++k)
+    if (names[size_t(k - 1)] == name) return k;
+  return 5;
 }
 
 T_Osc_Axes_View T_Osc_Cross::Axes_Now() const {
@@ -169,7 +175,7 @@ void T_Osc_Cross::Show(int k) {
   T_Osc_Cursor& c = Cursor(k);
   const T_Osc_Axes_View axes = Axes_Now();
   c.X = axes.Middle(0);
-  const int own = channels_.Axis_Name_Index(cells_[Index(k)][Osc_Cross_Col::Y_Axis]);
+  const int own = Axis_Index(cells_[Index(k)][Osc_Cross_Col::Y_Axis]);
   int axis = 0;
   if (own >= 1 && own <= 4 && axes.Shown[size_t(own)]) {
     axis = own;

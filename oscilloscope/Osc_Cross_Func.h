@@ -180,8 +180,9 @@ class T_Osc_Cross {
   QString Result() const { return result_; }
   bool Calculate_Enabled() const { return calculate_enabled_; }
 
-  // The name of Y axis k (1..4) from the channel list's names.
+  // The name of Y axis k (1..4), and the axis of a name (5 for none).
   QString Axis_Name(int k) const;
+  int Axis_Index(const QString& name) const;
 
  private:
   static size_t Index(int k) { return k == 2 ? 1 : 0; }
