@@ -32,6 +32,7 @@ void T_Osc_Channel_List::Init() {
   rows_.clear();
   sel_top_ = sel_bottom_ = current_ = 0;
   axis_names_ = Osc_Axis_Name_Texts();
+  Rows_Changed();
 }
 
 void T_Osc_Channel_List::Select(int top, int bottom) {
@@ -83,6 +84,7 @@ int T_Osc_Channel_List::Add(int param_index, int axis, bool update_time_base) {
   const int at = Count() == 0 ? 1 : sel_bottom_ + 1;
   rows_.insert(rows_.begin() + (at - 1), row);
   sel_top_ = sel_bottom_ = current_ = at;
+  Rows_Changed();
   if (update_time_base) Update_Time_Base();
   return 0;
 }
@@ -94,6 +96,7 @@ void T_Osc_Channel_List::Delete_Selected() {
   rows_.erase(rows_.begin() + (sel_top_ - 1), rows_.begin() + sel_bottom_);
   sel_bottom_ = sel_top_;
   Clamp_Selection();
+  Rows_Changed();
   Update_Time_Base();
 }
 
@@ -102,6 +105,7 @@ void T_Osc_Channel_List::Delete_All() {
   Hide_Editors();
   rows_.clear();
   Clamp_Selection();
+  Rows_Changed();
   Update_Time_Base();
 }
 
@@ -113,6 +117,7 @@ void T_Osc_Channel_List::Move_Up() {
   --sel_top_;
   --sel_bottom_;
   Set_Current_Row(current_ - 1);
+  Rows_Changed();
 }
 
 void T_Osc_Channel_List::Move_Down() {
@@ -123,6 +128,7 @@ void T_Osc_Channel_List::Move_Down() {
   ++sel_top_;
   ++sel_bottom_;
   Set_Current_Row(current_ + 1);
+  Rows_Changed();
 }
 
 void T_Osc_Channel_List::Select_All() {
@@ -131,6 +137,7 @@ void T_Osc_Channel_List::Select_All() {
   sel_top_ = 1;
   sel_bottom_ = Count();
   current_ = Count();
+  Rows_Changed();
 }
 
 int T_Osc_Channel_List::Count_Recorded() const {

@@ -87,6 +87,7 @@ struct T_Osc_List_Hooks {
   std::function<void()> Update_Time_Base;   // Osc_Update_Time_Base
   std::function<void()> Apply_Settings;     // Apply_Osc_Channel_Settings
   std::function<void()> Hide_Editors;       // the grid's in-place editors
+  std::function<void()> Rows_Changed;       // rows added, deleted or moved, or the selection set: the grid shows them
 };
 
 class T_Osc_Channel_List {
@@ -178,6 +179,9 @@ class T_Osc_Channel_List {
   }
   void Update_Time_Base() const {
     if (Hooks.Update_Time_Base) Hooks.Update_Time_Base();
+  }
+  void Rows_Changed() const {
+    if (Hooks.Rows_Changed) Hooks.Rows_Changed();
   }
   void Clamp_Selection();
 

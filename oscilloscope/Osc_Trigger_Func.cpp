@@ -30,6 +30,7 @@ void T_Osc_Trigger_List::Init() {
   rows_.clear();
   sel_top_ = sel_bottom_ = current_ = 0;
   edge_names_ = Osc_Edge_Name_Texts();
+  Rows_Changed();
 }
 
 void T_Osc_Trigger_List::Set_Cell(int row, int column, const QString& text) {
@@ -84,6 +85,7 @@ int T_Osc_Trigger_List::Add(int param_index, int axis) {
   const int at = Count() == 0 ? 1 : sel_bottom_ + 1;
   rows_.insert(rows_.begin() + (at - 1), row);
   sel_top_ = sel_bottom_ = current_ = at;
+  Rows_Changed();
   return 0;
 }
 
@@ -93,6 +95,7 @@ void T_Osc_Trigger_List::Delete_Selected() {
   rows_.erase(rows_.begin() + (sel_top_ - 1), rows_.begin() + sel_bottom_);
   sel_bottom_ = sel_top_;
   Clamp_Selection();
+  Rows_Changed();
 }
 
 void T_Osc_Trigger_List::Delete_All() {
@@ -100,6 +103,7 @@ void T_Osc_Trigger_List::Delete_All() {
   Hide_Editors();
   rows_.clear();
   Clamp_Selection();
+  Rows_Changed();
 }
 
 void T_Osc_Trigger_List::Move_Up() {
@@ -109,6 +113,7 @@ void T_Osc_Trigger_List::Move_Up() {
   --sel_top_;
   --sel_bottom_;
   Set_Current_Row(current_ - 1);
+  Rows_Changed();
 }
 
 void T_Osc_Trigger_List::Move_Down() {
@@ -118,6 +123,7 @@ void T_Osc_Trigger_List::Move_Down() {
   ++sel_top_;
   ++sel_bottom_;
   Set_Current_Row(current_ + 1);
+  Rows_Changed();
 }
 
 void T_Osc_Trigger_List::Select_All() {
@@ -126,6 +132,7 @@ void T_Osc_Trigger_List::Select_All() {
   sel_top_ = 1;
   sel_bottom_ = Count();
   current_ = Count();
+  Rows_Changed();
 }
 
 void T_Osc_Trigger_List::Toggle_Enable(int row) {

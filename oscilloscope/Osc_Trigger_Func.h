@@ -60,7 +60,7 @@ class T_Osc_Trigger_List {
   T_Osc_Trigger_List(const T_Osc_Trigger_List&) = delete;
   T_Osc_Trigger_List& operator=(const T_Osc_Trigger_List&) = delete;
 
-  T_Osc_List_Hooks Hooks;  // only Hide_Editors is used
+  T_Osc_List_Hooks Hooks;  // only Hide_Editors and Rows_Changed are used
   T_Param_Table& Params() const { return *params_; }
   void Set_Param_Table(T_Param_Table& params) { params_ = &params; }
 
@@ -109,6 +109,9 @@ class T_Osc_Trigger_List {
  private:
   void Hide_Editors() const {
     if (Hooks.Hide_Editors) Hooks.Hide_Editors();
+  }
+  void Rows_Changed() const {
+    if (Hooks.Rows_Changed) Hooks.Rows_Changed();
   }
   void Clamp_Selection();
 

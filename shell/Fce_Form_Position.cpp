@@ -28,3 +28,14 @@ T_Form_Position Correct_Form_Position(T_Form_Position p, const QRect& desktop, c
   if (p.WinState != Win_Maximised) p.WinState = Win_Normal;
   return p;
 }
+
+void Store_Form_Bounds(T_Form_Position& rec, const QRect& bounds, int state) {
+  if (rec.Restoring) return;
+  if (state != Win_Maximised) {
+    rec.Left = bounds.left();
+    rec.Top = bounds.top();
+    rec.Width = bounds.width();
+    rec.Height = bounds.height();
+  }
+  rec.WinState = state;
+}

@@ -25,3 +25,9 @@ T_Form_Position Read_Form_Position(const TIni_Document& ini, const QString& sect
 // desktop (less the taskbar's margins) that they cross, the size as read; a
 // minimised state becomes normal.
 T_Form_Position Correct_Form_Position(T_Form_Position p, const QRect& desktop, const QMargins& margins);
+
+// Store_Form_Bounds, the resize handler of a window's record: nothing while
+// a position is being applied; the bounds when the window is in its normal
+// or minimised state (a maximised window keeps its last normal bounds); the
+// state always.
+void Store_Form_Bounds(T_Form_Position& rec, const QRect& bounds, int state);

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 #include "Osc_Control_Func.h"
 
@@ -34,6 +35,8 @@ class TOsc_Page : public QObject, public T_Osc_Control_View {
   void Free();
 
   TOsc_Chart* Chart() const { return chart_; }
+  // Hides both measuring cursors (the cursors' view sets it).
+  std::function<void()> On_Hide_Cursors;
   TPanel* Data_Error_Panel() const { return data_error_; }
   T_Osc_Recorder& Recorder() const { return recorder_; }
 
@@ -49,7 +52,9 @@ class TOsc_Page : public QObject, public T_Osc_Control_View {
   int Number_Periods() const override;
   int Record_Mode() const override;
   int Window_Len() const override;
-  void Hide_Cursors() override {}
+  void Hide_Cursors() override {
+    if (On_Hide_Cursors) On_Hide_Cursors();
+  }
   void Series_Changed() override;
   void Settings_Changed() override;
   void Data_Appended() override;

@@ -10,6 +10,7 @@
 #include "KRV_Program.h"
 #include "Manual_Motion_Panel.h"
 #include "Osc_Control_Func.h"
+#include "Osc_Externi_Form.h"
 #include "Param_Grid.h"
 #include "Param_Grid_Page.h"
 #include "Progress_Okno.h"

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QTimer>
 #include <QApplication>
 #include <QDir>
@@ -41,10 +42,15 @@
 #include "Monitoring_Funkce.h"
 #include "Osc_Channel_Func.h"
 #include "Osc_Control_Func.h"
+#include "Osc_Cross_View.h"
+#include "Osc_Externi_Form.h"
+#include "Osc_Grid.h"
+#include "Osc_Line_Point.h"
 #include "Osc_Page.h"
 #include "Osc_Record_Wiring.h"
 #include "Firmware_Menu.h"
 #include "User_Prog_Page.h"
+#include "Osc_Setting_Grids.h"
 #include "Osc_Trigger_Func.h"
 #include "Buff_Funkce.h"
 #include "Comm_Funkce.h"
@@ -144,7 +150,7 @@ TProgram::TProgram() {
   Form_Vyber_Registru = new TForm_Vyber_Registru(Form1);
   Form_Select_Axis = new TForm_Select_Axis(Form1);
   Form_Global_Param = new TForm_Global_Param(Form1);
-  Form_Osc_Line_Point = new TForm_Osc_Line_Point(Form1);
+  Form_Osc_Line_Point = new TForm_Osc_Line_Point(Osc_Channels(), Form1);
   Form_Externi_Osc = new TForm_Externi_Osc(Form1);
   Form_Externi_User_Prog = new TForm_Externi_User_Prog(Form1);
   Form_Load_Error_Info = new TForm_Load_Error_Info(Form1);
@@ -156,6 +162,15 @@ TProgram::TProgram() {
     else {
       Form1->ToolButton_Externi_User_Prog->setChecked(false);
       Form_Externi_User_Prog->close();
+    }
+  });
+  QObject::connect(Form1->ToolButton_Externi_Osc, &QToolButton::clicked, Form1, [this] {
+    // Only an enabled button moves the oscilloscope out.
+    if (Form1->ToolButton_Externi_Osc->isEnabled())
+      Form_Externi_Osc->Prepnuti_Do_Externiho_Okna();
+    else {
+      Form1->ToolButton_Externi_Osc->setChecked(false);
+      Form_Externi_Osc->close();
     }
   });
   QObject::connect(Form1->ToolButton_Config, &QToolButton::clicked, Form1, [this] { Form_Global_Param->exec(); });
@@ -197,9 +212,11 @@ TProgram::~TProgram() {
   Connection.reset();
   Connection_View.reset();
   Bus_Scan.reset();
-  // The external window first: it hands the user-program page back.
+  // The external windows first: they hand their pages back.
   delete Form_Externi_User_Prog;
   Form_Externi_User_Prog = nullptr;
+  delete Form_Externi_Osc;
+  Form_Externi_Osc = nullptr;
   if (Message_Sink() == Form1) Set_Message_Sink(nullptr);
   delete Form1;  // owns the other forms
   Form1 = nullptr;
@@ -353,8 +370,9 @@ int TProgram::Form_Show(const QStringList& arguments) {
   Form_Vyber_Registru->Inicializace_Vyberu_Registru();
   f.Refresh_Steps.push_back([&f] { f.Param_Page->Refresh_Step(); });
   // The oscilloscope page; its recording steps on each tick while connected.
-  Osc_Page = new TOsc_Page(f.TabSheet_Hl_Osciloskop, Osc_Recorder());
+  Osc_Page = new TOsc_Page(f.Panel_Podklad_Osc, Osc_Recorder());
   Osc_Page->Init();
+  Init_Osc_Editing(f);
   init_.osc_control = true;
   f.Refresh_Steps.push_back([] { Osc_Record_State_Tick(); });
   f.Refresh_Steps.push_back([&f] { f.Monitor_Page->Refresh_Step(); });
@@ -387,6 +405,25 @@ int TProgram::Form_Show(const QStringList& arguments) {
   f.Layout_Connection_Tab();
   f.Layout_Main_Grids();
   return Exit_Running;
+}
+
+void TProgram::Init_Osc_Editing(TForm1& f) {
+  // The oscilloscope's grids, measuring cursors and line and point dialog.
+  QWidget* osc = f.Panel_Podklad_Osc;
+  auto grid = [osc](const char* name) { return osc->findChild<TOsc_Grid*>(QString::fromLatin1(name)); };
+  Osc_Grids = new TOsc_Setting_Grids(grid("StringGrid_Osc_Channels"), grid("StringGrid_Osc_Trigger"),
+                                     grid("StringGrid_Osc_Axis"), Osc_Recorder(), osc);
+  Osc_Grids->Set_Popup(f.PopupMenu_Parametry);
+  Osc_Grids->Set_Line_Point_Dialog(Form_Osc_Line_Point);
+  Osc_Grids->Init();
+  Osc_Cross = new TOsc_Cross_View(Osc_Page->Chart(), Osc_Recorder(), grid("StringGrid_Osc_Cross"),
+                                  grid("StringGrid_Osc_Cross_Measure"),
+                                  osc->findChild<QComboBox*>(QStringLiteral("ComboBox_Measure_Ex_Func")),
+                                  osc->findChild<TPanel*>(QStringLiteral("Panel_Measure_Ex_Value")),
+                                  osc->findChild<QPushButton*>(QStringLiteral("BitBtn_Measure_Ex_Calculate")), osc);
+  Osc_Cross->Init();
+  Osc_Page->On_Hide_Cursors = [this] { Osc_Cross->Hide_All(); };
+  Form_Osc_Line_Point->Inicializace_Okna_Line_Point();
 }
 
 void TProgram::Form_Destroy() {

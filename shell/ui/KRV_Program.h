@@ -23,6 +23,8 @@ class T_Connection;
 class TOsc_Page;
 class TParam_File_Dialogs;
 class TUser_Prog_Page;
+class TOsc_Setting_Grids;
+class TOsc_Cross_View;
 
 // Exit status of a start-up that failed.
 enum TStart_Up_Exit : int {
@@ -87,9 +89,13 @@ class TProgram {
   std::unique_ptr<TParam_File_Dialogs> Param_File_Dialogs;
   // The user-program page: uploads, flash, commands, status, debug messages.
   TUser_Prog_Page* User_Prog_Page = nullptr;
+  // The oscilloscope's channel, trigger and Y-axis grids and its measuring cursors.
+  TOsc_Setting_Grids* Osc_Grids = nullptr;
+  TOsc_Cross_View* Osc_Cross = nullptr;
 
  private:
   bool Start_Comm_Library();
+  void Init_Osc_Editing(TForm1& f);
   void Wire_Connection_Page();
   // Manual motion, panic, axis buttons and the device-memory menu.
   void Wire_Drive_Services();

@@ -17,9 +17,13 @@ namespace {
 const char* const Grid_Names[Osc_Grid_Count] = {"StringGrid_Osc_Channels", "StringGrid_Osc_Trigger",
                                                 "StringGrid_Osc_Axis"};
 
-QTableView* Grid(TForm1& form, T_Osc_Grid g) {
-  return form.findChild<QTableView*>(QString::fromLatin1(Grid_Names[int(g)]));
+// The oscilloscope panel's controls, also while the panel is in the external window.
+template <typename T>
+T* Find(TForm1& form, const QString& name) {
+  return form.Panel_Podklad_Osc ? form.Panel_Podklad_Osc->findChild<T*>(name) : form.findChild<T*>(name);
 }
+
+QTableView* Grid(TForm1& form, T_Osc_Grid g) { return Find<QTableView>(form, QString::fromLatin1(Grid_Names[int(g)])); }
 
 int Column_Count(QTableView* v) { return v && v->model() ? v->model()->columnCount() : 0; }
 
@@ -40,13 +44,13 @@ void Wire_Osc_Record_Files(TForm1& form, TForm_Progress_Okno& progress, QWidget*
   };
   h.Run_Job = [&progress](const T_Job& job) { return progress.Run_Job(job); };
   h.Show_Record_Controls = [&form](const T_Osc_Record_Info& info) {
-    if (auto* c = form.findChild<QComboBox*>(QStringLiteral("ComboBox_Time_Source")))
+    if (auto* c = Find<QComboBox>(form, QStringLiteral("ComboBox_Time_Source")))
       c->setCurrentIndex(info[T_Osc_Record_Info::Time_Source]);
-    if (auto* s = form.findChild<QSpinBox*>(QStringLiteral("SpinEdit_Osc_Number_Periods")))
+    if (auto* s = Find<QSpinBox>(form, QStringLiteral("SpinEdit_Osc_Number_Periods")))
       s->setValue(info[T_Osc_Record_Info::Periods]);
-    if (auto* c = form.findChild<QComboBox*>(QStringLiteral("ComboBox_Record_Mode")))
+    if (auto* c = Find<QComboBox>(form, QStringLiteral("ComboBox_Record_Mode")))
       c->setCurrentIndex(info[T_Osc_Record_Info::Mode]);
-    if (auto* s = form.findChild<QSpinBox*>(QStringLiteral("SpinEdit_Continual_Mode_Len")))
+    if (auto* s = Find<QSpinBox>(form, QStringLiteral("SpinEdit_Continual_Mode_Len")))
       s->setValue(info[T_Osc_Record_Info::Window_Percent]);
   };
   h.After_File_Operation = [&form, external_osc] {
@@ -70,7 +74,7 @@ void Wire_Osc_Record_Files(TForm1& form, TForm_Progress_Okno& progress, QWidget*
   };
 
   auto on_click = [&form](const char* name, bool (*fn)()) {
-    if (auto* b = form.findChild<QPushButton*>(QString::fromLatin1(name)))
+    if (auto* b = Find<QPushButton>(form, QString::fromLatin1(name)))
       QObject::connect(b, &QPushButton::clicked, &form, [fn] { fn(); });
   };
   on_click("BitBtn_Osc_Open_Osc_File", Open_Osc_Record_File);

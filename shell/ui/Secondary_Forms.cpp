@@ -74,16 +74,6 @@ void TCatalogue_Form::Build_Catalogue_Controls() {
   grid->setRowStretch(row, 1);
 }
 
-TForm_Osc_Line_Point::TForm_Osc_Line_Point(QWidget* parent)
-    : TCatalogue_Form(QStringLiteral("TForm_Osc_Line_Point"), parent) {
-  Build_Catalogue_Controls();
-}
-
-TForm_Externi_Osc::TForm_Externi_Osc(QWidget* parent)
-    : TCatalogue_Form(QStringLiteral("TForm_Externi_Osc"), parent, Qt::Window) {
-  resize(1000, 700);
-}
-
 // ---- External user-program window --------------------------------------------
 
 TForm_Externi_User_Prog::TForm_Externi_User_Prog(TForm1* main)

@@ -37,17 +37,9 @@ class TCatalogue_Form : public QDialog {
 
 // TForm_Select_Axis, TForm_Load_Error_Info: see Param_File_Forms.h.
 
-class TForm_Osc_Line_Point : public TCatalogue_Form {
-  Q_OBJECT
- public:
-  explicit TForm_Osc_Line_Point(QWidget* parent);
-};
+// TForm_Osc_Line_Point: see Osc_Line_Point.h (oscilloscope).
 
-class TForm_Externi_Osc : public TCatalogue_Form {
-  Q_OBJECT
- public:
-  explicit TForm_Externi_Osc(QWidget* parent);
-};
+// TForm_Externi_Osc: see Osc_Externi_Form.h.
 
 // TForm_BubbleInfo: see BubbleInfo.h.
 

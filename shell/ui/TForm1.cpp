@@ -35,6 +35,7 @@
 #include "Main_Window_Sizing.h"
 #include "Manual_Motion_Panel.h"
 #include "Monitor_Page.h"
+#include "Osc_Grid.h"
 #include "Param_Grid_Editing.h"
 #include "Drive_Info_Panel.h"
 #include "Param_Grid_Page.h"
@@ -107,17 +108,6 @@ QAction* Make_Action(QMenu* menu, const QString& name, bool check = false) {
   a->setCheckable(check);
   menu->addAction(a);
   return a;
-}
-
-QTableWidget* Make_Grid(QWidget* parent, const QString& name, int columns) {
-  auto* g = new QTableWidget(0, columns, parent);
-  g->setObjectName(name);
-  g->verticalHeader()->setVisible(false);
-  g->verticalHeader()->setDefaultSectionSize(18);
-  g->horizontalHeader()->setMinimumSectionSize(10);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setHorizontalHeaderLabels(QVector<QString>(columns).toList());
-  return g;
 }
 
 QTreeWidget* Make_List_View(QWidget* parent, const QString& name, const std::vector<int>& widths) {
@@ -492,7 +482,7 @@ void TForm1::Build_Oscilloscope_Page() {
   auto* v = new QVBoxLayout(TabSheet_Hl_Osciloskop);
   v->setContentsMargins(0, 0, 0, 0);
   v->setSpacing(0);
-  auto* osc = new TPanel(QStringLiteral("Panel_Podklad_Osc"), TabSheet_Hl_Osciloskop);
+  auto* osc = Panel_Podklad_Osc = new TPanel(QStringLiteral("Panel_Podklad_Osc"), TabSheet_Hl_Osciloskop);
   v->addWidget(osc);
   auto* ov = new QVBoxLayout(osc);
   ov->setContentsMargins(0, 0, 0, 0);
@@ -582,22 +572,32 @@ void TForm1::Build_Oscilloscope_Page() {
     l->addWidget(tb);
     l->addStretch(1);
   }
+  // The owner-drawn grids of the settings sheets (filled by the oscilloscope's grids).
   const char* grids[] = {nullptr, "StringGrid_Osc_Channels", "StringGrid_Osc_Trigger", "StringGrid_Osc_Axis",
                          "StringGrid_Osc_Cross"};
-  const int grid_cols[] = {0, 9, 7, 8, 7};
+  const int grid_cols[] = {0, 9, 7, 8, 8};
   for (int i = 1; i <= 4; ++i) {
     auto* l = new QHBoxLayout(s[i]);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(Make_Grid(s[i], QString::fromLatin1(grids[i]), grid_cols[i]), 1);
+    l->addWidget(new TOsc_Grid(QString::fromLatin1(grids[i]), grid_cols[i], s[i], i <= 2), 1);
     if (i == 4) {
       QGroupBox* m = Make_Group(s[i], QStringLiteral("GroupBox_Measure"));
       auto* mv = new QVBoxLayout(m);
-      mv->addWidget(Make_Grid(m, QStringLiteral("StringGrid_Osc_Cross_Measure"), 3));
+      auto* measure = new TOsc_Grid(QStringLiteral("StringGrid_Osc_Cross_Measure"), 2, m, false, false);
+      measure->setFixedSize(284, 2 * (Osc_Grid_Row_Height + 1) + 2);
+      mv->addWidget(measure);
+      mv->addStretch(1);
       l->addWidget(m);
       QGroupBox* mr = Make_Group(s[i], QStringLiteral("GroupBox_Measure_Range"));
       auto* mrv = new QVBoxLayout(mr);
-      mrv->addWidget(new TPanel(QStringLiteral("Panel_Measure_Ex_Value"), mr), 1);
+      mrv->addWidget(Make_Combo(mr, QStringLiteral("ComboBox_Measure_Ex_Func")));
+      auto* value = new TPanel(QStringLiteral("Panel_Measure_Ex_Value"), mr);
+      value->setFrameShape(QFrame::StyledPanel);
+      value->setFrameShadow(QFrame::Sunken);
+      value->setFixedHeight(22);
+      mrv->addWidget(value);
       mrv->addWidget(Make_Button(mr, QStringLiteral("BitBtn_Measure_Ex_Calculate")));
+      mrv->addStretch(1);
       l->addWidget(mr);
     }
   }

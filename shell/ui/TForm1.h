@@ -176,6 +176,10 @@ class TForm1 : public QWidget, public TMessage_Sink {
   // timer Refresh_Step.
   TMonitor_Page* Monitor_Page = nullptr;
 
+  // Oscilloscope page: the whole page (chart, controls, settings), which the
+  // external oscilloscope window takes while it is open.
+  TPanel* Panel_Podklad_Osc = nullptr;
+
   // User-program page.
   TPanel* Panel_Podklad_User_Program = nullptr;
 

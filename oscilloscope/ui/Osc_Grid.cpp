@@ -1,0 +1,368 @@
+// An owner-drawn string grid of the oscilloscope page.
+#include "Osc_Grid.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <climits>
+
+#include "Funkce_Grafiky.h"
+#include "Vcl_Controls.h"
+
+namespace {
+
+// Editors are yellow while they have the focus.
+void Set_Editor_Colour(QWidget* w, bool focused) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Base, focused ? QColor(255, 255, 0) : QColor(Qt::white));
+  w->setPalette(p);
+}
+
+// A focus change to another window (a message box, the list's own pop-up)
+// does not leave the editor.
+bool Leaves_Editor(const QFocusEvent* e) {
+  return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+// ---- Model -----------------------------------------------------------------------------
+
+TOsc_Grid_Model::TOsc_Grid_Model(int columns, QObject* parent) : QAbstractTableModel(parent), columns_(columns) {}
+
+int TOsc_Grid_Model::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || !Row_Count ? 0 : std::max(0, Row_Count());
+}
+
+int TOsc_Grid_Model::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+
+QVariant TOsc_Grid_Model::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) || !Cell_Text) return {};
+  return Cell_Text(index.row() + 1, index.column());
+}
+
+QVariant TOsc_Grid_Model::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+  return captions_.value(section);
+}
+
+void TOsc_Grid_Model::Set_Captions(const QStringList& captions) {
+  captions_ = captions;
+  emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+}
+
+void TOsc_Grid_Model::Reload() {
+  beginResetModel();
+  endResetModel();
+}
+
+// ---- Header ----------------------------------------------------------------------------
+
+TOsc_Grid_Header::TOsc_Grid_Header(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+void TOsc_Grid_Header::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  painter->save();
+  const QColor line = Colour_From_TColor(Clr_Border_Grey);
+  painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), line);
+  painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line);
+  const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+  Draw_Cell(*painter, TCell_Painter::Grey_Gradient_Center, Grid_Cell_Rect(rect), caption, font());
+  painter->restore();
+}
+
+// ---- Grid ------------------------------------------------------------------------------
+
+TOsc_Grid::TOsc_Grid(const QString& name, int columns, QWidget* parent, bool range_selection, bool header)
+    : QTableView(parent), range_selection_(range_selection) {
+  setObjectName(name);
+  QFont f(QStringLiteral("Tahoma"));
+  f.setPixelSize(11);
+  setFont(f);
+  model_ = new TOsc_Grid_Model(columns, this);
+  auto* h = new TOsc_Grid_Header(this);
+  setHorizontalHeader(h);
+  h->setSectionResizeMode(QHeaderView::Interactive);
+  h->setMinimumSectionSize(10);
+  h->setHighlightSections(false);
+  h->setSectionsClickable(false);
+  h->setFixedHeight(Osc_Grid_Row_Height + 1);
+  h->setVisible(header);
+  verticalHeader()->hide();
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setDefaultSectionSize(Osc_Grid_Row_Height + 1);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  Range_Selection(true);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  Install_Grid_Painter(this)->On_Draw_Cell = [this](QPainter& p, const TGrid_Cell& c) {
+    if (Draw_Cell)
+      Draw_Cell(p, c);
+    else
+      Draw_Cell_White_Left(p, c);
+  };
+  setModel(model_);
+
+  QWidget* host = parentWidget() ? parentWidget() : this;
+  edit_ = new QLineEdit(host);
+  edit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  edit_->setFont(f);
+  edit_->setFrame(false);
+  edit_->hide();
+  edit_->installEventFilter(this);
+  combo_ = new QComboBox(host);
+  combo_->setFont(f);
+  combo_->hide();
+  combo_->installEventFilter(this);
+  connect(combo_, qOverload<int>(&QComboBox::activated), this, [this] { Combo_Closed(true); });
+  viewport()->installEventFilter(this);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    if (!Popup) return;
+    const QModelIndex index = indexAt(pos);
+    Popup(index.isValid() ? index.row() + 1 : 0, index.isValid() ? index.column() : columnAt(pos.x()),
+          viewport()->mapToGlobal(pos));
+  });
+}
+
+void TOsc_Grid::Range_Selection(bool on) {
+  setSelectionMode(on && range_selection_ ? QAbstractItemView::ContiguousSelection
+                                          : QAbstractItemView::SingleSelection);
+}
+
+void TOsc_Grid::Set_Widths(const std::vector<int>& widths) {
+  for (size_t c = 0; c < widths.size(); ++c) setColumnWidth(int(c), widths[c] + 1);
+}
+
+void TOsc_Grid::Reload() {
+  Close_Editors(false);
+  syncing_ = true;
+  model_->Reload();
+  syncing_ = false;
+}
+
+void TOsc_Grid::Show_Selection(int top, int bottom, int row, int column) {
+  syncing_ = true;
+  selectionModel()->clearSelection();
+  const int rows = model_->rowCount();
+  if (rows > 0 && row >= 1) {
+    row = std::clamp(row, 1, rows);
+    column = std::clamp(column, 0, model_->columnCount() - 1);
+    selectionModel()->setCurrentIndex(model_->index(row - 1, column), QItemSelectionModel::NoUpdate);
+    if (top >= 1 && bottom >= top) {
+      const QItemSelection block(model_->index(std::min(top, rows) - 1, 0),
+                                 model_->index(std::min(bottom, rows) - 1, model_->columnCount() - 1));
+      selectionModel()->select(block, QItemSelectionModel::Select);
+    } else {
+      selectionModel()->select(model_->index(row - 1, column), QItemSelectionModel::Select);
+    }
+  }
+  syncing_ = false;
+  viewport()->update();
+}
+
+QRect TOsc_Grid::Cell_Rect_In_Parent(int row, int column) const {
+  const QRect cell = Grid_Cell_Rect(visualRect(model_->index(row - 1, column)));
+  const QWidget* host = edit_->parentWidget();
+  return QRect(viewport()->mapTo(host, cell.topLeft()), cell.size());
+}
+
+void TOsc_Grid::Cell_Event(int row, int column) {
+  if (!Select_Cell) return;
+  Show_Action(Select_Cell(row, column), row, column);
+}
+
+void TOsc_Grid::Show_Action(TOsc_Grid_Action action, int row, int column) {
+  switch (action) {
+    case TOsc_Grid_Action::None:
+      break;
+    case TOsc_Grid_Action::Moved:
+      Close_Editors(true);
+      viewport()->update();
+      break;
+    case TOsc_Grid_Action::Repaint:
+      viewport()->update();
+      break;
+    case TOsc_Grid_Action::Open_Edit:
+      Open_Edit(row, column);
+      break;
+    case TOsc_Grid_Action::Open_Combo:
+      Open_Combo(row, column);
+      break;
+    default:
+      if (On_Action) On_Action(action, row, column);
+      viewport()->update();
+      break;
+  }
+}
+
+void TOsc_Grid::Open_Edit(int row, int column) {
+  Close_Editors(false);
+  const QRect r = Cell_Rect_In_Parent(row, column);
+  edit_->setGeometry(r.left() + 1, r.top() + 4, r.width() + 2, r.height() - 4);
+  edit_->setText(model_->index(row - 1, column).data().toString());
+  Range_Selection(false);
+  edit_->show();
+  edit_->raise();
+  edit_->setFocus(Qt::OtherFocusReason);
+  edit_->selectAll();
+  Set_Editor_Colour(edit_, true);
+}
+
+void TOsc_Grid::Open_Combo(int row, int column) {
+  Close_Editors(false);
+  const QRect r = Cell_Rect_In_Parent(row, column);
+  combo_->clear();
+  if (Combo_Items) combo_->addItems(Combo_Items());
+  combo_->setCurrentIndex(combo_->findText(model_->index(row - 1, column).data().toString(), Qt::MatchExactly));
+  combo_->setGeometry(r.left() + 2, r.top() + 2, r.width() + 1, r.height() + 1);
+  Range_Selection(false);
+  combo_->show();
+  combo_->raise();
+  combo_->setFocus(Qt::OtherFocusReason);
+  Set_Editor_Colour(combo_, true);
+  combo_->showPopup();
+}
+
+void TOsc_Grid::Close_Editors(bool focus_grid) {
+  const bool open = edit_->isVisible() || combo_->isVisible();
+  closing_ = true;
+  if (combo_->isVisible()) combo_->hidePopup();
+  edit_->hide();
+  combo_->hide();
+  closing_ = false;
+  Range_Selection(true);
+  if (open && Editor_Closed) Editor_Closed();
+  if (focus_grid) setFocus();
+}
+
+void TOsc_Grid::Hide_Editors() { Close_Editors(false); }
+
+void TOsc_Grid::Edit_Enter() {
+  if (!edit_->isVisible()) return;
+  committing_ = true;
+  const bool stored = !Commit_Edit || Commit_Edit(edit_->text());
+  committing_ = false;
+  if (!stored) {
+    // Refused: the box stays open with the typed text.
+    edit_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  closing_ = true;
+  edit_->hide();
+  closing_ = false;
+  Range_Selection(true);
+  setFocus();
+  viewport()->update();
+}
+
+void TOsc_Grid::Combo_Closed(bool chosen) {
+  if (!combo_->isVisible()) return;
+  const int index = combo_->currentIndex();
+  const QString text = combo_->currentText();
+  closing_ = true;
+  combo_->hidePopup();
+  combo_->hide();
+  closing_ = false;
+  Range_Selection(true);
+  setFocus();
+  if (chosen && index >= 0 && Commit_Combo)
+    Commit_Combo(index, text);
+  else if (Editor_Closed)
+    Editor_Closed();
+  viewport()->update();
+}
+
+void TOsc_Grid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (syncing_ || !current.isValid() || !Select_Cell) return;
+  Cell_Event(current.row() + 1, current.column());
+}
+
+void TOsc_Grid::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  QTableView::selectionChanged(selected, deselected);
+  viewport()->update();
+  if (syncing_ || !Selection_Changed) return;
+  int top = INT_MAX, bottom = -1;
+  for (const QModelIndex& i : selectionModel()->selectedIndexes()) {
+    top = std::min(top, i.row());
+    bottom = std::max(bottom, i.row());
+  }
+  const int current = currentIndex().isValid() ? currentIndex().row() + 1 : 0;
+  if (bottom >= 0)
+    Selection_Changed(top + 1, bottom + 1, current);
+  else if (current > 0)
+    Selection_Changed(current, current, current);
+}
+
+bool TOsc_Grid::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type t = event->type();
+  if (watched == viewport()) {
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
+      auto* m = static_cast<QMouseEvent*>(event);
+      if (m->button() != Qt::LeftButton) return false;
+      const QModelIndex index = indexAt(m->pos());
+      if (!index.isValid()) return false;
+      if (t == QEvent::MouseButtonPress) {
+        acted_on_press_ = QModelIndex();
+        // A first click selects through the view (currentChanged).
+        if (index != currentIndex()) return false;
+        acted_on_press_ = index;
+      } else if (index == acted_on_press_) {
+        acted_on_press_ = QModelIndex();
+        return true;
+      }
+      if (currentIndex() != index) setCurrentIndex(index);  // a move: the first click of the pair
+      Cell_Event(index.row() + 1, index.column());
+      return true;
+    }
+    return false;
+  }
+  if (watched == edit_) {
+    if (t == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        Edit_Enter();
+        return true;
+      }
+      if (key == Qt::Key_Escape) {
+        Close_Editors(true);
+        return true;
+      }
+    } else if (t == QEvent::FocusIn) {
+      Set_Editor_Colour(edit_, true);
+    } else if (t == QEvent::FocusOut && !closing_ && !committing_ &&
+               Leaves_Editor(static_cast<QFocusEvent*>(event))) {
+      Set_Editor_Colour(edit_, false);
+      if (edit_->isVisible()) Close_Editors(false);
+    }
+    return false;
+  }
+  if (watched == combo_) {
+    if (t == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        Combo_Closed(true);
+        return true;
+      }
+      if (key == Qt::Key_Escape) {
+        Combo_Closed(false);
+        return true;
+      }
+    } else if (t == QEvent::FocusIn) {
+      Set_Editor_Colour(combo_, true);
+    } else if (t == QEvent::FocusOut && !closing_ && Leaves_Editor(static_cast<QFocusEvent*>(event))) {
+      Set_Editor_Colour(combo_, false);
+      if (combo_->isVisible()) Close_Editors(false);
+    }
+    return false;
+  }
+  return QTableView::eventFilter(watched, event);
+}

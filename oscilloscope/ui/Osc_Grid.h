@@ -1,0 +1,133 @@
+// An owner-drawn string grid of the oscilloscope page (channels, trigger,
+// Y axes, cursors, cursor differences): a table view whose cells come from
+// its owner, drawn by its owner with the shell's painters, with the in-place
+// edit box and drop-down list of the grid.
+//
+// The grid forwards its events to its owner's edit controller, which keeps
+// the remembered cell (Grid_Osc_Channel_Func.h):
+//  - a move to another cell (click, keyboard) is a first click;
+//  - a click on the remembered cell, or a double click, runs the cell's
+//    action (a double click whose press already acted on that cell acts
+//    only once);
+//  - the edit box opens over the cell (left + 1, top + 4, width + 2,
+//    height - 4 in the grid's parent), right-aligned, with the cell's text,
+//    yellow while focused; Enter stores when the owner accepts (a refused
+//    text keeps it open), Esc or leaving it closes it without storing;
+//  - the drop-down list opens over the cell (left + 2, top + 2, width + 1,
+//    height + 1), its item the cell's text, dropped down;
+//  - while an editor is open, range selection is off.
+//
+// Rows: data row r (1-based, as the lists number them) is the view's row
+// r - 1; the caption row is the view's header (hidden for a grid without one).
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QStringList>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+#include "Grid_Osc_Channel_Func.h"
+#include "StringGrid_Prvky.h"
+
+class QComboBox;
+class QLineEdit;
+
+// The height of a row as designed (without its grid line).
+constexpr int Osc_Grid_Row_Height = 21;
+
+class TOsc_Grid_Model : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  TOsc_Grid_Model(int columns, QObject* parent);
+  std::function<int()> Row_Count;                         // data rows
+  std::function<QString(int row, int column)> Cell_Text;  // row 1-based
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  void Set_Captions(const QStringList& captions);
+  // Rows were added, deleted or moved.
+  void Reload();
+
+ private:
+  int columns_;
+  QStringList captions_;
+};
+
+// The caption row: each caption on a grey gradient, bold and centred.
+class TOsc_Grid_Header : public QHeaderView {
+  Q_OBJECT
+ public:
+  explicit TOsc_Grid_Header(QWidget* parent);
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
+
+class TOsc_Grid : public QTableView {
+  Q_OBJECT
+ public:
+  // range_selection: blocks of cells can be selected (the channel and
+  // trigger grids); header: the grid has a caption row.
+  TOsc_Grid(const QString& name, int columns, QWidget* parent, bool range_selection = true, bool header = true);
+
+  TOsc_Grid_Model* Model() const { return model_; }
+  QLineEdit* Edit() const { return edit_; }
+  QComboBox* Combo() const { return combo_; }
+
+  // ---- What the owner gives -------------------------------------------
+  std::function<TOsc_Grid_Action(int row, int column)> Select_Cell;  // the edit controller
+  std::function<bool(const QString& text)> Commit_Edit;                // true: stored, the box closes
+  std::function<void(int index, const QString& text)> Commit_Combo;
+  std::function<void()> Editor_Closed;                                 // closed without storing
+  std::function<QStringList()> Combo_Items;
+  std::function<void(QPainter&, const TGrid_Cell&)> Draw_Cell;
+  // Actions the grid does not show itself (dialogs); after Repaint and the
+  // owner's own dialogs the grid repaints.
+  std::function<void(TOsc_Grid_Action action, int row, int column)> On_Action;
+  // The selected block of data rows changed (the view's selection), with
+  // the current data row.
+  std::function<void(int top, int bottom, int current)> Selection_Changed;
+  // A right click on a cell (row 0: the caption row); true when a menu opened.
+  std::function<bool(int row, int column, const QPoint& global_pos)> Popup;
+
+  void Set_Captions(const QStringList& captions) { model_->Set_Captions(captions); }
+  // Column widths as designed (without their grid lines).
+  void Set_Widths(const std::vector<int>& widths);
+  // The rows changed: rows anew, editors closed, the selection shown.
+  void Reload();
+  // Shows a block of data rows selected and the current cell (no cell action).
+  void Show_Selection(int top, int bottom, int row, int column);
+  // The grid's in-place editors close without storing.
+  void Hide_Editors();
+  // The cell rectangle (without grid lines) of data row r in the coordinates
+  // of the grid's parent.
+  QRect Cell_Rect_In_Parent(int row, int column) const;
+  // Runs the action of a cell as a click on it does (tests, the context menu).
+  void Cell_Event(int row, int column);
+
+ protected:
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Show_Action(TOsc_Grid_Action action, int row, int column);
+  void Open_Edit(int row, int column);
+  void Open_Combo(int row, int column);
+  void Close_Editors(bool focus_grid);
+  void Edit_Enter();
+  void Combo_Closed(bool chosen);
+  void Range_Selection(bool on);
+
+  TOsc_Grid_Model* model_;
+  QLineEdit* edit_ = nullptr;
+  QComboBox* combo_ = nullptr;
+  bool range_selection_;
+  bool syncing_ = false;
+  bool closing_ = false;
+  bool committing_ = false;
+  QModelIndex acted_on_press_;  // the cell a press acted on (the double click that follows acts no more)
+};

@@ -1,0 +1,84 @@
+// The oscilloscope's channel, trigger and Y-axis grids at work: each grid
+// (StringGrid_Osc_Channels, StringGrid_Osc_Trigger, StringGrid_Osc_Axis)
+// bound to its list and edit controller, drawn with the shell's painters,
+// with its editors' lists, the channel grid's colour dialog, line and point
+// dialog and context menu ("Add To Osc.Trigger").
+//
+// Drawing: rows of parameters the drive lacks are grey; cells selected but
+// not current are orange; the check boxes, the colour box and the line-style
+// button are drawn into their cells; the current cell is framed (the Y-axis
+// grid frames its selected cell).
+//
+// UI thread only.
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <memory>
+
+#include "Grid_Osc_Axis_Func.h"
+#include "Grid_Osc_Channel_Func.h"
+#include "Grid_Osc_Trigger_Func.h"
+#include "StringGrid_Prvky.h"
+
+class QAction;
+class QMenu;
+class TForm_Osc_Line_Point;
+class TOsc_Grid;
+class T_Osc_Recorder;
+
+class TOsc_Setting_Grids : public QObject {
+  Q_OBJECT
+ public:
+  // The grids on the recorder's lists and axes; the recorder redraws the
+  // record, applies the channel settings and resets the chart's zoom.
+  TOsc_Setting_Grids(TOsc_Grid* channels, TOsc_Grid* trigger, TOsc_Grid* axis, T_Osc_Recorder& recorder,
+                     QObject* parent = nullptr);
+  ~TOsc_Setting_Grids() override;
+
+  // Captions and widths as designed, the lists' names in the drop-down
+  // lists, the rows of the lists shown (after the lists were initialised).
+  void Init();
+  // The channel grid's context menu (the shared PopupMenu_Parametry).
+  void Set_Popup(QMenu* popup);
+  // The line and point dialog the Line Style column opens.
+  void Set_Line_Point_Dialog(TForm_Osc_Line_Point* dialog);
+
+  T_Osc_Channel_Grid& Channel_Controller() { return channel_; }
+  T_Osc_Trigger_Grid& Trigger_Controller() { return trigger_; }
+  T_Osc_Axis_Grid& Axis_Controller() { return axis_; }
+  TOsc_Grid* Channel_Grid() const { return channel_grid_; }
+  TOsc_Grid* Trigger_Grid() const { return trigger_grid_; }
+  TOsc_Grid* Axis_Grid() const { return axis_grid_; }
+
+  // The painter of a channel or trigger cell: present or absent row, or
+  // selected but not current.
+  static TCell_Painter Channel_Painter(int column, bool present, bool selected_only);
+  static TCell_Painter Trigger_Painter(int column, bool present, bool selected_only);
+  static TCell_Painter Axis_Painter(int column);
+  // Image_SG_Button: the 75 x 22 picture drawn into the Line Style cells.
+  static const QPixmap& Button_Picture();
+
+ private:
+  void Bind_Channel_Grid();
+  void Bind_Trigger_Grid();
+  void Bind_Axis_Grid();
+  void Draw_Channel_Cell(QPainter& p, const TGrid_Cell& c) const;
+  void Draw_Trigger_Cell(QPainter& p, const TGrid_Cell& c) const;
+  void Draw_Axis_Cell(QPainter& p, const TGrid_Cell& c) const;
+  void Show_Channel_Rows();
+  void Show_Trigger_Rows();
+  bool Channel_Popup(int row, int column, const QPoint& global_pos);
+  void Menu_Triggered(QAction* action);
+
+  T_Osc_Recorder& recorder_;
+  TOsc_Grid* channel_grid_;
+  TOsc_Grid* trigger_grid_;
+  TOsc_Grid* axis_grid_;
+  T_Osc_Channel_Grid channel_;
+  T_Osc_Trigger_Grid trigger_;
+  T_Osc_Axis_Grid axis_;
+  QPointer<QMenu> popup_;
+  QPointer<TForm_Osc_Line_Point> line_point_;
+};
