@@ -240,15 +240,20 @@ bool TOsc_Cross_View::Find_Snap(const T_Osc_Cursor& c, T_Osc_Snap& snap) const {
 // ---- Dragging ---------------------------------------------------------------------------------
 
 int TOsc_Cross_View::Cursor_At(const QPoint& pos) const {
+  // The cursor with a line nearest the point; of two equally near, the one
+  // whose cross is nearer.
   int best = 0;
-  double nearest = Grip;
+  double best_line = Grip, best_cross = 0.0;
   for (int k = 1; k <= 2; ++k) {
     if (!cross_.Cursor(k).Visible) continue;
     const QPointF c = Cursor_Pixel(k);
-    const double d = std::min(std::abs(c.x() - pos.x()), std::abs(c.y() - pos.y()));
-    if (std::isfinite(d) && d <= nearest) {
-      nearest = d;
+    const double dx = std::abs(c.x() - pos.x()), dy = std::abs(c.y() - pos.y());
+    const double line = std::min(dx, dy), cross = std::hypot(dx, dy);
+    if (!std::isfinite(line) || line > Grip) continue;
+    if (best == 0 || line < best_line - 0.5 || (line <= best_line + 0.5 && cross < best_cross)) {
       best = k;
+      best_line = line;
+      best_cross = cross;
     }
   }
   return best;
