@@ -11,6 +11,7 @@
 #include "Osc_Record_File.h"
 #include "Progress_Okno.h"
 #include "TForm1.h"
+#include "Vcl_Controls.h"
 
 namespace {
 
