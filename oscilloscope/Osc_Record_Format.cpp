@@ -12,6 +12,7 @@
 #include "Ini_Document.h"
 #include "Konverzni_Funkce.h"
 #include "Osc_Channel_Func.h"
+#include "Osc_Line_Point_Func.h"
 #include "Osc_Trigger_Func.h"
 #include "Param_Func.h"
 #include "Prevodni_Funkce.h"
@@ -530,11 +531,13 @@ void Apply_Osc_Settings_Part(const T_Osc_Settings_Part& part, const T_Osc_Load_P
     c.Line_Style = rec.Line_Style;
     c.Line_Width = rec.Line_Width;
     c.Point_Visible = rec.Point_Visible;
-    c.Point_Symbol = uint8_t(rec.Point_Symbol);
+    c.Point_Symbol = uint8_t(std::clamp(int(rec.Point_Symbol), 0, 255));
     c.Point_Color = rec.Point_Color;
     c.Point_Size = rec.Point_Size;
     c.Point_Border_Color = rec.Point_Border_Color;
     c.Point_Border_Width = rec.Point_Border_Width;
+    // Widths, size, dash style and symbol inside the line and point dialog's limits.
+    Osc_Clamp_Line_Point(c);
   }
   triggers.Delete_All();
   for (const T_Osc_Load_Row& row : plan.Triggers) {

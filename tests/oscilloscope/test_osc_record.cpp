@@ -553,6 +553,49 @@ TEST_F(Record, ALoadRecordsRowsOnlyWithinSixteenWordsAndOneTrigger) {
   EXPECT_FALSE(Osc_Triggers().Trigger(3).Enable);
 }
 
+// Line and point settings a file holds outside the line and point dialog's
+// limits come into the rows clamped, and never with both line and points hidden.
+TEST_F(Record, LineAndPointSettingsFromAFileAreClampedToTheDialogsLimits) {
+  struct Case {
+    int32_t style, width, symbol, size, border;
+    bool line, points;
+    int32_t want_style, want_width, want_symbol, want_size, want_border;
+    bool want_line;
+  } cases[] = {
+      {-1, 0, 300, 0, 0, false, false, 0, 1, 14, 1, 1, true},
+      {9, 40, 15, 500, 11, true, false, 4, 10, 14, 99, 10, true},
+      {3, 7, 6, 12, 2, false, true, 3, 7, 6, 12, 2, false},
+  };
+  T_Osc_Settings_Part part;
+  for (const Case& c : cases) {
+    T_Osc_Channel_Record ch;
+    ch.Par_Array_Index = Speed;
+    ch.Line_Style = c.style;
+    ch.Line_Width = c.width;
+    ch.Point_Symbol = c.symbol;
+    ch.Point_Size = c.size;
+    ch.Point_Border_Width = c.border;
+    ch.Line_Visible = c.line;
+    ch.Point_Visible = c.points;
+    part.Channels.push_back(ch);
+  }
+  Apply_Osc_Settings_Part(part, Plan_Osc_Settings_Load(part, Param_Table()), Osc_Channels(), Osc_Triggers(),
+                          Osc_Settings_Hooks());
+  ASSERT_EQ(Osc_Channels().Count(), 3);
+  for (int r = 1; r <= 3; ++r) {
+    SCOPED_TRACE(r);
+    const Case& c = cases[r - 1];
+    const T_Osc_Channel& ch = Osc_Channels().Channel(r);
+    EXPECT_EQ(ch.Line_Style, c.want_style);
+    EXPECT_EQ(ch.Line_Width, c.want_width);
+    EXPECT_EQ(int(ch.Point_Symbol), c.want_symbol);
+    EXPECT_EQ(ch.Point_Size, c.want_size);
+    EXPECT_EQ(ch.Point_Border_Width, c.want_border);
+    EXPECT_EQ(ch.Line_Visible, c.want_line);
+    EXPECT_EQ(ch.Point_Visible, c.points);
+  }
+}
+
 TEST_F(Record, AFixedRangeAxisComesBackWithItsNumbers) {
   TIni_Document ini;
   T_Osc_Settings_Part part = Lists_Now();
