@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -190,6 +191,23 @@ class tst_Osc_Editing : public QObject {
     QVERIFY(chart->Axis_Shown(3));
     Save_Screenshot(&F(), QStringLiteral("oscilloscope_channel_grid_1366x768"));
 
+    // The context menu over a channel: only "Add To Osc.Trigger", which adds
+    // the channel's parameter to the trigger list and grid.
+    QMenu* menu = F().PopupMenu_Parametry;
+    emit grid->customContextMenuRequested(Cell_Centre(grid, 3, Osc_Channel_Col::Name));
+    QTRY_VERIFY(menu->isVisible());
+    QAction* add = nullptr;
+    for (QAction* a : menu->actions()) {
+      QCOMPARE(a->isVisible(), a->objectName() == QLatin1String("MenuItem_Osc_Channel_Add_Osc_Trigger"));
+      if (a->isVisible()) add = a;
+    }
+    QVERIFY(add);
+    menu->hide();
+    add->trigger();
+    QCOMPARE(Osc_Triggers().Count(), 3);
+    QCOMPARE(Osc_Triggers().Trigger(3).Par_Array_Index, channels.Channel(3).Par_Array_Index);
+    QCOMPARE(Grid("StringGrid_Osc_Trigger")->Model()->rowCount(), 3);
+
     // Trigger: ticking row 2 clears row 1; ticking it again leaves none.
     Show_Sheet(2);
     TOsc_Grid* tg = Grid("StringGrid_Osc_Trigger");
@@ -227,6 +245,17 @@ class tst_Osc_Editing : public QObject {
     QVERIFY(!Osc_Y_Axes().Axis(2).Auto_Range);
     QCOMPARE(Osc_Y_Axes().Axis(2).Stop, 500.0);
     QCOMPARE(chart->Axis_Range(2).To, 500.0);
+    // "Log" for the speed's axis: its values at or below 0 stay out of the range.
+    Click(ag, 3, Osc_Axis_Col::Type);
+    Click(ag, 3, Osc_Axis_Col::Type);
+    QVERIFY(ag->Combo()->isVisible());
+    ag->Combo()->hidePopup();
+    ag->Combo()->setCurrentIndex(1);
+    QTest::keyClick(ag->Combo(), Qt::Key_Return);
+    QCOMPARE(Osc_Y_Axes().Axis(3).Scaling, TOsc_Scaling::Log);
+    QCOMPARE(ag->Model()->index(2, Osc_Axis_Col::Type).data().toString(), QStringLiteral("Log"));
+    QVERIFY(chart->Axis_Range(3).From > 0);
+    QVERIFY(chart->Axis_Range(3).To > 7000);
     QVERIFY(boxes_.boxes.empty());
     Save_Screenshot(&F(), QStringLiteral("oscilloscope_axis_grid_1366x768"));
   }
