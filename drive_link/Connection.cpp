@@ -4,7 +4,6 @@
 #include "Comm_Funkce.h"
 #include "Comm_Progress_Thread.h"
 #include "Def_Comm.h"
-#include "Fixni_Monitor.h"
 #include "Funkce_Jazyku.h"
 #include "INI_Parametry.h"
 #include "KRL_Comm_Int_Func.h"
@@ -179,23 +178,6 @@ void T_Connection::Disconnect_Device(bool log) {
   const QString base = view_.Base_Caption();
   if (!base.isEmpty()) view_.Set_Caption(base);
   if (log) Log_Result_Line(Lang_Text(3, 17), Log_Colour::Maroon);
-}
-
-void T_Connection::Panic_Disable_All() {
-  T_Link_State& link = Link();
-  T_Pole_Fix_Param& fix = *Link_Context().fix;
-  if (!link.Comm_Online && !link.Comm_Offline) return;
-  if (fix.Get_Fix_Param_Value(Fix_Index::Operating_Mode) == 0 &&
-      fix.Get_Fix_Param_Value(Fix_Index::Operating_Mode + 1) == 0)
-    return;
-  if (link.Comm_Online) {
-    std::vector<T_RW_Item> items;
-    for (int axis = 0; axis < 2; ++axis)
-      if (link.Axis_Present[axis]) items.push_back(Untargeted_Item(uint8_t(3 + axis), 3, 2, 0));
-    if (!items.empty()) Send_RW_Items(items.data(), int(items.size()));
-  }
-  fix.Set_Fix_Param_Value(Fix_Index::Operating_Mode, 0);
-  fix.Set_Fix_Param_Value(Fix_Index::Operating_Mode + 1, 0);
 }
 
 void T_Connection::Refill_Param_Grid() { view_.Fill_Param_Grid(false); }

@@ -110,11 +110,6 @@ class T_Connection : public T_Link_Host {
   // Every step tolerates a connection that is already down.
   void Disconnect_Device(bool log) override;
 
-  // The panic command (F12): operating mode 0 on every present axis while
-  // any axis has a nonzero operating mode. Online it goes to the drive;
-  // offline only into the table; not connected it does nothing at all.
-  void Panic_Disable_All();
-
   // ---- Hooks of the request code ----
   void Refill_Param_Grid() override;
   // The user part of the monitor read list from the program's monitor lists.

@@ -7,6 +7,12 @@
 #
 #   bash scripts/demo.sh            (needs a display: X11)
 #   xvfb-run -a -s "-screen 0 1600x1200x24" bash scripts/demo.sh   (no display)
+#   bash scripts/demo.sh 31415926   (arguments go to the program: here the
+#                                    demo's access code A, production page)
+#
+# The program's installation file (KRV_Install.ini beside it) gets the demo's
+# own access codes (stored as SHA-256 digests) and archive passwords, each
+# section only when the file does not have it yet.
 #
 # Environment: BUILD (build folder, default build/release).
 set -euo pipefail
@@ -17,6 +23,7 @@ BUILD=${BUILD:-build/release}
 if [ "${1:-}" = "--in-namespace" ]; then
   # Second stage, inside the namespace.
   BIN=$2
+  shift 2
   ip link set lo up
   SIM_LOG=$(mktemp)
   # Drive 1 keeps other limits for "Pole pairs" on its second axis: a parameter
@@ -34,8 +41,11 @@ if [ "${1:-}" = "--in-namespace" ]; then
   cat "$SIM_LOG"
   grep -q "broadcast" "$SIM_LOG" || { echo "demo: the simulated drives did not start" >&2; exit 1; }
   echo "demo: two simulated drives answer on 127.0.0.1 and 127.0.0.2 (adapter lo)"
+  echo "demo: once connected: \"Device memory\" saves to and loads from flash or card, loads the factory"
+  echo "demo: defaults and restarts the drive; \"Servis Motion\" jogs, positions, cycles and gears the axes;"
+  echo "demo: F12 (or the panic button) stops both axes"
   status=0
-  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb} "$BIN/KRV_GUI" || status=$?
+  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb} "$BIN/KRV_GUI" "$@" || status=$?
   echo "demo: KRV_GUI ended with status $status"
   exit "$status"
 fi
@@ -47,6 +57,28 @@ case "$BUILD" in /*) BIN=$BUILD/bin ;; *) BIN=$ROOT/$BUILD/bin ;; esac
 
 # The build placed the default language file next to the program.
 [ -f "$BIN/Language/English.lang" ] || { echo "demo: $BIN/Language/English.lang is missing" >&2; exit 1; }
+
+# The demo's production access codes in the installation file beside the
+# program (made once, readable by this user only), kept as SHA-256 digests:
+# A opens both production panels, B the serial number only, C the user code.
+DEMO_CODE_A=31415926
+DEMO_CODE_B=27182818
+DEMO_CODE_C=16180339
+INSTALL=$BIN/KRV_Install.ini
+DEMO_CODES_MARK="; access codes of scripts/demo.sh"
+if ! grep -qi '^\[Production\]' "$INSTALL" 2>/dev/null; then
+  digest() { printf '%s' "$1" | sha256sum | cut -d' ' -f1; }
+  (umask 077; printf '[Production]\n%s\nAccess_Code_A=%s\nAccess_Code_B=%s\nAccess_Code_C=%s\n' "$DEMO_CODES_MARK" \
+     "$(digest "$DEMO_CODE_A")" "$(digest "$DEMO_CODE_B")" "$(digest "$DEMO_CODE_C")" >> "$INSTALL")
+fi
+if grep -qF "$DEMO_CODES_MARK" "$INSTALL"; then
+  echo "demo: the production page opens with an access code on the command line:"
+  echo "demo:     bash scripts/demo.sh $DEMO_CODE_A    (code A: serial number and user code)"
+  echo "demo:     bash scripts/demo.sh $DEMO_CODE_B    (code B: serial number only)"
+  echo "demo:     bash scripts/demo.sh $DEMO_CODE_C    (code C: user code only)"
+else
+  echo "demo: $INSTALL holds access codes that are not the demo's: they open the production page"
+fi
 
 # Firmware and user program for the demo's drives: the demo's own archive
 # passwords in the installation file beside the program (made once, readable
@@ -103,7 +135,7 @@ esac
 
 # One private network namespace for the drives and the program.
 if [ "$(id -u)" = 0 ]; then
-  exec unshare --net -- bash "$0" --in-namespace "$BIN"
+  exec unshare --net -- bash "$0" --in-namespace "$BIN" "$@"
 else
-  exec unshare -rn -- bash "$0" --in-namespace "$BIN"
+  exec unshare -rn -- bash "$0" --in-namespace "$BIN" "$@"
 fi

@@ -115,8 +115,10 @@ void TManual_Motion_Panel::Build(int axis, QWidget* panel) {
     h->addWidget(unit);
     c.Edits[e] = edit;
     c.Rows[e] = host;
-    // Profile page: two columns; gear entries in the first column.
-    static const int place[Motion_Entry_Count][2] = {{1, 0}, {2, 0}, {3, 0}, {1, 1}, {3, 1}, {2, 1}, {2, 1},
+    // Two columns: acceleration, speed and position or time first, delay
+    // and the second phase's values beside them; gear entries in the first
+    // column. Entries sharing a cell are never shown together.
+    static const int place[Motion_Entry_Count][2] = {{1, 0}, {2, 0}, {3, 0}, {1, 1}, {3, 0}, {2, 1}, {2, 1},
                                                      {3, 1}, {1, 0}, {2, 0}, {3, 0}};
     g->addWidget(host, place[e][0], 1 + place[e][1] * 2, 1, 1);
   }
@@ -143,6 +145,10 @@ void TManual_Motion_Panel::Build(int axis, QWidget* panel) {
     c.Gear_Rows[k] = host;
     g->addWidget(host, 1 + k, 3);
   }
+  // The rows stay together at the top and the columns at the left, however
+  // large the panel.
+  g->setRowStretch(4, 1);
+  g->setColumnStretch(4, 1);
   row->addWidget(params, 1);
 
   c.Buttons_0 = new QGroupBox(Designed_Text(kWindow, QStringLiteral("GroupBox_Servis_Motion_Tlacitka_0_A0")), panel);

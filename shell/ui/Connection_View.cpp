@@ -13,6 +13,7 @@
 #include "Osc_Externi_Form.h"
 #include "Param_Grid.h"
 #include "Param_Grid_Page.h"
+#include "Production_Page.h"
 #include "Progress_Okno.h"
 #include "Secondary_Forms.h"
 #include "TForm1.h"
@@ -145,7 +146,9 @@ void TMain_Connection_View::Enable_Manual_Cycling(bool on) {
     t->stop();
 }
 
-void TMain_Connection_View::Production_Buttons_Enable(bool) {}
+void TMain_Connection_View::Production_Buttons_Enable(bool lock) {
+  program_.Form1->Production_Page->Production_Buttons_Enable(lock);
+}
 
 void TMain_Connection_View::Enable_Menu_By_Drive_Name() { ::Enable_Menu_By_Drive_Name(*program_.Form1); }
 
@@ -159,7 +162,11 @@ void TMain_Connection_View::Fill_Param_Grid(bool focus) {
 
 void TMain_Connection_View::Osc_Update_Time_Base() { ::Osc_Update_Time_Base(); }
 
-void TMain_Connection_View::Show_Drive_Info(const DriveInfo& info) { program_.Form1->Drive_Info_Panel->Show_Drive_Info(info); }
+void TMain_Connection_View::Show_Drive_Info(const DriveInfo& info) {
+  program_.Form1->Drive_Info_Panel->Show_Drive_Info(info);
+  // The production page's "Actual" texts follow the drive's.
+  program_.Form1->Production_Page->Show_Actual_Texts(info.Serial_Number, info.User_Code);
+}
 
 void TMain_Connection_View::Clear_Drive_Info() { program_.Form1->Drive_Info_Panel->Clear_Drive_Info(); }
 

@@ -63,6 +63,7 @@
 #include "Pom_Funkce.h"
 #include "Link_Context.h"
 #include "Scan_BUS_Funkce.h"
+#include "Production_Page.h"
 #include "Progress_Okno.h"
 #include "Secondary_Forms.h"
 #include "Storage_Funkce.h"
@@ -278,6 +279,8 @@ void TProgram::Wire_Drive_Services() {
   // The firmware update; the right Alt key is watched from the start.
   TRight_Alt_Tracker::Instance();
   on_menu("MenuItem_Firmware", [this, run] { Firmware_Menu_Click(Form1, run); });
+  // The production page waits for the commit in the progress window.
+  f.Production_Page->Wait_ms = [this](int ms) { Form_Progress_Okno->Cekani_Po_Zadanou_Dobu(ms); };
 }
 
 bool TProgram::Start_Comm_Library() {
@@ -355,9 +358,14 @@ int TProgram::Form_Show(const QStringList& arguments) {
       [this](const QString& a) { Access_Arguments << a; });
   Def_File_1 = cl.def_file_1;
   Def_File_2 = cl.def_file_2;
-  // 13. The production tab stays only for device type 0 with an access code;
-  // no code is recognised until the production page exists.
-  if (f.IceTabSet_Hl->count() > 4) f.IceTabSet_Hl->removeTab(4);
+  // 13. The production tab stays only for device type 0 with an access code.
+  const int device_type = Global_Parameters().Device_Type;
+  for (const QString& a : Access_Arguments) Check_Production_Access_Code(Production_Access, a, device_type);
+  f.Production_Page->Apply_Access(Production_Access);
+  if (!Production_Tab_Visible(Production_Access, device_type == 0) && f.IceTabSet_Hl->count() > 4) {
+    if (f.IceTabSet_Hl->currentIndex() == 4) f.IceTabSet_Hl->setCurrentIndex(1);
+    f.IceTabSet_Hl->removeTab(4);
+  }
   // 14. Parameter definitions (fatal).
   if (!Load_Param_Definitions(Def_File_1, Def_File_2)) return Exit_Param_Definitions;
   init_.param_definitions = true;
@@ -382,6 +390,7 @@ int TProgram::Form_Show(const QStringList& arguments) {
   User_Prog_Page->Init_User_Prog();
   init_.user_prog_page = true;
   f.Refresh_Steps.push_back([this] { User_Prog_Page->User_Prog_Status_Tick(); });
+  f.Production_Page->Init_Production_Settings(Param_Table());
   // 16. Default layout snapshot: taken by the layout module.
   // 17. Refresh timer.
   f.Set_Refresh_Timer(true);

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "Production_Data.h"
+
 class QApplication;
 class TForm1;
 class TForm_Progress_Okno;
@@ -64,9 +66,10 @@ class TProgram {
 
   // The definition files the command line chose.
   QString Def_File_1, Def_File_2;
-  // Arguments that matched a production access code (checked by the
-  // production page once it exists).
+  // Every argument as the access check sees it (upper-cased, one switch
+  // prefix removed), and the production access they give.
   QStringList Access_Arguments;
+  TProduction_Access Production_Access;
 
   TForm1* Form1 = nullptr;
   TForm_Progress_Okno* Form_Progress_Okno = nullptr;

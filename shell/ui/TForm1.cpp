@@ -39,6 +39,7 @@
 #include "Param_Grid_Editing.h"
 #include "Drive_Info_Panel.h"
 #include "Param_Grid_Page.h"
+#include "Production_Page.h"
 #include "Qt_Text_Binder.h"
 #include "Vcl_Controls.h"
 
@@ -685,40 +686,8 @@ void TForm1::Build_User_Program_Page() {
 }
 
 void TForm1::Build_Production_Page() {
-  auto* g = new QGridLayout(TabSheet_Hl_Servis);
-  const struct {
-    const char *actual, *ascii, *code, *params, *label, *edit, *button;
-  } sections[] = {
-      {"GroupBox5", "Label10", "Label13", "GroupBox7", "Label22", "Edit_Prod_Settings_Serial_Number",
-       "BitBtn_Prod_Settings_Serial_Number"},
-      {"GroupBox6", "Label16", "Label20", "GroupBox8", "Label15", "Edit_Prod_Settings_User_Code",
-       "BitBtn_Prod_Settings_User_Code"},
-  };
-  int col = 0;
-  for (const auto& s : sections) {
-    auto* box = new QWidget(TabSheet_Hl_Servis);
-    auto* v = new QVBoxLayout(box);
-    QGroupBox* actual = new QGroupBox(Designed(QStringLiteral("GroupBox5")), box);
-    actual->setObjectName(QString::fromLatin1(s.actual));
-    auto* ag = new QGridLayout(actual);
-    ag->addWidget(Make_Label(actual, QString::fromLatin1(s.ascii), Designed(QStringLiteral("Label10"))), 0, 0);
-    ag->addWidget(Make_Label(actual, QString::fromLatin1(s.ascii) + QStringLiteral("_Value"), QString()), 0, 1);
-    ag->addWidget(Make_Label(actual, QString::fromLatin1(s.code), Designed(QStringLiteral("Label13"))), 1, 0);
-    ag->addWidget(Make_Label(actual, QString::fromLatin1(s.code) + QStringLiteral("_Value"), QString()), 1, 1);
-    v->addWidget(actual);
-    QGroupBox* params = new QGroupBox(Designed(QStringLiteral("GroupBox7")), box);
-    params->setObjectName(QString::fromLatin1(s.params));
-    auto* pg = new QGridLayout(params);
-    pg->addWidget(Make_Label(params, QString::fromLatin1(s.label)), 0, 0);
-    auto* e = new QLineEdit(params);
-    e->setObjectName(QString::fromLatin1(s.edit));
-    pg->addWidget(e, 0, 1);
-    pg->addWidget(Make_Button(params, QString::fromLatin1(s.button), Designed(QStringLiteral("BitBtn_Prod_Settings_Serial_Number"))), 0, 2);
-    v->addWidget(params);
-    v->addStretch(1);
-    g->addWidget(box, 0, col++);
-  }
-  g->setColumnStretch(2, 1);
+  Production_Page = new TProduction_Page(TabSheet_Hl_Servis, this);
+  Production_Page->Set_Drive_Info_Panel(Drive_Info_Panel);
 }
 
 // ---- Lower panels ----------------------------------------------------------

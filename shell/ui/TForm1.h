@@ -37,6 +37,7 @@ class TMonitor_Page;
 class TParam_Grid;
 class TParam_Grid_Editing;
 class TParam_Grid_Page;
+class TProduction_Page;
 class TSplitter;
 class TTabSheet;
 class TText_Binder_Registration;
@@ -182,6 +183,9 @@ class TForm1 : public QWidget, public TMessage_Sink {
 
   // User-program page.
   TPanel* Panel_Podklad_User_Program = nullptr;
+
+  // Production page: serial number and user code of the drive.
+  TProduction_Page* Production_Page = nullptr;
 
   // Lower panels.
   TSplitter* Splitter_Dolni = nullptr;

@@ -7,15 +7,21 @@
 //
 // Drive k (k = I .. I+N-1) answers from 127.0.0.k:502; the detection broadcast
 // is heard on 0.0.0.0:502. Every drive has an identity of its own
-// (Identity::defaults) and answers writes of its control words (enable,
-// disable, error reset). Run it inside a private network namespace. Stops on
-// SIGINT or SIGTERM.
+// (Identity::defaults), answers writes of its control words (enable,
+// disable, error reset), records its oscilloscope signals, stores and loads
+// its parameters (flash, card, factory defaults) and restarts, moves its
+// axes by hand, takes a serial number and user code after their commit,
+// takes firmware images and runs user programs. Run it inside a private
+// network namespace. Stops on SIGINT or SIGTERM.
 #include "DriveSim.h"
 #include "Sim_Faults.h"
 #include "Sim_Firmware.h"
-#include "Sim_User_Program.h"
+#include "Sim_Motion.h"
 #include "Sim_Oscilloscope.h"
+#include "Sim_Production.h"
 #include "Sim_Status_Registers.h"
+#include "Sim_Storage.h"
+#include "Sim_User_Program.h"
 
 #include <charconv>
 #include <chrono>
@@ -212,6 +218,9 @@ int main(int argc, char** argv) {
   // Each drive takes firmware images and runs a user program that prints.
   std::vector<std::unique_ptr<krv_sim::Sim_Firmware>> firmware;
   std::vector<std::unique_ptr<krv_sim::Sim_User_Program>> user_programs;
+  std::vector<std::unique_ptr<krv_sim::Sim_Storage>> storages;
+  std::vector<std::unique_ptr<krv_sim::Sim_Motion>> motions;
+  std::vector<std::unique_ptr<krv_sim::Sim_Production>> productions;
   try {
     for (int k = first; k < first + drives; ++k) {
       krv_sim::DriveSim::Options o;
@@ -254,6 +263,9 @@ int main(int argc, char** argv) {
       Demo_Signals(*scopes.back());
       firmware.push_back(std::make_unique<krv_sim::Sim_Firmware>(*d));
       user_programs.push_back(std::make_unique<krv_sim::Sim_User_Program>(*d));
+      storages.push_back(std::make_unique<krv_sim::Sim_Storage>(*d));
+      motions.push_back(std::make_unique<krv_sim::Sim_Motion>(*d));
+      productions.push_back(std::make_unique<krv_sim::Sim_Production>(*d));
       sims.push_back(std::move(d));
     }
   } catch (const std::system_error& e) {
@@ -278,6 +290,9 @@ int main(int argc, char** argv) {
   scopes.clear();
   firmware.clear();
   user_programs.clear();
+  storages.clear();
+  motions.clear();
+  productions.clear();
   if (verbose) {
     for (auto& d : sims)
       for (const auto& e : d->log())
