@@ -420,7 +420,8 @@ class tst_Services : public QObject {
   // With code A: the write buttons only while online; the drive's serial
   // number and user code in the "Actual" labels; a serial number typed,
   // previewed, written, committed, read back and shown on the page and in
-  // the drive information; disconnected, the texts stay.
+  // the drive information; disconnected, the texts stay; offline the
+  // buttons stay disabled.
   void Production_Page_Writes_A_Serial_Number() {
     folder_->Write_Installation_File();
     Start({QStringLiteral("-") + Code_A});
@@ -478,6 +479,12 @@ class tst_Services : public QObject {
     QVERIFY(!user.Write->isEnabled());
     QCOMPARE(info_serial->text(), QStringLiteral("-"));
     QCOMPARE(serial.Actual->text(), text);
+    // Offline there is no drive to write to.
+    Button("BitBtn_Offline_Rezim")->click();
+    QVERIFY(Link_State().Comm_Offline);
+    QVERIFY(!serial.Write->isEnabled());
+    QVERIFY(!user.Write->isEnabled());
+    Button("BitBtn_Ukonceni_Komunikace")->click();
   }
 
  private:
