@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,8 +52,10 @@ class TLive_Folder {
 
 class TLive_Program {
  public:
-  // Starts the drives and the program (fails the test when either fails).
-  bool Start() {
+  // Starts the drives and the program (fails the test when either fails)
+  // with the command-line arguments; prepare may add files to the program
+  // folder before the program starts.
+  bool Start(const QStringList& arguments = {}, const std::function<void(const TLive_Folder&)>& prepare = {}) {
     for (int n = 1; n <= 2; ++n) {
       drives.push_back(std::make_unique<krv_sim::DriveSim>(n));
       std::string error;
@@ -62,10 +65,11 @@ class TLive_Program {
       }
     }
     folder = std::make_unique<TLive_Folder>();
+    if (prepare) prepare(*folder);
     runner = std::make_unique<TDefault_Runner>(boxes);
     program = std::make_unique<TProgram>();
     program->Form1->show();
-    if (program->Form_Show({}) != Exit_Running) return false;
+    if (program->Form_Show(arguments) != Exit_Running) return false;
     if (!QTest::qWaitForWindowExposed(program->Form1)) return false;
     // The size of a 1366 x 768 screen's work area.
     program->Form1->resize(1366, 740);

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct TBox_Recorder {
     QString escape_button;
   };
   std::vector<TBox> boxes;
+  // Names of the buttons ("Yes", "No", "OK") that answer the next boxes.
+  std::deque<QString> answers;
   QStringList Texts() const {
     QStringList t;
     for (const auto& b : boxes) t << b.text;
@@ -31,6 +34,10 @@ struct TBox_Recorder {
     return [this](QMessageBox& b) {
       boxes.push_back({b.text(), b.icon(), b.defaultButton() ? b.defaultButton()->objectName() : QString(),
                        b.escapeButton() ? b.escapeButton()->objectName() : QString()});
+      if (answers.empty()) return;
+      const QString name = answers.front();
+      answers.pop_front();
+      if (auto* button = b.findChild<QAbstractButton*>(name)) button->click();
     };
   }
 };

@@ -10,20 +10,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QtTest>
-#include <deque>
 #include <memory>
 
 #include "Category_Panel.h"
@@ -33,16 +26,14 @@
 #include "Installation_Config.h"
 #include "KRV_Drive_Commands.h"
 #include "KRV_Program.h"
+#include "Live_Program.h"
 #include "Manual_Motion_Panel.h"
-#include "Message_Box_Recorder.h"
 #include "Monitoring_Funkce.h"
 #include "Param_Func.h"
 #include "Prevodni_Funkce.h"
 #include "Production_Data.h"
 #include "Production_Page.h"
 #include "Qt_Test_Sanitizers.h"
-#include "Real_Comm_Library.h"
-#include "Scan_BUS_Funkce.h"
 #include "Sim_Clock.h"
 #include "Sim_Motion.h"
 #include "Sim_Production.h"
@@ -61,80 +52,20 @@ const QString Code_A = QStringLiteral("48151623");
 const QString Code_B = QStringLiteral("42424242");
 const QString Code_C = QStringLiteral("12345678");
 
-// A program folder with the real library, the shipped definition file, the
-// default language file and, when asked, an installation file and settings.
-class TService_Folder {
- public:
-  TService_Folder() {
-    root_ = dir_.path() + QLatin1Char('/');
-    QFile::copy(QStringLiteral(KRV_COMM_LIBRARY), root_ + QStringLiteral("libKRL_Comm_Int_x64.so"));
-    QFile::copy(QStringLiteral(KRV_DEF_PARAMETERS), root_ + QStringLiteral("Def_Parameters.par"));
-    QDir().mkpath(root_ + QStringLiteral("Language"));
-    QFile lang(root_ + QStringLiteral("Language/English.lang"));
-    lang.open(QIODevice::WriteOnly);
-    Set_App_Dir(dir_.path());
-  }
-  ~TService_Folder() { Set_App_Dir(QString()); }
+// The three codes as SHA-256 digests, as an installer writes them.
+void Write_Installation_File(const TLive_Folder& folder) {
+  QFile f(folder.Root() + QStringLiteral("KRV_Install.ini"));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("; test installation\r\n[Production]\r\nAccess_Code_A=" + Access_Code_Digest(Code_A).toHex() +
+          "\r\nAccess_Code_B=" + Access_Code_Digest(Code_B).toHex().toUpper() +
+          "\r\nAccess_Code_C=" + Access_Code_Digest(Code_C).toHex() + "\r\n");
+}
 
-  void Write(const QString& name, const QByteArray& bytes) const {
-    QFile f(root_ + name);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
-  }
-  // The three codes as SHA-256 digests, as an installer writes them.
-  void Write_Installation_File() const {
-    Write(QStringLiteral("KRV_Install.ini"),
-          "; test installation\r\n[Production]\r\nAccess_Code_A=" + Access_Code_Digest(Code_A).toHex() +
-              "\r\nAccess_Code_B=" + Access_Code_Digest(Code_B).toHex().toUpper() +
-              "\r\nAccess_Code_C=" + Access_Code_Digest(Code_C).toHex() + "\r\n");
-  }
-
- private:
-  QTemporaryDir dir_;
-  QString root_;
-};
-
-// Records every message box and answers it from a queue of button names
-// ("Yes", "No", "OK"); with the queue empty, as Esc does.
-struct TAnswering_Recorder {
-  std::vector<QString> texts;
-  std::deque<QString> answers;
-  std::function<void(QMessageBox&)> Runner() {
-    return [this](QMessageBox& b) {
-      texts.push_back(b.text());
-      if (answers.empty()) return;
-      const QString name = answers.front();
-      answers.pop_front();
-      if (auto* button = b.findChild<QAbstractButton*>(name)) button->click();
-    };
-  }
-  QString Joined() const {
-    QStringList l;
-    for (const QString& t : texts) l << t;
-    return l.join(QLatin1Char('|'));
-  }
-};
-
-// A drive with its storage, motion and production functions.
-struct TService_Drive {
-  explicit TService_Drive(int n) : drive(n) {
-    std::string error;
-    if (!drive.load_definitions(KRV_DEF_PARAMETERS, n == 2, &error)) qFatal("%s", error.c_str());
-    storage = std::make_unique<Sim_Storage>(drive);
-    motion = std::make_unique<Sim_Motion>(drive);
-    production = std::make_unique<Sim_Production>(drive);
-    storage->set_restart_ms(600);
-  }
-  ~TService_Drive() {
-    storage.reset();
-    motion.reset();
-    production.reset();
-  }
-  DriveSim drive;
-  std::unique_ptr<Sim_Storage> storage;
-  std::unique_ptr<Sim_Motion> motion;
-  std::unique_ptr<Sim_Production> production;
-};
+void Write_Device_Type(const TLive_Folder& folder, int device_type) {
+  QFile f(folder.Root() + QStringLiteral("Parameters.ini"));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(QStringLiteral("[Editation]\r\nDevice_Type=%1\r\n").arg(device_type).toLatin1());
+}
 
 // 2^32 units of the position registers are one revolution.
 constexpr double Revolution = 4294967296.0;
@@ -147,31 +78,25 @@ class tst_Services : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    for (int n = 1; n <= 2; ++n) drives_.push_back(std::make_unique<TService_Drive>(n));
-    clock_ = std::make_unique<Sim_Clock>(std::vector<DriveSim*>{&drives_[0]->drive, &drives_[1]->drive});
-    folder_ = std::make_unique<TService_Folder>();
-    TForm1::Default_Message_Box_Runner() = boxes_.Runner();
-  }
-
   void cleanup() {
-    program_.reset();
-    TForm1::Default_Message_Box_Runner() = nullptr;
-    folder_.reset();
+    if (!live_) return;
+    live_->program.reset();
+    storage_.clear();
+    motion_.clear();
+    production_.clear();
     clock_.reset();
-    drives_.clear();
-    boxes_ = TAnswering_Recorder();
+    live_.reset();
   }
 
   // Save to flash, a changed value loaded back from flash, the factory
   // defaults after their question, a restart after its question that ends
   // the connection without an error, and the drive reached again.
   void Device_Memory_And_Restart() {
-    Start();
+    QVERIFY(Start());
     QVERIFY(Connect(1));
     TForm1& f = F();
-    DriveSim& d = drives_[0]->drive;
-    Sim_Storage& storage = *drives_[0]->storage;
+    DriveSim& d = live_->Drive(1);
+    Sim_Storage& storage = *storage_[0];
     // PWM frequency (1,4): a writable common parameter.
     int row = -1, axis = -1;
     QVERIFY(Find_Param_By_Address(Param_Table(), 1, 4, Any_Param_Type, row, axis));
@@ -182,29 +107,29 @@ class tst_Services : public QObject {
 
     f.MenuItem_Save_To_Flash->trigger();
     QCOMPARE(storage.commands(), (std::vector<int32_t>{krv_drive::Cmd_Save_To_Flash, 0}));
-    QVERIFY2(boxes_.texts.empty(), qPrintable(boxes_.Joined()));
+    QVERIFY2(Boxes().boxes.empty(), qPrintable(Boxes().Texts().join(QLatin1Char('|'))));
 
     d.set_value(1, 4, other);
     f.MenuItem_Load_From_Flash->trigger();
     QCOMPARE(*d.value(1, 4), saved);
     QCOMPARE(uint32_t(Param_Table().Value(row, axis)), saved);
-    QVERIFY2(boxes_.texts.empty(), qPrintable(boxes_.Joined()));
+    QVERIFY2(Boxes().boxes.empty(), qPrintable(Boxes().Texts().join(QLatin1Char('|'))));
 
     d.set_value(1, 4, def + 7);
     Action("MenuItem_Default")->trigger();  // the question answered as Esc: No
-    QCOMPARE(boxes_.texts.size(), size_t(1));
+    QCOMPARE(Boxes().boxes.size(), size_t(1));
     QCOMPARE(*d.value(1, 4), def + 7);
-    boxes_.answers = {QStringLiteral("Yes")};
+    Boxes().answers = {QStringLiteral("Yes")};
     Action("MenuItem_Default")->trigger();
-    QCOMPARE(boxes_.texts.size(), size_t(2));
+    QCOMPARE(Boxes().boxes.size(), size_t(2));
     QCOMPARE(*d.value(1, 4), def);
     QCOMPARE(uint32_t(Param_Table().Value(row, axis)), def);
     QCOMPARE(storage.commands().back(), 0);
     QVERIFY(Link_State().Comm_Online);
 
-    boxes_.answers = {QStringLiteral("Yes")};
+    Boxes().answers = {QStringLiteral("Yes")};
     Action("MenuItem_Restart")->trigger();
-    QCOMPARE(boxes_.texts.size(), size_t(3));  // the question only
+    QCOMPARE(Boxes().boxes.size(), size_t(3));  // the question only
     QCOMPARE(storage.restarts(), 1);
     QVERIFY(!Link_State().Comm_Online);
     QVERIFY(!Link_State().Comm_Error_Latch);
@@ -213,7 +138,7 @@ class tst_Services : public QObject {
     // The drive answers again once it has restarted.
     QVERIFY(Serve_Events_Until([&] { return !d.silent(); }));
     QVERIFY(Connect(1));
-    QCOMPARE(boxes_.texts.size(), size_t(3));
+    QCOMPARE(Boxes().boxes.size(), size_t(3));
   }
 
   // Jog in the positive direction while the button is held: the status
@@ -221,13 +146,13 @@ class tst_Services : public QObject {
   // of axis 2 to -1.5 revolutions: reached and shown. Speed cycling turns the
   // axis both ways until stopped.
   void Jog_Position_And_Cycle() {
-    Start();
+    QVERIFY(Start());
     QVERIFY(Connect(1));
     TForm1& f = F();
     Show_Manual_Motion();
     const auto& a0 = f.Manual_Motion_Panel->Controls(0);
     const auto& a1 = f.Manual_Motion_Panel->Controls(1);
-    Sim_Motion& m = *drives_[0]->motion;
+    Sim_Motion& m = *motion_[0];
     QLabel* revolutions_0 = Status_Label("Label_Fix_Minitor_Poloha_Otacky_A0");
     QLabel* position_0 = Status_Label("Label_Fix_Monitor_Poloha_A0");
     QLabel* revolutions_1 = Status_Label("Label_Fix_Minitor_Poloha_Otacky_A1");
@@ -245,7 +170,7 @@ class tst_Services : public QObject {
     QVERIFY(position_0->text() != before);
     QTest::mouseRelease(a0.Start_Pos, Qt::LeftButton);
     QVERIFY(Serve_Events_Until([&] { return m.axis(0).speed_rps == 0.0; }));
-    QCOMPARE(*drives_[0]->drive.value(25, 8), 0u);
+    QCOMPARE(*live_->Drive(1).value(25, 8), 0u);
     // The status block comes to rest at the drive's position.
     const int64_t rest = int64_t(m.axis(0).position);
     QVERIFY(Serve_Events_Until([&] { return position_0->text().remove(QLatin1Char(' ')).toLongLong() == rest; }));
@@ -258,7 +183,7 @@ class tst_Services : public QObject {
     Enter_Value(a1.Edits[Entry_Speed], QStringLiteral("20"));
     QTest::mouseClick(a1.Start_Pos, Qt::LeftButton);
     QVERIFY(Serve_Events_Until([&] { return Revolutions(m.axis(1).position) == -1.5; }));
-    QCOMPARE(*drives_[0]->drive.value(26, 10), 1u);
+    QCOMPARE(*live_->Drive(1).value(26, 10), 1u);
     QVERIFY(Serve_Events_Until([&] { return revolutions_1->text() == QStringLiteral("-2"); }));
     Save_Screenshot(&f, QStringLiteral("services_motion_panel_1366x768"));
 
@@ -282,7 +207,7 @@ class tst_Services : public QObject {
     QVERIFY(Serve_Events_Until([&] { return m.axis(0).speed_rps == 0.0; }));
     QVERIFY(a0.Start_Cyc->isEnabled());
     QVERIFY(a0.Type->isEnabled());
-    QVERIFY2(boxes_.texts.empty(), qPrintable(boxes_.Joined()));
+    QVERIFY2(Boxes().boxes.empty(), qPrintable(Boxes().Texts().join(QLatin1Char('|'))));
   }
 
   // A held jog stops when its button loses the mouse, whichever way: the
@@ -295,12 +220,12 @@ class tst_Services : public QObject {
   }
   void Jog_Stops_When_The_Button_Loses_The_Mouse() {
     QFETCH(int, how);
-    Start();
+    QVERIFY(Start());
     QVERIFY(Connect(1));
     TForm1& f = F();
     Show_Manual_Motion();
     const auto& a0 = f.Manual_Motion_Panel->Controls(0);
-    Sim_Motion& m = *drives_[0]->motion;
+    Sim_Motion& m = *motion_[0];
     QTest::mousePress(a0.Start_Neg, Qt::LeftButton);
     QCOMPARE(f.Manual_Motion_Panel->Held_Jog_Axis(), 0);
     QVERIFY(Serve_Events_Until([&] { return m.axis(0).speed_rps < 0; }));
@@ -322,42 +247,42 @@ class tst_Services : public QObject {
     }
     QCOMPARE(f.Manual_Motion_Panel->Held_Jog_Axis(), -1);
     QVERIFY(Serve_Events_Until([&] { return m.axis(0).speed_rps == 0.0; }));
-    QCOMPARE(*drives_[0]->drive.value(25, 8), 0u);
+    QCOMPARE(*live_->Drive(1).value(25, 8), 0u);
     // The button's own release later sends no second stop.
-    drives_[0]->drive.clear_write_log();
+    live_->Drive(1).clear_write_log();
     QTest::mouseRelease(a0.Start_Neg, Qt::LeftButton);
     const uint64_t cycles = Monitoring_Cycle_Count();
     QVERIFY(Serve_Events_Until([&] { return Monitoring_Cycle_Count() >= cycles + 2; }));
     QCOMPARE(Motion_Writes(), 0);
-    QVERIFY2(boxes_.texts.empty(), qPrintable(boxes_.Joined()));
+    QVERIFY2(Boxes().boxes.empty(), qPrintable(Boxes().Texts().join(QLatin1Char('|'))));
   }
 
   // F12 while both axes turn: operating mode 0 on both, both stop, nothing
   // reported.
   void Panic_Key_Stops_Both_Axes() {
-    Start();
+    QVERIFY(Start());
     QVERIFY(Connect(1));
     TForm1& f = F();
     Show_Manual_Motion();
-    Sim_Motion& m = *drives_[0]->motion;
+    Sim_Motion& m = *motion_[0];
     for (int axis = 0; axis < 2; ++axis) {
       const auto& c = f.Manual_Motion_Panel->Controls(axis);
       c.Type->setCurrentIndex(Motion_Continual_Speed);
       QTest::mouseClick(axis == 0 ? c.Start_Pos : c.Start_Neg, Qt::LeftButton);
     }
     QVERIFY(Serve_Events_Until([&] { return m.axis(0).speed_rps > 0 && m.axis(1).speed_rps < 0; }));
-    QCOMPARE(*drives_[0]->drive.value(3, 3), 2u);
-    QCOMPARE(*drives_[0]->drive.value(4, 3), 2u);
+    QCOMPARE(*live_->Drive(1).value(3, 3), 2u);
+    QCOMPARE(*live_->Drive(1).value(4, 3), 2u);
     // The key goes down and up: the panic runs on each.
     const int panics = f.Panic_Count();
     f.Manual_Motion_Panel->Controls(1).Edits[Entry_Acc]->setFocus();
     QTest::keyClick(f.windowHandle(), Qt::Key_F12);
     QCOMPARE(f.Panic_Count(), panics + 2);
-    QCOMPARE(*drives_[0]->drive.value(3, 3), 0u);
-    QCOMPARE(*drives_[0]->drive.value(4, 3), 0u);
+    QCOMPARE(*live_->Drive(1).value(3, 3), 0u);
+    QCOMPARE(*live_->Drive(1).value(4, 3), 0u);
     QVERIFY(Serve_Events_Until([&] { return m.axis(0).speed_rps == 0.0 && m.axis(1).speed_rps == 0.0; }));
     QVERIFY(Link_State().Comm_Online);
-    QVERIFY2(boxes_.texts.empty(), qPrintable(boxes_.Joined()));
+    QVERIFY2(Boxes().boxes.empty(), qPrintable(Boxes().Texts().join(QLatin1Char('|'))));
   }
 
   // The production tab by the codes of the installation file: A both
@@ -390,10 +315,10 @@ class tst_Services : public QObject {
     QFETCH(bool, tab);
     QFETCH(bool, serial_enabled);
     QFETCH(bool, user_enabled);
-    if (file) folder_->Write_Installation_File();
-    folder_->Write(QStringLiteral("Parameters.ini"),
-                   QStringLiteral("[Editation]\r\nDevice_Type=%1\r\n").arg(device_type).toLatin1());
-    Start(arguments);
+    QVERIFY(Start(arguments, [&](const TLive_Folder& folder) {
+      if (file) Write_Installation_File(folder);
+      Write_Device_Type(folder, device_type);
+    }));
     TForm1& f = F();
     const int tabs = device_type == 0 ? 4 : 3;
     QCOMPARE(f.IceTabSet_Hl->count(), tab ? tabs + 1 : tabs);
@@ -414,7 +339,7 @@ class tst_Services : public QObject {
     // Neither the digests nor the codes reach the log.
     QVERIFY(!Log().contains(Code_A));
     QVERIFY(!Log().contains(QString::fromLatin1(Access_Code_Digest(Code_A).toHex())));
-    QVERIFY2(boxes_.texts.empty(), qPrintable(boxes_.Joined()));
+    QVERIFY2(Boxes().boxes.empty(), qPrintable(Boxes().Texts().join(QLatin1Char('|'))));
   }
 
   // With code A: the write buttons only while online; the drive's serial
@@ -423,8 +348,7 @@ class tst_Services : public QObject {
   // the drive information; disconnected, the texts stay; offline the
   // buttons stay disabled.
   void Production_Page_Writes_A_Serial_Number() {
-    folder_->Write_Installation_File();
-    Start({QStringLiteral("-") + Code_A});
+    QVERIFY(Start({QStringLiteral("-") + Code_A}, Write_Installation_File));
     TForm1& f = F();
     TProduction_Page& page = *f.Production_Page;
     const auto& serial = page.Controls(Section_Serial_Number);
@@ -460,14 +384,14 @@ class tst_Services : public QObject {
     Save_Screenshot(&f, QStringLiteral("services_production_page_1366x768"));
 
     QTest::mouseClick(serial.Write, Qt::LeftButton);
-    QVERIFY2(boxes_.texts.empty(), qPrintable(boxes_.Joined()));
+    QVERIFY2(Boxes().boxes.empty(), qPrintable(Boxes().Texts().join(QLatin1Char('|'))));
     QCOMPARE(serial.Actual->text(), text);
     QCOMPARE(info_serial->text(), text);
     int32_t words[4];
     Str_To_Codes4(text, words);
-    for (int w = 0; w < 4; ++w) QCOMPARE(int32_t(*drives_[0]->drive.value(0, uint8_t(20 + w))), words[w]);
-    QCOMPARE(drives_[0]->production->commits(), std::vector<int32_t>{krv_drive::Commit_Serial_Number});
-    QCOMPARE(*drives_[0]->drive.value(17, 7), 0u);
+    for (int w = 0; w < 4; ++w) QCOMPARE(int32_t(*live_->Drive(1).value(0, uint8_t(20 + w))), words[w]);
+    QCOMPARE(production_[0]->commits(), std::vector<int32_t>{krv_drive::Commit_Serial_Number});
+    QCOMPARE(*live_->Drive(1).value(17, 7), 0u);
     QVERIFY(Log().contains(QStringLiteral("Save serial number to device\n   - Serial number:  ") + text));
     // The user code was left alone.
     QCOMPARE(user.Actual->text(), QStringLiteral("DEMO STATION 01"));
@@ -488,52 +412,34 @@ class tst_Services : public QObject {
   }
 
  private:
-  TForm1& F() { return *program_->Form1; }
-  QString Log() const { return program_->Form1->RichEdit_Debug->toPlainText(); }
+  TForm1& F() { return live_->F(); }
+  TBox_Recorder& Boxes() { return live_->boxes; }
+  QString Log() const { return live_->F().RichEdit_Debug->toPlainText(); }
   QAction* Action(const char* name) { return F().findChild<QAction*>(QString::fromLatin1(name)); }
-  QPushButton* Button(const char* name) {
-    return F().TabSheet_Hl_Pripojeni->findChild<QPushButton*>(QString::fromLatin1(name));
-  }
+  QPushButton* Button(const char* name) { return live_->Button(name); }
   QLabel* Status_Label(const char* name) { return F().findChild<QLabel*>(QString::fromLatin1(name)); }
 
-  void Start(const QStringList& arguments = {}) {
-    program_ = std::make_unique<TProgram>();
-    program_->Form1->show();
-    QCOMPARE(program_->Form_Show(arguments), int(Exit_Running));
-    QVERIFY(QTest::qWaitForWindowExposed(program_->Form1));
-    // The size of a 1366 x 768 screen's work area.
-    program_->Form1->resize(1366, 740);
-    QApplication::setActiveWindow(program_->Form1);
-    QVERIFY(QTest::qWaitForWindowActive(program_->Form1));
-    QApplication::processEvents();
+  // The program and its two drives, each drive with its storage, motion and
+  // production functions and its clock running in real time.
+  bool Start(const QStringList& arguments = {}, const std::function<void(const TLive_Folder&)>& prepare = {}) {
+    live_ = std::make_unique<TLive_Program>();
+    if (!live_->Start(arguments, prepare)) return false;
+    for (int n = 1; n <= 2; ++n) {
+      storage_.push_back(std::make_unique<Sim_Storage>(live_->Drive(n)));
+      motion_.push_back(std::make_unique<Sim_Motion>(live_->Drive(n)));
+      production_.push_back(std::make_unique<Sim_Production>(live_->Drive(n)));
+      storage_.back()->set_restart_ms(600);
+    }
+    clock_ = std::make_unique<Sim_Clock>(std::vector<DriveSim*>{&live_->Drive(1), &live_->Drive(2)});
+    return true;
   }
 
-  // Adapter lo (or a new scan), then connect to drive n online.
+  // Online to drive n; the progress window has come and gone, so the main
+  // window is made the active one again, as the user's next click does.
   bool Connect(int n) {
-    TForm1& f = F();
-    if (f.ListView_Adaptery->isEnabled()) {
-      QTreeWidget* l = f.ListView_Adaptery;
-      for (int i = 0; i < l->topLevelItemCount(); ++i)
-        if (l->topLevelItem(i)->text(0) == QLatin1String("lo")) l->setCurrentItem(l->topLevelItem(i));
-      Button("BitBtn_Vyber_Adapteru")->click();
-    } else {
-      Button("BitBtn_Scan_Zarizeni_na_Sbernici")->click();
-    }
-    if (!Serve_Events_Until([&] {
-          return !program_->Bus_Scan->Thread_Running() &&
-                 f.QProgressBar_Scan->value() == f.QProgressBar_Scan->maximum();
-        }))
-      return false;
-    const QString ip = QStringLiteral("127.0.0.%1").arg(n);
-    QTreeWidget* l = f.ListView_Zarizeni_na_Sbernici;
-    for (int i = 0; i < l->topLevelItemCount(); ++i)
-      if (l->topLevelItem(i)->text(0) == ip) l->setCurrentItem(l->topLevelItem(i));
-    if (!l->currentItem() || l->currentItem()->text(0) != ip) return false;
-    Button("BitBtn_Pripojeni_k_Zarizeni")->click();
-    // The progress window has come and gone: the main window is the active
-    // one again, as after the user's next click into it.
-    QApplication::setActiveWindow(program_->Form1);
-    return QTest::qWaitForWindowActive(program_->Form1) && Link_State().Comm_Online;
+    if (!live_->Connect(n)) return false;
+    QApplication::setActiveWindow(&F());
+    return QTest::qWaitForWindowActive(&F());
   }
 
   void Show_Manual_Motion() {
@@ -555,16 +461,16 @@ class tst_Services : public QObject {
   // drive 1 has taken since its write log was cleared.
   int Motion_Writes() const {
     int n = 0;
-    for (const Write_Datagram& d : drives_[0]->drive.write_log())
+    for (const Write_Datagram& d : live_->Drive(1).write_log())
       for (const Write_Record& w : d.writes) n += w.group == 25 || w.group == 26;
     return n;
   }
 
-  std::vector<std::unique_ptr<TService_Drive>> drives_;
+  std::unique_ptr<TLive_Program> live_;
+  std::vector<std::unique_ptr<Sim_Storage>> storage_;
+  std::vector<std::unique_ptr<Sim_Motion>> motion_;
+  std::vector<std::unique_ptr<Sim_Production>> production_;
   std::unique_ptr<Sim_Clock> clock_;
-  std::unique_ptr<TService_Folder> folder_;
-  TAnswering_Recorder boxes_;
-  std::unique_ptr<TProgram> program_;
 };
 
 QTEST_MAIN(tst_Services)
