@@ -3,10 +3,12 @@
 
 #include <QHBoxLayout>
 #include <QMargins>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <qwt_interval.h>
 #include <qwt_painter.h>
@@ -176,10 +178,20 @@ class TOsc_Curve : public QwtPlotCurve {
 
   void drawSeries(QPainter* painter, const QwtScaleMap& x_map, const QwtScaleMap& y_map, const QRectF& canvas_rect,
                   int from, int to) const override {
+    // The raster engine writes the pixels of a thin line straight into the
+    // image only under a rectangular clip; without one it hands every pixel
+    // on as a span of its own, about twenty times slower. The canvas clips
+    // to its contents; a painter without any clip gets the same here.
+    const bool clip = !painter->hasClipping();
+    if (clip) {
+      painter->save();
+      painter->setClipRect(canvas_rect.toAlignedRect());
+    }
     if (y_axis_ >= 3)
       QwtPlotCurve::drawSeries(painter, x_map, chart_.Y_Map(y_axis_), canvas_rect, from, to);
     else
       QwtPlotCurve::drawSeries(painter, x_map, y_map, canvas_rect, from, to);
+    if (clip) painter->restore();
   }
 
  protected:
@@ -187,6 +199,19 @@ class TOsc_Curve : public QwtPlotCurve {
                  int from, int to) const override;
 
  private:
+  // One pixel column of a decimated curve: its first, lowest, highest and
+  // last point (whole pixels).
+  struct TColumn {
+    int x, first, lo, hi, last;
+  };
+  // The painter draws a one-pixel solid line pixel for pixel (a raster
+  // device, no antialiasing, no scaling).
+  static bool Draws_Single_Pixels(const QPainter& painter);
+  static void Draw_Column_Runs(QPainter& painter, const std::vector<TColumn>& columns, const QRect& clip,
+                               const QPointF* before, const QPointF* after);
+  static void Draw_Column_Polyline(QPainter& painter, const std::vector<TColumn>& columns, const QPointF* before,
+                                   const QPointF* after);
+
   const TOsc_Chart::Impl& chart_;
   const T_Osc_Series_Table& table_;
   int entry_;
@@ -208,10 +233,19 @@ QwtInterval TOsc_Curve::Value_Range(bool positive_only) const {
   return lo <= hi ? QwtInterval(lo, hi) : QwtInterval();
 }
 
+namespace {
+
+// floor(v) of a value well inside the int range.
+inline int Floor(double v) {
+  const int i = int(v);
+  return double(i) > v ? i - 1 : i;
+}
+
+}  // namespace
+
 void TOsc_Curve::drawLines(QPainter* painter, const QwtScaleMap& x_map, const QwtScaleMap& y_map,
                            const QRectF& canvas_rect, int from, int to) const {
-  const double width = std::max(1.0, canvas_rect.width());
-  if (!decimate_ || to - from + 1 < 4 * width || entry_ > table_.Count()) {
+  if (!decimate_ || entry_ > table_.Count()) {
     QwtPlotCurve::drawLines(painter, x_map, y_map, canvas_rect, from, to);
     return;
   }
@@ -226,39 +260,172 @@ void TOsc_Curve::drawLines(QPainter* painter, const QwtScaleMap& x_map, const Qw
   i0 = std::max(i0, from);
   i1 = std::min(i1, to);
   if (i1 < i0) return;
+  // Fewer than two points per pixel column: every point, as Qwt draws it.
+  if (i1 - i0 + 1 < 2 * std::max(1.0, canvas_rect.width())) {
+    QwtPlotCurve::drawLines(painter, x_map, y_map, canvas_rect, i0, i1);
+    return;
+  }
 
-  // Per pixel column the first, lowest, highest and last point, in the
-  // order they lie on the polyline.
-  QPolygonF line;
-  line.reserve(int(4 * width) + 16);
-  constexpr long none = std::numeric_limits<long>::min();
-  long column = none;
-  double y_first = 0, y_lo = 0, y_hi = 0, y_last = 0;
-  auto flush = [&] {
-    if (column == none) return;
-    const double x = double(column);
-    line << QPointF(x, y_first);
-    if (y_lo != y_first || y_hi != y_first || y_last != y_first)
-      line << QPointF(x, y_lo) << QPointF(x, y_hi) << QPointF(x, y_last);
-  };
+  // Per pixel column the first, lowest, highest and last point, in whole
+  // pixels rounded as Qwt's own drawing rounds them on a raster device. A
+  // point beyond the canvas's left or right edge is joined to the nearest
+  // column by a line; values far above or below the canvas are held just
+  // outside it (y only, which leaves every pixel inside the canvas as it
+  // was).
+  const QRect clip = canvas_rect.toAlignedRect().adjusted(-1, -1, 1, 1);
+  const double y_min = clip.top() - 2, y_max = clip.bottom() + 2;
+  std::vector<TColumn> columns;
+  columns.reserve(size_t(clip.width()) + 2);
+  QPointF before, after;
+  bool has_before = false, has_after = false;
   for (int i = i0; i <= i1; ++i) {
-    // Whole pixels, as Qwt's own drawing rounds them on a raster device.
-    const double px = x_map.transform(t[size_t(i)]);
-    const double py = std::round(y_map.transform(v[size_t(i)]));
+    const double px = x_map.transform(t[size_t(i)]) + 0.5;
+    const double py = y_map.transform(v[size_t(i)]) + 0.5;
     if (!std::isfinite(px) || !std::isfinite(py)) continue;
-    const long c = std::lround(px);
-    if (c != column) {
-      flush();
-      column = c;
-      y_first = y_lo = y_hi = y_last = py;
+    if (px < clip.left()) {
+      before = QPointF(std::floor(px), std::floor(py));
+      has_before = true;
+      continue;
+    }
+    if (px >= clip.right() + 1) {
+      after = QPointF(std::floor(px), std::floor(py));
+      has_after = true;
+      break;
+    }
+    const int x = Floor(px), y = Floor(std::clamp(py, y_min, y_max));
+    if (columns.empty() || columns.back().x != x) {
+      columns.push_back({x, y, y, y, y});
     } else {
-      y_lo = std::min(y_lo, py);
-      y_hi = std::max(y_hi, py);
-      y_last = py;
+      TColumn& c = columns.back();
+      c.lo = std::min(c.lo, y);
+      c.hi = std::max(c.hi, y);
+      c.last = y;
     }
   }
-  flush();
-  QwtPainter::drawPolyline(painter, line);
+  if (columns.empty()) {
+    if (has_before && has_after) QwtPainter::drawLine(painter, before, after);
+    return;
+  }
+  if (Draws_Single_Pixels(*painter))
+    Draw_Column_Runs(*painter, columns, clip, has_before ? &before : nullptr, has_after ? &after : nullptr);
+  else
+    Draw_Column_Polyline(*painter, columns, has_before ? &before : nullptr, has_after ? &after : nullptr);
+}
+
+bool TOsc_Curve::Draws_Single_Pixels(const QPainter& painter) {
+  const QPen& pen = painter.pen();
+  const QPaintEngine* engine = painter.paintEngine();
+  return engine && engine->type() == QPaintEngine::Raster && !painter.testRenderHint(QPainter::Antialiasing) &&
+         painter.transform().type() <= QTransform::TxTranslate && pen.style() == Qt::SolidLine &&
+         pen.brush().style() == Qt::SolidPattern && pen.isCosmetic() && pen.widthF() <= 1.0;
+}
+
+// A one-pixel line through every point of a column covers one run of
+// pixels in it; a steep join to the next column lies in this column as
+// well, up to the pixel before the next point. The runs are filled as
+// rectangles, each as wide as the neighbouring columns that share its
+// rows: the raster engine fills a rectangle row by row, so every row of
+// pixels that touch each other side by side costs one fill.
+void TOsc_Curve::Draw_Column_Runs(QPainter& painter, const std::vector<TColumn>& columns, const QRect& clip,
+                                  const QPointF* before, const QPointF* after) {
+  QVector<QLineF> joins;
+  if (before) joins << QLineF(*before, QPointF(columns.front().x, columns.front().first));
+  // Rows top..bottom filled from column start on. The open pieces lie in
+  // pieces[head, tail), top to bottom, and together cover the run of the
+  // column before; each column adds at most one piece above and one below.
+  struct TPiece {
+    int top, bottom, start;
+  };
+  const size_t room = size_t(clip.height()) + 4;
+  std::vector<TPiece> pieces(3 * room);
+  size_t head = room, tail = room;
+  QVector<QRect> fills;
+  auto close = [&fills](const TPiece& p, int top, int bottom, int end) {
+    fills << QRect(p.start, top, end - p.start + 1, bottom - top + 1);
+  };
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const TColumn& c = columns[k];
+    int lo = c.lo, hi = c.hi;
+    if (k + 1 < columns.size()) {
+      const TColumn& n = columns[k + 1];
+      if (n.x == c.x + 1) {
+        if (n.first > c.last + 1)
+          hi = std::max(hi, n.first - 1);
+        else if (n.first < c.last - 1)
+          lo = std::min(lo, n.first + 1);
+      } else {
+        joins << QLineF(c.x, c.last, n.x, n.first);
+      }
+    }
+    const int top = std::max(lo, clip.top()), bottom = std::min(hi, clip.bottom());
+    const bool adjacent = k > 0 && columns[k - 1].x == c.x - 1;
+    // Close what this column does not continue.
+    while (head < tail && (!adjacent || pieces[head].bottom < top)) {
+      close(pieces[head], pieces[head].top, pieces[head].bottom, c.x - 1);
+      ++head;
+    }
+    while (head < tail && pieces[tail - 1].top > bottom) {
+      --tail;
+      close(pieces[tail], pieces[tail].top, pieces[tail].bottom, c.x - 1);
+    }
+    if (top > bottom) continue;
+    if (head == tail) {
+      head = tail = room;
+      pieces[tail++] = {top, bottom, c.x};
+      continue;
+    }
+    TPiece& upper = pieces[head];
+    if (upper.top < top) {
+      close(upper, upper.top, top - 1, c.x - 1);
+      upper.top = top;
+    }
+    TPiece& lower = pieces[tail - 1];
+    if (lower.bottom > bottom) {
+      close(lower, bottom + 1, lower.bottom, c.x - 1);
+      lower.bottom = bottom;
+    }
+    if (head == 0 || tail == pieces.size()) {  // back to the middle
+      const size_t n = tail - head;
+      std::copy(pieces.begin() + std::ptrdiff_t(head), pieces.begin() + std::ptrdiff_t(tail),
+                pieces.begin() + std::ptrdiff_t(room));
+      head = room;
+      tail = room + n;
+    }
+    if (top < pieces[head].top) {
+      --head;
+      pieces[head] = {top, pieces[head + 1].top - 1, c.x};
+    }
+    if (pieces[tail - 1].bottom < bottom) {
+      pieces[tail] = {pieces[tail - 1].bottom + 1, bottom, c.x};
+      ++tail;
+    }
+  }
+  for (size_t i = head; i < tail; ++i) close(pieces[i], pieces[i].top, pieces[i].bottom, columns.back().x);
+  if (after) joins << QLineF(QPointF(columns.back().x, columns.back().last), *after);
+  if (!joins.isEmpty()) painter.drawLines(joins);
+  painter.save();
+  painter.setBrush(painter.pen().color());
+  painter.setPen(Qt::NoPen);
+  painter.drawRects(fills);
+  painter.restore();
+
+}
+
+// Any other pen: a polyline through the first, lowest, highest and last
+// point of every column.
+void TOsc_Curve::Draw_Column_Polyline(QPainter& painter, const std::vector<TColumn>& columns, const QPointF* before,
+                                      const QPointF* after) {
+  QPolygonF line;
+  line.reserve(int(4 * columns.size()) + 2);
+  if (before) line << *before;
+  for (const TColumn& c : columns) {
+    const double x = double(c.x);
+    line << QPointF(x, c.first);
+    if (c.lo != c.first || c.hi != c.first || c.last != c.first)
+      line << QPointF(x, c.lo) << QPointF(x, c.hi) << QPointF(x, c.last);
+  }
+  if (after) line << *after;
+  QwtPainter::drawPolyline(&painter, line);
 }
 
 // ---- The plot ------------------------------------------------------------------------
@@ -614,7 +781,13 @@ int TOsc_Chart::Curve_Count() const { return int(d_->curves.size()); }
 int TOsc_Chart::Curve_Y_Axis(int i) const { return d_->curves.at(size_t(i))->Y_Axis(); }
 bool TOsc_Chart::Curve_Visible(int i) const { return d_->curves.at(size_t(i))->isVisible(); }
 
-void TOsc_Chart::Draw_Canvas(QPainter& painter) { d_->plot->drawCanvas(&painter); }
+void TOsc_Chart::Draw_Canvas(QPainter& painter) {
+  // Clipped to the canvas's contents, as the canvas paints itself.
+  painter.save();
+  painter.setClipRect(d_->plot->canvas()->contentsRect(), Qt::IntersectClip);
+  d_->plot->drawCanvas(&painter);
+  painter.restore();
+}
 
 double TOsc_Chart::Axis_Tick_Y(int k, double value) const {
   const auto* w = qobject_cast<const QwtScaleWidget*>(Axis_Widget(k));

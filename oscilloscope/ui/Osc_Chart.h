@@ -13,8 +13,11 @@
 // covers, so the four Y axes stay in step; back, forward and reset walk the
 // zoom history.
 //
-// Long curves are drawn decimated: per pixel column the first, lowest,
-// highest and last point, which draws the same picture as every point.
+// Long curves (two points or more per pixel column) are drawn decimated:
+// per pixel column the first, lowest, highest and last point, which draws
+// the same picture as every point. With a thin solid pen each column is one
+// rectangle a pixel wide that covers the column's points and the steep join
+// to the next column.
 //
 // The curves read the series table directly; the table, the channel rows
 // and the axis settings are owned elsewhere.
