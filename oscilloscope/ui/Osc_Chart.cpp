@@ -204,19 +204,38 @@ class TOsc_Curve : public QwtPlotCurve {
   struct TColumn {
     int x, first, lo, hi, last;
   };
+  // The values of one column and where its points start.
+  struct TValues {
+    int x, start;
+    double first, lo, hi, last;
+  };
+  // Rows top..bottom of consecutive columns, filled from column start on.
+  struct TPiece {
+    int top, bottom, start;
+  };
+  // Working storage of the decimated drawing, kept from one replot to the
+  // next.
+  struct TScratch {
+    std::vector<TValues> values;
+    std::vector<TColumn> columns;
+    std::vector<TPiece> pieces;
+    std::vector<QRect> fills;
+  };
+  // The columns of points [from, to), all inside clip horizontally.
+  void Columns(const std::vector<double>& t, const std::vector<double>& v, const QwtScaleMap& x_map,
+               const QwtScaleMap& y_map, const QRect& clip, int from, int to) const;
   // The painter draws a one-pixel solid line pixel for pixel (a raster
   // device, no antialiasing, no scaling).
   static bool Draws_Single_Pixels(const QPainter& painter);
-  static void Draw_Column_Runs(QPainter& painter, const std::vector<TColumn>& columns, const QRect& clip,
-                               const QPointF* before, const QPointF* after);
-  static void Draw_Column_Polyline(QPainter& painter, const std::vector<TColumn>& columns, const QPointF* before,
-                                   const QPointF* after);
+  void Draw_Column_Runs(QPainter& painter, const QRect& clip, const QPointF* before, const QPointF* after) const;
+  void Draw_Column_Polyline(QPainter& painter, const QPointF* before, const QPointF* after) const;
 
   const TOsc_Chart::Impl& chart_;
   const T_Osc_Series_Table& table_;
   int entry_;
   int y_axis_ = 1;
   bool decimate_ = true;
+  mutable TScratch scratch_;
 };
 
 QwtInterval TOsc_Curve::Value_Range(bool positive_only) const {
@@ -241,11 +260,30 @@ inline int Floor(double v) {
   return double(i) > v ? i - 1 : i;
 }
 
+// What QwtScaleMap::transform computes; a linear map's arithmetic (the same
+// operations in the same order) is done here without the call through the
+// map for every point.
+class TPixel_Map {
+ public:
+  explicit TPixel_Map(const QwtScaleMap& map)
+      : map_(map),
+        linear_(map.transformation() == nullptr),
+        p1_(map.p1()),
+        s1_(map.s1()),
+        cnv_(map.s1() != map.s2() ? (map.p2() - map.p1()) / (map.s2() - map.s1()) : 1.0) {}
+  double operator()(double s) const { return linear_ ? p1_ + (s - s1_) * cnv_ : map_.transform(s); }
+
+ private:
+  const QwtScaleMap& map_;
+  bool linear_;
+  double p1_, s1_, cnv_;
+};
+
 }  // namespace
 
 void TOsc_Curve::drawLines(QPainter* painter, const QwtScaleMap& x_map, const QwtScaleMap& y_map,
                            const QRectF& canvas_rect, int from, int to) const {
-  if (!decimate_ || entry_ > table_.Count()) {
+  if (!decimate_ || entry_ > table_.Count() || x_map.p1() > x_map.p2()) {
     QwtPlotCurve::drawLines(painter, x_map, y_map, canvas_rect, from, to);
     return;
   }
@@ -254,9 +292,9 @@ void TOsc_Curve::drawLines(QPainter* painter, const QwtScaleMap& x_map, const Qw
   // The points inside the canvas, with one more on either side (the time
   // rises with the index).
   const QwtInterval shown = Normalised(x_map.invTransform(canvas_rect.left()), x_map.invTransform(canvas_rect.right()));
-  const auto first = t.begin() + from, last = t.begin() + to + 1;
-  int i0 = int(std::lower_bound(first, last, shown.minValue()) - t.begin()) - 1;
-  int i1 = int(std::upper_bound(first, last, shown.maxValue()) - t.begin());
+  const auto t_from = t.begin() + from, t_to = t.begin() + to + 1;
+  int i0 = int(std::lower_bound(t_from, t_to, shown.minValue()) - t.begin()) - 1;
+  int i1 = int(std::upper_bound(t_from, t_to, shown.maxValue()) - t.begin());
   i0 = std::max(i0, from);
   i1 = std::min(i1, to);
   if (i1 < i0) return;
@@ -266,50 +304,114 @@ void TOsc_Curve::drawLines(QPainter* painter, const QwtScaleMap& x_map, const Qw
     return;
   }
 
-  // Per pixel column the first, lowest, highest and last point, in whole
-  // pixels rounded as Qwt's own drawing rounds them on a raster device. A
-  // point beyond the canvas's left or right edge is joined to the nearest
-  // column by a line; values far above or below the canvas are held just
-  // outside it (y only, which leaves every pixel inside the canvas as it
-  // was).
+  // A point left or right of the canvas (pixels rounded as Qwt's own
+  // drawing rounds them on a raster device) is joined to the nearest column
+  // by a line.
   const QRect clip = canvas_rect.toAlignedRect().adjusted(-1, -1, 1, 1);
-  const double y_min = clip.top() - 2, y_max = clip.bottom() + 2;
-  std::vector<TColumn> columns;
-  columns.reserve(size_t(clip.width()) + 2);
+  const TPixel_Map to_x(x_map), to_y(y_map);
+  auto point = [&](int i) {
+    return QPointF(std::floor(to_x(t[size_t(i)]) + 0.5), std::floor(to_y(v[size_t(i)]) + 0.5));
+  };
+  auto finite = [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
   QPointF before, after;
   bool has_before = false, has_after = false;
-  for (int i = i0; i <= i1; ++i) {
-    const double px = x_map.transform(t[size_t(i)]) + 0.5;
-    const double py = y_map.transform(v[size_t(i)]) + 0.5;
-    if (!std::isfinite(px) || !std::isfinite(py)) continue;
-    if (px < clip.left()) {
-      before = QPointF(std::floor(px), std::floor(py));
+  for (; i0 <= i1 && !(to_x(t[size_t(i0)]) + 0.5 >= clip.left()); ++i0)
+    if (finite(point(i0))) {
+      before = point(i0);
       has_before = true;
-      continue;
     }
-    if (px >= clip.right() + 1) {
-      after = QPointF(std::floor(px), std::floor(py));
+  int right = i1 + 1;  // the first point right of the canvas
+  while (right > i0 && !(to_x(t[size_t(right - 1)]) + 0.5 < clip.right() + 1)) --right;
+  for (int i = right; i <= i1 && !has_after; ++i)
+    if (finite(point(i))) {
+      after = point(i);
       has_after = true;
-      break;
     }
-    const int x = Floor(px), y = Floor(std::clamp(py, y_min, y_max));
-    if (columns.empty() || columns.back().x != x) {
-      columns.push_back({x, y, y, y, y});
-    } else {
-      TColumn& c = columns.back();
-      c.lo = std::min(c.lo, y);
-      c.hi = std::max(c.hi, y);
-      c.last = y;
-    }
-  }
-  if (columns.empty()) {
+
+  Columns(t, v, x_map, y_map, clip, i0, right);
+  if (scratch_.columns.empty()) {
     if (has_before && has_after) QwtPainter::drawLine(painter, before, after);
     return;
   }
   if (Draws_Single_Pixels(*painter))
-    Draw_Column_Runs(*painter, columns, clip, has_before ? &before : nullptr, has_after ? &after : nullptr);
+    Draw_Column_Runs(*painter, clip, has_before ? &before : nullptr, has_after ? &after : nullptr);
   else
-    Draw_Column_Polyline(*painter, columns, has_before ? &before : nullptr, has_after ? &after : nullptr);
+    Draw_Column_Polyline(*painter, has_before ? &before : nullptr, has_after ? &after : nullptr);
+}
+
+void TOsc_Curve::Columns(const std::vector<double>& t, const std::vector<double>& v, const QwtScaleMap& x_map,
+                         const QwtScaleMap& y_map, const QRect& clip, int from, int to) const {
+  const TPixel_Map to_x(x_map), to_y(y_map);
+  // Per pixel column the first, lowest, highest and last value, and where
+  // its points start; values[0] stands for no column. A point whose x is
+  // no number stays in the column before.
+  std::vector<TValues>& values = scratch_.values;
+  const size_t last_slot = size_t(clip.width()) + 1;
+  values.resize(last_slot + 1);
+  size_t n = 0;
+  TValues c{std::numeric_limits<int>::min(), 0, 0.0, 0.0, 0.0, 0.0};
+  double next_column = -std::numeric_limits<double>::infinity();  // where the next column starts
+  for (int i = from; i < to; ++i) {
+    const double y = v[size_t(i)];
+    if (!std::isfinite(y)) continue;
+    const double px = to_x(t[size_t(i)]) + 0.5;
+    if (px >= next_column) {
+      values[n] = c;
+      n = std::min(n + 1, last_slot);
+      c.x = Floor(px);
+      next_column = c.x + 1.0;
+      c.start = i;
+      c.first = c.lo = c.hi = y;
+    } else {
+      c.lo = std::min(c.lo, y);
+      c.hi = std::max(c.hi, y);
+    }
+    c.last = y;
+  }
+  values[n] = c;
+
+  // The columns in whole pixels. The y map is monotonic: the lowest and
+  // highest value of a column are its extreme pixels. Values far above or
+  // below the canvas are held just outside it, which leaves every pixel
+  // inside the canvas as it was.
+  const double y_min = clip.top() - 2, y_max = clip.bottom() + 2;
+  auto pixel_y = [&](double mapped) { return Floor(std::clamp(mapped + 0.5, y_min, y_max)); };
+  std::vector<TColumn>& columns = scratch_.columns;
+  columns.resize(n);
+  size_t m = 0;
+  for (size_t k = 1; k <= n; ++k) {
+    const TValues& a = values[k];
+    const double mapped_lo = to_y(a.lo), mapped_hi = to_y(a.hi);
+    if (std::isfinite(mapped_lo) && std::isfinite(mapped_hi)) {
+      const int y_lo = pixel_y(mapped_lo), y_hi = pixel_y(mapped_hi);
+      TColumn& column = columns[m++];
+      column.x = a.x;
+      column.first = pixel_y(to_y(a.first));
+      column.lo = std::min(y_lo, y_hi);
+      column.hi = std::max(y_lo, y_hi);
+      column.last = pixel_y(to_y(a.last));
+      continue;
+    }
+    // Values the map cannot place (not positive on a logarithmic axis) are
+    // left out point by point.
+    const int end = k < n ? values[k + 1].start : to;
+    bool fresh = true;
+    for (int i = a.start; i < end; ++i) {
+      const double mapped = to_y(v[size_t(i)]);
+      if (!std::isfinite(v[size_t(i)]) || !std::isfinite(mapped)) continue;
+      const int y = pixel_y(mapped);
+      if (fresh) {
+        columns[m++] = {a.x, y, y, y, y};
+        fresh = false;
+      } else {
+        TColumn& column = columns[m - 1];
+        column.lo = std::min(column.lo, y);
+        column.hi = std::max(column.hi, y);
+        column.last = y;
+      }
+    }
+  }
+  columns.resize(m);
 }
 
 bool TOsc_Curve::Draws_Single_Pixels(const QPainter& painter) {
@@ -321,38 +423,39 @@ bool TOsc_Curve::Draws_Single_Pixels(const QPainter& painter) {
 }
 
 // A one-pixel line through every point of a column covers one run of
-// pixels in it; a steep join to the next column lies in this column as
-// well, up to the pixel before the next point. The runs are filled as
-// rectangles, each as wide as the neighbouring columns that share its
-// rows: the raster engine fills a rectangle row by row, so every row of
-// pixels that touch each other side by side costs one fill.
-void TOsc_Curve::Draw_Column_Runs(QPainter& painter, const std::vector<TColumn>& columns, const QRect& clip,
-                                  const QPointF* before, const QPointF* after) {
+// pixels in it. The runs are filled as rectangles, each as wide as the
+// neighbouring columns that share its rows: the raster engine fills a
+// rectangle row by row, so every row of pixels that touch side by side
+// costs one fill, not one per pixel.
+void TOsc_Curve::Draw_Column_Runs(QPainter& painter, const QRect& clip, const QPointF* before,
+                                  const QPointF* after) const {
+  const std::vector<TColumn>& columns = scratch_.columns;
   QVector<QLineF> joins;
   if (before) joins << QLineF(*before, QPointF(columns.front().x, columns.front().first));
-  // Rows top..bottom filled from column start on. The open pieces lie in
-  // pieces[head, tail), top to bottom, and together cover the run of the
-  // column before; each column adds at most one piece above and one below.
-  struct TPiece {
-    int top, bottom, start;
-  };
+  // The open pieces lie in pieces[head, tail), top to bottom, and together
+  // cover the run of the column before; each column adds at most one piece
+  // above and one below.
+  std::vector<TPiece>& pieces = scratch_.pieces;
   const size_t room = size_t(clip.height()) + 4;
-  std::vector<TPiece> pieces(3 * room);
+  pieces.resize(std::max(pieces.size(), 3 * room));
   size_t head = room, tail = room;
-  QVector<QRect> fills;
-  auto close = [&fills](const TPiece& p, int top, int bottom, int end) {
-    fills << QRect(p.start, top, end - p.start + 1, bottom - top + 1);
-  };
+  // Every column closes at most two pieces by trimming them and opens at
+  // most two, which are closed once; a trimmed part is written before it
+  // is known to be wanted, hence the spare two.
+  std::vector<QRect>& fills = scratch_.fills;
+  fills.resize(std::max(fills.size(), 6 * columns.size() + 2));
+  size_t count = 0;
+  auto close = [&](const TPiece& p, int end) { fills[count++].setCoords(p.start, p.top, end, p.bottom); };
   for (size_t k = 0; k < columns.size(); ++k) {
     const TColumn& c = columns[k];
     int lo = c.lo, hi = c.hi;
     if (k + 1 < columns.size()) {
+      // A steep join to the next column lies in this one, up to the pixel
+      // before the next point (a join of one pixel or less adds nothing).
       const TColumn& n = columns[k + 1];
       if (n.x == c.x + 1) {
-        if (n.first > c.last + 1)
-          hi = std::max(hi, n.first - 1);
-        else if (n.first < c.last - 1)
-          lo = std::min(lo, n.first + 1);
+        hi = std::max(hi, n.first - 1);
+        lo = std::min(lo, n.first + 1);
       } else {
         joins << QLineF(c.x, c.last, n.x, n.first);
       }
@@ -360,30 +463,23 @@ void TOsc_Curve::Draw_Column_Runs(QPainter& painter, const std::vector<TColumn>&
     const int top = std::max(lo, clip.top()), bottom = std::min(hi, clip.bottom());
     const bool adjacent = k > 0 && columns[k - 1].x == c.x - 1;
     // Close what this column does not continue.
-    while (head < tail && (!adjacent || pieces[head].bottom < top)) {
-      close(pieces[head], pieces[head].top, pieces[head].bottom, c.x - 1);
-      ++head;
-    }
-    while (head < tail && pieces[tail - 1].top > bottom) {
-      --tail;
-      close(pieces[tail], pieces[tail].top, pieces[tail].bottom, c.x - 1);
-    }
+    for (; head < tail && (!adjacent || pieces[head].bottom < top); ++head) close(pieces[head], c.x - 1);
+    for (; head < tail && pieces[tail - 1].top > bottom; --tail) close(pieces[tail - 1], c.x - 1);
     if (top > bottom) continue;
     if (head == tail) {
       head = tail = room;
-      pieces[tail++] = {top, bottom, c.x};
+      pieces[tail++] = TPiece{top, bottom, c.x};
       continue;
     }
+    // Trim the outer pieces to this column's run.
     TPiece& upper = pieces[head];
-    if (upper.top < top) {
-      close(upper, upper.top, top - 1, c.x - 1);
-      upper.top = top;
-    }
+    fills[count].setCoords(upper.start, upper.top, c.x - 1, top - 1);
+    count += upper.top < top ? 1 : 0;
+    upper.top = std::max(upper.top, top);
     TPiece& lower = pieces[tail - 1];
-    if (lower.bottom > bottom) {
-      close(lower, bottom + 1, lower.bottom, c.x - 1);
-      lower.bottom = bottom;
-    }
+    fills[count].setCoords(lower.start, bottom + 1, c.x - 1, lower.bottom);
+    count += lower.bottom > bottom ? 1 : 0;
+    lower.bottom = std::min(lower.bottom, bottom);
     if (head == 0 || tail == pieces.size()) {  // back to the middle
       const size_t n = tail - head;
       std::copy(pieces.begin() + std::ptrdiff_t(head), pieces.begin() + std::ptrdiff_t(tail),
@@ -391,30 +487,26 @@ void TOsc_Curve::Draw_Column_Runs(QPainter& painter, const std::vector<TColumn>&
       head = room;
       tail = room + n;
     }
-    if (top < pieces[head].top) {
-      --head;
-      pieces[head] = {top, pieces[head + 1].top - 1, c.x};
-    }
-    if (pieces[tail - 1].bottom < bottom) {
-      pieces[tail] = {pieces[tail - 1].bottom + 1, bottom, c.x};
-      ++tail;
-    }
+    // Open pieces for the rows this column adds above and below.
+    pieces[head - 1] = TPiece{top, pieces[head].top - 1, c.x};
+    head -= top < pieces[head].top ? 1 : 0;
+    pieces[tail] = TPiece{pieces[tail - 1].bottom + 1, bottom, c.x};
+    tail += pieces[tail - 1].bottom < bottom ? 1 : 0;
   }
-  for (size_t i = head; i < tail; ++i) close(pieces[i], pieces[i].top, pieces[i].bottom, columns.back().x);
+  for (; head < tail; ++head) close(pieces[head], columns.back().x);
   if (after) joins << QLineF(QPointF(columns.back().x, columns.back().last), *after);
   if (!joins.isEmpty()) painter.drawLines(joins);
   painter.save();
   painter.setBrush(painter.pen().color());
   painter.setPen(Qt::NoPen);
-  painter.drawRects(fills);
+  painter.drawRects(fills.data(), int(count));
   painter.restore();
-
 }
 
 // Any other pen: a polyline through the first, lowest, highest and last
 // point of every column.
-void TOsc_Curve::Draw_Column_Polyline(QPainter& painter, const std::vector<TColumn>& columns, const QPointF* before,
-                                      const QPointF* after) {
+void TOsc_Curve::Draw_Column_Polyline(QPainter& painter, const QPointF* before, const QPointF* after) const {
+  const std::vector<TColumn>& columns = scratch_.columns;
   QPolygonF line;
   line.reserve(int(4 * columns.size()) + 2);
   if (before) line << *before;
