@@ -241,17 +241,33 @@ class tst_Osc_Chart : public QObject {
   }
 
   // Decimation draws what drawing every point draws: the two canvases
-  // differ in at most a few pixels per column edge.
+  // differ in at most a few pixels per column edge. From two points per
+  // pixel column on (the canvas is about 850 pixels wide), with the thin
+  // pen filled as runs and a wider one drawn as a polyline per column, and
+  // on a logarithmic axis whose first value (0) it cannot place.
   void Decimated_Drawing_Matches_Every_Point() {
-    for (int n : {4096, 65536}) {
+    struct Case {
+      int points;
+      int line_width;
+      bool log_axis_1;
+    } cases[] = {
+        {2048, 1, false}, {4096, 1, false}, {65536, 1, false}, {4096, 2, false}, {4096, 1, true},
+    };
+    for (const Case& c : cases) {
+      const int n = c.points;
+      const QString name = QStringLiteral("%1_w%2%3").arg(n).arg(c.line_width).arg(c.log_axis_1 ? "_log" : "");
+      axes.Init();
+      if (c.log_axis_1) axes.Axis(1).Scaling = TOsc_Scaling::Log;
       Record({1, 2, 3, 4}, n);
       // Noise on axis 2 makes every column span a range.
       for (int p = 0; p < n; ++p) series.Entry(2).Vector[size_t(p)] += ((p * 7919) % 1000) - 500;
+      for (int i = 1; i <= channels.Count(); ++i) channels.Channel(i).Line_Width = c.line_width;
       TOsc_Chart chart;
       chart.resize(1000, 500);
       chart.Bind(series, channels, axes);
       chart.show();
       QVERIFY(QTest::qWaitForWindowExposed(&chart));
+      QVERIFY(n >= 2 * chart.Canvas()->width());
       auto draw = [&](bool decimate) {
         chart.Set_Decimation(decimate);
         QImage image(chart.Canvas()->size(), QImage::Format_RGB32);
@@ -267,11 +283,29 @@ class tst_Osc_Chart : public QObject {
           differ += all.pixel(x, y) != decimated.pixel(x, y) ? 1 : 0;
           drawn += all.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
         }
-      all.save(QStringLiteral(KRV_SCREENSHOT_DIR "/osc_chart_all_%1.png").arg(n));
-      decimated.save(QStringLiteral(KRV_SCREENSHOT_DIR "/osc_chart_decimated_%1.png").arg(n));
-      qInfo("%d points: %d of %d drawn pixels differ", n, differ, drawn);
+      all.save(QStringLiteral(KRV_SCREENSHOT_DIR "/osc_chart_all_%1.png").arg(name));
+      decimated.save(QStringLiteral(KRV_SCREENSHOT_DIR "/osc_chart_decimated_%1.png").arg(name));
+      qInfo("%s: %d of %d drawn pixels differ", qPrintable(name), differ, drawn);
       QVERIFY(drawn > 1000);
-      QVERIFY2(differ <= drawn / 50, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(differ).arg(drawn)));
+      QVERIFY2(differ <= drawn / 50,
+               qPrintable(QStringLiteral("%1: %2 of %3 pixels differ").arg(name).arg(differ).arg(drawn)));
+      // A single point standing out of the middle of its pixel column, its
+      // curve alone on a fixed axis: drawn as every point draws it.
+      for (int i = 2; i <= channels.Count(); ++i) channels.Channel(i).Visible = false;
+      axes.Apply_Visibility(channels);
+      axes.Axis(1).Auto_Range = false;
+      axes.Axis(1).Start = -10.0;
+      axes.Axis(1).Stop = 200.0;
+      chart.Apply_Settings();
+      auto column = [&](size_t p) { return std::lround(chart.Canvas_Pixel(0, series.Entry(0).Vector[p])); };
+      size_t spike = size_t(n / 3);
+      while (column(spike - 1) != column(spike) || column(spike + 1) != column(spike)) ++spike;
+      series.Entry(1).Vector[spike] = 173.3;
+      chart.Data_Changed();
+      const QPoint top(int(column(spike)), int(std::lround(chart.Canvas_Pixel(1, 173.3))));
+      const QRgb curve = draw(false).pixel(top);
+      QVERIFY2(curve != qRgb(255, 255, 255), qPrintable(name));
+      QCOMPARE(draw(true).pixel(top), curve);
     }
   }
 };
