@@ -146,6 +146,20 @@ struct TOsc_Chart::Impl {
   const T_Osc_Channel_List* channels = nullptr;
   const T_Osc_Axis_List* axes = nullptr;
   bool decimate = true;
+  // The pixel columns of the time vector's points, shared by the curves of
+  // one drawing of the canvas (all map time through the same x map) and
+  // forgotten before the next: column k is x[k] and holds the points
+  // start[k] .. start[k + 1] - 1.
+  struct TTime_Columns {
+    bool valid = false;
+    int from = 0, to = 0;
+    double p1 = 0, p2 = 0, s1 = 0, s2 = 0;
+    QRect clip;
+    std::vector<int> x, start;
+  };
+  mutable TTime_Columns time_columns;
+  const TTime_Columns& Time_Columns(const std::vector<double>& t, const QwtScaleMap& x_map, const QRect& clip, int from,
+                                    int to) const;
   // Zoom history: entry 0 stands for the whole record (automatic); every
   // entry holds the five intervals.
   std::vector<std::array<QwtInterval, 5>> zoom;
@@ -204,11 +218,6 @@ class TOsc_Curve : public QwtPlotCurve {
   struct TColumn {
     int x, first, lo, hi, last;
   };
-  // The values of one column and where its points start.
-  struct TValues {
-    int x, start;
-    double first, lo, hi, last;
-  };
   // Rows top..bottom of consecutive columns, filled from column start on.
   struct TPiece {
     int top, bottom, start;
@@ -216,7 +225,6 @@ class TOsc_Curve : public QwtPlotCurve {
   // Working storage of the decimated drawing, kept from one replot to the
   // next.
   struct TScratch {
-    std::vector<TValues> values;
     std::vector<TColumn> columns;
     std::vector<TPiece> pieces;
     std::vector<QRect> fills;
@@ -339,69 +347,85 @@ void TOsc_Curve::drawLines(QPainter* painter, const QwtScaleMap& x_map, const Qw
     Draw_Column_Polyline(*painter, has_before ? &before : nullptr, has_after ? &after : nullptr);
 }
 
-void TOsc_Curve::Columns(const std::vector<double>& t, const std::vector<double>& v, const QwtScaleMap& x_map,
-                         const QwtScaleMap& y_map, const QRect& clip, int from, int to) const {
-  const TPixel_Map to_x(x_map), to_y(y_map);
-  // Per pixel column the first, lowest, highest and last value, and where
-  // its points start; values[0] stands for no column. A point whose x is
-  // no number stays in the column before.
-  std::vector<TValues>& values = scratch_.values;
-  const size_t last_slot = size_t(clip.width()) + 1;
-  values.resize(last_slot + 1);
-  size_t n = 0;
-  TValues c{std::numeric_limits<int>::min(), 0, 0.0, 0.0, 0.0, 0.0};
+const TOsc_Chart::Impl::TTime_Columns& TOsc_Chart::Impl::Time_Columns(const std::vector<double>& t,
+                                                                       const QwtScaleMap& x_map, const QRect& clip,
+                                                                       int from, int to) const {
+  TTime_Columns& c = time_columns;
+  if (c.valid && c.from == from && c.to == to && c.p1 == x_map.p1() && c.p2 == x_map.p2() && c.s1 == x_map.s1() &&
+      c.s2 == x_map.s2() && c.clip == clip)
+    return c;
+  c.valid = true;
+  c.from = from;
+  c.to = to;
+  c.p1 = x_map.p1();
+  c.p2 = x_map.p2();
+  c.s1 = x_map.s1();
+  c.s2 = x_map.s2();
+  c.clip = clip;
+  c.x.clear();
+  c.start.clear();
+  // A point whose x is no number stays in the column before.
+  const TPixel_Map to_x(x_map);
   double next_column = -std::numeric_limits<double>::infinity();  // where the next column starts
   for (int i = from; i < to; ++i) {
-    const double y = v[size_t(i)];
-    if (!std::isfinite(y)) continue;
     const double px = to_x(t[size_t(i)]) + 0.5;
     if (px >= next_column) {
-      values[n] = c;
-      n = std::min(n + 1, last_slot);
-      c.x = Floor(px);
-      next_column = c.x + 1.0;
-      c.start = i;
-      c.first = c.lo = c.hi = y;
-    } else {
-      c.lo = std::min(c.lo, y);
-      c.hi = std::max(c.hi, y);
+      c.x.push_back(Floor(px));
+      c.start.push_back(i);
+      next_column = c.x.back() + 1.0;
     }
-    c.last = y;
   }
-  values[n] = c;
+  c.start.push_back(to);
+  return c;
+}
 
-  // The columns in whole pixels. The y map is monotonic: the lowest and
-  // highest value of a column are its extreme pixels. Values far above or
-  // below the canvas are held just outside it, which leaves every pixel
-  // inside the canvas as it was.
+void TOsc_Curve::Columns(const std::vector<double>& t, const std::vector<double>& v, const QwtScaleMap& x_map,
+                         const QwtScaleMap& y_map, const QRect& clip, int from, int to) const {
+  const TOsc_Chart::Impl::TTime_Columns& time = chart_.Time_Columns(t, x_map, clip, from, to);
+  const TPixel_Map to_y(y_map);
+  // Per pixel column the first, lowest, highest and last value in whole
+  // pixels. The y map is monotonic: the lowest and highest value of a
+  // column are its extreme pixels. Values far above or below the canvas
+  // are held just outside it, which leaves every pixel inside the canvas
+  // as it was.
   const double y_min = clip.top() - 2, y_max = clip.bottom() + 2;
   auto pixel_y = [&](double mapped) { return Floor(std::clamp(mapped + 0.5, y_min, y_max)); };
   std::vector<TColumn>& columns = scratch_.columns;
-  columns.resize(n);
+  columns.resize(time.x.size());
   size_t m = 0;
-  for (size_t k = 1; k <= n; ++k) {
-    const TValues& a = values[k];
-    const double mapped_lo = to_y(a.lo), mapped_hi = to_y(a.hi);
+  for (size_t k = 0; k < time.x.size(); ++k) {
+    const int end = time.start[k + 1];
+    int i = time.start[k];
+    while (i < end && !std::isfinite(v[size_t(i)])) ++i;
+    if (i == end) continue;
+    double first = v[size_t(i)], last = first, lo = first, hi = first;
+    for (++i; i < end; ++i) {
+      const double y = v[size_t(i)];
+      if (!std::isfinite(y)) continue;
+      last = y;
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+    const double mapped_lo = to_y(lo), mapped_hi = to_y(hi);
     if (std::isfinite(mapped_lo) && std::isfinite(mapped_hi)) {
       const int y_lo = pixel_y(mapped_lo), y_hi = pixel_y(mapped_hi);
       TColumn& column = columns[m++];
-      column.x = a.x;
-      column.first = pixel_y(to_y(a.first));
+      column.x = time.x[k];
+      column.first = pixel_y(to_y(first));
       column.lo = std::min(y_lo, y_hi);
       column.hi = std::max(y_lo, y_hi);
-      column.last = pixel_y(to_y(a.last));
+      column.last = pixel_y(to_y(last));
       continue;
     }
     // Values the map cannot place (not positive on a logarithmic axis) are
     // left out point by point.
-    const int end = k < n ? values[k + 1].start : to;
     bool fresh = true;
-    for (int i = a.start; i < end; ++i) {
+    for (i = time.start[k]; i < end; ++i) {
       const double mapped = to_y(v[size_t(i)]);
       if (!std::isfinite(v[size_t(i)]) || !std::isfinite(mapped)) continue;
       const int y = pixel_y(mapped);
       if (fresh) {
-        columns[m++] = {a.x, y, y, y, y};
+        columns[m++] = {time.x[k], y, y, y, y};
         fresh = false;
       } else {
         TColumn& column = columns[m - 1];
@@ -525,15 +549,19 @@ void TOsc_Curve::Draw_Column_Polyline(QPainter& painter, const QPointF* before, 
 // The plot; after each layout the extra axes are put beside its own.
 class TOsc_Plot : public QwtPlot {
  public:
-  TOsc_Plot(TOsc_Chart& chart, QWidget* parent) : QwtPlot(parent), chart_(chart) {}
+  TOsc_Plot(TOsc_Chart& chart, TOsc_Chart::Impl& impl, QWidget* parent) : QwtPlot(parent), chart_(chart), impl_(impl) {}
   void updateLayout() override {
     QwtPlot::updateLayout();
     chart_.Place_Extra_Axes();
   }
-  using QwtPlot::drawCanvas;
+  void drawCanvas(QPainter* painter) override {
+    impl_.time_columns.valid = false;
+    QwtPlot::drawCanvas(painter);
+  }
 
  private:
   TOsc_Chart& chart_;
+  TOsc_Chart::Impl& impl_;
 };
 
 // ---- Scales ----------------------------------------------------------------------------
@@ -645,7 +673,7 @@ TOsc_Chart::TOsc_Chart(QWidget* parent) : QWidget(parent), d_(std::make_unique<I
   setObjectName(QStringLiteral("RtGraph"));
   auto* l = new QHBoxLayout(this);
   l->setContentsMargins(0, 0, 0, 0);
-  TOsc_Plot* plot = new TOsc_Plot(*this, this);
+  TOsc_Plot* plot = new TOsc_Plot(*this, *d_, this);
   d_->plot = plot;
   plot->setObjectName(QStringLiteral("Osc_Plot"));
   plot->setAutoReplot(false);
