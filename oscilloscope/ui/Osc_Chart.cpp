@@ -152,6 +152,8 @@ struct TOsc_Chart::Impl {
   // start[k] .. start[k + 1] - 1.
   struct TTime_Columns {
     bool valid = false;
+    const double* data = nullptr;
+    size_t size = 0;
     int from = 0, to = 0;
     double p1 = 0, p2 = 0, s1 = 0, s2 = 0;
     QRect clip;
@@ -351,10 +353,12 @@ const TOsc_Chart::Impl::TTime_Columns& TOsc_Chart::Impl::Time_Columns(const std:
                                                                        const QwtScaleMap& x_map, const QRect& clip,
                                                                        int from, int to) const {
   TTime_Columns& c = time_columns;
-  if (c.valid && c.from == from && c.to == to && c.p1 == x_map.p1() && c.p2 == x_map.p2() && c.s1 == x_map.s1() &&
-      c.s2 == x_map.s2() && c.clip == clip)
+  if (c.valid && c.data == t.data() && c.size == t.size() && c.from == from && c.to == to && c.p1 == x_map.p1() &&
+      c.p2 == x_map.p2() && c.s1 == x_map.s1() && c.s2 == x_map.s2() && c.clip == clip)
     return c;
   c.valid = true;
+  c.data = t.data();
+  c.size = t.size();
   c.from = from;
   c.to = to;
   c.p1 = x_map.p1();
@@ -364,13 +368,14 @@ const TOsc_Chart::Impl::TTime_Columns& TOsc_Chart::Impl::Time_Columns(const std:
   c.clip = clip;
   c.x.clear();
   c.start.clear();
-  // A point whose x is no number stays in the column before.
+  // The points lie inside clip horizontally, the time rising; a point whose
+  // x is no number stays in the column before.
   const TPixel_Map to_x(x_map);
   double next_column = -std::numeric_limits<double>::infinity();  // where the next column starts
   for (int i = from; i < to; ++i) {
     const double px = to_x(t[size_t(i)]) + 0.5;
     if (px >= next_column) {
-      c.x.push_back(Floor(px));
+      c.x.push_back(Floor(std::min(px, clip.right() + 0.5)));
       c.start.push_back(i);
       next_column = c.x.back() + 1.0;
     }
@@ -454,29 +459,34 @@ bool TOsc_Curve::Draws_Single_Pixels(const QPainter& painter) {
 void TOsc_Curve::Draw_Column_Runs(QPainter& painter, const QRect& clip, const QPointF* before,
                                   const QPointF* after) const {
   const std::vector<TColumn>& columns = scratch_.columns;
+  const TColumn* const column = columns.data();
+  const int count_columns = int(columns.size());
   QVector<QLineF> joins;
-  if (before) joins << QLineF(*before, QPointF(columns.front().x, columns.front().first));
-  // The open pieces lie in pieces[head, tail), top to bottom, and together
+  if (before) joins << QLineF(*before, QPointF(column[0].x, column[0].first));
+  // The open pieces lie in piece[head, tail), top to bottom, and together
   // cover the run of the column before; each column adds at most one piece
   // above and one below.
-  std::vector<TPiece>& pieces = scratch_.pieces;
-  const size_t room = size_t(clip.height()) + 4;
-  pieces.resize(std::max(pieces.size(), 3 * room));
-  size_t head = room, tail = room;
+  const int room = clip.height() + 4;
+  scratch_.pieces.resize(std::max(scratch_.pieces.size(), size_t(3 * room)));
+  TPiece* const piece = scratch_.pieces.data();
+  const int pieces_end = int(scratch_.pieces.size());
+  int head = room, tail = room;
   // Every column closes at most two pieces by trimming them and opens at
   // most two, which are closed once; a trimmed part is written before it
   // is known to be wanted, hence the spare two.
-  std::vector<QRect>& fills = scratch_.fills;
-  fills.resize(std::max(fills.size(), 6 * columns.size() + 2));
-  size_t count = 0;
-  auto close = [&](const TPiece& p, int end) { fills[count++].setCoords(p.start, p.top, end, p.bottom); };
-  for (size_t k = 0; k < columns.size(); ++k) {
-    const TColumn& c = columns[k];
+  scratch_.fills.resize(std::max(scratch_.fills.size(), 6 * columns.size() + 2));
+  QRect* const fill = scratch_.fills.data();
+  int count = 0;
+  const int clip_top = clip.top(), clip_bottom = clip.bottom();
+  int previous_x = std::numeric_limits<int>::min();
+  for (int k = 0; k < count_columns; ++k) {
+    const TColumn& c = column[k];
+    const int end = c.x - 1;  // where the pieces this column does not continue end
     int lo = c.lo, hi = c.hi;
-    if (k + 1 < columns.size()) {
+    if (k + 1 < count_columns) {
       // A steep join to the next column lies in this one, up to the pixel
       // before the next point (a join of one pixel or less adds nothing).
-      const TColumn& n = columns[k + 1];
+      const TColumn& n = column[k + 1];
       if (n.x == c.x + 1) {
         hi = std::max(hi, n.first - 1);
         lo = std::min(lo, n.first + 1);
@@ -484,47 +494,50 @@ void TOsc_Curve::Draw_Column_Runs(QPainter& painter, const QRect& clip, const QP
         joins << QLineF(c.x, c.last, n.x, n.first);
       }
     }
-    const int top = std::max(lo, clip.top()), bottom = std::min(hi, clip.bottom());
-    const bool adjacent = k > 0 && columns[k - 1].x == c.x - 1;
+    const int top = std::max(lo, clip_top), bottom = std::min(hi, clip_bottom);
+    if (previous_x != end) {
+      for (; head < tail; ++head) fill[count++].setCoords(piece[head].start, piece[head].top, end, piece[head].bottom);
+    }
+    previous_x = c.x;
     // Close what this column does not continue.
-    for (; head < tail && (!adjacent || pieces[head].bottom < top); ++head) close(pieces[head], c.x - 1);
-    for (; head < tail && pieces[tail - 1].top > bottom; --tail) close(pieces[tail - 1], c.x - 1);
+    for (; head < tail && piece[head].bottom < top; ++head)
+      fill[count++].setCoords(piece[head].start, piece[head].top, end, piece[head].bottom);
+    for (; head < tail && piece[tail - 1].top > bottom; --tail)
+      fill[count++].setCoords(piece[tail - 1].start, piece[tail - 1].top, end, piece[tail - 1].bottom);
     if (top > bottom) continue;
     if (head == tail) {
       head = tail = room;
-      pieces[tail++] = TPiece{top, bottom, c.x};
+      piece[tail++] = TPiece{top, bottom, c.x};
       continue;
     }
     // Trim the outer pieces to this column's run.
-    TPiece& upper = pieces[head];
-    fills[count].setCoords(upper.start, upper.top, c.x - 1, top - 1);
+    TPiece& upper = piece[head];
+    fill[count].setCoords(upper.start, upper.top, end, top - 1);
     count += upper.top < top ? 1 : 0;
     upper.top = std::max(upper.top, top);
-    TPiece& lower = pieces[tail - 1];
-    fills[count].setCoords(lower.start, bottom + 1, c.x - 1, lower.bottom);
+    TPiece& lower = piece[tail - 1];
+    fill[count].setCoords(lower.start, bottom + 1, end, lower.bottom);
     count += lower.bottom > bottom ? 1 : 0;
     lower.bottom = std::min(lower.bottom, bottom);
-    if (head == 0 || tail == pieces.size()) {  // back to the middle
-      const size_t n = tail - head;
-      std::copy(pieces.begin() + std::ptrdiff_t(head), pieces.begin() + std::ptrdiff_t(tail),
-                pieces.begin() + std::ptrdiff_t(room));
+    if (head == 0 || tail == pieces_end) {  // back to the middle
+      std::copy(piece + head, piece + tail, piece + room);
+      tail = room + (tail - head);
       head = room;
-      tail = room + n;
     }
     // Open pieces for the rows this column adds above and below.
-    pieces[head - 1] = TPiece{top, pieces[head].top - 1, c.x};
-    head -= top < pieces[head].top ? 1 : 0;
-    pieces[tail] = TPiece{pieces[tail - 1].bottom + 1, bottom, c.x};
-    tail += pieces[tail - 1].bottom < bottom ? 1 : 0;
+    const int upper_top = piece[head].top, lower_bottom = piece[tail - 1].bottom;
+    piece[head - 1] = TPiece{top, upper_top - 1, c.x};
+    head -= top < upper_top ? 1 : 0;
+    piece[tail] = TPiece{lower_bottom + 1, bottom, c.x};
+    tail += lower_bottom < bottom ? 1 : 0;
   }
-  for (; head < tail; ++head) close(pieces[head], columns.back().x);
-  if (after) joins << QLineF(QPointF(columns.back().x, columns.back().last), *after);
+  for (; head < tail; ++head) fill[count++].setCoords(piece[head].start, piece[head].top, previous_x, piece[head].bottom);
+  if (after) joins << QLineF(QPointF(column[count_columns - 1].x, column[count_columns - 1].last), *after);
   if (!joins.isEmpty()) painter.drawLines(joins);
-  painter.save();
+  // The plot restores the painter after each curve.
   painter.setBrush(painter.pen().color());
   painter.setPen(Qt::NoPen);
-  painter.drawRects(fills.data(), int(count));
-  painter.restore();
+  painter.drawRects(fill, count);
 }
 
 // Any other pen: a polyline through the first, lowest, highest and last

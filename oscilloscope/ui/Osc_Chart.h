@@ -15,9 +15,10 @@
 //
 // Long curves (two points or more per pixel column) are drawn decimated:
 // per pixel column the first, lowest, highest and last point, which draws
-// the same picture as every point. With a thin solid pen each column is one
-// rectangle a pixel wide that covers the column's points and the steep join
-// to the next column.
+// the same picture as every point. With a thin solid pen each column is the
+// run of pixels that covers its points and the steep join to the next
+// column, and the runs of neighbouring columns are filled together as
+// rectangles.
 //
 // The curves read the series table directly; the table, the channel rows
 // and the axis settings are owned elsewhere.
