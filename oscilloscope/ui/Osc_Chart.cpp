@@ -534,10 +534,13 @@ void TOsc_Curve::Draw_Column_Runs(QPainter& painter, const QRect& clip, const QP
   for (; head < tail; ++head) fill[count++].setCoords(piece[head].start, piece[head].top, previous_x, piece[head].bottom);
   if (after) joins << QLineF(QPointF(column[count_columns - 1].x, column[count_columns - 1].last), *after);
   if (!joins.isEmpty()) painter.drawLines(joins);
-  // The plot restores the painter after each curve.
-  painter.setBrush(painter.pen().color());
+  const QPen pen = painter.pen();
+  const QBrush brush = painter.brush();
+  painter.setBrush(pen.color());
   painter.setPen(Qt::NoPen);
   painter.drawRects(fill, count);
+  painter.setPen(pen);
+  painter.setBrush(brush);
 }
 
 // Any other pen: a polyline through the first, lowest, highest and last
