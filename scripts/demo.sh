@@ -86,7 +86,8 @@ fi
 # drives' type made with them, and a user program to upload.
 INSTALL=$BIN/KRV_Install.ini
 if ! grep -qi '^\[Firmware\]' "$INSTALL" 2>/dev/null; then
-  pw() { tr -dc 'A-Za-z0-9' < /dev/urandom | head -c "$1"; }
+  # head closes the pipe early: tr's broken pipe is no failure of the demo.
+  pw() { tr -dc 'A-Za-z0-9' < /dev/urandom | head -c "$1" || true; }
   PW1=$(pw 18); PW2=$(pw 16)
   (umask 077; printf '[Firmware]\nArchive_Password_1=%s\nArchive_Password_2=%s\n' "$PW1" "$PW2" >> "$INSTALL")
 fi
