@@ -44,6 +44,8 @@ class TLive_Folder {
   }
   ~TLive_Folder() { Set_App_Dir(QString()); }
   const QString& Root() const { return root_; }
+  // A file of the program folder.
+  QString Path(const QString& name) const { return root_ + name; }
 
  private:
   QTemporaryDir dir_;

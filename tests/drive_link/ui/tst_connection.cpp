@@ -17,6 +17,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "Live_Program.h"
 #include "Connection.h"
 #include "Def_Comm.h"
 #include "Def_Params.h"
@@ -38,26 +39,6 @@
 using namespace krv_sim;
 
 namespace {
-
-// A program folder with the real library, the shipped definition file and
-// the default language file.
-class TLive_Folder {
- public:
-  TLive_Folder() {
-    root_ = dir_.path() + QLatin1Char('/');
-    QFile::copy(QStringLiteral(KRV_COMM_LIBRARY), root_ + QStringLiteral("libKRL_Comm_Int_x64.so"));
-    QFile::copy(QStringLiteral(KRV_DEF_PARAMETERS), root_ + QStringLiteral("Def_Parameters.par"));
-    QDir().mkpath(root_ + QStringLiteral("Language"));
-    QFile lang(root_ + QStringLiteral("Language/English.lang"));
-    lang.open(QIODevice::WriteOnly);
-    Set_App_Dir(dir_.path());
-  }
-  ~TLive_Folder() { Set_App_Dir(QString()); }
-
- private:
-  QTemporaryDir dir_;
-  QString root_;
-};
 
 QPushButton* Button(TForm1& f, const char* name) {
   return f.TabSheet_Hl_Pripojeni->findChild<QPushButton*>(QString::fromLatin1(name));
