@@ -20,6 +20,7 @@
 #include <qwt_plot_grid.h>
 #include <qwt_scale_draw.h>
 #include <qwt_scale_engine.h>
+#include <qwt_transform.h>
 #include <qwt_scale_map.h>
 #include <qwt_scale_widget.h>
 #include <qwt_series_data.h>
@@ -180,6 +181,8 @@ class TOsc_Curve : public QwtPlotCurve {
     setItemAttribute(QwtPlotItem::Legend, false);
   }
   int Entry() const { return entry_; }
+  // Set while one run of a logarithmic curve is drawn.
+  mutable bool in_run_ = false;
   int Y_Axis() const { return y_axis_; }
   void Set_Y_Axis(int k) {
     y_axis_ = (k >= 1 && k <= 4) ? k : 1;
@@ -293,6 +296,22 @@ class TPixel_Map {
 
 void TOsc_Curve::drawLines(QPainter* painter, const QwtScaleMap& x_map, const QwtScaleMap& y_map,
                            const QRectF& canvas_rect, int from, int to) const {
+  // A logarithmic axis has no place for values at or below 0: the curve is
+  // drawn in runs of positive values, with a gap where such values lie.
+  if (!in_run_ && dynamic_cast<const QwtLogTransform*>(y_map.transformation())) {
+    in_run_ = true;
+    int run = -1;
+    for (int i = from; i <= to + 1; ++i) {
+      const bool placed = i <= to && sample(size_t(i)).y() > 0.0;
+      if (placed && run < 0) run = i;
+      if (!placed && run >= 0) {
+        drawLines(painter, x_map, y_map, canvas_rect, run, i - 1);
+        run = -1;
+      }
+    }
+    in_run_ = false;
+    return;
+  }
   if (!decimate_ || entry_ > table_.Count() || x_map.p1() > x_map.p2()) {
     QwtPlotCurve::drawLines(painter, x_map, y_map, canvas_rect, from, to);
     return;

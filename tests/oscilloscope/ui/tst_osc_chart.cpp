@@ -308,6 +308,45 @@ class tst_Osc_Chart : public QObject {
       QCOMPARE(draw(true).pixel(top), curve);
     }
   }
+
+  // On a logarithmic axis the curve leaves a gap where its values are at or
+  // below 0, drawn or decimated: no line drops from the last positive point
+  // towards the axis' end.
+  void Log_Axis_Leaves_A_Gap_At_Values_Not_Above_Zero() {
+    for (const int n : {400, 8192}) {
+      axes.Init();
+      axes.Axis(1).Scaling = TOsc_Scaling::Log;
+      axes.Axis(1).Auto_Range = false;
+      axes.Axis(1).Start = 1.0;
+      axes.Axis(1).Stop = 100.0;
+      Record({1}, n);
+      std::vector<double>& v = series.Entry(1).Vector;
+      for (int p = 0; p < n; ++p) v[size_t(p)] = (p >= n / 3 && p < 2 * n / 3) ? 0.0 : 10.0;
+      TOsc_Chart chart;
+      chart.resize(1000, 500);
+      chart.Bind(series, channels, axes);
+      chart.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&chart));
+      const int level = int(std::lround(chart.Canvas_Pixel(1, 10.0)));
+      const int edge = int(std::lround(chart.Canvas_Pixel(0, series.Entry(0).Vector[size_t(n / 3)])));
+      const int middle = int(std::lround(chart.Canvas_Pixel(0, series.Entry(0).Vector[size_t(n / 2)])));
+      for (const bool decimate : {false, true}) {
+        chart.Set_Decimation(decimate);
+        QImage image(chart.Canvas()->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        chart.Draw_Canvas(p);
+        p.end();
+        int below = 0;
+        for (int x : {edge, middle})
+          for (int y = level + 3; y < image.height(); ++y) below += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        // The grid may cross the columns; a dropping line would fill them.
+        QVERIFY2(below < image.height() / 4, qPrintable(QStringLiteral("n %1 decimate %2: %3").arg(n).arg(decimate).arg(below)));
+        // The positive parts are drawn.
+        QVERIFY(image.pixel(5, level) != qRgb(255, 255, 255) || image.pixel(6, level) != qRgb(255, 255, 255));
+      }
+    }
+  }
 };
 
 QTEST_MAIN(tst_Osc_Chart)
