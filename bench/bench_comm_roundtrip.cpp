@@ -40,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "Bench_Netns.h"
 #include "DriveSim.h"
 #include "KRL_Comm_Int_x64.h"
 
@@ -51,16 +52,6 @@ constexpr uint32_t Timeout_ms = 1000;
 constexpr int Pairs = 40;            // alternating repetitions per placement
 constexpr int Reads_Per_Block = 300;  // single-register round trips per block
 constexpr int Blocks_400 = 60;        // 400-register calls per block
-
-bool Only_Loopback() {
-  ifaddrs* all = nullptr;
-  if (getifaddrs(&all) != 0) return false;
-  bool only = true;
-  for (ifaddrs* i = all; i; i = i->ifa_next)
-    if (i->ifa_name && std::strcmp(i->ifa_name, "lo") != 0) only = false;
-  freeifaddrs(all);
-  return only;
-}
 
 uint32_t Net(uint8_t d) { return htonl(krv_sim::ipv4(127, 0, 0, d)); }
 
@@ -280,25 +271,7 @@ class Ratio_Reporter : public benchmark::ConsoleReporter {
 BENCHMARK(BM_Round_Trips)->ArgName("pinned")->Arg(1)->Arg(0)->Iterations(Pairs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (!Only_Loopback()) {
-    if (std::getenv("KRV_BENCH_IN_NETNS") != nullptr) {
-      std::fprintf(stderr, "not in a private network namespace with only loopback: refusing to run\n");
-      return 1;
-    }
-    setenv("KRV_BENCH_IN_NETNS", "1", 1);
-    std::vector<char*> args = {const_cast<char*>("/bin/sh"), const_cast<char*>(KRV_NETNS_RUN)};
-    std::string self = "/proc/self/exe";
-    std::vector<char> path(4096);
-    const ssize_t n = readlink(self.c_str(), path.data(), path.size() - 1);
-    if (n <= 0) return 1;
-    path[size_t(n)] = 0;
-    args.push_back(path.data());
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execv("/bin/sh", args.data());
-    std::perror("execv " KRV_NETNS_RUN);
-    return 1;
-  }
+  if (!Run_In_Private_Netns(argc, argv)) return 1;
 
   benchmark::Initialize(&argc, argv);
   Ratio_Reporter reporter;

@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "Bench_Netns.h"
 #include "Decode_File.h"
 #include "Def_Comm.h"
 #include "Def_Params.h"
@@ -45,16 +46,6 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t Packing_Limit = 1458;  // both ways, header included, strictly below
 constexpr size_t Header = 2;
 constexpr int Timeout_ms = 1000;
-
-bool Only_Loopback() {
-  ifaddrs* all = nullptr;
-  if (getifaddrs(&all) != 0) return false;
-  bool only = true;
-  for (ifaddrs* i = all; i; i = i->ifa_next)
-    if (i->ifa_name && std::strcmp(i->ifa_name, "lo") != 0) only = false;
-  freeifaddrs(all);
-  return only;
-}
 
 uint32_t Net(uint8_t d) { return htonl(krv_sim::ipv4(127, 0, 0, d)); }
 
@@ -267,38 +258,12 @@ void BM_Init_Params_Job(benchmark::State& state) {
   state.counters["job/raw"] = Median(ratio);
 }
 
-class Keeping_Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred) counters_ = r.counters;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  benchmark::UserCounters counters_;
-};
-
 }  // namespace
 
 BENCHMARK(BM_Init_Params_Job)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (!Only_Loopback()) {
-    if (std::getenv("KRV_BENCH_IN_NETNS") != nullptr) {
-      std::fprintf(stderr, "not in a private network namespace with only loopback: refusing to run\n");
-      return 1;
-    }
-    setenv("KRV_BENCH_IN_NETNS", "1", 1);
-    std::vector<char> path(4096);
-    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0) return 1;
-    path[size_t(n)] = 0;
-    std::vector<char*> args = {const_cast<char*>("/bin/sh"), const_cast<char*>(KRV_NETNS_RUN), path.data()};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execv("/bin/sh", args.data());
-    std::perror("execv " KRV_NETNS_RUN);
-    return 1;
-  }
+  if (!Run_In_Private_Netns(argc, argv)) return 1;
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   Keeping_Reporter reporter;
