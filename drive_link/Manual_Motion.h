@@ -171,6 +171,10 @@ class TManual_Motion {
     std::function<void(const std::vector<std::pair<int, int>>& rows)> Show_Written_Param_Values;
   };
   static TIo Default_Io();
+  // Where the values read back after each send are shown (the parameter grid).
+  void Set_Show_Written_Param_Values(std::function<void(const std::vector<std::pair<int, int>>&)> fn) {
+    io_.Show_Written_Param_Values = std::move(fn);
+  }
 
   explicit TManual_Motion(TIo io = Default_Io());
 

@@ -133,6 +133,29 @@ std::vector<int> Refresh_Param_Grid_Values(T_Param_Table& table, T_Param_Grid_Ro
   return changed;
 }
 
+std::vector<int> Show_Written_Param_Values(T_Param_Table& table, T_Param_Grid_Rows& rows,
+                                           const std::vector<int>& params, bool axis_1_present,
+                                           bool axis_2_present) {
+  std::vector<int> changed;
+  const int n = static_cast<int>(std::min(rows.Map.size(), rows.Text.size()));
+  for (int i = 0; i < n; ++i) {
+    const int32_t r = rows.Map[i];
+    if (r >= Param_Caption_Row || !table.Valid_Row(r) || std::find(params.begin(), params.end(), r) == params.end())
+      continue;
+    T_Param_Row_Texts& t = rows.Text[i];
+    bool any = false;
+    for (int axis = 0; axis < 2; ++axis) {
+      if (!(axis == 0 ? axis_1_present : axis_2_present)) continue;
+      QString text = Param_Value_Text(table, r, axis);
+      if (t[1 + axis] == text) continue;
+      t[1 + axis] = std::move(text);
+      any = true;
+    }
+    if (any) changed.push_back(i);
+  }
+  return changed;
+}
+
 // ---- Group check lists --------------------------------------------------------------
 
 T_Group_Panel_Lists::T_Group_Panel_Lists(int all_groups_item, int incorrect_item)

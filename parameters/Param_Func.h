@@ -114,6 +114,13 @@ T_Param_Grid_Rows Fill_Param_Rows(T_Param_Table& table, const T_Param_Filter& fi
 // 1); other rows keep theirs. Returns the rows whose text changed.
 std::vector<int> Refresh_Param_Grid_Values(T_Param_Table& table, T_Param_Grid_Rows& rows);
 
+// After a write with read-backs: the value texts of the rows of the given
+// parameters, the first axis's column when axis 1 is present, the second's
+// when axis 2 is. Returns the rows whose text changed.
+std::vector<int> Show_Written_Param_Values(T_Param_Table& table, T_Param_Grid_Rows& rows,
+                                           const std::vector<int>& params, bool axis_1_present,
+                                           bool axis_2_present);
+
 // ---- Group check lists --------------------------------------------------------------
 
 // The two check lists of one group panel: the "All" list (its "All groups"

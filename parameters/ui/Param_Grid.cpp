@@ -60,6 +60,12 @@ void TParam_Grid_Model::Refresh_Values() {
   for (int row : Refresh_Param_Grid_Values(table_, rows_)) emit dataChanged(index(row, 1), index(row, 2));
 }
 
+void TParam_Grid_Model::Show_Written_Values(const std::vector<int>& params, bool axis_1_present,
+                                            bool axis_2_present) {
+  for (int row : Show_Written_Param_Values(table_, rows_, params, axis_1_present, axis_2_present))
+    emit dataChanged(index(row, 1), index(row, 2));
+}
+
 int32_t TParam_Grid_Model::Map_Entry(int row) const {
   return row >= 0 && row < rowCount() ? rows_.Map[row] : -1;
 }

@@ -44,6 +44,8 @@ class TParam_Grid_Model : public QAbstractTableModel {
   void Clear();
   // Rewrites the value texts of the monitored rows that changed.
   void Refresh_Values();
+  // Rewrites the value texts of the parameters' rows (columns of the axes present).
+  void Show_Written_Values(const std::vector<int>& params, bool axis_1_present, bool axis_2_present);
 
   const T_Pole_Indexu_Param& Row_Map() const { return rows_.Map; }
   const T_Param_Grid_Rows& Rows() const { return rows_; }

@@ -57,6 +57,7 @@
 #include "Def_Comm.h"
 #include "Param_File_Dialogs.h"
 #include "Param_File_Forms.h"
+#include "Param_Grid.h"
 #include "Param_Grid_Editing.h"
 #include "Param_Link.h"
 #include "Param_Grid_Page.h"
@@ -247,6 +248,13 @@ void TProgram::Wire_Drive_Services() {
   TManual_Motion& motion = f.Manual_Motion_Panel->Motion();
   // The panic command (button and F12): operating mode 0 on every present axis.
   f.Panic_Command = [&motion] { motion.Panic(); };
+  // The values read back after each motion command appear in the parameter grid.
+  motion.Set_Show_Written_Param_Values([&f](const std::vector<std::pair<int, int>>& rows) {
+    std::vector<int> params;
+    for (const auto& r : rows) params.push_back(r.first);
+    const T_Link_State& link = Link_State();
+    f.Param_Page->Model()->Show_Written_Values(params, link.Axis_Present[0], link.Axis_Present[1]);
+  });
   // The cycling timer is off during its own step and runs again only online.
   QObject::connect(f.Timer_Ruc_Cyklovani, &QTimer::timeout, Form1, [&f] {
     f.Timer_Ruc_Cyklovani->stop();

@@ -30,6 +30,7 @@
 
 #include "Def_Params.h"
 #include "Def_Textu.h"
+#include "Funkce_Grafiky.h"
 #include "Funkce_Zobrazeni_Dle_Zarizeni.h"
 #include "Funkce_Jazyku.h"
 #include "Main_Window_Sizing.h"
@@ -128,14 +129,14 @@ QTreeWidget* Make_List_View(QWidget* parent, const QString& name, const std::vec
 }
 
 // A caption bar: white text on dark grey.
-TPanel* Make_Caption_Bar(QWidget* parent, const QString& name) {
+TPanel* Make_Caption_Bar(QWidget* parent, const QString& name, const QString& paint_box) {
   auto* p = new TPanel(name, parent, Designed(name));
-  p->setAutoFillBackground(true);
-  QPalette pal = p->palette();
-  pal.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
-  pal.setColor(QPalette::WindowText, Qt::white);
-  p->setPalette(pal);
   p->setFixedHeight(20);
+  // The caption box over the whole bar paints the panel's caption on the
+  // caption gradient.
+  auto* l = new QHBoxLayout(p);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(new TCaption_Paint_Box(paint_box, p));
   return p;
 }
 
@@ -401,7 +402,8 @@ void TForm1::Build_Parameter_Page() {
 
   // Middle: the parameter grid under its caption; sized by Layout_Main_Grids.
   Panel_Parametry_Stred = new TPanel(QStringLiteral("Panel_Parametry_Stred"), TabSheet_Hl_Parametry);
-  Panel_Zahlavi_Tabulky_Param = Make_Caption_Bar(Panel_Parametry_Stred, QStringLiteral("Panel_Zahlavi_Tabulky_Param"));
+  Panel_Zahlavi_Tabulky_Param = Make_Caption_Bar(Panel_Parametry_Stred, QStringLiteral("Panel_Zahlavi_Tabulky_Param"),
+                                                 QStringLiteral("PaintBox_Panel_Zahlavi_Tabulky_Param"));
   Panel_Zahlavi_Tabulky_Param->setGeometry(0, 0, 600, 20);
   StringGrid_Param_Hl = new TParam_Grid(Panel_Parametry_Stred);
   StringGrid_Param_Hl->setGeometry(0, 20, 600, 400);
@@ -429,7 +431,8 @@ void TForm1::Build_Parameter_Page() {
     auto* v = new QVBoxLayout(panel);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(1);
-    v->addWidget(Make_Caption_Bar(panel, QStringLiteral("Panel_Monitor_%1_Podklad").arg(a)));
+    v->addWidget(Make_Caption_Bar(panel, QStringLiteral("Panel_Monitor_%1_Podklad").arg(a),
+                                 QStringLiteral("PaintBox_Monitor_%1_Panel").arg(a)));
     auto* tools = new QHBoxLayout();
     tools->setSpacing(0);
     const char* tool_names[][2] = {{"ToolButton_Add_Param_A", "+"},        {"ToolButton_Delete_Param_A", "\u2212"},
@@ -710,7 +713,8 @@ void TForm1::Build_Lower_Panels() {
   auto* lv = new QVBoxLayout(Panel_Dolni_1);
   lv->setContentsMargins(0, 0, 0, 0);
   lv->setSpacing(0);
-  Panel_Messages_Podklad = Make_Caption_Bar(Panel_Dolni_1, QStringLiteral("Panel_Messages_Podklad"));
+  Panel_Messages_Podklad = Make_Caption_Bar(Panel_Dolni_1, QStringLiteral("Panel_Messages_Podklad"),
+                                            QStringLiteral("PaintBox_Messages"));
   lv->addWidget(Panel_Messages_Podklad);
   RichEdit_Debug = new QTextEdit(Panel_Dolni_1);
   RichEdit_Debug->setObjectName(QStringLiteral("RichEdit_Debug"));
@@ -779,7 +783,8 @@ void TForm1::Build_Lower_Panels() {
     auto* pv = new QVBoxLayout(panel);
     pv->setContentsMargins(1, 1, 1, 1);
     pv->setSpacing(1);
-    pv->addWidget(Make_Caption_Bar(panel, QStringLiteral("Panel_Servis_Motion_Axis_%1_Podklad").arg(axis + 1)));
+    pv->addWidget(Make_Caption_Bar(panel, QStringLiteral("Panel_Servis_Motion_Axis_%1_Podklad").arg(axis + 1),
+                                      QStringLiteral("PaintBox_Servis_Motion_Axis_%1").arg(axis + 1)));
     mh->addWidget(panel);
     if (axis == 0) {
       Panel_Servis_Motion_Axis_1 = panel;

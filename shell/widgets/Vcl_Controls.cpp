@@ -15,6 +15,8 @@ void TPanel::Set_Caption(const QString& caption) {
   if (caption_ == caption) return;
   caption_ = caption;
   update();
+  // Caption boxes over the panel paint its caption too.
+  for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->update();
 }
 
 void TPanel::Set_Caption_Alignment(Qt::Alignment a) {

@@ -292,6 +292,32 @@ TEST(Param_Func, Refresh_Rewrites_Monitored_Rows_Only) {
   EXPECT_EQ(Text(rows.Text[1][1]), "12 345");
 }
 
+TEST(Param_Func, Written_Values_Rewrite_The_Named_Rows_On_Present_Axes) {
+  Fixture f;
+  f.Connect(2);
+  T_Param_Grid_Rows rows = Fill_Param_Rows(f.t, Groups({Network, Motor, Motion}));
+  f.t.Store_Value(Bus_Address, 0, 7);    // read back, not monitored
+  f.t.Store_Value(Mode, 0, 0);           // changed but not read back
+  f.t.Store_Value(Current_Limit, 0, 11);  // read back on both axes
+  f.t.Store_Value(Current_Limit, 1, 22);
+  // Axis 2 absent: its column keeps its text.
+  EXPECT_EQ(Show_Written_Param_Values(f.t, rows, {Bus_Address, Current_Limit}, true, false),
+            (std::vector<int>{1, 3}));
+  EXPECT_EQ(Text(rows.Text[1][1]), "7");
+  EXPECT_EQ(Text(rows.Text[3][1]), "11");
+  EXPECT_EQ(Text(rows.Text[3][2]), "-2 500");
+  EXPECT_EQ(Text(rows.Text[4][1]), "On");  // Mode keeps the text of the fill
+  // Both present: the second columns follow (a common parameter shows its
+  // first axis's value there too).
+  EXPECT_EQ(Show_Written_Param_Values(f.t, rows, {Bus_Address, Current_Limit}, true, true),
+            (std::vector<int>{1, 3}));
+  EXPECT_EQ(Text(rows.Text[1][2]), "7");
+  EXPECT_EQ(Text(rows.Text[3][2]), "22");
+  // Rows already right are not reported.
+  EXPECT_TRUE(Show_Written_Param_Values(f.t, rows, {Bus_Address, Current_Limit}, true, true).empty());
+  EXPECT_TRUE(Show_Written_Param_Values(f.t, rows, {}, true, true).empty());
+}
+
 // ---- Group check lists ------------------------------------------------------------------
 
 using L = T_Group_Panel_Lists;
