@@ -42,11 +42,27 @@ void TODS_Message_Delegate::paint(QPainter* painter, const QStyleOptionViewItem&
   painter->save();
   painter->setFont(option.font);
   painter->setPen(Colour_From_TColor(Column_Colours[column]));
-  const QRect text = option.rect.adjusted(3, 0, -3, 0);
+  const QRect text = option.rect.adjusted(Text_Margin, 0, -Text_Margin, 0);
   const int align = index.data(Qt::TextAlignmentRole).toInt();
-  painter->drawText(text, align | Qt::TextSingleLine,
-                    option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+  const QString value = index.data().toString();
+  if (column == 2)
+    painter->drawText(text, align | Flags(column), value);
+  else
+    painter->drawText(text, align | Flags(column),
+                      option.fontMetrics.elidedText(value, Qt::ElideRight, text.width()));
   painter->restore();
+}
+
+QSize TODS_Message_Delegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const QFontMetrics fm(option.font);
+  const int one_line = fm.height() + 4;
+  const int column = std::clamp(index.column(), 0, 2);
+  const auto* view = qobject_cast<const QTableView*>(parent());
+  const int width = view ? view->columnWidth(index.column()) : option.rect.width();
+  if (column != 2 || width <= 2 * Text_Margin) return {width, one_line};
+  const QRect r = fm.boundingRect(QRect(0, 0, width - 2 * Text_Margin, 1 << 20), Flags(column),
+                                  index.data().toString());
+  return {width, std::max(one_line, r.height() + 4)};
 }
 
 TODS_Message_Header::TODS_Message_Header(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
@@ -92,8 +108,8 @@ void TUser_Prog_Page::Init_User_Prog() {
   autoscroll_button_ = Find<QAbstractButton>("SpeedButton_User_Prog_Msg_AutoScroll");
 
   if (list_) {
-    // The message list: Courier New 8 pt, one line per message, whole rows
-    // selected, several at a time.
+    // The message list: Courier New 8 pt, a message wrapped over as many lines
+    // as the width of its column needs, whole rows selected, several at a time.
     list_->setModel(&model_);
     list_->setHorizontalHeader(new TODS_Message_Header(list_));
     list_->setItemDelegate(new TODS_Message_Delegate(list_));
@@ -106,8 +122,16 @@ void TUser_Prog_Page::Init_User_Prog() {
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setWordWrap(false);
+    list_->setWordWrap(true);
     for (int c = 0; c < 3; ++c) list_->setColumnWidth(c, Column_Widths[c]);
+    // New messages take their height at once; a change of width measures
+    // every row again.
+    connect(&model_, &QAbstractItemModel::rowsInserted, list_, [this](const QModelIndex&, int first, int last) {
+      for (int r = first; r <= last; ++r) list_->resizeRowToContents(r);
+    });
+    connect(list_->horizontalHeader(), &QHeaderView::sectionResized, list_, [this](int column, int, int) {
+      if (column == 2) list_->resizeRowsToContents();
+    });
   }
   // Tab 0: the control page.
   if (auto* tabs = Find<QTabBar>("IceTabSet_User_Prog")) tabs->setCurrentIndex(0);

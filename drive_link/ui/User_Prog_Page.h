@@ -33,6 +33,11 @@ class TODS_Message_Delegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // The message column wraps within its width: a long message takes as many
+  // lines as it needs; the other columns take one.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  static constexpr int Text_Margin = 3;
+  static int Flags(int column) { return column == 2 ? Qt::TextWrapAnywhere : Qt::TextSingleLine; }
 };
 
 // The list's header: a vertical gradient from #B6B6B6 to #F0F0F0, a white

@@ -251,6 +251,29 @@ class tst_User_Prog_Page : public QObject {
     QVERIFY(boxes_.boxes.empty());
   }
 
+  void Long_Messages_Wrap_Over_Several_Lines() {
+    TForm1& f = F();
+    TUser_Prog_Page& p = Page();
+    f.findChild<QTabBar*>(QStringLiteral("IceTabSet_User_Prog"))->setCurrentIndex(1);
+    QApplication::processEvents();
+    QString long_text;
+    for (int i = 0; i < 12; ++i) long_text += QStringLiteral("Axis 1 following error %1 over limit; ").arg(i);
+    p.Model().Add({{1000, QStringLiteral("short"), QStringLiteral("10:00:00")}, {2000, long_text, QStringLiteral("10:00:01")}});
+    QApplication::processEvents();
+    QTableView* list = p.List();
+    const int one_line = list->rowHeight(0);
+    QVERIFY(one_line > 0);
+    const int wide = list->rowHeight(1);
+    QVERIFY2(wide >= 2 * one_line, qPrintable(QStringLiteral("%1 vs %2").arg(wide).arg(one_line)));
+    // The page itself (its tab is greyed while not connected).
+    Save_Screenshot(f.Panel_Podklad_User_Program, QStringLiteral("user_program_long_messages"));
+    // A narrower list needs more lines for the same message; the short one keeps one.
+    list->setColumnWidth(2, list->columnWidth(2) / 2);
+    QApplication::processEvents();
+    QVERIFY(list->rowHeight(1) > wide);
+    QCOMPARE(list->rowHeight(0), one_line);
+  }
+
   void A_Bad_Upload_Shows_The_Checksum_Error() {
     Connect();
     // A drive whose PLC memory garbles the upload: every PLC write refused.
