@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -143,6 +144,21 @@ void Bind_Param_Link() {
   l.Add_Osc_Trigger = [](int param, int axis) { return Add_Osc_Trigger(param, axis, true) != 0; };
 }
 
+// Runs its function on each event of the objects it watches; the function
+// says whether it took the event.
+class TEvent_Hook : public QObject {
+ public:
+  TEvent_Hook(QObject* parent, std::function<bool(QEvent*)> fn) : QObject(parent), fn_(std::move(fn)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    return fn_(event) || QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<bool(QEvent*)> fn_;
+};
+
 }  // namespace
 
 TProgram::TProgram() {
@@ -176,6 +192,15 @@ TProgram::TProgram() {
     }
   });
   QObject::connect(Form1->ToolButton_Config, &QToolButton::clicked, Form1, [this] { Form_Global_Param->exec(); });
+  // A double click on either status panel of the user-program page clears
+  // the oscilloscope's data-continuity error, as one on the error itself does.
+  for (const char* name : {"Panel_User_Prog_Status", "Panel_User_Prog_Status_Autostart"})
+    if (auto* panel = Form1->Panel_Podklad_User_Program->findChild<QWidget*>(QString::fromLatin1(name)))
+      panel->installEventFilter(new TEvent_Hook(panel, [this](QEvent* e) {
+        if (e->type() != QEvent::MouseButtonDblClick || !init_.osc_control) return false;
+        Osc_Recorder().Clear_Overflow();
+        return true;
+      }));
   // The connection page: bus scan, connection states, its buttons.
   Bus_Scan = std::make_unique<TBus_Scan>(Comm_Api(), Global_Parameters(), Form1);
   Connection_View = std::make_unique<TMain_Connection_View>(*this);
@@ -271,6 +296,19 @@ void TProgram::Wire_Drive_Services() {
     if (auto* b = f.findChild<QAbstractButton*>(QStringLiteral("SpeedButton_Error_Reset_A") + a)) {
       QObject::connect(b, &QAbstractButton::pressed, Form1, [&motion, axis] { motion.Error_Reset_Pressed(axis); });
       QObject::connect(b, &QAbstractButton::released, Form1, [&motion, axis] { motion.Error_Reset_Released(axis); });
+      // The reset is held with any mouse button; the button itself reacts to
+      // the left one only.
+      b->installEventFilter(new TEvent_Hook(b, [b, &motion, axis](QEvent* e) {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease)
+          return false;
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton || !b->isEnabled()) return false;
+        if (t == QEvent::MouseButtonRelease)
+          motion.Error_Reset_Released(axis);
+        else
+          motion.Error_Reset_Pressed(axis);
+        return true;
+      }));
     }
   }
   // The device-memory menu.
