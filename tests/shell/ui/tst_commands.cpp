@@ -244,8 +244,24 @@ const std::vector<TCommand>& Commands() {
       // The tool bar.
       {"ToolButton_Refresh_Param", TRun::Online,
        [](TRun& r) {
+         TForm1& f = r.F();
+         // An editor open in the parameter grid is closed first.
+         f.IceTabSet_Hl->setCurrentIndex(1);
+         QApplication::processEvents();
+         QAbstractItemView* grid = f.StringGrid_Param_Hl;
+         auto* edit = f.findChild<QWidget*>(QStringLiteral("Edit_Grid_Param_Hl"));
+         auto* combo = f.findChild<QWidget*>(QStringLiteral("ComboBox_Grid_Param_Hl"));
+         QVERIFY(edit && combo);
+         for (int row = 0; row < grid->model()->rowCount() && !edit->isVisible(); ++row) {
+           grid->scrollTo(grid->model()->index(row, 1));
+           const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+           QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+           if (combo->isVisible()) QTest::keyClick(combo, Qt::Key_Escape);
+         }
+         QVERIFY(edit->isVisible());
          r.fake.Clear_Calls();
-         QTest::mouseClick(r.F().ToolButton_Refresh_Param, Qt::LeftButton);
+         QTest::mouseClick(f.ToolButton_Refresh_Param, Qt::LeftButton);
+         QVERIFY(!edit->isVisible());
          // Every parameter read again: values, defaults, minima, maxima.
          std::vector<int> commands;
          for (const auto& c : r.Ui_Calls())
