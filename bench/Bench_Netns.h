@@ -1,14 +1,15 @@
 // What the benchmarks that open sockets share: they run only inside a
 // private network namespace with nothing but loopback, re-starting
 // themselves through scripts/netns_run.sh (KRV_NETNS_RUN) when started
-// outside one; and a console reporter that keeps the last run's counters for
-// the summary lines printed after it.
+// outside one; a console reporter that keeps the last run's counters for
+// the summary lines printed after it; and the median those counters report.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <ifaddrs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,3 +59,10 @@ class Keeping_Reporter : public benchmark::ConsoleReporter {
   }
   benchmark::UserCounters counters_;
 };
+
+// The median of the repetitions' figures (the upper one of an even count; 0
+// for none).
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}

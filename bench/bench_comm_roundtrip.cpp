@@ -21,26 +21,21 @@
 // scripts/netns_run.sh (a private namespace of its own).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <ifaddrs.h>
-#include <poll.h>
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Bench_Netns.h"
+#include "Bench_Raw_Udp.h"
 #include "DriveSim.h"
 #include "KRL_Comm_Int_x64.h"
 
@@ -52,72 +47,6 @@ constexpr uint32_t Timeout_ms = 1000;
 constexpr int Pairs = 40;            // alternating repetitions per placement
 constexpr int Reads_Per_Block = 300;  // single-register round trips per block
 constexpr int Blocks_400 = 60;        // 400-register calls per block
-
-uint32_t Net(uint8_t d) { return htonl(krv_sim::ipv4(127, 0, 0, d)); }
-
-int Bound_Socket(uint8_t last_octet, uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = Net(last_octet);
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    std::perror("bind");
-    std::exit(1);
-  }
-  return fd;
-}
-
-// A raw echo peer at 127.0.0.3:5020 that answers every datagram with 10 bytes.
-class Raw_Echo {
- public:
-  Raw_Echo() : fd_(Bound_Socket(3, 5020)), thread_([this] { Run(); }) {}
-  ~Raw_Echo() {
-    stop_ = true;
-    shutdown(fd_, SHUT_RDWR);
-    thread_.join();
-    close(fd_);
-  }
-
- private:
-  void Run() {
-    uint8_t buf[1501];
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      sockaddr_in from{};
-      socklen_t len = sizeof from;
-      const ssize_t n = recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-      if (n <= 0) continue;
-      uint8_t answer[10] = {0x52, 0x4B, 1, 1, 1, 0, 1, 2, 3, 4};
-      sendto(fd_, answer, sizeof answer, 0, reinterpret_cast<sockaddr*>(&from), len);
-    }
-  }
-  int fd_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
-// A plain socket at 127.0.0.1 that sends datagrams and waits for each answer.
-class Raw_Client {
- public:
-  Raw_Client(uint8_t peer_octet, uint16_t port) : fd_(Bound_Socket(1, 0)) {
-    peer_.sin_family = AF_INET;
-    peer_.sin_port = htons(port);
-    peer_.sin_addr.s_addr = Net(peer_octet);
-  }
-  ~Raw_Client() { close(fd_); }
-  bool Round_Trip(const std::vector<uint8_t>& request, size_t answer_size) {
-    sendto(fd_, request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&peer_), sizeof peer_);
-    pollfd p{fd_, POLLIN, 0};
-    return poll(&p, 1, int(Timeout_ms)) == 1 && recv(fd_, answer_, sizeof answer_, 0) == ssize_t(answer_size);
-  }
-
- private:
-  int fd_;
-  sockaddr_in peer_{};
-  uint8_t answer_[1501];
-};
 
 // The 400 items the library reads, and the same reads as the 3 datagrams it sends.
 std::vector<T_RW_Item> Items_400() {
@@ -171,11 +100,6 @@ long Context_Switches() {
   return u.ru_nvcsw + u.ru_nivcsw;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Times `block` (which makes `n` round trips) in microseconds per round trip.
 template <class F>
 double Time_Block(int n, F&& block, bool& ok) {
@@ -191,13 +115,12 @@ void BM_Round_Trips(benchmark::State& state) {
   drive->set_unknown_registers_present(true);
   drive->set_log_limit(0);
   auto echo = std::make_unique<Raw_Echo>();
-  Raw_Client echo_client(3, 5020);
+  Raw_Client echo_client(Raw_Echo::Octet, Raw_Echo::Port);
   Raw_Client drive_client(2, 502);
   if (Create_Interface() != 0 || Open_Connection("lo") != 0) {
     state.SkipWithError("cannot open the library on lo");
     return;
   }
-  const std::vector<uint8_t> echo_request = {0x52, 0x4B, 1, 1, 1};
   const std::vector<uint8_t> read_request = {0x52, 0x4B, Cmd_Read, 1, 1};
   T_RW_Item one{};
   one.Command = Cmd_Read;
@@ -224,7 +147,7 @@ void BM_Round_Trips(benchmark::State& state) {
 
   std::vector<double> echo_us, read_us, drive_us, read_echo, read_drive, us_400, us_raw3, r_400, switches;
   for (auto _ : state) {
-    const double e = Time_Block(Reads_Per_Block, [&] { return echo_client.Round_Trip(echo_request, 10); }, ok);
+    const double e = Time_Block(Reads_Per_Block, [&] { return echo_client.Echo(5, 10); }, ok);
     const long cs = Context_Switches();
     const double r = Time_Block(Reads_Per_Block, lib_read, ok);
     switches.push_back(double(Context_Switches() - cs) / Reads_Per_Block);

@@ -8,28 +8,20 @@
 // Safety: it runs only in a network namespace whose only interface is the
 // loopback; started anywhere else it re-starts itself through
 // scripts/netns_run.sh (a private namespace of its own).
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <ifaddrs.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <map>
 #include <memory>
-#include <string>
-#include <thread>
 #include <vector>
 
 #include "Bench_Netns.h"
+#include "Bench_Raw_Udp.h"
 #include "Decode_File.h"
 #include "Def_Comm.h"
 #include "Def_Params.h"
@@ -46,21 +38,6 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t Packing_Limit = 1458;  // both ways, header included, strictly below
 constexpr size_t Header = 2;
 constexpr int Timeout_ms = 1000;
-
-uint32_t Net(uint8_t d) { return htonl(krv_sim::ipv4(127, 0, 0, d)); }
-
-int Bound_Socket(uint8_t last_octet, uint16_t port) {
-  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = Net(last_octet);
-  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    std::perror("bind");
-    std::exit(1);
-  }
-  return fd;
-}
 
 // The fewest datagrams for one register request by the size rule: items
 // packed in order while request and answer stay below the limit.
@@ -85,68 +62,6 @@ std::vector<std::vector<T_RW_Item>> g_requests;
 int32_t Watched_Send(T_RW_Item* items, uint32_t count, uint32_t ip, int32_t* item_error, uint32_t timeout) {
   g_requests.emplace_back(items, items + count);
   return g_real_send(items, count, ip, item_error, timeout);
-}
-
-// A plain echo peer at 127.0.0.3:5020: answers each datagram with as many
-// bytes as its bytes 2 and 3 ask for.
-class Raw_Echo {
- public:
-  Raw_Echo() : fd_(Bound_Socket(3, 5020)), thread_([this] { Run(); }) {}
-  ~Raw_Echo() {
-    stop_ = true;
-    shutdown(fd_, SHUT_RDWR);
-    thread_.join();
-    close(fd_);
-  }
-
- private:
-  void Run() {
-    uint8_t in[1501], out[1501] = {0x52, 0x4B};
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      sockaddr_in from{};
-      socklen_t len = sizeof from;
-      const ssize_t n = recvfrom(fd_, in, sizeof in, 0, reinterpret_cast<sockaddr*>(&from), &len);
-      if (n < 4) continue;
-      const size_t size = std::min<size_t>(sizeof out, size_t(in[2]) | size_t(in[3]) << 8);
-      sendto(fd_, out, size, 0, reinterpret_cast<sockaddr*>(&from), len);
-    }
-  }
-  int fd_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
-// A plain socket at 127.0.0.1 that sends datagrams and waits for each answer.
-class Raw_Client {
- public:
-  Raw_Client(uint8_t peer_octet, uint16_t port) : fd_(Bound_Socket(1, 0)) {
-    peer_.sin_family = AF_INET;
-    peer_.sin_port = htons(port);
-    peer_.sin_addr.s_addr = Net(peer_octet);
-  }
-  ~Raw_Client() { close(fd_); }
-  // To the echo peer: a request of the size, asking for an answer of the size.
-  bool Echo(size_t request_size, size_t answer_size) {
-    uint8_t q[1501] = {0x52, 0x4B, uint8_t(answer_size), uint8_t(answer_size >> 8)};
-    return Round_Trip(q, std::max<size_t>(request_size, 4), answer_size);
-  }
-  bool Round_Trip(const uint8_t* request, size_t request_size, size_t answer_size) {
-    sendto(fd_, request, request_size, 0, reinterpret_cast<const sockaddr*>(&peer_), sizeof peer_);
-    pollfd p{fd_, POLLIN, 0};
-    return poll(&p, 1, Timeout_ms) == 1 && recv(fd_, answer_, sizeof answer_, 0) == ssize_t(answer_size);
-  }
-
- private:
-  int fd_;
-  sockaddr_in peer_{};
-  uint8_t answer_[1501];
-};
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 struct T_Setup {
@@ -185,7 +100,7 @@ void BM_Init_Params_Job(benchmark::State& state) {
 
   // One watched run: the requests and the datagrams they took.
   Raw_Echo echo;
-  Raw_Client raw(3, 5020);
+  Raw_Client raw(Raw_Echo::Octet, Raw_Echo::Port);
   Raw_Client to_drive(1, 502);
   drive.clear_log();
   g_requests.clear();

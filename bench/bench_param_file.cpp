@@ -14,7 +14,6 @@
 // scripts/netns_run.sh (a private namespace of its own).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <ifaddrs.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -25,7 +24,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -88,11 +86,6 @@ size_t Plain_Read_And_Split(const QString& file) {
     parts += data.split(QLatin1Char('=')).size();
   }
   return parts;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 struct T_Setup {
