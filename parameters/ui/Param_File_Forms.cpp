@@ -243,7 +243,7 @@ TForm_Load_Error_Info::TForm_Load_Error_Info(QWidget* parent) : QDialog(parent, 
 
   StringGrid_Info = new QTableWidget(1, 3, this);
   StringGrid_Info->setObjectName(QStringLiteral("StringGrid_Info"));
-  auto* header = new TParam_Grid_Header(StringGrid_Info);
+  auto* header = new TStringGrid_Header(StringGrid_Info);
   StringGrid_Info->setHorizontalHeader(header);
   header->setSectionResizeMode(QHeaderView::Fixed);
   // Column 0 takes what columns 1 and 2 leave of the grid, the vertical

@@ -97,21 +97,6 @@ void TParam_Grid_Model::Set_Cell_Text(int row, int column, const QString& text) 
   emit dataChanged(index(row, column), index(row, column));
 }
 
-// ---- Header ------------------------------------------------------------------------------
-
-TParam_Grid_Header::TParam_Grid_Header(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-void TParam_Grid_Header::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-  painter->save();
-  // The grid lines right of and below the header cell, then the cell.
-  const QColor line = Colour_From_TColor(Clr_Border_Grey);
-  painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), line);
-  painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line);
-  const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
-  Draw_Cell(*painter, TCell_Painter::Grey_Gradient_Center, Grid_Cell_Rect(rect), caption, font());
-  painter->restore();
-}
-
 // ---- Delegate ------------------------------------------------------------------------------
 
 TCell_Painter Param_Value_Painter(TParam_Cell_Look look) {
@@ -160,23 +145,9 @@ TParam_Grid_Delegate::TParam_Grid_Delegate(QObject* parent) : TStringGrid_Delega
 
 TParam_Grid::TParam_Grid(QWidget* parent) : QTableView(parent) {
   setObjectName(QStringLiteral("StringGrid_Param_Hl"));
-  auto* header = new TParam_Grid_Header(this);
-  setHorizontalHeader(header);
-  header->setSectionResizeMode(QHeaderView::Interactive);
-  header->setMinimumSectionSize(10);
-  header->setHighlightSections(false);
-  header->setSectionsClickable(false);
-  header->setFixedHeight(Param_Grid_Row_Height + 1);
-  verticalHeader()->hide();
-  verticalHeader()->setMinimumSectionSize(1);
-  verticalHeader()->setDefaultSectionSize(Param_Grid_Row_Height + 1);
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  Setup_String_Grid(this, Param_Grid_Row_Height);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setTabKeyNavigation(false);
-  setWordWrap(false);
-  setCornerButtonEnabled(false);
   delegate_ = new TParam_Grid_Delegate(this);
   setItemDelegate(delegate_);
   setShowGrid(false);

@@ -68,17 +68,6 @@ class TParam_Grid_Model : public QAbstractTableModel {
   QStringList header_;
 };
 
-// The column header drawn as the grid's header row: each column a grey
-// gradient cell with its caption bold and centred.
-class TParam_Grid_Header : public QHeaderView {
-  Q_OBJECT
- public:
-  explicit TParam_Grid_Header(QWidget* parent = nullptr);
-
- protected:
-  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-};
-
 // Draws the cells of the parameter grid: caption rows dark across the row,
 // value cells by their look (grey without a value on that axis, red when not
 // valid, blue when read-only, white with blue text when writable), the other

@@ -188,3 +188,36 @@ TStringGrid_Delegate* Install_Grid_Painter(QTableView* grid) {
   grid->setItemDelegate(d);
   return d;
 }
+
+TStringGrid_Header::TStringGrid_Header(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+void TStringGrid_Header::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+  painter->save();
+  // The grid lines right of and below the header cell, then the cell.
+  const QColor line = Colour_From_TColor(Clr_Border_Grey);
+  painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), line);
+  painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line);
+  const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+  Draw_Cell(*painter, TCell_Painter::Grey_Gradient_Center, Grid_Cell_Rect(rect), caption, font());
+  painter->restore();
+}
+
+TStringGrid_Header* Setup_String_Grid(QTableView* grid, int row_height) {
+  auto* header = new TStringGrid_Header(grid);
+  grid->setHorizontalHeader(header);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setMinimumSectionSize(10);
+  header->setHighlightSections(false);
+  header->setSectionsClickable(false);
+  header->setFixedHeight(row_height + 1);
+  QHeaderView* rows = grid->verticalHeader();
+  rows->hide();
+  rows->setMinimumSectionSize(1);
+  rows->setDefaultSectionSize(row_height + 1);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setTabKeyNavigation(false);
+  grid->setWordWrap(false);
+  grid->setCornerButtonEnabled(false);
+  return header;
+}

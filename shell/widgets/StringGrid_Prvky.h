@@ -1,7 +1,8 @@
 // Painters of the owner-drawn string grids (QTableView with the grid turned
 // off): the cell painters in their fixed colours and fonts, the dark caption
-// row, the focus frames, the check box and the colour box of a cell, and the
-// delegate that draws the grid lines and hands each cell to its owner.
+// row, the focus frames, the check box and the colour box of a cell, the
+// delegate that draws the grid lines and hands each cell to its owner, and the
+// grid's header row.
 //
 // Cell geometry: a table section holds the cell and, in its last pixel column
 // and row, the grid line to its right and below it (a column of width w in
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHeaderView>
 #include <QRect>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -116,3 +118,20 @@ class TStringGrid_Delegate : public QStyledItemDelegate {
 
 // Turns the grid's own lines off and installs the delegate (owned by grid).
 TStringGrid_Delegate* Install_Grid_Painter(QTableView* grid);
+
+// The column header drawn as the grid's header row: each column a grey
+// gradient cell with its caption bold and centred, over its grid lines.
+class TStringGrid_Header : public QHeaderView {
+  Q_OBJECT
+ public:
+  explicit TStringGrid_Header(QWidget* parent = nullptr);
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+};
+
+// Gives the grid the header row above (one row high; columns sized by the
+// user, not clickable) and rows of one fixed height, each row_height plus its
+// grid line; no row header, no corner button, no editing started by the view,
+// no word wrap, Tab leaves the grid. Returns the header.
+TStringGrid_Header* Setup_String_Grid(QTableView* grid, int row_height);
