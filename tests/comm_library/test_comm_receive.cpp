@@ -144,6 +144,22 @@ struct Aimed_Library {
   sockaddr_in library{};
 };
 
+// Connects a bare client from 127.0.0.1 to the peer at 127.0.0.5:502 and sends
+// the peer a header: the client's address as the peer saw it, or none.
+std::optional<sockaddr_in> Connect_Client(krl::TUDP_Client& client, const Plain_Socket& peer) {
+  krl::T_Conn_Data conn;
+  conn.IP_Address = Drive_IP(5);
+  conn.Port = 502;
+  conn.Source_Adapter_Enable = true;
+  conn.Source_Adapter_IP = htonl(krv_sim::ipv4(127, 0, 0, 1));
+  const uint8_t hello[2] = {0x52, 0x4B};
+  if (!client.Connect_Server(conn) || client.Send_Data(hello, 2) != 0) {
+    ADD_FAILURE() << "cannot connect to the peer";
+    return std::nullopt;
+  }
+  return peer.Next_Sender();
+}
+
 }  // namespace
 
 TEST(Comm_Receive, DatagramsNotFromThePeerOrWithoutHeaderAreDroppedOnArrival) {
@@ -198,15 +214,7 @@ TEST(Comm_Receive, AnExceptionInTheCallbackDropsOnlyThatDatagram) {
     std::lock_guard lock(m);
     handed.emplace_back(data, data + length);
   });
-  krl::T_Conn_Data conn;
-  conn.IP_Address = Drive_IP(5);
-  conn.Port = 502;
-  conn.Source_Adapter_Enable = true;
-  conn.Source_Adapter_IP = htonl(krv_sim::ipv4(127, 0, 0, 1));
-  ASSERT_TRUE(client.Connect_Server(conn));
-  const uint8_t hello[2] = {0x52, 0x4B};
-  ASSERT_EQ(client.Send_Data(hello, 2), 0);
-  const std::optional<sockaddr_in> library = peer.Next_Sender();
+  const std::optional<sockaddr_in> library = Connect_Client(client, peer);
   ASSERT_TRUE(library);
   for (const Bytes& b : {Bytes{1}, Bytes{2, 2}, Bytes{3}, Bytes{4, 4, 4}}) peer.Send(*library, b);
   ASSERT_TRUE(Eventually([&] { return client.Server_Info().Poc_Paketu >= 4; }));
@@ -226,15 +234,7 @@ TEST(Comm_Receive, TheThreadStopsWhileDatagramsKeepComing) {
     }
     ++handed;
   });
-  krl::T_Conn_Data conn;
-  conn.IP_Address = Drive_IP(5);
-  conn.Port = 502;
-  conn.Source_Adapter_Enable = true;
-  conn.Source_Adapter_IP = htonl(krv_sim::ipv4(127, 0, 0, 1));
-  ASSERT_TRUE(client.Connect_Server(conn));
-  const uint8_t hello[2] = {0x52, 0x4B};
-  ASSERT_EQ(client.Send_Data(hello, 2), 0);
-  const std::optional<sockaddr_in> library = peer.Next_Sender();
+  const std::optional<sockaddr_in> library = Connect_Client(client, peer);
   ASSERT_TRUE(library);
   auto flood = std::make_unique<Flood>(peer, *library, std::vector<Bytes>{{0x52, 0x4B}});
   ASSERT_TRUE(Eventually([&] { return handed > 10; }));

@@ -3,6 +3,7 @@
 // library), identities set from the control API, unsupported registers, and
 // the shipped definition file's parameters at the same addresses.
 #include "Raw_Client.h"
+#include "Sim_Test_Files.h"
 #include "Sim_Faults.h"
 
 #include <arpa/inet.h>
@@ -18,11 +19,6 @@ using namespace krv_sim;
 using namespace krv_sim_test;
 
 namespace {
-
-std::string shipped_file() {
-  const char* s = std::getenv("KRV_SOURCE_DIR");
-  return std::string(s ? s : KRV_SOURCE_DIR_DEFAULT) + "/resources/Def_Parameters.par";
-}
 
 // The bus scan's twenty reads, in its order.
 const std::vector<Addr> Scan_Reads = {{0, 0}, {0, 1}, {0, 2},  {0, 3}, {0, 4}, {0, 13}, {3, 0},

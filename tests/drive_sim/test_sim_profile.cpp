@@ -2,6 +2,7 @@
 // with its limits, the fixed and identification registers, the one-axis variant.
 #include "Raw_Client.h"
 #include "Sim_Profile.h"
+#include "Sim_Test_Files.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -13,13 +14,6 @@ using namespace krv_sim;
 using namespace krv_sim_test;
 
 namespace {
-
-std::string source_dir() {
-  const char* s = std::getenv("KRV_SOURCE_DIR");
-  return s ? s : KRV_SOURCE_DIR_DEFAULT;
-}
-std::string own_file() { return source_dir() + "/tests/drive_sim/data/sim_profile_test.par"; }
-std::string shipped_file() { return source_dir() + "/resources/Def_Parameters.par"; }
 
 // Reads every address with one command and expects the same status of each.
 void expect_status(Raw_Client& client, const DriveSim& drive, const std::vector<Addr>& addrs, uint8_t cmd,

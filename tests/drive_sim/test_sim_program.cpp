@@ -1,6 +1,7 @@
 // The command-line program: starts its drives, says where they listen, answers,
 // and stops on SIGTERM / SIGINT.
 #include "Raw_Client.h"
+#include "Sim_Test_Files.h"
 
 #include <algorithm>
 #include <csignal>
@@ -81,9 +82,7 @@ TEST(Sim_Program, ServesItsDrivesAndStopsOnSignal) {
 }
 
 TEST(Sim_Program, ServesADefinitionFileWithAOneAxisDrive) {
-  const char* src = std::getenv("KRV_SOURCE_DIR");
-  std::string file = std::string(src ? src : KRV_SOURCE_DIR_DEFAULT) + "/tests/drive_sim/data/sim_profile_test.par";
-  Program p({"--drives", "2", "--definitions", file, "--one-axis", "2"});
+  Program p({"--drives", "2", "--definitions", own_file(), "--one-axis", "2"});
   ASSERT_GT(p.pid, 0);
   ASSERT_TRUE(p.read_until("detection broadcast heard")) << p.text;
   EXPECT_NE(p.text.find("drive 2 listening on 127.0.0.2:502 (one axis)\n"), std::string::npos);

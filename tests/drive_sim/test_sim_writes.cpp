@@ -6,6 +6,7 @@
 #include "Raw_Client.h"
 #include "Sim_Profile.h"
 #include "Sim_Status_Registers.h"
+#include "Sim_Test_Files.h"
 #include "Sim_Write_Log.h"
 
 #include <cmath>
@@ -17,12 +18,6 @@ using namespace krv_sim;
 using namespace krv_sim_test;
 
 namespace {
-
-std::string source_dir() {
-  const char* s = std::getenv("KRV_SOURCE_DIR");
-  return s ? s : KRV_SOURCE_DIR_DEFAULT;
-}
-std::string shipped_file() { return source_dir() + "/resources/Def_Parameters.par"; }
 
 Bytes block_write_rec(uint8_t g, uint8_t i, std::initializer_list<uint32_t> values) {
   Bytes b{4, g, i, uint8_t(values.size())};
