@@ -15,6 +15,7 @@
 #include "KRL_Comm_Int_Func.h"
 #include "Link_Test_Support.h"
 #include "Progress_Jobs.h"
+#include "Real_Comm_Library.h"
 #include "Recording_Sink.h"
 
 namespace {
@@ -24,18 +25,11 @@ using namespace krv_sim;
 class Init_Params_Sim : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Load_Comm_DLL(QStringLiteral(KRV_COMM_LIBRARY))) << Comm_DLL_Error().toStdString();
-    ASSERT_EQ(Comm_Api().Create_Interface(), 0);
-    ASSERT_EQ(Comm_Api().Open_Connection("lo"), 0);
+    ASSERT_TRUE(lib.Opened()) << lib.Error().toStdString();
     ASSERT_TRUE(Load_Param_Definitions(t.params, QStringLiteral(KRV_DEF_PARAMETERS), QString()));
     sink.texts.clear();
-    t.link.Device_IP = htonl(ipv4(127, 0, 0, 1));
+    t.link.Device_IP = Sim_Drive_IP(1);
     t.settings.Comm_TimeOut = 300;
-  }
-  void TearDown() override {
-    Comm_Api().Close_Connection();
-    Comm_Api().Destroy_Interface();
-    Unload_Comm_DLL();
   }
 
   void Start_Drive(bool one_axis) {
@@ -50,6 +44,7 @@ class Init_Params_Sim : public ::testing::Test {
     return r && r->motion.kind == Motion::None;
   }
 
+  TReal_Comm_Library lib;  // closed and unloaded after everything else
   Recording_Sink sink;
   Test_Link t;
   std::unique_ptr<DriveSim> drive;

@@ -27,6 +27,7 @@
 #include "MemTextFile.h"
 #include "Progress_Jobs.h"
 #include "Param_Func.h"
+#include "Real_Comm_Library.h"
 #include "Recording_Sink.h"
 
 // Texts in failure messages.
@@ -87,18 +88,11 @@ size_t Fewest_Write_Datagrams(size_t n) { return (n + 206) / 207; }
 class Param_File_Sim : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Load_Comm_DLL(QStringLiteral(KRV_COMM_LIBRARY))) << Comm_DLL_Error().toStdString();
-    ASSERT_EQ(Comm_Api().Create_Interface(), 0);
-    ASSERT_EQ(Comm_Api().Open_Connection("lo"), 0);
+    ASSERT_TRUE(lib.Opened()) << lib.Error().toStdString();
     ASSERT_TRUE(Load_Param_Definitions(t.params, QStringLiteral(KRV_DEF_PARAMETERS), QString()));
     t.settings.Comm_TimeOut = 300;
     Global_Parameters().Parameters_Dir = dir.path() + QLatin1Char('/');
     Param_File_Job_Data() = T_Param_File_Job_Data();
-  }
-  void TearDown() override {
-    Comm_Api().Close_Connection();
-    Comm_Api().Destroy_Interface();
-    Unload_Comm_DLL();
   }
 
   // Drive n from the shipped file, and the initial read from it.
@@ -108,7 +102,7 @@ class Param_File_Sim : public ::testing::Test {
     EXPECT_TRUE(drives[n]->load_definitions(KRV_DEF_PARAMETERS, options, &error)) << error;
     t.link.Comm_Offline = false;
     t.link.Comm_Online = true;
-    t.link.Device_IP = htonl(ipv4(127, 0, 0, uint8_t(n)));
+    t.link.Device_IP = Sim_Drive_IP(n);
     EXPECT_TRUE(Run_Job(Init_Params_Job())) << sink.Log().toStdString();
     return *drives[n];
   }
@@ -140,6 +134,7 @@ class Param_File_Sim : public ::testing::Test {
     return lines.isEmpty() ? QString() : lines.last();
   }
 
+  TReal_Comm_Library lib;  // closed and unloaded after everything else
   Recording_Sink sink;
   Test_Link t;
   QTemporaryDir dir;

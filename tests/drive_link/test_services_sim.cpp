@@ -23,6 +23,7 @@
 #include "Production_Data.h"
 #include "Buff_Funkce.h"
 #include "Progress_Jobs.h"
+#include "Real_Comm_Library.h"
 #include "Recording_Sink.h"
 #include "Sim_Clock.h"
 #include "Sim_Motion.h"
@@ -37,11 +38,9 @@ using namespace krv_sim;
 class Services_Sim : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Load_Comm_DLL(QStringLiteral(KRV_COMM_LIBRARY))) << Comm_DLL_Error().toStdString();
-    ASSERT_EQ(Comm_Api().Create_Interface(), 0);
-    ASSERT_EQ(Comm_Api().Open_Connection("lo"), 0);
+    ASSERT_TRUE(lib.Opened()) << lib.Error().toStdString();
     ASSERT_TRUE(Load_Param_Definitions(t.params, QStringLiteral(KRV_DEF_PARAMETERS), QString()));
-    t.link.Device_IP = htonl(ipv4(127, 0, 0, 1));
+    t.link.Device_IP = Sim_Drive_IP(1);
     t.settings.Comm_TimeOut = 300;
     drive = std::make_unique<DriveSim>(1);
     std::string error;
@@ -54,12 +53,6 @@ class Services_Sim : public ::testing::Test {
     t.link.Comm_Online = true;
     sink.texts.clear();
   }
-  void TearDown() override {
-    clock.reset();
-    Comm_Api().Close_Connection();
-    Comm_Api().Destroy_Interface();
-    Unload_Comm_DLL();
-  }
   std::pair<int, int> Row(int group, int item) {
     int row = -1, axis = -1;
     EXPECT_TRUE(Find_Param_By_Address(t.params, group, item, Any_Param_Type, row, axis));
@@ -69,6 +62,7 @@ class Services_Sim : public ::testing::Test {
     return [](const T_Job& job) { return Run_Job(job); };
   }
 
+  TReal_Comm_Library lib;  // closed and unloaded after everything else
   Recording_Sink sink;
   Test_Link t;
   std::unique_ptr<DriveSim> drive;

@@ -33,6 +33,7 @@
 #include "Firmware_Menu.h"
 #include "INI_Parametry.h"
 #include "KRV_Program.h"
+#include "Live_Program.h"
 #include "Message_Box_Recorder.h"
 #include "Progress_Okno.h"
 #include "Qt_Test_Sanitizers.h"
@@ -52,29 +53,12 @@ namespace {
 const QString Password_1 = QStringLiteral("Page-Test-Pass-1-ab");
 const QString Password_2 = QStringLiteral("Page-Test-Pass-2c");
 
-// A program folder with the real library, the shipped definition file, the
-// default language file and an installation file with the archive passwords.
-class TLive_Folder {
- public:
-  TLive_Folder() {
-    root_ = dir_.path() + QLatin1Char('/');
-    QFile::copy(QStringLiteral(KRV_COMM_LIBRARY), root_ + QStringLiteral("libKRL_Comm_Int_x64.so"));
-    QFile::copy(QStringLiteral(KRV_DEF_PARAMETERS), root_ + QStringLiteral("Def_Parameters.par"));
-    QDir().mkpath(root_ + QStringLiteral("Language"));
-    QFile lang(root_ + QStringLiteral("Language/English.lang"));
-    lang.open(QIODevice::WriteOnly);
-    QFile ini(root_ + QStringLiteral("KRV_Install.ini"));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(("[Firmware]\nArchive_Password_1=" + Password_1 + "\nArchive_Password_2=" + Password_2 + "\n").toUtf8());
-    Set_App_Dir(dir_.path());
-  }
-  ~TLive_Folder() { Set_App_Dir(QString()); }
-  QString Path(const QString& name) const { return root_ + name; }
-
- private:
-  QTemporaryDir dir_;
-  QString root_;
-};
+// The installation file with the archive passwords, in the program folder.
+void Write_Install_File(const TLive_Folder& folder) {
+  QFile ini(folder.Path(QStringLiteral("KRV_Install.ini")));
+  ini.open(QIODevice::WriteOnly);
+  ini.write(("[Firmware]\nArchive_Password_1=" + Password_1 + "\nArchive_Password_2=" + Password_2 + "\n").toUtf8());
+}
 
 // A HEX data record of 32 bytes at the address.
 QString Record(int address) {
@@ -101,6 +85,7 @@ class tst_User_Prog_Page : public QObject {
     firmware_ = std::make_unique<Sim_Firmware>(*drive_, Sim_Firmware::Options{0, false});
     program_sim_ = std::make_unique<Sim_User_Program>(*drive_, Sim_User_Program::Options{500, 0, false});
     folder_ = std::make_unique<TLive_Folder>();
+    Write_Install_File(*folder_);
     runner_ = std::make_unique<TDefault_Runner>(boxes_);
     boxes_.boxes.clear();
     program_ = std::make_unique<TProgram>();
