@@ -20,16 +20,12 @@
 #include <memory>
 #include <vector>
 
+#include "Bench_Link.h"
 #include "Bench_Netns.h"
 #include "Bench_Raw_Udp.h"
-#include "Decode_File.h"
 #include "Def_Comm.h"
-#include "Def_Params.h"
 #include "DriveSim.h"
-#include "Fixni_Monitor.h"
-#include "INI_Parametry.h"
 #include "KRL_Comm_Int_Func.h"
-#include "Link_Context.h"
 #include "Progress_Jobs.h"
 
 namespace {
@@ -64,32 +60,13 @@ int32_t Watched_Send(T_RW_Item* items, uint32_t count, uint32_t ip, int32_t* ite
   return g_real_send(items, count, ip, item_error, timeout);
 }
 
-struct T_Setup {
-  T_Link_State link;
-  T_Param_Table params;
-  T_Pole_Fix_Param fix{&params};
-  TGlobal_Parameters settings;
-};
-
 void BM_Init_Params_Job(benchmark::State& state) {
-  auto s = std::make_unique<T_Setup>();
-  if (!Load_Param_Definitions(s->params, QStringLiteral(KRV_DEF_PARAMETERS), QString())) {
-    state.SkipWithError("definition file");
+  auto s = std::make_unique<T_Bench_Link>();
+  if (const char* failed = s->Open(Timeout_ms)) {
+    state.SkipWithError(failed);
     return;
   }
-  Link_Context() = T_Link_Context{&s->link, &s->params, &s->fix, &s->settings, &Default_Link_Host()};
-  s->link.Device_IP = Net(1);
-  s->settings.Comm_TimeOut = Timeout_ms;
-  krv_sim::DriveSim drive(1);
-  if (!drive.load_definitions(KRV_DEF_PARAMETERS, false)) {
-    state.SkipWithError("drive profile");
-    return;
-  }
-  if (!Load_Comm_DLL(QStringLiteral(KRV_COMM_LIBRARY)) || Comm_Api().Create_Interface() != 0 ||
-      Comm_Api().Open_Connection("lo") != 0) {
-    state.SkipWithError("cannot open the library on lo");
-    return;
-  }
+  krv_sim::DriveSim& drive = s->drive;
   // The same table with Send_Buffer watched. Installing a table unloads the
   // bound library: a handle of our own keeps it in memory.
   void* keep = dlopen(KRV_COMM_LIBRARY, RTLD_NOW);
@@ -157,11 +134,8 @@ void BM_Init_Params_Job(benchmark::State& state) {
     raw_ms.push_back(r);
     ratio.push_back(j / r);
   }
-  Comm_Api().Close_Connection();
-  Comm_Api().Destroy_Interface();
-  Unload_Comm_DLL();
+  s->Close();
   if (keep) dlclose(keep);
-  Link_Context() = Program_Link_Context();
   state.counters["requests"] = double(requests);
   state.counters["items"] = double(items);
   state.counters["datagrams"] = double(datagrams.size());

@@ -12,7 +12,6 @@
 // Safety: it runs only in a network namespace whose only interface is the
 // loopback; started anywhere else it re-starts itself through
 // scripts/netns_run.sh (a private namespace of its own).
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -27,15 +26,12 @@
 #include <memory>
 #include <vector>
 
+#include "Bench_Link.h"
 #include "Bench_Netns.h"
-#include "Decode_File.h"
 #include "Def_Comm.h"
 #include "Def_Params.h"
 #include "DriveSim.h"
-#include "Fixni_Monitor.h"
-#include "INI_Parametry.h"
 #include "KRL_Comm_Int_Func.h"
-#include "Link_Context.h"
 #include "Load_Save_Funkce.h"
 #include "MemTextFile.h"
 #include "Pom_Funkce.h"
@@ -88,13 +84,6 @@ size_t Plain_Read_And_Split(const QString& file) {
   return parts;
 }
 
-struct T_Setup {
-  T_Link_State link;
-  T_Param_Table params;
-  T_Pole_Fix_Param fix{&params};
-  TGlobal_Parameters settings;
-};
-
 class Silent_Sink : public TMessage_Sink {
  public:
   void Add_Text(const QString&, uint32_t, TFont_Style) override {}
@@ -106,27 +95,15 @@ class Silent_Sink : public TMessage_Sink {
 };
 
 void BM_Param_File(benchmark::State& state) {
-  auto s = std::make_unique<T_Setup>();
-  if (!Load_Param_Definitions(s->params, QStringLiteral(KRV_DEF_PARAMETERS), QString())) {
-    state.SkipWithError("definition file");
-    return;
-  }
+  auto s = std::make_unique<T_Bench_Link>();
   Silent_Sink sink;
   TMessage_Sink* old_sink = Set_Message_Sink(&sink);
-  Link_Context() = T_Link_Context{&s->link, &s->params, &s->fix, &s->settings, &Default_Link_Host()};
-  s->link.Device_IP = htonl(krv_sim::ipv4(127, 0, 0, 1));
+  if (const char* failed = s->Open(Timeout_ms)) {
+    state.SkipWithError(failed);
+    return;
+  }
   s->link.Comm_Online = true;
-  s->settings.Comm_TimeOut = Timeout_ms;
-  krv_sim::DriveSim drive(1);
-  if (!drive.load_definitions(KRV_DEF_PARAMETERS, false)) {
-    state.SkipWithError("drive profile");
-    return;
-  }
-  if (!Load_Comm_DLL(QStringLiteral(KRV_COMM_LIBRARY)) || Comm_Api().Create_Interface() != 0 ||
-      Comm_Api().Open_Connection("lo") != 0) {
-    state.SkipWithError("cannot open the library on lo");
-    return;
-  }
+  krv_sim::DriveSim& drive = s->drive;
   bool ok = Run_Job(Init_Params_Job());
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("all.KRvP"));
@@ -200,10 +177,7 @@ void BM_Param_File(benchmark::State& state) {
     save_ratio.push_back(b / p);
     read_ratio.push_back(r / p);
   }
-  Comm_Api().Close_Connection();
-  Comm_Api().Destroy_Interface();
-  Unload_Comm_DLL();
-  Link_Context() = Program_Link_Context();
+  s->Close();
   Set_Message_Sink(old_sink);
   state.counters["bytes"] = double(bytes);
   state.counters["lines"] = double(lines.size());
