@@ -7,10 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <map>
-#include <set>
 #include <string>
 
+#include "Bench_Time_Ratio.h"
 #include "Decode_File.h"
 #include "Funkce_Jazyku.h"
 #include "MemTextFile.h"
@@ -161,26 +160,6 @@ void BM_Hostile_Sensor_References(benchmark::State& state) {
 }
 BENCHMARK(BM_Hostile_Sensor_References)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time of every benchmark to print their ratio.
-class Ratio_Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // One iteration run, or the mean of repetitions when they are reported.
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      const std::string& name = r.run_name.function_name;
-      if (r.run_type == Run::RT_Iteration && !means.count(name)) times[name] = r.GetAdjustedRealTime();
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean") {
-        times[name] = r.GetAdjustedRealTime();
-        means.insert(name);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-  std::set<std::string> means;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,13 +171,11 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Ratio_Reporter reporter;
+  Time_Ratio_Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const auto load = reporter.times.find("BM_Load_Definition_File");
-  const auto split = reporter.times.find("BM_Read_And_Split_Lines");
-  if (load != reporter.times.end() && split != reporter.times.end() && split->second > 0)
-    std::printf("Loading / reading and splitting (%d lines): %.2f\n", Line_Count, load->second / split->second);
+  const double ratio = reporter.Ratio("BM_Load_Definition_File", "BM_Read_And_Split_Lines");
+  if (ratio > 0) std::printf("Loading / reading and splitting (%d lines): %.2f\n", Line_Count, ratio);
   return 0;
 }

@@ -8,11 +8,10 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "Bench_Time_Ratio.h"
 #include "Def_Params.h"
 #include "Ini_Document.h"
 #include "Osc_Channel_Func.h"
@@ -105,29 +104,6 @@ BENCHMARK(BM_Plain_Write)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Record_Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain_Read)->Unit(benchmark::kMillisecond);
 
-// Keeps the real time of every benchmark to print their ratios.
-class Ratio_Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      const std::string& name = r.run_name.function_name;
-      if (r.run_type == Run::RT_Iteration && !means.count(name)) times[name] = r.GetAdjustedRealTime();
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean") {
-        times[name] = r.GetAdjustedRealTime();
-        means.insert(name);
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Ratio(const char* a, const char* b) const {
-    const auto x = times.find(a), y = times.find(b);
-    return x != times.end() && y != times.end() && y->second > 0 ? x->second / y->second : 0.0;
-  }
-  std::map<std::string, double> times;
-  std::set<std::string> means;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,7 +129,7 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Ratio_Reporter reporter;
+  Time_Ratio_Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::printf("Record file: %lld bytes (%d words)\n", static_cast<long long>(g_bytes.size()), Memory_Words);
