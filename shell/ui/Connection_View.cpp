@@ -8,6 +8,7 @@
 #include "Drive_Info_Panel.h"
 #include "INI_Parametry.h"
 #include "KRV_Program.h"
+#include "Layout_Forms.h"
 #include "Manual_Motion_Panel.h"
 #include "Osc_Control_Func.h"
 #include "Osc_Externi_Form.h"
@@ -152,7 +153,9 @@ void TMain_Connection_View::Production_Buttons_Enable(bool lock) {
 
 void TMain_Connection_View::Enable_Menu_By_Drive_Name() { ::Enable_Menu_By_Drive_Name(*program_.Form1); }
 
-void TMain_Connection_View::Auto_Load_Layout() {}
+void TMain_Connection_View::Auto_Load_Layout() {
+  if (program_.Layout_Forms) program_.Layout_Forms->Auto_Load_Layout_Once();
+}
 
 void TMain_Connection_View::Fill_Param_Grid(bool focus) {
   TForm1& f = *program_.Form1;

@@ -34,6 +34,7 @@
 #include "Ini_Document.h"
 #include "INI_Parametry.h"
 #include "Installation_Config.h"
+#include "Layout_Forms.h"
 #include "KRL_Comm_Int_Func.h"
 #include "Main_Window_Sizing.h"
 #include "Load_Save_Funkce.h"
@@ -113,16 +114,6 @@ void Enable_Menu_By_Drive_Name(TForm1& f) {
   f.MenuItem_Save_To_Flash->setEnabled(e.flash);
   f.MenuItem_Load_From_Flash->setEnabled(e.flash);
   f.MenuItem_Firmware->setEnabled(e.firmware);
-}
-
-void Auto_Load_Main_Window_Position(TForm1& f) {
-  const TGlobal_Parameters& g = Global_Parameters();
-  if (!g.Auto_Load_Save_Forms) return;
-  const QString folder = g.Layout_Dir.isEmpty() ? Program_Folder() : g.Layout_Dir;
-  TIni_Document ini;
-  // An automatic load says nothing when the file is missing or unreadable.
-  if (ini.Load_From_File(QDir(folder).filePath(QStringLiteral("AutoSave.layout"))) != 0) return;
-  f.Load_Form_Position(ini, QStringLiteral("Main_Window"), &f, f.Main_Window_Position);
 }
 
 // ---- Program block ------------------------------------------------------------------
@@ -226,6 +217,9 @@ TProgram::TProgram() {
     Form1->Param_Editing->Edit_Exit();
     Refresh_All_Params();
   });
+  // Window layouts: the layout menu and the automatic save when the main window closes.
+  Layout_Forms = std::make_unique<TLayout_Forms>(*this);
+  Layout_Forms->Wire();
   // FormCreate: the F12 key hook of the UI thread.
   Form1->Install_Panic_Key_Hook();
   init_.key_hook = true;
@@ -236,6 +230,8 @@ TProgram::~TProgram() {
   if (Link_Context().host == Connection.get()) Link_Context().host = &Default_Link_Host();
   Param_Link() = T_Param_Link{};
   Param_File_Dialogs.reset();
+  if (Form1) Form1->On_Form_Close = nullptr;
+  Layout_Forms.reset();
   Connection.reset();
   Connection_View.reset();
   Bus_Scan.reset();
@@ -437,7 +433,8 @@ int TProgram::Form_Show(const QStringList& arguments) {
   init_.user_prog_page = true;
   f.Refresh_Steps.push_back([this] { User_Prog_Page->User_Prog_Status_Tick(); });
   f.Production_Page->Init_Production_Settings(Param_Table());
-  // 16. Default layout snapshot: taken by the layout module.
+  // 16. Default layout snapshot.
+  Layout_Forms->Store_Default_Layout();
   // 17. Refresh timer.
   f.Set_Refresh_Timer(true);
   // 18. Not-connected state.
@@ -455,7 +452,7 @@ int TProgram::Form_Show(const QStringList& arguments) {
   // 22. Start-up done.
   f.Start_Up_Done = true;
   // 23. Window bounds from the automatic layout.
-  Auto_Load_Main_Window_Position(f);
+  Layout_Forms->Auto_Load_Main_Window_Position();
   // 24. Connection page.
   f.Layout_Connection_Tab();
   f.Layout_Main_Grids();

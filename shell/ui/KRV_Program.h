@@ -27,6 +27,7 @@ class TParam_File_Dialogs;
 class TUser_Prog_Page;
 class TOsc_Setting_Grids;
 class TOsc_Cross_View;
+class TLayout_Forms;
 
 // Exit status of a start-up that failed.
 enum TStart_Up_Exit : int {
@@ -95,6 +96,8 @@ class TProgram {
   // The oscilloscope's channel, trigger and Y-axis grids and its measuring cursors.
   TOsc_Setting_Grids* Osc_Grids = nullptr;
   TOsc_Cross_View* Osc_Cross = nullptr;
+  // Window layouts: the layout menu, the automatic layout file, the default layout.
+  std::unique_ptr<TLayout_Forms> Layout_Forms;
 
  private:
   bool Start_Comm_Library();
@@ -116,9 +119,5 @@ void Show_By_Device_Type(TForm1& form);
 // After an online connection: the flash and firmware menu items by the drive's
 // servo-type suffix (Label_Drive_Info_Servo_Type).
 void Enable_Menu_By_Drive_Name(TForm1& form);
-// With automatic form layouts on: the main window's bounds from the automatic
-// layout file of the layout folder (nothing when it is missing).
-void Auto_Load_Main_Window_Position(TForm1& form);
-
 // main() of KRV_GUI.
 int Run_Program(QApplication& app);

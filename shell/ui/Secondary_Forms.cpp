@@ -83,9 +83,19 @@ TForm_Externi_User_Prog::TForm_Externi_User_Prog(TForm1* main)
   layout()->setContentsMargins(0, 0, 0, 0);
   resize(1000, 700);
   if (QScreen* s = QGuiApplication::primaryScreen()) move(Center_On_Rect(s->geometry(), frameGeometry().size()));
+  Store_Bounds();
 }
 
 TForm_Externi_User_Prog::~TForm_Externi_User_Prog() { Put_Page_Back(); }
+
+namespace {
+// The user program's tab of the main tab strip.
+constexpr int User_Prog_Tab = 3;
+}  // namespace
+
+bool TForm_Externi_User_Prog::Holds_Page() const {
+  return main_ && main_->Panel_Podklad_User_Program && main_->Panel_Podklad_User_Program->parentWidget() == this;
+}
 
 void TForm_Externi_User_Prog::Prepnuti_Do_Externiho_Okna() {
   if (!main_) return;
@@ -93,21 +103,23 @@ void TForm_Externi_User_Prog::Prepnuti_Do_Externiho_Okna() {
     close();  // the close event puts the page back
     return;
   }
-  TPanel* page = main_->Panel_Podklad_User_Program;
-  page->setParent(this);
-  layout()->addWidget(page);
-  page->show();
+  if (!Holds_Page()) {
+    TPanel* page = main_->Panel_Podklad_User_Program;
+    if (QLayout* l = main_->TabSheet_Hl_User_Program->layout()) l->removeWidget(page);
+    page->setParent(this);
+    layout()->addWidget(page);
+    page->show();
+  }
   setWindowTitle(Lang_Text(4, 4));
   show();
-  main_->IceTabSet_Hl->Set_Modified(3, true);
+  main_->IceTabSet_Hl->Set_Modified(User_Prog_Tab, true);
   if (main_->PageControlEx_Hl->currentWidget() == main_->TabSheet_Hl_User_Program)
     main_->IceTabSet_Hl->setCurrentIndex(1);
 }
 
 void TForm_Externi_User_Prog::Put_Page_Back() {
-  if (!main_) return;
+  if (!Holds_Page()) return;
   TPanel* page = main_->Panel_Podklad_User_Program;
-  if (page->parentWidget() != this) return;
   layout()->removeWidget(page);
   page->setParent(main_->TabSheet_Hl_User_Program);
   main_->TabSheet_Hl_User_Program->layout()->addWidget(page);
@@ -118,7 +130,22 @@ void TForm_Externi_User_Prog::closeEvent(QCloseEvent* e) {
   Put_Page_Back();
   if (main_) {
     main_->ToolButton_Externi_User_Prog->setChecked(false);
-    if (main_->IceTabSet_Hl->count() > 3) main_->IceTabSet_Hl->Set_Modified(3, false);
+    if (main_->IceTabSet_Hl->count() > User_Prog_Tab) main_->IceTabSet_Hl->Set_Modified(User_Prog_Tab, false);
   }
   e->accept();
+}
+
+void TForm_Externi_User_Prog::Store_Bounds() {
+  const int state = isMaximized() ? Win_Maximised : (isMinimized() ? Win_Minimised : Win_Normal);
+  Store_Form_Bounds(Position, geometry(), state);
+}
+
+void TForm_Externi_User_Prog::resizeEvent(QResizeEvent* e) {
+  TCatalogue_Form::resizeEvent(e);
+  Store_Bounds();
+}
+
+void TForm_Externi_User_Prog::moveEvent(QMoveEvent* e) {
+  TCatalogue_Form::moveEvent(e);
+  Store_Bounds();
 }

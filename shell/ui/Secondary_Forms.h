@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "BubbleInfo.h"
+#include "Fce_Form_Position.h"
 #include "Param_File_Forms.h"
 
 class TText_Binder_Registration;
@@ -44,21 +45,35 @@ class TCatalogue_Form : public QDialog {
 // TForm_BubbleInfo: see BubbleInfo.h.
 
 // The user-program page in a window of its own (own taskbar entry, not owned
-// by the main window).
+// by the main window); client 1000 x 700 as designed, centred on the primary
+// monitor when created. While it holds the page, tab 3 of the main tab strip
+// is marked modified (refused) and ToolButton_Externi_User_Prog is down.
 class TForm_Externi_User_Prog : public TCatalogue_Form {
   Q_OBJECT
  public:
   explicit TForm_Externi_User_Prog(TForm1* main);
   // Closes first: the page goes back to the main window.
   ~TForm_Externi_User_Prog() override;
-  // Moves the user-program page into this window or back, by the down state
-  // of ToolButton_Externi_User_Prog.
+  // Moves the user-program page into this window (the parameter page shown
+  // instead when the user-program page was), or closes the window, by the
+  // down state of ToolButton_Externi_User_Prog.
   void Prepnuti_Do_Externiho_Okna();
+  // The page is in this window.
+  bool Holds_Page() const;
+
+  // The window's last normal bounds and state, kept on every resize and
+  // move for the window layouts.
+  T_Form_Position Position;
 
  protected:
+  // The page goes back to its tab, the button is released and, when the
+  // strip still has the tab, tab 3 is no longer marked.
   void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
 
  private:
   void Put_Page_Back();
+  void Store_Bounds();
   QPointer<TForm1> main_;
 };

@@ -33,6 +33,7 @@
 #include "Funkce_Grafiky.h"
 #include "Funkce_Zobrazeni_Dle_Zarizeni.h"
 #include "Funkce_Jazyku.h"
+#include "Funkce_Rozlozeni.h"
 #include "Main_Window_Sizing.h"
 #include "Manual_Motion_Panel.h"
 #include "Monitor_Page.h"
@@ -936,14 +937,33 @@ void TForm1::Center_Form_On_Main_Form(QWidget* form) {
 void TForm1::Load_Form_Position(const TIni_Document& ini, const QString& section, QWidget* form,
                                 T_Form_Position& rec) {
   if (!form) return;
-  const T_Form_Position current{form->x(), form->y(), form->width(), form->height(),
+  // Bounds without the frame, as the windows' records keep them.
+  const QRect now = form->geometry();
+  const T_Form_Position current{now.x(), now.y(), now.width(), now.height(),
                                 form->isMaximized() ? int(Win_Maximised) : int(Win_Normal), false};
   rec = Correct_Form_Position(Read_Form_Position(ini, section, current), Desktop(), Current_Taskbar_Margins());
+  // A layout from a screen that is gone comes back on the work area.
+  std::vector<QRect> work_areas;
+  for (QScreen* s : QGuiApplication::screens()) work_areas.push_back(s->availableGeometry());
+  QScreen* primary = QGuiApplication::primaryScreen();
+  rec = Place_In_Work_Area(rec, work_areas, primary ? primary->availableGeometry() : QRect());
   rec.Restoring = true;
-  if (form->isMaximized()) form->showNormal();
+  // A hidden window takes its state without being shown.
+  const bool shown = form->isVisible();
+  if (form->isMaximized()) {
+    if (shown)
+      form->showNormal();
+    else
+      form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+  }
   form->setGeometry(rec.Left, rec.Top, std::max(rec.Width, form->minimumWidth()),
                     std::max(rec.Height, form->minimumHeight()));
-  if (rec.WinState == Win_Maximised) form->showMaximized();
+  if (rec.WinState == Win_Maximised) {
+    if (shown)
+      form->showMaximized();
+    else
+      form->setWindowState((form->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+  }
   rec.Restoring = false;
 }
 
@@ -1200,9 +1220,20 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void TForm1::Store_Main_Window_Bounds() {
+  const int state = isMaximized() ? Win_Maximised : (isMinimized() ? Win_Minimised : Win_Normal);
+  Store_Form_Bounds(Main_Window_Position, geometry(), state);
+}
+
 void TForm1::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   Layout_Main_Grids();
+  Store_Main_Window_Bounds();
+}
+
+void TForm1::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  Store_Main_Window_Bounds();
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

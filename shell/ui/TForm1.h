@@ -70,8 +70,9 @@ class TForm1 : public QWidget, public TMessage_Sink {
   // applies it inside the desktop less the taskbar (a minimised state comes
   // back normal, a maximised one maximised).
   void Load_Form_Position(const TIni_Document& ini, const QString& section, QWidget* form, T_Form_Position& rec);
-  // The main window's position record.
+  // The main window's position record, kept on every resize and move.
   T_Form_Position Main_Window_Position;
+  void Store_Main_Window_Bounds();
 
   // ---- Pages and panels ----------------------------------------------------
   void IceTabSet_HlTabSelected(int index);
@@ -206,6 +207,7 @@ class TForm1 : public QWidget, public TMessage_Sink {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
 
  private:

@@ -1,0 +1,149 @@
+#include "Funkce_Rozlozeni.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+#include "Ini_Document.h"
+#include "MemTextFile.h"
+
+namespace {
+
+const char* const Button_Keys[Layout_Button_Count] = {"Monitor", "Servis_Motion", "External_Osc", "External_Prog",
+                                                      "Messages"};
+const char* const Monitor_Sections[2] = {"Monitor_1", "Monitor_2"};
+
+QString L(const char* text) { return QString::fromLatin1(text); }
+
+// "Item_NN__" with NN counted from 1, two digits.
+QString Item_Prefix(int n) { return QStringLiteral("Item_%1__").arg(n, 2, 10, QLatin1Char('0')); }
+
+void Write_Position(TIni_Document& ini, const QString& section, const T_Form_Position& p) {
+  ini.Write_Integer(section, L("Left"), p.Left);
+  ini.Write_Integer(section, L("Top"), p.Top);
+  ini.Write_Integer(section, L("Width"), p.Width);
+  ini.Write_Integer(section, L("Height"), p.Height);
+  ini.Write_Integer(section, L("WinState"), p.WinState);
+}
+
+void Write_Monitor(TIni_Document& ini, const QString& section, const T_Layout_Monitor& m) {
+  ini.Write_Integer(section, L("Count"), int(m.Items.size()));
+  for (size_t i = 0; i < m.Items.size(); ++i) {
+    const QString k = Item_Prefix(int(i) + 1);
+    const T_Layout_Monitor_Item& it = m.Items[i];
+    ini.Write_Integer(section, k + L("Adr_Group"), it.Adr_Group);
+    ini.Write_Integer(section, k + L("Adr_Item"), it.Adr_Item);
+    ini.Write_Integer(section, k + L("Unit_Type"), it.Unit_Type);
+    ini.Write_String(section, k + L("Info"), it.Info);
+  }
+  for (int c = 0; c < 3; ++c) ini.Write_Integer(section, QStringLiteral("Col_%1_Width").arg(c), m.Col_Width[size_t(c)]);
+}
+
+void Read_Monitor(const TIni_Document& ini, const QString& section, T_Layout_Monitor& m) {
+  const int count = std::clamp(ini.Read_Integer(section, L("Count"), 0), 0, Layout_Max_Monitor_Items);
+  m.Items.clear();
+  for (int n = 1; n <= count; ++n) {
+    const QString k = Item_Prefix(n);
+    T_Layout_Monitor_Item it;
+    it.Adr_Group = ini.Read_Integer(section, k + L("Adr_Group"), Layout_Missing_Address);
+    it.Adr_Item = ini.Read_Integer(section, k + L("Adr_Item"), Layout_Missing_Address);
+    it.Unit_Type = ini.Read_Integer(section, k + L("Unit_Type"), Layout_Any_Unit_Type);
+    m.Items.push_back(it);
+  }
+  for (int c = 0; c < 3; ++c)
+    m.Col_Width[size_t(c)] = ini.Read_Integer(section, QStringLiteral("Col_%1_Width").arg(c), m.Col_Width[size_t(c)]);
+}
+
+}  // namespace
+
+T_Form_Position Position_To_Save(const T_Form_Position& rec, const QRect& bounds, int state) {
+  if (state == Win_Maximised) {
+    T_Form_Position p = rec;
+    p.WinState = Win_Maximised;
+    p.Restoring = false;
+    return p;
+  }
+  return T_Form_Position{bounds.x(), bounds.y(), bounds.width(), bounds.height(), state, false};
+}
+
+void Write_Layout(TIni_Document& ini, const T_Layout& l, const T_Layout_Blocks& blocks,
+                  const std::function<void(TIni_Document&)>& osc_settings) {
+  if (blocks.Forms) {
+    Write_Position(ini, L("Main_Window"), l.Main_Window);
+    for (int b = 0; b < Layout_Button_Count; ++b) ini.Write_Bool(L("Menu_Buttons"), L(Button_Keys[b]), l.Buttons[size_t(b)]);
+    // Each panel's height under the other one's name, as stored files have it.
+    ini.Write_Integer(L("Messages"), L("Height"), l.Panel_Dolni_2_Height);
+    ini.Write_Integer(L("Servis_Motion"), L("Height"), l.Panel_Dolni_1_Height);
+    for (int c = 0; c < 5; ++c)
+      ini.Write_Integer(L("Parameters"), QStringLiteral("Width_Col_%1").arg(c), l.Param_Col_Width[size_t(c)]);
+  }
+  if (blocks.Monitors) {
+    ini.Write_Integer(L("Monitors"), L("Width"), l.Panel_Pravy_Width);
+    ini.Write_Integer(L("Monitors"), L("Height_1"), l.Panel_Monitor_1_Height);
+    for (int m = 0; m < 2; ++m) Write_Monitor(ini, L(Monitor_Sections[m]), l.Monitor[size_t(m)]);
+  }
+  if (blocks.Osc) {
+    Write_Position(ini, L("Oscilloscope"), l.Osc_Window);
+    ini.Write_Integer(L("Oscilloscope"), L("Config_Height"), l.Osc_Config_Height);
+    if (osc_settings) osc_settings(ini);
+  }
+  if (blocks.User_Prog) {
+    Write_Position(ini, L("User_Prog"), l.User_Prog_Window);
+    ini.Write_String(L("User_Prog"), L("File"), l.User_Prog_File);
+  }
+}
+
+T_Layout Read_Layout(const TIni_Document& ini, const T_Layout& current) {
+  T_Layout l = current;
+  l.Main_Window = Read_Form_Position(ini, L("Main_Window"), current.Main_Window);
+  for (int b = 0; b < Layout_Button_Count; ++b)
+    l.Buttons[size_t(b)] = ini.Read_Bool(L("Menu_Buttons"), L(Button_Keys[b]), current.Buttons[size_t(b)]);
+  l.Panel_Dolni_2_Height = ini.Read_Integer(L("Messages"), L("Height"), current.Panel_Dolni_2_Height);
+  l.Panel_Dolni_1_Height = ini.Read_Integer(L("Servis_Motion"), L("Height"), current.Panel_Dolni_1_Height);
+  for (int c = 0; c < 5; ++c)
+    l.Param_Col_Width[size_t(c)] =
+        ini.Read_Integer(L("Parameters"), QStringLiteral("Width_Col_%1").arg(c), current.Param_Col_Width[size_t(c)]);
+  l.Panel_Pravy_Width = ini.Read_Integer(L("Monitors"), L("Width"), current.Panel_Pravy_Width);
+  l.Panel_Monitor_1_Height = ini.Read_Integer(L("Monitors"), L("Height_1"), current.Panel_Monitor_1_Height);
+  for (int m = 0; m < 2; ++m) Read_Monitor(ini, L(Monitor_Sections[m]), l.Monitor[size_t(m)]);
+  l.Osc_Window = Read_Form_Position(ini, L("Oscilloscope"), current.Osc_Window);
+  l.Osc_Config_Height = ini.Read_Integer(L("Oscilloscope"), L("Config_Height"), current.Osc_Config_Height);
+  l.User_Prog_Window = Read_Form_Position(ini, L("User_Prog"), current.User_Prog_Window);
+  l.User_Prog_File = ini.Read_String(L("User_Prog"), L("File"), current.User_Prog_File);
+  return l;
+}
+
+QString Layout_File_With_Extension(const QString& file) {
+  const QString name = QFileInfo(file).fileName();
+  const QString folder = file.left(file.size() - name.size());
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString base = dot >= 0 ? name.left(dot) : name;
+  return folder + base + Layout_Extension();
+}
+
+QString Auto_Layout_File(const QString& layout_folder) {
+  QString f = layout_folder;
+  if (!f.isEmpty() && !f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
+  return f + Auto_Layout_File_Name();
+}
+
+bool Save_Layout_File(const TIni_Document& ini, const QString& file, QString* error) {
+  return ini.Save_To_File(file, cfUNICODE, error);
+}
+
+bool Load_Layout_File(TIni_Document& ini, const QString& file) {
+  TIni_Document read;
+  if (read.Load_From_File(file) != TMemTextFile::Load_OK) return false;
+  ini = read;
+  return true;
+}
+
+T_Form_Position Place_In_Work_Area(T_Form_Position p, const std::vector<QRect>& work_areas, const QRect& primary) {
+  const QRect r(p.Left, p.Top, p.Width, p.Height);
+  for (const QRect& a : work_areas)
+    if (a.contains(r)) return p;
+  if (primary.isEmpty()) return p;
+  // Right and bottom first, so that the top-left corner stays on the area.
+  p.Left = std::max(primary.left(), std::min(p.Left, primary.left() + primary.width() - p.Width));
+  p.Top = std::max(primary.top(), std::min(p.Top, primary.top() + primary.height() - p.Height));
+  return p;
+}
