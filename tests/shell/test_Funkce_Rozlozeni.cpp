@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "Funkce_Rozlozeni.h"
+#include "Ini_Document.h"
+#include "MemTextFile.h"
+#include "Test_Files.h"
+
+namespace {
+
+// A small layout of every block as the program writes it.
+const char* const Fixture_Lines[] = {
+    "[Main_Window]",
+    "Left=120",
+    "Top=40",
+    "Width=1264",
+    "Height=937",
+    "WinState=2",
+    "",
+    "[Menu_Buttons]",
+    "Monitor=-1",
+    "Servis_Motion=0",
+    "External_Osc=-1",
+    "External_Prog=0",
+    "Messages=0",
+    "",
+    "[Messages]",
+    "Height=160",
+    "",
+    "[Servis_Motion]",
+    "Height=95",
+    "",
+    "[Parameters]",
+    "Width_Col_0=180",
+    "Width_Col_1=90",
+    "Width_Col_2=100",
+    "Width_Col_3=60",
+    "Width_Col_4=240",
+    "",
+    "[Monitors]",
+    "Width=340",
+    "Height_1=300",
+    "",
+    "[Monitor_1]",
+    "Count=2",
+    "Item_01__Adr_Group=1",
+    "Item_01__Adr_Item=7",
+    "Item_01__Unit_Type=3",
+    "Item_01__Info=Motor: Current [A]",
+    "Item_02__Adr_Group=2",
+    "Item_02__Adr_Item=255",
+    "Item_02__Unit_Type=1",
+    "Item_02__Info=Motor: Speed [rpm]",
+    "Col_0_Width=150",
+    "Col_1_Width=70",
+    "Col_2_Width=40",
+    "",
+    "[Monitor_2]",
+    "Count=0",
+    "Col_0_Width=151",
+    "Col_1_Width=71",
+    "Col_2_Width=41",
+    "",
+    "[Oscilloscope]",
+    "Left=30",
+    "Top=20",
+    "Width=1000",
+    "Height=700",
+    "WinState=0",
+    "Config_Height=260",
+    "Channels_Col_Width=10,20",
+    "",
+    "[User_Prog]",
+    "Left=50",
+    "Top=60",
+    "Width=1000",
+    "Height=700",
+    "WinState=0",
+    "File=/home/user/Programs/Axis test.krvu",
+};
+
+QStringList Fixture() {
+  QStringList l;
+  for (const char* s : Fixture_Lines) l << QString::fromUtf8(s);
+  return l;
+}
+
+QByteArray Utf16_File(const QStringList& lines) {
+  QByteArray b("\xFF\xFE", 2);
+  for (const QString& line : lines) {
+    const QString t = line + QStringLiteral("\r\n");
+    for (QChar c : t) {
+      b.append(char(c.unicode() & 0xFF));
+      b.append(char(c.unicode() >> 8));
+    }
+  }
+  return b;
+}
+
+void Write_Osc_Part(TIni_Document& ini) {
+  ini.Write_String(QStringLiteral("Oscilloscope"), QStringLiteral("Channels_Col_Width"), QStringLiteral("10,20"));
+}
+
+class Layout_Files : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString Path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+};
+
+}  // namespace
+
+// A file read into the record and written back gives the same bytes: the
+// mark, UTF-16 LE, the sections and keys in their order, Booleans -1 / 0,
+// each panel's height under the other panel's section.
+TEST_F(Layout_Files, GoldenRoundTripKeepsEveryByte) {
+  const QByteArray golden = Utf16_File(Fixture());
+  Write_All(Path("golden.layout"), golden);
+
+  TIni_Document in;
+  ASSERT_TRUE(Load_Layout_File(in, Path("golden.layout")));
+  const T_Layout l = Read_Layout(in, T_Layout{});
+  EXPECT_EQ(l.Main_Window.WinState, Win_Maximised);
+  EXPECT_EQ(l.Buttons, (std::array<bool, 5>{true, false, true, false, false}));
+  EXPECT_EQ(l.Panel_Dolni_2_Height, 160);  // the manual-motion panel under [Messages]
+  EXPECT_EQ(l.Panel_Dolni_1_Height, 95);   // the message panel under [Servis_Motion]
+  ASSERT_EQ(l.Monitor[0].Items.size(), 2u);
+  EXPECT_EQ(l.Monitor[0].Items[1].Adr_Item, 255);
+  EXPECT_TRUE(l.Monitor[0].Items[1].Info.isEmpty());  // for the reader only
+  EXPECT_TRUE(l.Monitor[1].Items.empty());
+  EXPECT_EQ(l.User_Prog_File, QStringLiteral("/home/user/Programs/Axis test.krvu"));
+
+  // The Info texts come from the parameters, not from the file.
+  T_Layout out = l;
+  out.Monitor[0].Items[0].Info = QStringLiteral("Motor: Current [A]");
+  out.Monitor[0].Items[1].Info = QStringLiteral("Motor: Speed [rpm]");
+  TIni_Document doc;
+  Write_Layout(doc, out, T_Layout_Blocks::All(), Write_Osc_Part);
+  ASSERT_TRUE(Save_Layout_File(doc, Path("again.layout")));
+  EXPECT_EQ(Read_All(Path("again.layout")), golden);
+}
+
+TEST(Layout_Record, PanelHeightsAreStoredUnderEachOthersSection) {
+  T_Layout l;
+  l.Panel_Dolni_2_Height = 160;  // manual motion
+  l.Panel_Dolni_1_Height = 80;   // messages
+  TIni_Document doc;
+  Write_Layout(doc, l, {true, false, false, false});
+  EXPECT_EQ(doc.Read_Integer("Messages", "Height", 0), 160);
+  EXPECT_EQ(doc.Read_Integer("Servis_Motion", "Height", 0), 80);
+  const T_Layout back = Read_Layout(doc, T_Layout{});
+  EXPECT_EQ(back.Panel_Dolni_2_Height, 160);
+  EXPECT_EQ(back.Panel_Dolni_1_Height, 80);
+}
+
+TEST(Layout_Record, MaximisedWindowStoresItsNormalBoundsWithState2) {
+  const T_Form_Position rec{100, 80, 1100, 700, Win_Normal, false};
+  const T_Form_Position max = Position_To_Save(rec, QRect(0, 0, 1366, 740), Win_Maximised);
+  EXPECT_EQ(QRect(max.Left, max.Top, max.Width, max.Height), QRect(100, 80, 1100, 700));
+  EXPECT_EQ(max.WinState, Win_Maximised);
+  const T_Form_Position normal = Position_To_Save(rec, QRect(5, 6, 1000, 600), Win_Normal);
+  EXPECT_EQ(QRect(normal.Left, normal.Top, normal.Width, normal.Height), QRect(5, 6, 1000, 600));
+  EXPECT_EQ(normal.WinState, Win_Normal);
+
+  TIni_Document doc;
+  T_Layout l;
+  l.Main_Window = max;
+  Write_Layout(doc, l, {true, false, false, false});
+  EXPECT_EQ(doc.Read_Section("Main_Window"), QStringList({"Left", "Top", "Width", "Height", "WinState"}));
+  EXPECT_EQ(doc.Read_Integer("Main_Window", "Width", 0), 1100);
+  EXPECT_EQ(doc.Read_Integer("Main_Window", "WinState", 0), 2);
+}
+
+TEST(Layout_Record, MissingOrBadKeysKeepTheCurrentValues) {
+  T_Layout current;
+  current.Main_Window = {10, 20, 1264, 937, Win_Normal, false};
+  current.Buttons = {true, false, false, true, false};
+  current.Panel_Dolni_2_Height = 160;
+  current.Panel_Dolni_1_Height = 80;
+  current.Param_Col_Width = {1, 2, 3, 4, 5};
+  current.Panel_Pravy_Width = 299;
+  current.Panel_Monitor_1_Height = 329;
+  current.Monitor[0].Col_Width = {7, 8, 9};
+  current.Osc_Config_Height = 230;
+  current.User_Prog_File = QStringLiteral("keep.krvu");
+  TIni_Document doc(QStringList{"[Main_Window]", "Top=33", "Width=wide", "[Menu_Buttons]", "Monitor=0",
+                                "External_Prog=5", "[Parameters]", "Width_Col_2=77", "[Monitor_1]", "Col_1_Width=66"});
+  const T_Layout l = Read_Layout(doc, current);
+  EXPECT_EQ(l.Main_Window.Left, 10);
+  EXPECT_EQ(l.Main_Window.Top, 33);
+  EXPECT_EQ(l.Main_Window.Width, 1264);  // not a number
+  EXPECT_EQ(l.Buttons, (std::array<bool, 5>{false, false, false, true, false}));  // any nonzero is down
+  EXPECT_EQ(l.Panel_Dolni_2_Height, 160);
+  EXPECT_EQ(l.Panel_Dolni_1_Height, 80);
+  EXPECT_EQ(l.Param_Col_Width, (std::array<int, 5>{1, 2, 77, 4, 5}));
+  EXPECT_EQ(l.Panel_Pravy_Width, 299);
+  EXPECT_EQ(l.Panel_Monitor_1_Height, 329);
+  EXPECT_EQ(l.Monitor[0].Col_Width, (std::array<int, 3>{7, 66, 9}));
+  EXPECT_EQ(l.Osc_Config_Height, 230);
+  EXPECT_EQ(l.User_Prog_File, QStringLiteral("keep.krvu"));
+}
+
+TEST(Layout_Record, MonitorCountIsReadWithin0To30WithMissingEntryDefaults) {
+  struct Case {
+    const char* count;
+    size_t items;
+  } cases[] = {{"3", 3}, {"31", 30}, {"1000", 30}, {"-4", 0}, {"x", 0}, {nullptr, 0}};
+  for (const Case& c : cases) {
+    QStringList lines{"[Monitor_2]", "Item_01__Adr_Group=4"};
+    if (c.count) lines << QStringLiteral("Count=") + QLatin1String(c.count);
+    const T_Layout l = Read_Layout(TIni_Document(lines), T_Layout{});
+    ASSERT_EQ(l.Monitor[1].Items.size(), c.items) << (c.count ? c.count : "none");
+    if (c.items == 0) continue;
+    EXPECT_EQ(l.Monitor[1].Items[0].Adr_Group, 4);
+    EXPECT_EQ(l.Monitor[1].Items[0].Adr_Item, Layout_Missing_Address);
+    EXPECT_EQ(l.Monitor[1].Items[2].Adr_Group, Layout_Missing_Address);
+    EXPECT_EQ(l.Monitor[1].Items[2].Unit_Type, Layout_Any_Unit_Type);
+  }
+}
+
+TEST(Layout_Record, GridsWriteTheirCountAndItemsInRowOrder) {
+  T_Layout l;
+  for (int i = 0; i < 3; ++i) l.Monitor[0].Items.push_back({1, 10 + i, 3, QStringLiteral("G: P%1 [u]").arg(i)});
+  TIni_Document doc;
+  Write_Layout(doc, l, {false, true, false, false});
+  EXPECT_EQ(doc.Read_Sections(), QStringList({"Monitors", "Monitor_1", "Monitor_2"}));
+  EXPECT_EQ(doc.Read_Integer("Monitor_1", "Count", -1), 3);
+  EXPECT_EQ(doc.Read_Integer("Monitor_1", "Item_03__Adr_Item", -1), 12);
+  EXPECT_EQ(doc.Read_String("Monitor_1", "Item_02__Info", ""), QStringLiteral("G: P1 [u]"));
+  EXPECT_FALSE(doc.Value_Exists("Monitor_1", "Item_04__Adr_Group"));
+  EXPECT_EQ(doc.Read_Section("Monitor_2"), QStringList({"Count", "Col_0_Width", "Col_1_Width", "Col_2_Width"}));
+  EXPECT_EQ(doc.Read_Integer("Monitor_2", "Count", -1), 0);
+}
+
+TEST(Layout_Record, EachFlagWritesOnlyItsSections) {
+  struct Case {
+    T_Layout_Blocks blocks;
+    QStringList sections;
+  } cases[] = {
+      {{false, false, true, false}, {"Oscilloscope"}},
+      {{false, false, false, true}, {"User_Prog"}},
+      {{true, false, false, false}, {"Main_Window", "Menu_Buttons", "Messages", "Servis_Motion", "Parameters"}},
+      {{false, false, false, false}, {}},
+  };
+  for (const Case& c : cases) {
+    TIni_Document doc;
+    Write_Layout(doc, T_Layout{}, c.blocks, Write_Osc_Part);
+    EXPECT_EQ(doc.Read_Sections(), c.sections);
+  }
+  TIni_Document osc;
+  Write_Layout(osc, T_Layout{}, {false, false, true, false}, Write_Osc_Part);
+  EXPECT_EQ(osc.Read_Section("Oscilloscope"), QStringList({"Left", "Top", "Width", "Height", "WinState",
+                                                           "Config_Height", "Channels_Col_Width"}));
+}
+
+TEST(Layout_Files_Names, ExtensionIsForced) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"/d/work", "/d/work.layout"},          {"/d/work.txt", "/d/work.layout"},
+      {"/d/work.layout", "/d/work.layout"},   {"/d/work.LAYOUT", "/d/work.layout"},
+      {"/d/a.b.c", "/d/a.b.layout"},          {"/d.x/work", "/d.x/work.layout"},
+      {"/d/work.", "/d/work.layout"},         {"relative", "relative.layout"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Layout_File_With_Extension(c.in), QString(c.out)) << c.in;
+  EXPECT_EQ(Auto_Layout_File("/p/Layout/"), QStringLiteral("/p/Layout/AutoSave.layout"));
+  EXPECT_EQ(Auto_Layout_File("/p/Layout"), QStringLiteral("/p/Layout/AutoSave.layout"));
+}
+
+TEST_F(Layout_Files, MissingOrUnreadableFileLeavesTheDocument) {
+  TIni_Document doc(QStringList{"[A]", "k=1"});
+  EXPECT_FALSE(Load_Layout_File(doc, Path("none.layout")));
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.layout"));
+  EXPECT_FALSE(Load_Layout_File(doc, Path("folder.layout")));
+  EXPECT_EQ(doc.Read_Integer("A", "k", 0), 1);
+}
+
+TEST_F(Layout_Files, FailedSaveKeepsTheOldFile) {
+  Write_All(Path("old.layout"), "old");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("taken.layout"));
+  TIni_Document doc(QStringList{"[A]", "k=1"});
+  QString why;
+  EXPECT_FALSE(Save_Layout_File(doc, Path("taken.layout"), &why));
+  EXPECT_FALSE(why.isEmpty());
+  EXPECT_FALSE(Save_Layout_File(doc, Path("missing/x.layout")));
+  EXPECT_TRUE(QFileInfo(Path("taken.layout")).isDir());
+  EXPECT_EQ(Read_All(Path("old.layout")), QByteArray("old"));
+}
+
+// A window that lies on no work area after the 5 px correction is moved onto
+// the primary one, its top-left corner kept visible; the size stays.
+TEST(Layout_Placement, WindowOnNoScreenComesBackOnTheWorkArea) {
+  const QRect primary(0, 0, 1366, 728);
+  const QRect second(1366, 0, 1920, 1080);
+  struct Case {
+    QRect in;
+    QPoint want;
+  } cases[] = {
+      {{100, 50, 1000, 600}, {100, 50}},      // on the primary: unchanged
+      {{1500, 100, 1200, 900}, {1500, 100}},  // on the second: unchanged
+      {{1000, 900, 1000, 600}, {366, 128}},   // below the primary, where no screen is
+      {{-50, 0, 1264, 937}, {0, 0}},          // taller than every area: top-left on it
+      {{1300, 50, 200, 200}, {1166, 50}},     // across both screens
+  };
+  for (const Case& c : cases) {
+    const T_Form_Position p = Place_In_Work_Area({c.in.x(), c.in.y(), c.in.width(), c.in.height(), Win_Normal, false},
+                                                 {primary, second}, primary);
+    EXPECT_EQ(QPoint(p.Left, p.Top), c.want) << c.in.x() << "," << c.in.y();
+    EXPECT_EQ(QSize(p.Width, p.Height), c.in.size());
+  }
+}
