@@ -184,7 +184,10 @@ bool TMemTextFile::SaveToFile(const QString& file_name, TEncodingFlag encoding) 
     return false;
   }
   QSaveFile f(file_name);
-  if (!f.open(QIODevice::WriteOnly)) {
+  // Unbuffered: a write that stops short (disk full, file-size limit) is seen
+  // here; a buffered one would be flushed at commit and a short flush taken
+  // as success, leaving a cut file in place of the old one.
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     FLast_Error = f.errorString();
     return false;
   }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -280,6 +282,26 @@ TEST_F(Layout_Files, MissingOrUnreadableFileLeavesTheDocument) {
 
 TEST_F(Layout_Files, FailedSaveKeepsTheOldFile) {
   Write_All(Path("old.layout"), "old");
+  // A short write (here the process's file-size limit) fails the save, also
+  // for a file small enough to be written in one piece.
+  {
+    TIni_Document doc;
+    for (int i = 0; i < 20; ++i) doc.Write_Integer("Parameters", QStringLiteral("Width_Col_%1").arg(i), i);
+    struct rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    struct sigaction ignore {}, old_action {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &old_action), 0);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = Save_Layout_File(doc, Path("old.layout"));
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    sigaction(SIGXFSZ, &old_action, nullptr);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Read_All(Path("old.layout")), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.layout"});
+  }
   ASSERT_TRUE(QDir(dir.path()).mkdir("taken.layout"));
   TIni_Document doc(QStringList{"[A]", "k=1"});
   QString why;

@@ -1,0 +1,572 @@
+// Window layouts on the real program (library stand-in, shipped definition
+// file): the layout menu's load, save and default layout, the automatic
+// file at close, start-up and the first connection, and the external
+// user-program window.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+#include "Connection_View.h"
+#include "Def_Params.h"
+#include "Funkce_Jazyku.h"
+#include "Funkce_Rozlozeni.h"
+#include "INI_Parametry.h"
+#include "Ini_Document.h"
+#include "KRV_Program.h"
+#include "Layout_Forms.h"
+#include "Monitor_Func.h"
+#include "Monitor_Grid.h"
+#include "Osc_Channel_Func.h"
+#include "Osc_Control_Func.h"
+#include "Osc_Externi_Form.h"
+#include "Param_Func.h"
+#include "Param_Grid.h"
+#include "Secondary_Forms.h"
+#include "TForm1.h"
+#include "Ui_Test_Support.h"
+#include "Vcl_Controls.h"
+
+namespace {
+
+const char* const Auto_Items[4] = {"MenuItem_AutoLoadSave_Layout_Okna", "MenuItem_AutoLoadSave_Layout_Minitor",
+                                   "MenuItem_AutoLoadSave_Layout_Osc", "MenuItem_AutoLoadSave_Layout_User_Prog"};
+
+QByteArray Settings_With_Flags(bool forms, bool monitors, bool osc, bool user_prog) {
+  auto b = [](bool v) { return v ? QByteArray("-1") : QByteArray("0"); };
+  return "[Layout]\r\nAuto_Load_Save_Forms=" + b(forms) + "\r\nAuto_Load_Save_Monitors=" + b(monitors) +
+         "\r\nAuto_Load_Save_Osc=" + b(osc) + "\r\nAuto_Load_Save_User_Prog=" + b(user_prog) + "\r\n";
+}
+
+// The program started in a folder of its own, its boxes and file dialogs
+// answered by the test.
+struct TLayout_Program {
+  TProgram_Folder folder;
+  TBox_Recorder boxes;
+  std::unique_ptr<TDefault_Runner> runner;
+  std::unique_ptr<TProgram> p;
+  struct TDialog {
+    bool save;
+    QString title, filter, folder;
+  };
+  std::vector<TDialog> dialogs;
+  std::deque<QString> files;  // the dialogs' answers (empty: cancel)
+
+  bool Start(const QByteArray& settings = QByteArray()) {
+    folder.Write(QStringLiteral("Language/English.lang"), QByteArray());
+    if (!settings.isEmpty()) folder.Write(QStringLiteral("Parameters.ini"), settings);
+    Clear_Monitor_Grids(Monitor_Lists());
+    runner = std::make_unique<TDefault_Runner>(boxes);
+    TLayout_Forms::File_Dialog_Runner() = [this](bool save, const QString& title, const QString& filter,
+                                                 const QString& start) {
+      dialogs.push_back({save, title, filter, start});
+      if (files.empty()) return QString();
+      const QString f = files.front();
+      files.pop_front();
+      return f;
+    };
+    p = std::make_unique<TProgram>();
+    p->Form1->show();
+    if (p->Form_Show({}) != Exit_Running) return false;
+    if (!QTest::qWaitForWindowExposed(p->Form1)) return false;
+    QApplication::processEvents();
+    return true;
+  }
+  ~TLayout_Program() {
+    p.reset();
+    Osc_Recorder().Drop_Record();
+    Osc_Channels().Delete_All();
+    Clear_Monitor_Grids(Monitor_Lists());
+    TLayout_Forms::File_Dialog_Runner() = nullptr;
+  }
+  TForm1& F() const { return *p->Form1; }
+  TLayout_Forms& L() const { return *p->Layout_Forms; }
+  QAction* Action(const char* name) const { return F().findChild<QAction*>(QString::fromLatin1(name)); }
+  QLineEdit* User_Prog_File() const {
+    return F().Panel_Podklad_User_Program->findChild<QLineEdit*>(QStringLiteral("Edit_User_Prog_File"));
+  }
+  QWidget* Osc_Settings() const { return F().Panel_Podklad_Osc->findChild<QWidget*>(QStringLiteral("Panel_Podklad_Osc_Nastaveni")); }
+  TIni_Document Layout(const QString& name) const {
+    TIni_Document ini;
+    ini.Load_From_File(folder.Path(name));
+    return ini;
+  }
+};
+
+// Parameters whose first-axis address leads back to them, for the monitor lists.
+std::vector<int> Addressable_Params(int n) {
+  std::vector<int> rows;
+  const T_Param_Table& t = Param_Table();
+  for (int r = 0; r < t.Count() && int(rows.size()) < n; ++r) {
+    const T_Param_Axis& a = t.T_Pole_Param[size_t(r)].Axis_Param[0];
+    int row = -1, axis = -1;
+    if (Find_Param_By_Address(a.Adr_Group, a.Adr_Item, t.T_Pole_Param[size_t(r)].Unit_Type, row, axis) && row == r &&
+        axis == 0)
+      rows.push_back(r);
+  }
+  return rows;
+}
+
+}  // namespace
+
+class tst_Layouts : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void saved_layout_comes_back_by_the_menu();
+  void overwrite_is_asked_and_no_keeps_the_file();
+  void failed_manual_save_keeps_the_old_file();
+  void unknown_parameters_and_missing_files();
+  void full_monitor_grid_stops_only_its_list();
+  void maximised_window_saves_normal_bounds_and_comes_back_maximised();
+  void closing_writes_the_blocks_of_the_flags();
+  void automatic_load_runs_once_at_the_first_connection();
+  void oscilloscope_block_asks_once_before_it_changes_anything();
+  void default_layout_empties_grids_and_clears_flags();
+  void check_items_save_the_flags();
+  void external_user_program_window();
+};
+
+void tst_Layouts::saved_layout_comes_back_by_the_menu() {
+  TLayout_Program t;
+  QVERIFY(t.Start());
+  TForm1& f = t.F();
+  f.resize(1366, 740);
+  QApplication::processEvents();
+  // An arrangement of every block.
+  f.ToolButton_Messages->setChecked(true);
+  f.ToolButton_MessagesClick();
+  f.Panel_Dolni_1->setFixedHeight(120);
+  f.Panel_Dolni_2->setFixedHeight(170);
+  f.StringGrid_Param_Hl->setColumnWidth(1, 133);
+  f.Panel_Pravy->setFixedWidth(350);
+  const std::vector<int> params = Addressable_Params(3);
+  QCOMPARE(int(params.size()), 3);
+  for (int r : params) QVERIFY(!Add_Monitor_Param(r, 0));
+  QVERIFY(Osc_Channels().Add(params[0], 0, false) == 0);
+  t.Osc_Settings()->setFixedHeight(250);
+  t.User_Prog_File()->setText(QStringLiteral("/data/My program.krvu"));
+
+  // Save under a name without its extension.
+  t.files.push_back(t.folder.Path(QStringLiteral("layouts/mine")));
+  QDir().mkpath(t.folder.Path(QStringLiteral("layouts")));
+  t.Action("MenuItem_Save_Layout")->trigger();
+  QCOMPARE(t.dialogs.size(), size_t(1));
+  QVERIFY(t.dialogs[0].save);
+  QCOMPARE(t.dialogs[0].title, QStringLiteral("File with the layout"));
+  QCOMPARE(t.dialogs[0].filter, QStringLiteral("Layouts (.layout)|*.layout"));
+  QCOMPARE(t.dialogs[0].folder, t.folder.Path());
+  QVERIFY2(t.boxes.boxes.empty(), qPrintable(t.boxes.Texts().join('|')));
+  QVERIFY(QFileInfo::exists(t.folder.Path(QStringLiteral("layouts/mine.layout"))));
+  QCOMPARE(Global_Parameters().Layout_Dir, t.folder.Path(QStringLiteral("layouts/")));
+  QCOMPARE(t.L().Current_File(), t.folder.Path(QStringLiteral("layouts/mine.layout")));
+  // UTF-16 with its mark; the panel heights under each other's names.
+  QVERIFY(t.folder.Read(QStringLiteral("layouts/mine.layout")).startsWith("\xFF\xFE"));
+  const TIni_Document ini = t.Layout(QStringLiteral("layouts/mine.layout"));
+  QCOMPARE(ini.Read_Integer("Messages", "Height", 0), 170);
+  QCOMPARE(ini.Read_Integer("Servis_Motion", "Height", 0), 120);
+  QCOMPARE(ini.Read_Integer("Menu_Buttons", "Messages", 0), -1);
+  QCOMPARE(ini.Read_Integer("Monitor_1", "Count", -1), 3);
+  QCOMPARE(ini.Read_Integer("Monitor_2", "Count", -1), 0);
+  QVERIFY(ini.Read_String("Monitor_1", "Item_01__Info", "").endsWith(QLatin1Char(']')));
+  QCOMPARE(ini.Read_String("User_Prog", "File", ""), QStringLiteral("/data/My program.krvu"));
+  QVERIFY(ini.Value_Exists("Oscilloscope", "Channels_Row_001"));
+
+  // Everything else, then the layout back by the menu.
+  t.Action("MenuItem_Default_Layout")->trigger();
+  f.Panel_Dolni_1->setFixedHeight(60);
+  f.StringGrid_Param_Hl->setColumnWidth(1, 70);
+  t.Osc_Settings()->setFixedHeight(200);
+  t.User_Prog_File()->setText(QString());
+  QCOMPARE(Monitor_Lists().A1.Count(), 0);
+  t.files.push_back(t.folder.Path(QStringLiteral("layouts/mine.layout")));
+  const bool timer_was_on = f.Refresh_Timer_On();
+  t.Action("MenuItem_Load_Layout")->trigger();
+  QVERIFY2(t.boxes.boxes.empty(), qPrintable(t.boxes.Texts().join('|')));
+  QCOMPARE(t.dialogs.back().save, false);
+  QVERIFY(f.ToolButton_Messages->isChecked());
+  QVERIFY(f.Panel_Dolni_1->isVisibleTo(&f));
+  QCOMPARE(f.Panel_Dolni_1->height(), 120);
+  QCOMPARE(f.Panel_Dolni_2->height(), 170);
+  QCOMPARE(f.StringGrid_Param_Hl->columnWidth(1), 133);
+  QCOMPARE(f.Panel_Pravy->width(), 350);
+  QCOMPARE(Monitor_Lists().A1.Params(), params);
+  QCOMPARE(Monitor_Lists().A2.Count(), 0);
+  QCOMPARE(t.Osc_Settings()->height(), 250);
+  QCOMPARE(Osc_Channels().Count(), 1);
+  QCOMPARE(t.User_Prog_File()->text(), QStringLiteral("/data/My program.krvu"));
+  // The guard gave everything back.
+  QCOMPARE(f.Refresh_Timer_On(), timer_was_on);
+  QVERIFY(f.updatesEnabled());
+  // Cancel loads nothing.
+  t.User_Prog_File()->setText(QStringLiteral("kept"));
+  t.Action("MenuItem_Load_Layout")->trigger();
+  QCOMPARE(t.User_Prog_File()->text(), QStringLiteral("kept"));
+}
+
+void tst_Layouts::overwrite_is_asked_and_no_keeps_the_file() {
+  TLayout_Program t;
+  QVERIFY(t.Start());
+  const QByteArray old("old bytes");
+  t.folder.Write(QStringLiteral("x.layout"), old);
+  // "x.txt" is stored as "x.layout", which exists: asked, No (and Esc) keep it.
+  for (const char* answer : {"No", ""}) {
+    t.files.push_back(t.folder.Path(QStringLiteral("x.txt")));
+    t.boxes.answers.push_back(QString::fromLatin1(answer));
+    t.Action("MenuItem_Save_Layout")->trigger();
+    QCOMPARE(t.boxes.boxes.back().text, Lang_Text(0, 21));
+    QCOMPARE(t.boxes.boxes.back().default_button, QStringLiteral("No"));
+    QCOMPARE(t.folder.Read(QStringLiteral("x.layout")), old);
+  }
+  QVERIFY(!QFileInfo::exists(t.folder.Path(QStringLiteral("x.txt"))));
+  t.files.push_back(t.folder.Path(QStringLiteral("x.txt")));
+  t.boxes.answers.push_back(QStringLiteral("Yes"));
+  t.Action("MenuItem_Save_Layout")->trigger();
+  QVERIFY(t.folder.Read(QStringLiteral("x.layout")).startsWith("\xFF\xFE"));
+}
+
+void tst_Layouts::failed_manual_save_keeps_the_old_file() {
+  TLayout_Program t;
+  QVERIFY(t.Start());
+  const QByteArray old("old layout");
+  t.folder.Write(QStringLiteral("big.layout"), old);
+  t.files.push_back(t.folder.Path(QStringLiteral("big.layout")));
+  t.boxes.answers.push_back(QStringLiteral("Yes"));
+  // The file-size limit of the process stops the write half-way.
+  struct rlimit limit;
+  QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  struct sigaction ignore {}, old_action {};
+  ignore.sa_handler = SIG_IGN;
+  QCOMPARE(sigaction(SIGXFSZ, &ignore, &old_action), 0);
+  struct rlimit small = limit;
+  small.rlim_cur = 1024;
+  QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+  t.Action("MenuItem_Save_Layout")->trigger();
+  setrlimit(RLIMIT_FSIZE, &limit);
+  sigaction(SIGXFSZ, &old_action, nullptr);
+  QCOMPARE(t.boxes.Texts().join('|'), QStringList({Lang_Text(0, 21), Lang_Text(0, 19)}).join('|'));
+  QCOMPARE(t.boxes.boxes.back().icon, QMessageBox::Critical);
+  QCOMPARE(t.folder.Read(QStringLiteral("big.layout")), old);
+  QVERIFY(t.L().Current_File().isEmpty());
+}
+
+void tst_Layouts::unknown_parameters_and_missing_files() {
+  TLayout_Program t;
+  QVERIFY(t.Start());
+  const std::vector<int> params = Addressable_Params(2);
+  const T_Param_Axis& a = Param_Table().T_Pole_Param[size_t(params[1])].Axis_Param[0];
+  TIni_Document ini(QStringList{"[Monitor_1]", "Count=3", "Item_01__Adr_Group=250", "Item_01__Adr_Item=251",
+                                "Item_01__Unit_Type=3", QStringLiteral("Item_02__Adr_Group=%1").arg(a.Adr_Group),
+                                QStringLiteral("Item_02__Adr_Item=%1").arg(a.Adr_Item), "Item_03__Adr_Group=1"});
+  QVERIFY(ini.Save_To_File(t.folder.Path(QStringLiteral("hand.layout")), cfUTF8));
+  QVERIFY(!Add_Monitor_Param(params[0], 1));  // emptied by the load
+  t.files.push_back(t.folder.Path(QStringLiteral("hand.layout")));
+  t.Action("MenuItem_Load_Layout")->trigger();
+  QVERIFY2(t.boxes.boxes.empty(), qPrintable(t.boxes.Texts().join('|')));
+  QCOMPARE(Monitor_Lists().A1.Params(), std::vector<int>{params[1]});
+  QCOMPARE(Monitor_Lists().A2.Count(), 0);
+
+  // A file that does not exist: its message, nothing changes.
+  t.files.push_back(t.folder.Path(QStringLiteral("gone/none.layout")));
+  t.Action("MenuItem_Load_Layout")->trigger();
+  QCOMPARE(t.boxes.Texts(), QStringList{Lang_Text(0, 20)});
+  QCOMPARE(t.boxes.boxes.back().icon, QMessageBox::Critical);
+  QCOMPARE(Monitor_Lists().A1.Count(), 1);
+}
+
+void tst_Layouts::full_monitor_grid_stops_only_its_list() {
+  TLayout_Program t;
+  QVERIFY(t.Start());
+  // 30 entries on the second axis under Monitor_1 fill the second grid with
+  // Monitor_2's first entry still to come: that one is refused (its message)
+  // and the rest of Monitor_2 stays out; the column widths still load.
+  const std::vector<int> params = Addressable_Params(32);
+  QCOMPARE(int(params.size()), 32);
+  QStringList lines{"[Monitor_1]", "Count=40"};
+  int n = 0;
+  const T_Param_Table& tab = Param_Table();
+  for (int r = 0; r < tab.Count() && n < 30; ++r) {
+    const T_Def_Param& d = tab.T_Pole_Param[size_t(r)];
+    int row = -1, axis = -1;
+    if (!Find_Param_By_Address(d.Axis_Param[1].Adr_Group, d.Axis_Param[1].Adr_Item, d.Unit_Type, row, axis) ||
+        axis != 1 || row != r)
+      continue;
+    ++n;
+    lines << QStringLiteral("Item_%1__Adr_Group=%2").arg(n, 2, 10, QLatin1Char('0')).arg(d.Axis_Param[1].Adr_Group)
+          << QStringLiteral("Item_%1__Adr_Item=%2").arg(n, 2, 10, QLatin1Char('0')).arg(d.Axis_Param[1].Adr_Item);
+  }
+  QCOMPARE(n, 30);
+  lines << "[Monitor_2]" << "Count=2";
+  const T_Param_Axis& b = tab.T_Pole_Param[size_t(params[31])].Axis_Param[0];
+  // Entry 1 names a second-axis parameter again (refused), entry 2 a first-axis one (never tried).
+  lines << QStringLiteral("Item_01__Adr_Group=%1").arg(lines[2].section('=', 1))
+        << QStringLiteral("Item_01__Adr_Item=%1").arg(lines[3].section('=', 1))
+        << QStringLiteral("Item_02__Adr_Group=%1").arg(b.Adr_Group) << QStringLiteral("Item_02__Adr_Item=%1").arg(b.Adr_Item)
+        << "Col_1_Width=77";
+  QVERIFY(TIni_Document(lines).Save_To_File(t.folder.Path(QStringLiteral("full.layout")), cfUNICODE));
+  t.files.push_back(t.folder.Path(QStringLiteral("full.layout")));
+  t.Action("MenuItem_Load_Layout")->trigger();
+  QCOMPARE(Monitor_Lists().A2.Count(), 30);
+  QCOMPARE(Monitor_Lists().A1.Count(), 0);
+  QCOMPARE(t.boxes.boxes.size(), size_t(1));  // the full grid's own message
+  QCOMPARE(static_cast<QTableView*>(t.F().StringGrid_Monitor_A2)->columnWidth(1), 77);
+}
+
+void tst_Layouts::maximised_window_saves_normal_bounds_and_comes_back_maximised() {
+  TLayout_Program t;
+  QVERIFY(t.Start(Settings_With_Flags(true, false, true, false)));
+  TForm1& f = t.F();
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  auto bounds = [](const T_Form_Position& p) { return QRect(p.Left, p.Top, p.Width, p.Height); };
+  auto stored = [](const TIni_Document& ini, const char* section) {
+    return QRect(ini.Read_Integer(section, "Left", 0), ini.Read_Integer(section, "Top", 0),
+                 ini.Read_Integer(section, "Width", 0), ini.Read_Integer(section, "Height", 0));
+  };
+  // The main window and the oscilloscope window maximised: their normal
+  // bounds and state 2 are stored.
+  const QRect normal(work.x() + 20, work.y() + 30, 1000, 600);
+  f.setGeometry(normal);
+  QApplication::processEvents();
+  f.showMaximized();
+  QTRY_VERIFY(f.isMaximized());
+  TForm_Externi_Osc& o = *t.p->Form_Externi_Osc;
+  const QRect osc_normal(work.x() + 40, work.y() + 50, 500, 400);
+  o.setGeometry(osc_normal);
+  o.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&o));
+  o.showMaximized();
+  QTRY_VERIFY(o.isMaximized());
+  QVERIFY(f.geometry() != normal);  // maximised: the record keeps the normal bounds
+  t.L().Auto_Save_Layout();
+  const TIni_Document ini = t.Layout(QStringLiteral("AutoSave.layout"));
+  QCOMPARE(stored(ini, "Main_Window"), normal);
+  QCOMPARE(ini.Read_Integer("Main_Window", "WinState", 0), 2);
+  QCOMPARE(stored(ini, "Oscilloscope"), osc_normal);
+  QCOMPARE(ini.Read_Integer("Oscilloscope", "WinState", 0), 2);
+
+  // Loaded back: maximised, the normal bounds underneath.
+  f.showNormal();
+  QTRY_VERIFY(!f.isMaximized());
+  t.L().Auto_Load_Main_Window_Position();
+  QTRY_VERIFY(f.isMaximized());
+  QCOMPARE(f.Main_Window_Position.WinState, int(Win_Maximised));
+  o.showNormal();
+  QTRY_VERIFY(!o.isMaximized());
+  o.setGeometry(work.x() + 5, work.y() + 5, 600, 450);
+  QApplication::processEvents();
+  t.L().Load_Layout(true);
+  QTRY_VERIFY(o.isMaximized());
+  QCOMPARE(bounds(o.Position), osc_normal);
+  QCOMPARE(o.Position.WinState, int(Win_Maximised));
+
+  // Stored off the desktop and minimised: 5 px inside the edges, normal.
+  TIni_Document off(QStringList{"[Oscilloscope]", "Left=-400", "Top=-300", "Width=500", "Height=400", "WinState=1"});
+  QVERIFY(off.Save_To_File(t.folder.Path(QStringLiteral("AutoSave.layout")), cfUNICODE));
+  t.L().Load_Layout(true);
+  QTRY_VERIFY(!o.isMaximized());
+  QVERIFY(!o.isMinimized());
+  QCOMPARE(o.geometry(), QRect(work.x() + 5, work.y() + 5, 500, 400));
+  QCOMPARE(bounds(o.Position), QRect(work.x() + 5, work.y() + 5, 500, 400));
+  o.close();
+}
+
+void tst_Layouts::closing_writes_the_blocks_of_the_flags() {
+  struct Case {
+    QByteArray settings;
+    QStringList sections;  // empty: no file
+  } cases[] = {
+      {Settings_With_Flags(false, false, false, false), {}},
+      {Settings_With_Flags(false, false, true, false), {"Oscilloscope"}},
+      {Settings_With_Flags(false, true, false, true), {"Monitors", "Monitor_1", "Monitor_2", "User_Prog"}},
+  };
+  for (const Case& c : cases) {
+    TLayout_Program t;
+    QVERIFY(t.Start(c.settings));
+    QVERIFY(t.F().close());
+    const QString file = t.folder.Path(QStringLiteral("AutoSave.layout"));
+    QCOMPARE(QFileInfo::exists(file), !c.sections.isEmpty());
+    if (!c.sections.isEmpty()) QCOMPARE(t.Layout(QStringLiteral("AutoSave.layout")).Read_Sections(), c.sections);
+  }
+}
+
+void tst_Layouts::automatic_load_runs_once_at_the_first_connection() {
+  TLayout_Program t;
+  // Monitors and user program automatic; the file also holds forms, which stay out.
+  QVERIFY(t.Start(Settings_With_Flags(false, true, false, true)));
+  const std::vector<int> params = Addressable_Params(2);
+  const T_Param_Axis& a = Param_Table().T_Pole_Param[size_t(params[1])].Axis_Param[0];
+  TIni_Document ini(QStringList{"[Menu_Buttons]", "Messages=-1", "[Monitor_1]", "Count=1",
+                                QStringLiteral("Item_01__Adr_Group=%1").arg(a.Adr_Group),
+                                QStringLiteral("Item_01__Adr_Item=%1").arg(a.Adr_Item), "[User_Prog]",
+                                "File=auto.krvu"});
+  QVERIFY(ini.Save_To_File(t.folder.Path(QStringLiteral("AutoSave.layout")), cfUNICODE));
+  // From start-up on, the marks show the flags.
+  const bool marks[4] = {false, true, false, true};
+  for (int i = 0; i < 4; ++i) QCOMPARE(t.Action(Auto_Items[i])->isChecked(), marks[i]);
+  QVERIFY(!t.L().Auto_Load_Done());
+  // The connect sequence's call.
+  t.p->Connection_View->Auto_Load_Layout();
+  QVERIFY(t.L().Auto_Load_Done());
+  QVERIFY(t.boxes.boxes.empty());
+  QCOMPARE(Monitor_Lists().A1.Params(), std::vector<int>{params[1]});
+  QCOMPARE(t.User_Prog_File()->text(), QStringLiteral("auto.krvu"));
+  QVERIFY(!t.F().ToolButton_Messages->isChecked());
+  // Only once per run.
+  t.User_Prog_File()->setText(QStringLiteral("changed"));
+  QVERIFY(!t.L().Auto_Load_Layout_Once());
+  t.p->Connection_View->Auto_Load_Layout();
+  QCOMPARE(t.User_Prog_File()->text(), QStringLiteral("changed"));
+}
+
+void tst_Layouts::oscilloscope_block_asks_once_before_it_changes_anything() {
+  TLayout_Program t;
+  QVERIFY(t.Start(Settings_With_Flags(false, false, true, false)));
+  const std::vector<int> params = Addressable_Params(2);
+  QVERIFY(Osc_Channels().Add(params[0], 0, false) == 0);
+  QVERIFY(Osc_Channels().Add(params[1], 0, false) == 0);
+  t.Osc_Settings()->setFixedHeight(260);
+  t.L().Save_Layout(true);
+  QVERIFY(QFileInfo::exists(t.folder.Path(QStringLiteral("AutoSave.layout"))));
+  Osc_Channels().Delete_All();
+  t.Osc_Settings()->setFixedHeight(210);
+  T_Osc_Record_Info info;
+  Osc_Recorder().Set_File_Record(info);
+
+  // No: the whole block stays as it is (one question).
+  t.boxes.answers.push_back(QStringLiteral("No"));
+  t.files.push_back(t.folder.Path(QStringLiteral("AutoSave.layout")));
+  t.Action("MenuItem_Load_Layout")->trigger();
+  QCOMPARE(t.boxes.Texts(), QStringList{Lang_Text(7, 15)});
+  QCOMPARE(Osc_Channels().Count(), 0);
+  QCOMPARE(t.Osc_Settings()->height(), 210);
+  QVERIFY(Osc_Recorder().Record_Valid());
+
+  // The automatic load at connect asks too; Yes: applied, asked once.
+  t.boxes.answers.push_back(QStringLiteral("Yes"));
+  QVERIFY(t.L().Auto_Load_Layout_Once());
+  QCOMPARE(t.boxes.Texts(), QStringList({Lang_Text(7, 15), Lang_Text(7, 15)}));
+  QCOMPARE(Osc_Channels().Count(), 2);
+  QCOMPARE(t.Osc_Settings()->height(), 260);
+  QVERIFY(!Osc_Recorder().Record_Valid());
+}
+
+void tst_Layouts::default_layout_empties_grids_and_clears_flags() {
+  TLayout_Program t;
+  QVERIFY(t.Start(Settings_With_Flags(true, true, true, true)));
+  TForm1& f = t.F();
+  const T_Layout d = t.L().Default_Layout();
+  // The snapshot is the window as designed, before start-up closed the lower panels.
+  QCOMPARE(d.Panel_Dolni_1_Height, 80);
+  QCOMPARE(d.Panel_Dolni_2_Height, 160);
+  QCOMPARE(d.Panel_Pravy_Width, 299);
+  const std::vector<int> params = Addressable_Params(2);
+  QVERIFY(!Add_Monitor_Param(params[0], 0));
+  QVERIFY(!Add_Monitor_Param(params[1], 1));
+  f.Panel_Pravy->setFixedWidth(420);
+  f.StringGrid_Param_Hl->setColumnWidth(0, 300);
+  t.Action("MenuItem_Default_Layout")->trigger();
+  QCOMPARE(Monitor_Lists().A1.Count(), 0);
+  QCOMPARE(Monitor_Lists().A2.Count(), 0);
+  QCOMPARE(f.Panel_Pravy->width(), 299);
+  QCOMPARE(f.StringGrid_Param_Hl->columnWidth(0), d.Param_Col_Width[0]);
+  QCOMPARE(f.Panel_Dolni_1->height(), 80);
+  const TGlobal_Parameters& g = Global_Parameters();
+  QVERIFY(!g.Auto_Load_Save_Forms && !g.Auto_Load_Save_Monitors && !g.Auto_Load_Save_Osc &&
+          !g.Auto_Load_Save_User_Prog);
+  for (const char* item : Auto_Items) QVERIFY(!t.Action(item)->isChecked());
+  const QString settings = t.folder.Read_Text(QStringLiteral("Parameters.ini"));
+  for (const char* key : {"Auto_Load_Save_Forms=0", "Auto_Load_Save_Monitors=0", "Auto_Load_Save_Osc=0",
+                          "Auto_Load_Save_User_Prog=0"})
+    QVERIFY2(settings.contains(QLatin1String(key)), key);
+  // With every flag off, closing writes no file.
+  QVERIFY(f.close());
+  QVERIFY(!QFileInfo::exists(t.folder.Path(QStringLiteral("AutoSave.layout"))));
+}
+
+void tst_Layouts::check_items_save_the_flags() {
+  TLayout_Program t;
+  QVERIFY(t.Start());
+  QAction* osc = t.Action("MenuItem_AutoLoadSave_Layout_Osc");
+  osc->trigger();  // checks it, then its handler runs
+  QVERIFY(osc->isChecked());
+  QVERIFY(Global_Parameters().Auto_Load_Save_Osc);
+  QVERIFY(!Global_Parameters().Auto_Load_Save_Forms);
+  QVERIFY(t.folder.Read_Text(QStringLiteral("Parameters.ini")).contains(QStringLiteral("Auto_Load_Save_Osc=-1")));
+  osc->trigger();
+  QVERIFY(!Global_Parameters().Auto_Load_Save_Osc);
+  QVERIFY(t.folder.Read_Text(QStringLiteral("Parameters.ini")).contains(QStringLiteral("Auto_Load_Save_Osc=0")));
+}
+
+void tst_Layouts::external_user_program_window() {
+  TLayout_Program t;
+  QVERIFY(t.Start());
+  TForm1& f = t.F();
+  TForm_Externi_User_Prog& w = *t.p->Form_Externi_User_Prog;
+  // Created 1000 x 700, centred on the primary monitor, its position kept.
+  QCOMPARE(w.size(), QSize(1000, 700));
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  QVERIFY((w.frameGeometry().center() - screen.center()).manhattanLength() <= 2);
+  QCOMPARE(QRect(w.Position.Left, w.Position.Top, w.Position.Width, w.Position.Height), w.geometry());
+
+  // The user-program page is shown; the button moves it out.
+  for (int tab = 1; tab < f.IceTabSet_Hl->count(); ++tab) f.IceTabSet_Hl->Set_Modified(tab, false);
+  f.IceTabSet_Hl->setCurrentIndex(3);
+  QCOMPARE(f.PageControlEx_Hl->currentWidget(), f.TabSheet_Hl_User_Program);
+  f.ToolButton_Externi_User_Prog->setEnabled(true);
+  f.ToolButton_Externi_User_Prog->click();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QVERIFY(w.Holds_Page());
+  QCOMPARE(w.windowTitle(), Lang_Text(4, 4));
+  QVERIFY(f.IceTabSet_Hl->Modified(3));
+  QCOMPARE(f.IceTabSet_Hl->currentIndex(), 1);
+  QCOMPARE(f.PageControlEx_Hl->currentWidget(), f.TabSheet_Hl_Parametry);
+  // Tab 3 is refused while the window holds the page.
+  f.IceTabSet_Hl->setCurrentIndex(3);
+  QCOMPARE(f.IceTabSet_Hl->currentIndex(), 1);
+  // A second switch keeps the one page.
+  w.Prepnuti_Do_Externiho_Okna();
+  QCOMPARE(w.findChildren<TPanel*>(QStringLiteral("Panel_Podklad_User_Program"), Qt::FindDirectChildrenOnly).size(), 1);
+
+  // Moved and resized: the record follows; a layout keeps it.
+  w.setGeometry(screen.x() + 100, screen.y() + 20, 1366, 768);
+  QApplication::processEvents();
+  Save_Screenshot(&w, QStringLiteral("external_user_program"));
+  QCOMPARE(QRect(w.Position.Left, w.Position.Top, w.Position.Width, w.Position.Height),
+           QRect(screen.x() + 100, screen.y() + 20, 1366, 768));
+  t.files.push_back(t.folder.Path(QStringLiteral("u.layout")));
+  t.Action("MenuItem_Save_Layout")->trigger();
+  const TIni_Document ini = t.Layout(QStringLiteral("u.layout"));
+  QCOMPARE(ini.Read_Integer("Menu_Buttons", "External_Prog", 0), -1);
+  QCOMPARE(ini.Read_Integer("User_Prog", "Width", 0), 1366);
+
+  // Closing gives the page back, releases the button and unmarks tab 3.
+  w.close();
+  QVERIFY(!w.Holds_Page());
+  QCOMPARE(f.Panel_Podklad_User_Program->parentWidget(), f.TabSheet_Hl_User_Program);
+  QVERIFY(!f.ToolButton_Externi_User_Prog->isChecked());
+  QVERIFY(!f.IceTabSet_Hl->Modified(3));
+  f.IceTabSet_Hl->setCurrentIndex(3);
+  QCOMPARE(f.PageControlEx_Hl->currentWidget(), f.TabSheet_Hl_User_Program);
+
+  // The layout opens the window again where it was.
+  w.setGeometry(screen.x() + 10, screen.y() + 10, 1000, 700);
+  t.files.push_back(t.folder.Path(QStringLiteral("u.layout")));
+  t.Action("MenuItem_Load_Layout")->trigger();
+  QVERIFY(w.isVisible());
+  QVERIFY(w.Holds_Page());
+  QVERIFY(f.ToolButton_Externi_User_Prog->isChecked());
+  QCOMPARE(w.geometry().size(), QSize(1366, 768));
+  QCOMPARE(f.IceTabSet_Hl->currentIndex(), 1);
+  w.close();
+}
+
+QTEST_MAIN(tst_Layouts)
+#include "tst_Layouts.moc"
