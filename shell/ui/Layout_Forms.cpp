@@ -12,6 +12,7 @@
 
 #include "Def_Params.h"
 #include "Funkce_Jazyku.h"
+#include "Funkce_Zobrazeni_Dle_Zarizeni.h"
 #include "INI_Parametry.h"
 #include "Ini_Document.h"
 #include "KRV_Program.h"
@@ -366,6 +367,9 @@ void TLayout_Forms::Update_Auto_Layout_Flags() {
 
 void TLayout_Forms::Store_Default_Layout() {
   default_ = Gather();
+  // The monitor panel as start-up shows it for the device type (its button
+  // is not yet set at this step).
+  default_.Buttons[Btn_Monitor] = Device_Appearance(Global_Parameters().Device_Type).monitor_shown;
 }
 
 void TLayout_Forms::Restore_Default_Layout() {

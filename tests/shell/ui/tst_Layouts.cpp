@@ -467,17 +467,22 @@ void tst_Layouts::default_layout_empties_grids_and_clears_flags() {
   QCOMPARE(d.Panel_Dolni_1_Height, 80);
   QCOMPARE(d.Panel_Dolni_2_Height, 160);
   QCOMPARE(d.Panel_Pravy_Width, 299);
+  QCOMPARE(d.Buttons, (std::array<bool, 5>{true, false, false, false, false}));
   const std::vector<int> params = Addressable_Params(2);
   QVERIFY(!Add_Monitor_Param(params[0], 0));
   QVERIFY(!Add_Monitor_Param(params[1], 1));
   f.Panel_Pravy->setFixedWidth(420);
   f.StringGrid_Param_Hl->setColumnWidth(0, 300);
+  f.ToolButton_Monitor->setChecked(false);  // the monitor panel closed
+  f.ToolButton_MonitorClick();
+  QVERIFY(f.Panel_Pravy->isHidden());
   t.Action("MenuItem_Default_Layout")->trigger();
   QCOMPARE(Monitor_Lists().A1.Count(), 0);
   QCOMPARE(Monitor_Lists().A2.Count(), 0);
   QCOMPARE(f.Panel_Pravy->width(), 299);
   QCOMPARE(f.StringGrid_Param_Hl->columnWidth(0), d.Param_Col_Width[0]);
   QCOMPARE(f.Panel_Dolni_1->height(), 80);
+  QVERIFY(f.ToolButton_Monitor->isChecked() && !f.Panel_Pravy->isHidden());
   const TGlobal_Parameters& g = Global_Parameters();
   QVERIFY(!g.Auto_Load_Save_Forms && !g.Auto_Load_Save_Monitors && !g.Auto_Load_Save_Osc &&
           !g.Auto_Load_Save_User_Prog);
