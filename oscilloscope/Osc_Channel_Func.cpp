@@ -2,6 +2,7 @@
 #include "Osc_Channel_Func.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Def_Params.h"
 #include "Funkce_Jazyku.h"
@@ -26,31 +27,23 @@ std::array<QString, 4> Osc_Axis_Name_Texts() {
   return {Lang_Text(7, 50), Lang_Text(7, 51), Lang_Text(7, 52), Lang_Text(7, 53)};
 }
 
-T_Osc_Channel_List::T_Osc_Channel_List(T_Param_Table& params) : params_(&params) {}
+bool Osc_Row_Param_Valid(const T_Param_Table& t, int param_index, int axis) {
+  return t.Valid_Row(param_index) && axis >= 0 && axis <= 1 && !Is_Second_Row_Type(t.T_Pole_Param[param_index].Unit_Type);
+}
+
+QString Osc_Row_Param_Name(const T_Param_Table& t, int param_index) {
+  const T_Def_Param& p = t.T_Pole_Param[param_index];
+  const QString group = p.Basic_Group < t.T_Pole_Basic_Skupin_Param.size() ? t.T_Pole_Basic_Skupin_Param[p.Basic_Group]
+                                                                          : QString();
+  return group + QStringLiteral(": ") + p.Name;
+}
+
+T_Osc_Channel_List::T_Osc_Channel_List(T_Param_Table& params) : T_Osc_Row_List(true), params_(&params) {}
 
 void T_Osc_Channel_List::Init() {
-  rows_.clear();
-  sel_top_ = sel_bottom_ = current_ = 0;
+  Clear_Rows();
   axis_names_ = Osc_Axis_Name_Texts();
   Rows_Changed();
-}
-
-void T_Osc_Channel_List::Select(int top, int bottom) {
-  sel_top_ = std::min(top, bottom);
-  sel_bottom_ = std::max(top, bottom);
-  Clamp_Selection();
-}
-
-void T_Osc_Channel_List::Set_Current_Row(int row) { current_ = Count() == 0 ? 0 : std::clamp(row, 1, Count()); }
-
-void T_Osc_Channel_List::Clamp_Selection() {
-  if (Count() == 0) {
-    sel_top_ = sel_bottom_ = current_ = 0;
-    return;
-  }
-  sel_top_ = std::clamp(sel_top_, 1, Count());
-  sel_bottom_ = std::clamp(sel_bottom_, sel_top_, Count());
-  current_ = std::clamp(current_, 1, Count());
 }
 
 int T_Osc_Channel_List::Add(int param_index, int axis, bool update_time_base) {
@@ -60,16 +53,13 @@ int T_Osc_Channel_List::Add(int param_index, int axis, bool update_time_base) {
     return 1;
   }
   const T_Param_Table& t = *params_;
-  if (!t.Valid_Row(param_index) || axis < 0 || axis > 1 || Is_Second_Row_Type(t.T_Pole_Param[param_index].Unit_Type))
-    return 1;
+  if (!Osc_Row_Param_Valid(t, param_index, axis)) return 1;
   const int32_t colour = Free_Palette_Color();
   const T_Def_Param& p = t.T_Pole_Param[param_index];
 
   Row row;
   row.Cells[Osc_Channel_Col::Axis] = QString::number(axis + 1);
-  const QString group = p.Basic_Group < t.T_Pole_Basic_Skupin_Param.size() ? t.T_Pole_Basic_Skupin_Param[p.Basic_Group]
-                                                                          : QString();
-  row.Cells[Osc_Channel_Col::Name] = group + QStringLiteral(": ") + p.Name;
+  row.Cells[Osc_Channel_Col::Name] = Osc_Row_Param_Name(t, param_index);
   row.Cells[Osc_Channel_Col::Unit] = p.Unit_;
   row.Cells[Osc_Channel_Col::Scale] = QStringLiteral("1.0");
   row.Cells[Osc_Channel_Col::Y_Axis] = axis_names_[0];
@@ -81,67 +71,13 @@ int T_Osc_Channel_List::Add(int param_index, int axis, bool update_time_base) {
   c.Visible = has_value;
   c.Line_Color = c.Point_Color = c.Point_Border_Color = colour;
 
-  const int at = Count() == 0 ? 1 : sel_bottom_ + 1;
-  rows_.insert(rows_.begin() + (at - 1), row);
-  sel_top_ = sel_bottom_ = current_ = at;
-  Rows_Changed();
+  Insert_Below_Selection(std::move(row));
   if (update_time_base) Update_Time_Base();
   return 0;
 }
 
-void T_Osc_Channel_List::Delete_Selected() {
-  if (Count() == 0) return;
-  Hide_Editors();
-  if (!Confirmed()) return;
-  rows_.erase(rows_.begin() + (sel_top_ - 1), rows_.begin() + sel_bottom_);
-  sel_bottom_ = sel_top_;
-  Clamp_Selection();
-  Rows_Changed();
-  Update_Time_Base();
-}
-
-void T_Osc_Channel_List::Delete_All() {
-  if (Count() == 0) return;
-  Hide_Editors();
-  rows_.clear();
-  Clamp_Selection();
-  Rows_Changed();
-  Update_Time_Base();
-}
-
-void T_Osc_Channel_List::Move_Up() {
-  Hide_Editors();
-  if (!Confirmed() || Count() == 0 || sel_top_ <= 1) return;
-  // The row above the block goes below it.
-  std::rotate(rows_.begin() + (sel_top_ - 2), rows_.begin() + (sel_top_ - 1), rows_.begin() + sel_bottom_);
-  --sel_top_;
-  --sel_bottom_;
-  Set_Current_Row(current_ - 1);
-  Rows_Changed();
-}
-
-void T_Osc_Channel_List::Move_Down() {
-  Hide_Editors();
-  if (!Confirmed() || Count() == 0 || sel_bottom_ >= Count()) return;
-  // The row below the block goes above it.
-  std::rotate(rows_.begin() + (sel_top_ - 1), rows_.begin() + sel_bottom_, rows_.begin() + sel_bottom_ + 1);
-  ++sel_top_;
-  ++sel_bottom_;
-  Set_Current_Row(current_ + 1);
-  Rows_Changed();
-}
-
-void T_Osc_Channel_List::Select_All() {
-  Hide_Editors();
-  if (Count() == 0) return;
-  sel_top_ = 1;
-  sel_bottom_ = Count();
-  current_ = Count();
-  Rows_Changed();
-}
-
 int T_Osc_Channel_List::Count_Recorded() const {
-  return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.Channel.Enable; }));
+  return static_cast<int>(std::count_if(Rows().begin(), Rows().end(), [](const Row& r) { return r.Channel.Enable; }));
 }
 
 int T_Osc_Channel_List::Row_Words(int row) const {
@@ -190,14 +126,14 @@ bool T_Osc_Channel_List::Toggle_Enable(int row) {
 }
 
 bool T_Osc_Channel_List::Param_Missing() const {
-  return std::any_of(rows_.begin(), rows_.end(), [&](const Row& r) {
+  return std::any_of(Rows().begin(), Rows().end(), [&](const Row& r) {
     return r.Channel.Enable && !Param_Has_Value(*params_, r.Channel.Par_Array_Index, r.Channel.Par_Array_Axis);
   });
 }
 
 int32_t T_Osc_Channel_List::Free_Palette_Color() const {
   for (int32_t colour : Osc_Palette)
-    if (std::none_of(rows_.begin(), rows_.end(), [&](const Row& r) { return r.Channel.Line_Color == colour; }))
+    if (std::none_of(Rows().begin(), Rows().end(), [&](const Row& r) { return r.Channel.Line_Color == colour; }))
       return colour;
   return Osc_Palette_Exhausted;
 }

@@ -18,8 +18,9 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
+
+#include "Osc_Row_List.h"
 
 class T_Param_Table;
 
@@ -80,49 +81,33 @@ int Osc_Type_Words(int unit_type);
 // The Y-axis names (7,50) .. (7,53) from the text table, axis 1 .. 4.
 std::array<QString, 4> Osc_Axis_Name_Texts();
 
-// What the list asks of the rest of the oscilloscope. Unset hooks: nothing
-// to lose, nothing to update.
-struct T_Osc_List_Hooks {
-  std::function<bool()> Confirm_Data_Loss;  // Osc_Confirm_Data_Loss: false keeps everything as it is
-  std::function<void()> Update_Time_Base;   // Osc_Update_Time_Base
-  std::function<void()> Apply_Settings;     // Apply_Osc_Channel_Settings
-  std::function<void()> Hide_Editors;       // the grid's in-place editors
-  std::function<void()> Rows_Changed;       // rows added, deleted or moved, or the selection set: the grid shows them
+// A parameter row and axis a list row may name: the row exists, the axis is
+// 0 or 1, and it is no second row of a two-register value.
+bool Osc_Row_Param_Valid(const T_Param_Table& t, int param_index, int axis);
+// The name cell of a list row: the parameter's basic group name, ": " and
+// its name.
+QString Osc_Row_Param_Name(const T_Param_Table& t, int param_index);
+
+// One channel row: the record and the texts of its cells.
+struct T_Osc_Channel_Row {
+  T_Osc_Channel Channel;
+  std::array<QString, Osc_Channel_Col::Count> Cells;
 };
 
-class T_Osc_Channel_List {
+class T_Osc_Channel_List : public T_Osc_Row_List<T_Osc_Channel_Row> {
  public:
-  struct Row {
-    T_Osc_Channel Channel;
-    std::array<QString, Osc_Channel_Col::Count> Cells;
-  };
-
   explicit T_Osc_Channel_List(T_Param_Table& params);
-  T_Osc_Channel_List(const T_Osc_Channel_List&) = delete;
-  T_Osc_Channel_List& operator=(const T_Osc_Channel_List&) = delete;
 
-  T_Osc_List_Hooks Hooks;
   T_Param_Table& Params() const { return *params_; }
   void Set_Param_Table(T_Param_Table& params) { params_ = &params; }
 
   // Init_Osc_Channel_Grid: no row, no selection, the axis names loaded.
   void Init();
 
-  int Count() const { return static_cast<int>(rows_.size()); }
-  bool Valid_Row(int row) const { return row >= 1 && row <= Count(); }
   // Row r (1 .. Count()).
-  T_Osc_Channel& Channel(int row) { return rows_.at(row - 1).Channel; }
-  const T_Osc_Channel& Channel(int row) const { return rows_.at(row - 1).Channel; }
-  const QString& Cell(int row, int column) const { return rows_.at(row - 1).Cells.at(column); }
-  void Set_Cell(int row, int column, const QString& text) { rows_.at(row - 1).Cells.at(column) = text; }
-
-  // The grid's selected block of rows (0, 0 while the list is empty) and the
-  // row last acted on (0 when empty).
-  int Selection_Top() const { return sel_top_; }
-  int Selection_Bottom() const { return sel_bottom_; }
-  void Select(int top, int bottom);  // clamped into the rows
-  int Current_Row() const { return current_; }
-  void Set_Current_Row(int row);
+  T_Osc_Channel& Channel(int row) { return Row_At(row).Channel; }
+  const T_Osc_Channel& Channel(int row) const { return Row_At(row).Channel; }
+  void Set_Cell(int row, int column, const QString& text) { Row_At(row).Cells.at(column) = text; }
 
   // Add_Osc_Channel: inserts below the selection; 0 when inserted, 1 when
   // refused (the data-loss question answered No, the list full: message
@@ -131,16 +116,10 @@ class T_Osc_Channel_List {
   // recorded rows, visible when it has a value; it starts from the initial
   // line and point settings with the first free palette colour.
   int Add(int param_index, int axis, bool update_time_base);
-  // Delete_Osc_Channels: the selected block (after the data-loss question).
-  void Delete_Selected();
-  // Delete_All_Osc_Channels: every row, no question.
-  void Delete_All();
-  // Move_Up_Osc_Channel / Move_Down_Osc_Channel: the selected block by one
-  // row (after the data-loss question); nothing at the ends.
-  void Move_Up();
-  void Move_Down();
-  // Select_All_Osc_Channels.
-  void Select_All();
+  // Delete_Osc_Channels (Delete_Selected, with the question and the time-base
+  // update), Delete_All_Osc_Channels (Delete_All), Move_Up_Osc_Channel,
+  // Move_Down_Osc_Channel (with the question) and Select_All_Osc_Channels
+  // are the row list's.
 
   // Count_Recorded_Osc_Channels: rows with Enable set.
   int Count_Recorded() const;
@@ -173,23 +152,7 @@ class T_Osc_Channel_List {
   int Row_Y_Axis(int row) const;
 
  private:
-  bool Confirmed() const { return !Hooks.Confirm_Data_Loss || Hooks.Confirm_Data_Loss(); }
-  void Hide_Editors() const {
-    if (Hooks.Hide_Editors) Hooks.Hide_Editors();
-  }
-  void Update_Time_Base() const {
-    if (Hooks.Update_Time_Base) Hooks.Update_Time_Base();
-  }
-  void Rows_Changed() const {
-    if (Hooks.Rows_Changed) Hooks.Rows_Changed();
-  }
-  void Clamp_Selection();
-
   T_Param_Table* params_;
-  std::vector<Row> rows_;
-  int sel_top_ = 0;
-  int sel_bottom_ = 0;
-  int current_ = 0;
   std::array<QString, 4> axis_names_;
 };
 

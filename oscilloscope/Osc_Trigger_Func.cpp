@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #include "Def_Params.h"
 #include "Funkce_Jazyku.h"
@@ -24,17 +25,16 @@ const std::array<T_Osc_Column, Osc_Trigger_Col::Count> Osc_Trigger_Columns = {{
 
 std::array<QString, 2> Osc_Edge_Name_Texts() { return {Lang_Text(7, 80), Lang_Text(7, 81)}; }
 
-T_Osc_Trigger_List::T_Osc_Trigger_List(T_Param_Table& params) : params_(&params) {}
+T_Osc_Trigger_List::T_Osc_Trigger_List(T_Param_Table& params) : T_Osc_Row_List(false), params_(&params) {}
 
 void T_Osc_Trigger_List::Init() {
-  rows_.clear();
-  sel_top_ = sel_bottom_ = current_ = 0;
+  Clear_Rows();
   edge_names_ = Osc_Edge_Name_Texts();
   Rows_Changed();
 }
 
 void T_Osc_Trigger_List::Set_Cell(int row, int column, const QString& text) {
-  rows_.at(row - 1).Cells.at(column) = text;
+  Row_At(row).Cells.at(column) = text;
   if (column == Osc_Trigger_Col::Level) Trigger(row).Level_Held = false;
 }
 
@@ -44,95 +44,24 @@ void T_Osc_Trigger_List::Set_Level(int row, int32_t raw, const QString& text) {
   Trigger(row).Level_Held = true;
 }
 
-void T_Osc_Trigger_List::Select(int top, int bottom) {
-  sel_top_ = std::min(top, bottom);
-  sel_bottom_ = std::max(top, bottom);
-  Clamp_Selection();
-}
-
-void T_Osc_Trigger_List::Set_Current_Row(int row) { current_ = Count() == 0 ? 0 : std::clamp(row, 1, Count()); }
-
-void T_Osc_Trigger_List::Clamp_Selection() {
-  if (Count() == 0) {
-    sel_top_ = sel_bottom_ = current_ = 0;
-    return;
-  }
-  sel_top_ = std::clamp(sel_top_, 1, Count());
-  sel_bottom_ = std::clamp(sel_bottom_, sel_top_, Count());
-  current_ = std::clamp(current_, 1, Count());
-}
-
 int T_Osc_Trigger_List::Add(int param_index, int axis) {
   if (Count() >= Osc_Max_Triggers) {
     Show_Message_Dialog(Lang_Text(7, 70), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
     return 1;
   }
   const T_Param_Table& t = *params_;
-  if (!t.Valid_Row(param_index) || axis < 0 || axis > 1 || Is_Second_Row_Type(t.T_Pole_Param[param_index].Unit_Type))
-    return 1;
-  const T_Def_Param& p = t.T_Pole_Param[param_index];
+  if (!Osc_Row_Param_Valid(t, param_index, axis)) return 1;
   Row row;
   row.Cells[Osc_Trigger_Col::Axis] = QString::number(axis + 1);
-  const QString group = p.Basic_Group < t.T_Pole_Basic_Skupin_Param.size() ? t.T_Pole_Basic_Skupin_Param[p.Basic_Group]
-                                                                          : QString();
-  row.Cells[Osc_Trigger_Col::Name] = group + QStringLiteral(": ") + p.Name;
-  row.Cells[Osc_Trigger_Col::Unit] = p.Unit_;
+  row.Cells[Osc_Trigger_Col::Name] = Osc_Row_Param_Name(t, param_index);
+  row.Cells[Osc_Trigger_Col::Unit] = t.T_Pole_Param[param_index].Unit_;
   row.Cells[Osc_Trigger_Col::Edge] = edge_names_[0];
   row.Cells[Osc_Trigger_Col::Level] = QStringLiteral("0");
   row.Cells[Osc_Trigger_Col::Pretrigger] = QStringLiteral("0");
   row.Trigger.Par_Array_Index = param_index;
   row.Trigger.Par_Array_Axis = axis;
-  const int at = Count() == 0 ? 1 : sel_bottom_ + 1;
-  rows_.insert(rows_.begin() + (at - 1), row);
-  sel_top_ = sel_bottom_ = current_ = at;
-  Rows_Changed();
+  Insert_Below_Selection(std::move(row));
   return 0;
-}
-
-void T_Osc_Trigger_List::Delete_Selected() {
-  if (Count() == 0) return;
-  Hide_Editors();
-  rows_.erase(rows_.begin() + (sel_top_ - 1), rows_.begin() + sel_bottom_);
-  sel_bottom_ = sel_top_;
-  Clamp_Selection();
-  Rows_Changed();
-}
-
-void T_Osc_Trigger_List::Delete_All() {
-  if (Count() == 0) return;
-  Hide_Editors();
-  rows_.clear();
-  Clamp_Selection();
-  Rows_Changed();
-}
-
-void T_Osc_Trigger_List::Move_Up() {
-  Hide_Editors();
-  if (Count() == 0 || sel_top_ <= 1) return;
-  std::rotate(rows_.begin() + (sel_top_ - 2), rows_.begin() + (sel_top_ - 1), rows_.begin() + sel_bottom_);
-  --sel_top_;
-  --sel_bottom_;
-  Set_Current_Row(current_ - 1);
-  Rows_Changed();
-}
-
-void T_Osc_Trigger_List::Move_Down() {
-  Hide_Editors();
-  if (Count() == 0 || sel_bottom_ >= Count()) return;
-  std::rotate(rows_.begin() + (sel_top_ - 1), rows_.begin() + sel_bottom_, rows_.begin() + sel_bottom_ + 1);
-  ++sel_top_;
-  ++sel_bottom_;
-  Set_Current_Row(current_ + 1);
-  Rows_Changed();
-}
-
-void T_Osc_Trigger_List::Select_All() {
-  Hide_Editors();
-  if (Count() == 0) return;
-  sel_top_ = 1;
-  sel_bottom_ = Count();
-  current_ = Count();
-  Rows_Changed();
 }
 
 void T_Osc_Trigger_List::Toggle_Enable(int row) {
@@ -147,7 +76,7 @@ int T_Osc_Trigger_List::Enabled_Row() const {
 }
 
 bool T_Osc_Trigger_List::Param_Missing() const {
-  return std::any_of(rows_.begin(), rows_.end(), [&](const Row& r) {
+  return std::any_of(Rows().begin(), Rows().end(), [&](const Row& r) {
     return r.Trigger.Enable && !Param_Has_Value(*params_, r.Trigger.Par_Array_Index, r.Trigger.Par_Array_Axis);
   });
 }

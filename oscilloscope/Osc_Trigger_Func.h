@@ -49,49 +49,37 @@ constexpr int Osc_Max_Triggers = 8;
 // The edge names (7,80) "Rising" and (7,81) "Falling" from the text table.
 std::array<QString, 2> Osc_Edge_Name_Texts();
 
-class T_Osc_Trigger_List {
+// One trigger row: the record and the texts of its cells.
+struct T_Osc_Trigger_Row {
+  T_Osc_Trigger Trigger;
+  std::array<QString, Osc_Trigger_Col::Count> Cells;
+};
+
+// Of its hooks only Hide_Editors and Rows_Changed are used: no data-loss
+// question, no time-base update.
+class T_Osc_Trigger_List : public T_Osc_Row_List<T_Osc_Trigger_Row> {
  public:
-  struct Row {
-    T_Osc_Trigger Trigger;
-    std::array<QString, Osc_Trigger_Col::Count> Cells;
-  };
-
   explicit T_Osc_Trigger_List(T_Param_Table& params);
-  T_Osc_Trigger_List(const T_Osc_Trigger_List&) = delete;
-  T_Osc_Trigger_List& operator=(const T_Osc_Trigger_List&) = delete;
 
-  T_Osc_List_Hooks Hooks;  // only Hide_Editors and Rows_Changed are used
   T_Param_Table& Params() const { return *params_; }
   void Set_Param_Table(T_Param_Table& params) { params_ = &params; }
 
   // Init_Osc_Trigger_Grid: no row, the edge names loaded.
   void Init();
 
-  int Count() const { return static_cast<int>(rows_.size()); }
-  bool Valid_Row(int row) const { return row >= 1 && row <= Count(); }
-  T_Osc_Trigger& Trigger(int row) { return rows_.at(row - 1).Trigger; }
-  const T_Osc_Trigger& Trigger(int row) const { return rows_.at(row - 1).Trigger; }
-  const QString& Cell(int row, int column) const { return rows_.at(row - 1).Cells.at(column); }
+  T_Osc_Trigger& Trigger(int row) { return Row_At(row).Trigger; }
+  const T_Osc_Trigger& Trigger(int row) const { return Row_At(row).Trigger; }
   // Writing the level cell drops a held raw level (the text is then what counts).
   void Set_Cell(int row, int column, const QString& text);
   // The trigger editor's store: the level cell and the raw level it shows.
   void Set_Level(int row, int32_t raw, const QString& text);
 
-  int Selection_Top() const { return sel_top_; }
-  int Selection_Bottom() const { return sel_bottom_; }
-  void Select(int top, int bottom);
-  int Current_Row() const { return current_; }
-  void Set_Current_Row(int row);
-
   // Add_Osc_Trigger: inserts below the selection, not enabled, edge
   // "Rising", level "0", pre-trigger "0"; 0 when inserted, 1 when refused
   // (the list full: message (7,70); a parameter row or axis that does not exist).
   int Add(int param_index, int axis);
-  void Delete_Selected();
-  void Delete_All();
-  void Move_Up();
-  void Move_Down();
-  void Select_All();
+  // Delete_Osc_Triggers, Delete_All_Osc_Triggers, the moves and
+  // Select_All_Osc_Triggers are the row list's.
   // The grid's toggle of the Enable cell: the row becomes the active trigger,
   // or none when it was.
   void Toggle_Enable(int row);
@@ -107,19 +95,7 @@ class T_Osc_Trigger_List {
   int Edge_Index(const QString& text) const;
 
  private:
-  void Hide_Editors() const {
-    if (Hooks.Hide_Editors) Hooks.Hide_Editors();
-  }
-  void Rows_Changed() const {
-    if (Hooks.Rows_Changed) Hooks.Rows_Changed();
-  }
-  void Clamp_Selection();
-
   T_Param_Table* params_;
-  std::vector<Row> rows_;
-  int sel_top_ = 0;
-  int sel_bottom_ = 0;
-  int current_ = 0;
   std::array<QString, 2> edge_names_;
 };
 
