@@ -3,10 +3,12 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -80,11 +82,15 @@ TOsc_Page::TOsc_Page(QWidget* page, T_Osc_Recorder& recorder) : QObject(page), p
   on_click("BitBtn_Osc_Back_Zoom", [this] { chart_->Zoom_Back(); });
   on_click("BitBtn_Osc_Redo_Zoom", [this] { chart_->Zoom_Forward(); });
   on_click("BitBtn_Osc_Reset_Zoom", [this] { chart_->Reset_Zoom(); });
+  // The time base follows every change of its controls, and Enter or Esc in
+  // a spin edit (the spin edits keep their values inside their ranges).
   auto update_time_base = [this] { recorder_.Update_Time_Base(); };
   if (time_source_) connect(time_source_, qOverload<int>(&QComboBox::currentIndexChanged), this, update_time_base);
-  if (periods_) connect(periods_, &QSpinBox::editingFinished, this, update_time_base);
-  if (periods_) connect(periods_, qOverload<int>(&QSpinBox::valueChanged), this, update_time_base);
-  if (window_len_) connect(window_len_, qOverload<int>(&QSpinBox::valueChanged), this, update_time_base);
+  for (QSpinBox* spin : {periods_, window_len_})
+    if (spin) {
+      connect(spin, qOverload<int>(&QSpinBox::valueChanged), this, update_time_base);
+      spin->installEventFilter(this);
+    }
 }
 
 TOsc_Page::~TOsc_Page() { recorder_.Set_View(nullptr); }
@@ -95,6 +101,8 @@ T* TOsc_Page::Find(const char* name) const {
 }
 
 void TOsc_Page::Init() {
+  // The settings open on the channel list.
+  if (auto* tabs = Find<QTabBar>("IceTabSet_Osc_Nastaveni")) tabs->setCurrentIndex(1);
   recorder_.Set_View(this);
   recorder_.Init();
   recorder_.Channels().Init();
@@ -169,10 +177,26 @@ void TOsc_Page::Settings_Changed() { chart_->Apply_Settings(); }
 void TOsc_Page::Data_Appended() { chart_->Data_Changed(); }
 void TOsc_Page::Reset_Zoom() { chart_->Reset_Zoom(); }
 
+void TOsc_Page::Acknowledge_Data_Error_On(QWidget* panel) {
+  if (!panel) return;
+  acknowledging_.emplace_back(panel);
+  panel->installEventFilter(this);
+}
+
 bool TOsc_Page::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == data_error_inner_ && event->type() == QEvent::MouseButtonDblClick) {
-    recorder_.Clear_Overflow();
-    return true;
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    const bool acknowledges =
+        watched == data_error_inner_ || std::any_of(acknowledging_.begin(), acknowledging_.end(),
+                                                    [watched](const QPointer<QWidget>& p) { return p == watched; });
+    if (acknowledges) {
+      recorder_.Clear_Overflow();
+      return true;
+    }
   }
+  // Enter in a spin edit emits its value again (the change updates the
+  // time base); Esc does here.
+  if (event->type() == QEvent::KeyPress && (watched == periods_ || watched == window_len_) &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+    recorder_.Update_Time_Base();
   return QObject::eventFilter(watched, event);
 }

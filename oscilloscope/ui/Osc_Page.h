@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 #include "Osc_Control_Func.h"
 
@@ -38,6 +39,9 @@ class TOsc_Page : public QObject, public T_Osc_Control_View {
   // Hides both measuring cursors (the cursors' view sets it).
   std::function<void()> On_Hide_Cursors;
   TPanel* Data_Error_Panel() const { return data_error_; }
+  // A double click on the panel also acknowledges lost samples, as one on
+  // the data-continuity error text does (the user program's status panels).
+  void Acknowledge_Data_Error_On(QWidget* panel);
   T_Osc_Recorder& Recorder() const { return recorder_; }
 
   // ---- T_Osc_Control_View ----
@@ -74,6 +78,7 @@ class TOsc_Page : public QObject, public T_Osc_Control_View {
   TOsc_Chart* chart_ = nullptr;
   TPanel* data_error_ = nullptr;  // Panel_Osc_Continual_Data_Error
   TPanel* data_error_inner_ = nullptr;
+  std::vector<QPointer<QWidget>> acknowledging_;  // panels whose double click acknowledges
   TPanel* status_ = nullptr;      // Panel_Osc_Status_Record
   QProgressBar* progress_ = nullptr;
   QComboBox* time_source_ = nullptr;

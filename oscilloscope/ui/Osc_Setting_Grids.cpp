@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPainter>
+#include <QToolButton>
 
 #include "Funkce_Grafiky.h"
 #include "Funkce_Jazyku.h"
@@ -15,6 +16,7 @@
 #include "Osc_Line_Point.h"
 #include "Osc_Trigger_Func.h"
 #include "Vcl_Controls.h"
+#include "Vyber_Registru.h"
 
 namespace {
 
@@ -31,6 +33,19 @@ std::vector<int> Widths(const std::array<T_Osc_Column, N>& columns) {
   for (const T_Osc_Column& c : columns) out.push_back(c.Width);
   return out;
 }
+
+// The tool buttons of a list in the order of the monitor grid's, whose
+// names end in the list's kind (ToolButton_Delete_Channels) and in A1
+// (ToolButton_Delete_Param_A1).
+constexpr std::array<const char*, 5> Tool_Names = {"ToolButton_Select_Registers_", "ToolButton_Delete_",
+                                                   "ToolButton_Select_All_", "ToolButton_Move_Down_",
+                                                   "ToolButton_Move_Up_"};
+constexpr std::array<const char*, 5> Monitor_Tool_Names = {"ToolButton_Add_Param_A1", "ToolButton_Delete_Param_A1",
+                                                           "ToolButton_Select_All_Param_A1",
+                                                           "ToolButton_Move_Down_Param_A1",
+                                                           "ToolButton_Move_Up_Param_A1"};
+const QString Channels_Kind = QStringLiteral("Channels");
+const QString Trigger_Kind = QStringLiteral("Trigger");
 
 // Selected but not the current cell.
 bool Selected_Only(const TGrid_Cell& c) { return c.selected && !c.current; }
@@ -58,6 +73,14 @@ TOsc_Setting_Grids::TOsc_Setting_Grids(TOsc_Grid* channels, TOsc_Grid* trigger, 
   if (channel_grid_) Bind_Channel_Grid();
   if (trigger_grid_) Bind_Trigger_Grid();
   if (axis_grid_) Bind_Axis_Grid();
+  Bind_Tool_Bar(channel_grid_, Channels_Kind,
+                {&TOsc_Setting_Grids::Select_Osc_Channel_Registers, &TOsc_Setting_Grids::Delete_Osc_Channels,
+                 &TOsc_Setting_Grids::Select_All_Osc_Channels, &TOsc_Setting_Grids::Move_Down_Osc_Channel,
+                 &TOsc_Setting_Grids::Move_Up_Osc_Channel});
+  Bind_Tool_Bar(trigger_grid_, Trigger_Kind,
+                {&TOsc_Setting_Grids::Select_Osc_Trigger_Registers, &TOsc_Setting_Grids::Delete_Osc_Triggers,
+                 &TOsc_Setting_Grids::Select_All_Osc_Triggers, &TOsc_Setting_Grids::Move_Down_Osc_Trigger,
+                 &TOsc_Setting_Grids::Move_Up_Osc_Trigger});
 }
 
 TOsc_Setting_Grids::~TOsc_Setting_Grids() {
@@ -253,7 +276,11 @@ void TOsc_Setting_Grids::Bind_Axis_Grid() {
   g->Draw_Cell = [this](QPainter& p, const TGrid_Cell& c) { Draw_Axis_Cell(p, c); };
 }
 
-void TOsc_Setting_Grids::Init() {
+void TOsc_Setting_Grids::Init(const QWidget* captions_from) {
+  if (captions_from) {
+    Copy_Tool_Captions(captions_from, channel_grid_, Channels_Kind);
+    Copy_Tool_Captions(captions_from, trigger_grid_, Trigger_Kind);
+  }
   if (channel_grid_) {
     channel_grid_->Set_Captions(Captions(Osc_Channel_Columns));
     channel_grid_->Set_Widths(Widths(Osc_Channel_Columns));
@@ -285,6 +312,68 @@ void TOsc_Setting_Grids::Show_Trigger_Rows() {
   trigger_.Set_Remembered(list.Current_Row(), 0);
   trigger_grid_->Show_Selection(list.Selection_Top(), list.Selection_Bottom(), list.Current_Row(), 0);
 }
+
+// ---- Tool bars ----------------------------------------------------------------------------
+
+void TOsc_Setting_Grids::Bind_Tool_Bar(TOsc_Grid* grid, const QString& kind,
+                                       const std::array<void (TOsc_Setting_Grids::*)(), 5>& ops) {
+  QWidget* host = grid ? grid->parentWidget() : nullptr;
+  if (!host) return;
+  for (size_t k = 0; k < Tool_Names.size(); ++k)
+    if (auto* b = host->findChild<QToolButton*>(QString::fromLatin1(Tool_Names[k]) + kind))
+      connect(b, &QToolButton::clicked, this, ops[k]);
+}
+
+void TOsc_Setting_Grids::Copy_Tool_Captions(const QWidget* from, TOsc_Grid* grid, const QString& kind) {
+  QWidget* host = grid ? grid->parentWidget() : nullptr;
+  if (!host) return;
+  for (size_t k = 0; k < Tool_Names.size(); ++k) {
+    const auto* source = from->findChild<QToolButton*>(QString::fromLatin1(Monitor_Tool_Names[k]));
+    auto* target = host->findChild<QToolButton*>(QString::fromLatin1(Tool_Names[k]) + kind);
+    if (!source || !target) continue;
+    target->setText(source->text());
+    Set_Hint(target, Hint(source));
+  }
+}
+
+void TOsc_Setting_Grids::Set_Picker(TForm_Vyber_Registru* picker) { picker_ = picker; }
+
+template <typename List, typename Controller>
+void TOsc_Setting_Grids::Select_All_Rows(List& list, TOsc_Grid* grid, Controller& controller) {
+  list.Select_All();
+  if (!grid) return;
+  if (list.Count() > 0) {
+    const int last_column = grid->Model()->columnCount() - 1;
+    controller.Set_Remembered(list.Count(), last_column);
+    grid->Show_Selection(1, list.Count(), list.Count(), last_column);
+  }
+  grid->setFocus();
+}
+
+void TOsc_Setting_Grids::Select_Osc_Channel_Registers() {
+  if (channel_grid_) channel_grid_->Hide_Editors();
+  if (!picker_) return;
+  T_Osc_Channel_List& list = recorder_.Channels();
+  picker_->Vyber_Parametru_Pro_Vlozeni([&list](int param, int axis) { return list.Add(param, axis, true) != 0; }, true,
+                                       true);
+}
+
+void TOsc_Setting_Grids::Delete_Osc_Channels() { recorder_.Channels().Delete_Selected(); }
+void TOsc_Setting_Grids::Select_All_Osc_Channels() { Select_All_Rows(recorder_.Channels(), channel_grid_, channel_); }
+void TOsc_Setting_Grids::Move_Down_Osc_Channel() { recorder_.Channels().Move_Down(); }
+void TOsc_Setting_Grids::Move_Up_Osc_Channel() { recorder_.Channels().Move_Up(); }
+
+void TOsc_Setting_Grids::Select_Osc_Trigger_Registers() {
+  if (trigger_grid_) trigger_grid_->Hide_Editors();
+  if (!picker_) return;
+  T_Osc_Trigger_List& list = recorder_.Triggers();
+  picker_->Vyber_Parametru_Pro_Vlozeni([&list](int param, int axis) { return list.Add(param, axis) != 0; }, true, true);
+}
+
+void TOsc_Setting_Grids::Delete_Osc_Triggers() { recorder_.Triggers().Delete_Selected(); }
+void TOsc_Setting_Grids::Select_All_Osc_Triggers() { Select_All_Rows(recorder_.Triggers(), trigger_grid_, trigger_); }
+void TOsc_Setting_Grids::Move_Down_Osc_Trigger() { recorder_.Triggers().Move_Down(); }
+void TOsc_Setting_Grids::Move_Up_Osc_Trigger() { recorder_.Triggers().Move_Up(); }
 
 // ---- Context menu and dialogs --------------------------------------------------------
 

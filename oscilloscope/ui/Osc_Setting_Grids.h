@@ -2,7 +2,10 @@
 // (StringGrid_Osc_Channels, StringGrid_Osc_Trigger, StringGrid_Osc_Axis)
 // bound to its list and edit controller, drawn with the shell's painters,
 // with its editors' lists, the channel grid's colour dialog, line and point
-// dialog and context menu ("Add To Osc.Trigger").
+// dialog and context menu ("Add To Osc.Trigger"), and the tool bars of the
+// channel and trigger lists (ToolBar_Osc_Channels, ToolBar_Osc_Trigger,
+// found beside their grids): add through the register picker, delete,
+// select all, move down, move up.
 //
 // Drawing: rows of parameters the drive lacks are grey; cells selected but
 // not current are orange; the check boxes, the colour box and the line-style
@@ -15,6 +18,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <array>
 #include <memory>
 
 #include "Grid_Osc_Axis_Func.h"
@@ -25,6 +29,7 @@
 class QAction;
 class QMenu;
 class TForm_Osc_Line_Point;
+class TForm_Vyber_Registru;
 class TOsc_Grid;
 class T_Osc_Recorder;
 
@@ -39,11 +44,31 @@ class TOsc_Setting_Grids : public QObject {
 
   // Captions and widths as designed, the lists' names in the drop-down
   // lists, the rows of the lists shown (after the lists were initialised).
-  void Init();
+  // The tool buttons take the glyphs and hints of the first monitor grid's
+  // tool buttons, found below `captions_from`.
+  void Init(const QWidget* captions_from = nullptr);
   // The channel grid's context menu (the shared PopupMenu_Parametry).
   void Set_Popup(QMenu* popup);
   // The line and point dialog the Line Style column opens.
   void Set_Line_Point_Dialog(TForm_Osc_Line_Point* dialog);
+  // The register picker the add buttons open.
+  void Set_Picker(TForm_Vyber_Registru* picker);
+
+  // The tool buttons. The add buttons hide the grid's editors and open the
+  // picker modally with both axis buttons, inserting into the list; the
+  // others are the list's operations, the grid showing the rows and the
+  // selection after each. Select all also makes the last cell the current
+  // one and focuses the grid.
+  void Select_Osc_Channel_Registers();
+  void Delete_Osc_Channels();
+  void Select_All_Osc_Channels();
+  void Move_Down_Osc_Channel();
+  void Move_Up_Osc_Channel();
+  void Select_Osc_Trigger_Registers();
+  void Delete_Osc_Triggers();
+  void Select_All_Osc_Triggers();
+  void Move_Down_Osc_Trigger();
+  void Move_Up_Osc_Trigger();
 
   T_Osc_Channel_Grid& Channel_Controller() { return channel_; }
   T_Osc_Trigger_Grid& Trigger_Controller() { return trigger_; }
@@ -64,6 +89,10 @@ class TOsc_Setting_Grids : public QObject {
   void Bind_Channel_Grid();
   void Bind_Trigger_Grid();
   void Bind_Axis_Grid();
+  void Bind_Tool_Bar(TOsc_Grid* grid, const QString& kind, const std::array<void (TOsc_Setting_Grids::*)(), 5>& ops);
+  static void Copy_Tool_Captions(const QWidget* from, TOsc_Grid* grid, const QString& kind);
+  template <typename List, typename Controller>
+  void Select_All_Rows(List& list, TOsc_Grid* grid, Controller& controller);
   void Draw_Channel_Cell(QPainter& p, const TGrid_Cell& c) const;
   void Draw_Trigger_Cell(QPainter& p, const TGrid_Cell& c) const;
   void Draw_Axis_Cell(QPainter& p, const TGrid_Cell& c) const;
@@ -81,4 +110,5 @@ class TOsc_Setting_Grids : public QObject {
   T_Osc_Axis_Grid axis_;
   QPointer<QMenu> popup_;
   QPointer<TForm_Osc_Line_Point> line_point_;
+  QPointer<TForm_Vyber_Registru> picker_;
 };

@@ -467,7 +467,8 @@ void TProgram::Init_Osc_Editing(TForm1& f) {
                                      grid("StringGrid_Osc_Axis"), Osc_Recorder(), osc);
   Osc_Grids->Set_Popup(f.PopupMenu_Parametry);
   Osc_Grids->Set_Line_Point_Dialog(Form_Osc_Line_Point);
-  Osc_Grids->Init();
+  Osc_Grids->Set_Picker(Form_Vyber_Registru);
+  Osc_Grids->Init(&f);
   Osc_Cross = new TOsc_Cross_View(Osc_Page->Chart(), Osc_Recorder(), grid("StringGrid_Osc_Cross"),
                                   grid("StringGrid_Osc_Cross_Measure"),
                                   osc->findChild<QComboBox*>(QStringLiteral("ComboBox_Measure_Ex_Func")),
@@ -475,6 +476,9 @@ void TProgram::Init_Osc_Editing(TForm1& f) {
                                   osc->findChild<QPushButton*>(QStringLiteral("BitBtn_Measure_Ex_Calculate")), osc);
   Osc_Cross->Init();
   Osc_Page->On_Hide_Cursors = [this] { Osc_Cross->Hide_All(); };
+  // A double click on the user program's status panels acknowledges lost samples too.
+  for (const char* panel : {"Panel_User_Prog_Status", "Panel_User_Prog_Status_Autostart"})
+    Osc_Page->Acknowledge_Data_Error_On(f.findChild<QWidget*>(QString::fromLatin1(panel)));
   Form_Osc_Line_Point->Inicializace_Okna_Line_Point();
 }
 

@@ -581,9 +581,26 @@ void TForm1::Build_Oscilloscope_Page() {
   const char* grids[] = {nullptr, "StringGrid_Osc_Channels", "StringGrid_Osc_Trigger", "StringGrid_Osc_Axis",
                          "StringGrid_Osc_Cross"};
   const int grid_cols[] = {0, 9, 7, 8, 8};
+  // The channel and trigger lists' tool bars stand left of their grids; the
+  // oscilloscope's grids give them the monitor tool buttons' captions.
+  const char* tool_bars[] = {nullptr, "Channels", "Trigger"};
   for (int i = 1; i <= 4; ++i) {
     auto* l = new QHBoxLayout(s[i]);
     l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    if (i <= 2) {
+      const QString kind = QString::fromLatin1(tool_bars[i]);
+      auto* bar = new QWidget(s[i]);
+      bar->setObjectName(QStringLiteral("ToolBar_Osc_") + kind);
+      auto* bv = new QVBoxLayout(bar);
+      bv->setContentsMargins(0, 0, 2, 0);
+      bv->setSpacing(0);
+      for (const char* b : {"ToolButton_Select_Registers_", "ToolButton_Delete_", "ToolButton_Select_All_",
+                            "ToolButton_Move_Down_", "ToolButton_Move_Up_"})
+        bv->addWidget(Make_Tool_Button(bar, QString::fromLatin1(b) + kind, QString()));
+      bv->addStretch(1);
+      l->addWidget(bar);
+    }
     l->addWidget(new TOsc_Grid(QString::fromLatin1(grids[i]), grid_cols[i], s[i], i <= 2), 1);
     if (i == 4) {
       QGroupBox* m = Make_Group(s[i], QStringLiteral("GroupBox_Measure"));

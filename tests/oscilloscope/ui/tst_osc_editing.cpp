@@ -6,7 +6,11 @@
 // the Y-axis grid's Max entry, two measuring cursors snapped to a curve,
 // dragged on the canvas, with their statistics; the line and point dialog
 // with its pickers; the external oscilloscope window out and back, also at
-// shut-down. Screenshots of the cursors, the dialog and the external window.
+// shut-down; the channel and trigger tool bars (each button on three rows,
+// the register picker inserting, disabled while recording); the settings
+// tabs, the time-base keys, the data-error acknowledgement and the zoom
+// buttons. Screenshots of the cursors, the dialog, the external window and
+// the two tool bars.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,7 +28,10 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <QElapsedTimer>
+#include <QStackedWidget>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "Live_Program.h"
 #include "Def_Comm.h"
@@ -33,7 +40,9 @@
 #include "KRV_Program.h"
 #include "Konverzni_Funkce.h"
 #include "Message_Box_Recorder.h"
+#include "Fixni_Monitor.h"
 #include "Osc_Axis_Func.h"
+#include "Osc_Buffer_Func.h"
 #include "Osc_Channel_Func.h"
 #include "Osc_Chart.h"
 #include "Osc_Colour_Dialog.h"
@@ -47,11 +56,13 @@
 #include "Osc_Page.h"
 #include "Osc_Setting_Grids.h"
 #include "Osc_Trigger_Func.h"
+#include "Param_Func.h"
 #include "Qt_Test_Sanitizers.h"
 #include "Scan_BUS_Funkce.h"
 #include "Sim_Oscilloscope.h"
 #include "Textove_Funkce.h"
 #include "Vcl_Controls.h"
+#include "Vyber_Registru.h"
 
 using namespace krv_sim;
 
@@ -417,6 +428,263 @@ class tst_Osc_Editing : public QObject {
     QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
   }
 
+  // Each tool button of the channel and the trigger list on three rows: the
+  // list's operation on the block selected in the grid, the grid showing the
+  // rows and the selection afterwards, an open editor closed; the add button
+  // opens the register picker with both axis buttons and inserts below the
+  // selection. The buttons carry the monitor grid's glyphs and hints.
+  void Tool_Bars_Reach_Their_Operations() {
+    const int added = Param_Row("Actual position");
+    QVERIFY(added >= 0);
+    const std::vector<int> params = {Param_Row("Actual speed"), Param_Row("Output voltage"),
+                                     Param_Row("Power stage temperature")};
+    struct TCase {
+      const char* button;               // ToolButton_<button><kind>
+      int top, bottom;                  // the block selected in the grid before
+      std::vector<int> order;           // the rows afterwards by their first position; 0 the added row
+      int sel_top, sel_bottom, current; // afterwards
+    };
+    const TCase cases[] = {
+        {"Delete_", 2, 2, {1, 3}, 2, 2, 2},
+        {"Delete_", 1, 2, {3}, 1, 1, 1},
+        {"Delete_", 2, 3, {1}, 1, 1, 1},
+        {"Select_All_", 2, 2, {1, 2, 3}, 1, 3, 3},
+        {"Move_Down_", 1, 1, {2, 1, 3}, 2, 2, 2},
+        {"Move_Down_", 1, 2, {3, 1, 2}, 2, 3, 3},
+        {"Move_Down_", 3, 3, {1, 2, 3}, 3, 3, 3},
+        {"Move_Up_", 3, 3, {1, 3, 2}, 2, 2, 2},
+        {"Move_Up_", 2, 3, {2, 3, 1}, 1, 2, 2},
+        {"Move_Up_", 1, 1, {1, 2, 3}, 1, 1, 1},
+        {"Select_Registers_", 1, 1, {1, 0, 2, 3}, 2, 2, 2},
+        {"Select_Registers_", 3, 3, {1, 2, 3, 0}, 4, 4, 4},
+    };
+    TForm_Vyber_Registru* picker = program_->Form_Vyber_Registru;
+    const char* monitor[] = {"ToolButton_Add_Param_A1", "ToolButton_Delete_Param_A1", "ToolButton_Select_All_Param_A1",
+                             "ToolButton_Move_Down_Param_A1", "ToolButton_Move_Up_Param_A1"};
+    const char* own[] = {"Select_Registers_", "Delete_", "Select_All_", "Move_Down_", "Move_Up_"};
+    for (const bool channels : {true, false}) {
+      const QString kind = channels ? QStringLiteral("Channels") : QStringLiteral("Trigger");
+      Show_Sheet(channels ? 1 : 2);
+      TOsc_Grid* grid = Grid(channels ? "StringGrid_Osc_Channels" : "StringGrid_Osc_Trigger");
+      const int edit_column = channels ? Osc_Channel_Col::Scale : Osc_Trigger_Col::Level;
+      for (int k = 0; k < 5; ++k) {
+        auto* from = F().findChild<QToolButton*>(QString::fromLatin1(monitor[k]));
+        QToolButton* b = Tool(QStringLiteral("ToolButton_") + QString::fromLatin1(own[k]) + kind);
+        QVERIFY(b && from);
+        QVERIFY(!b->text().isEmpty() && !Hint(b).isEmpty());
+        QCOMPARE(b->text(), from->text());
+        QCOMPARE(Hint(b), Hint(from));
+      }
+      for (const TCase& c : cases) {
+        const QString name = QStringLiteral("ToolButton_") + QString::fromLatin1(c.button) + kind;
+        const QByteArray what = (name + QStringLiteral(" on %1..%2").arg(c.top).arg(c.bottom)).toUtf8();
+        // Three rows; the block selected as the user does it. A single row
+        // is chosen by two clicks on its editable cell, which leave its
+        // editor open; a block by a click and a shift-click.
+        Reset_List(channels, params);
+        QCOMPARE(grid->Model()->rowCount(), 3);
+        if (c.top == c.bottom) {
+          Click(grid, c.top, edit_column);
+          Click(grid, c.top, edit_column);
+          QVERIFY2(grid->Edit()->isVisible(), what.constData());
+        } else {
+          Click(grid, c.top, Osc_Channel_Col::Axis);
+          QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                            Cell_Centre(grid, c.bottom, Osc_Channel_Col::Axis));
+        }
+        QCOMPARE(Selection(channels), (std::array<int, 3>{c.top, c.bottom, c.bottom}));
+        bool picked = false;
+        if (c.button == std::string("Select_Registers_")) {
+          When_Shown(picker, [&] {
+            struct TCloser {
+              TForm_Vyber_Registru* d;
+              ~TCloser() {
+                if (d->isVisible()) d->reject();
+              }
+            } closer{picker};
+            QVERIFY(grid->Edit()->isHidden());
+            QVERIFY(picker->BitBtn_Vlozeni_Param_Osa_1->isEnabled());
+            QVERIFY(picker->BitBtn_Vlozeni_Param_Osa_2->isEnabled());
+            QTreeWidget* items = picker->ListView_Parametry;
+            items->clearSelection();
+            const auto& index = picker->Index_List();
+            const auto at = std::find(index.begin(), index.end(), added);
+            QVERIFY(at != index.end());
+            items->topLevelItem(int(at - index.begin()))->setSelected(true);
+            picker->BitBtn_Vlozeni_Param_Osa_2->click();
+            picked = true;
+          });
+        }
+        Tool(name)->click();
+        QVERIFY2(grid->Edit()->isHidden(), what.constData());
+        if (c.button == std::string("Select_Registers_")) QVERIFY2(picked && picker->isHidden(), what.constData());
+        // The list's rows and selection.
+        std::vector<int> order;
+        for (int r = 1; r <= Count(channels); ++r) {
+          const int p = Param_Of(channels, r);
+          order.push_back(p == added ? 0 : int(std::find(params.begin(), params.end(), p) - params.begin()) + 1);
+        }
+        QVERIFY2(order == c.order, what.constData());
+        QCOMPARE(Selection(channels), (std::array<int, 3>{c.sel_top, c.sel_bottom, c.current}));
+        // The grid shows them.
+        QCOMPARE(grid->Model()->rowCount(), int(c.order.size()));
+        std::set<int> selected_rows, expected_rows;
+        for (const QModelIndex& i : grid->selectionModel()->selectedIndexes()) selected_rows.insert(i.row() + 1);
+        for (int r = 1; r <= Count(channels); ++r) {
+          const QString cell = grid->Model()->index(r - 1, Osc_Channel_Col::Name).data().toString();
+          QVERIFY2(cell == Osc_Row_Param_Name(Param_Table(), Param_Of(channels, r)), what.constData());
+          if (r >= c.sel_top && r <= c.sel_bottom) expected_rows.insert(r);
+        }
+        QVERIFY2(selected_rows == expected_rows, what.constData());
+        QCOMPARE(grid->currentIndex().row(), c.current - 1);
+        if (c.button == std::string("Select_All_")) {
+          QCOMPARE(grid->currentIndex().column(), grid->Model()->columnCount() - 1);
+          QCOMPARE(grid->window()->focusWidget(), static_cast<QWidget*>(grid));
+        }
+        if (c.button == std::string("Select_Registers_")) {
+          // Inserted on the second axis unless the parameter is common.
+          const int axis = Is_Common_Param(Param_Table(), added) ? 0 : 1;
+          const int r = c.sel_top;
+          QCOMPARE(channels ? Osc_Channels().Channel(r).Par_Array_Axis : Osc_Triggers().Trigger(r).Par_Array_Axis, axis);
+          QCOMPARE(grid->Model()->index(r - 1, Osc_Channel_Col::Axis).data().toString(), QString::number(axis + 1));
+        }
+      }
+      Reset_List(channels, params);
+      Save_Screenshot(&F(), channels ? QStringLiteral("oscilloscope_channel_tool_bar_1366x768")
+                                     : QStringLiteral("oscilloscope_trigger_tool_bar_1366x768"));
+    }
+    QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
+  }
+
+  // While a recording runs both tool bars are disabled and their buttons do
+  // nothing; afterwards they work again: deleting a channel asks the
+  // data-loss question first, deleting a trigger does not.
+  void Tool_Bars_Disabled_While_Recording() {
+    Show_Sheet(1);
+    QWidget* bars[] = {Bar("ToolBar_Osc_Channels"), Bar("ToolBar_Osc_Trigger")};
+    for (QWidget* b : bars) QVERIFY(b && b->isEnabled());
+    T_Osc_Recorder& r = Osc_Recorder();
+    Button("BitBtn_Osc_Start_Record")->click();
+    QVERIFY2(r.Start_Requested(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
+    bool seen_disabled = false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000 && !(r.Record_Valid() && r.State() == 0)) {
+      if (!seen_disabled && !bars[0]->isEnabled() && !bars[1]->isEnabled()) {
+        seen_disabled = true;
+        for (const char* b : {"ToolButton_Delete_Channels", "ToolButton_Move_Up_Channels", "ToolButton_Delete_Trigger",
+                              "ToolButton_Select_Registers_Trigger"}) {
+          QVERIFY(!Tool(QString::fromLatin1(b))->isEnabled());
+          QTest::mouseClick(Tool(QString::fromLatin1(b)), Qt::LeftButton);
+        }
+        QCOMPARE(Osc_Channels().Count(), 3);
+        QCOMPARE(Osc_Triggers().Count(), 2);
+      }
+      drive_->advance_clock(400);
+      QTest::qWait(30);
+    }
+    QVERIFY(r.Record_Valid() && r.State() == 0);
+    QVERIFY(seen_disabled);
+    for (QWidget* b : bars) QVERIFY(b->isEnabled());
+    // The record is kept until a channel is deleted: No (as Esc) keeps the
+    // rows and the record, Yes drops them.
+    QVERIFY(boxes_.boxes.empty());
+    Tool(QStringLiteral("ToolButton_Delete_Trigger"))->click();
+    QCOMPARE(Osc_Triggers().Count(), 1);
+    QVERIFY(boxes_.boxes.empty());
+    QVERIFY(r.Record_Valid());
+    const QString question = QStringLiteral("This operation leads to oscilloscope data loss.\n\nContinue anyway ?");
+    Tool(QStringLiteral("ToolButton_Delete_Channels"))->click();
+    QCOMPARE(boxes_.Texts(), QStringList{question});
+    QCOMPARE(Osc_Channels().Count(), 3);
+    QVERIFY(r.Record_Valid());
+    boxes_.answers.push_back(QStringLiteral("Yes"));
+    Tool(QStringLiteral("ToolButton_Delete_Channels"))->click();
+    QCOMPARE(boxes_.Texts(), (QStringList{question, question}));
+    QCOMPARE(Osc_Channels().Count(), 2);
+    QVERIFY(!r.Record_Valid());
+  }
+
+  // The page's own controls: the settings open on the channel list and each
+  // tab shows its sheet; Enter or Esc in a spin edit updates the time base;
+  // a double click on the data-error text or on either user-program status
+  // panel acknowledges lost samples; the zoom buttons walk the zoom history.
+  void Page_Controls() {
+    QWidget* osc = F().Panel_Podklad_Osc;
+    auto* tabs = osc->findChild<TIceTabSet*>(QStringLiteral("IceTabSet_Osc_Nastaveni"));
+    auto* pages = osc->findChild<QStackedWidget*>(QStringLiteral("PageControl_Osc_Nastaveni"));
+    QVERIFY(tabs && pages);
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet_Osc_Nastaveni_Channels"));
+    const char* sheets[] = {"TabSheet_Osc_Nastaveni_Settings", "TabSheet_Osc_Nastaveni_Channels",
+                            "TabSheet_Osc_Nastaveni_Trigger",  "TabSheet_Osc_Nastaveni_Y_Axis",
+                            "TabSheet_Osc_Nastaveni_CrossHair", "TabSheet_Osc_Nastaveni_Files"};
+    for (int k : {0, 5, 2, 4, 3, 1}) {
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(k).center());
+      QCOMPARE(tabs->currentIndex(), k);
+      QCOMPARE(pages->currentWidget()->objectName(), QString::fromLatin1(sheets[k]));
+    }
+
+    // Time base: the base period as the table holds it is shown again on
+    // Enter or Esc in either spin edit.
+    Show_Sheet(0);
+    auto* panel = osc->findChild<TPanel*>(QStringLiteral("Panel_Osc_Sample_Time"));
+    const int32_t base = Get_Fix_Param_Value(Fix_Index::Osc_Base_Period);
+    struct TKey {
+      const char* spin;
+      Qt::Key key;
+      int32_t period;
+    };
+    for (const TKey& k : {TKey{"SpinEdit_Osc_Number_Periods", Qt::Key_Return, 125},
+                          TKey{"SpinEdit_Osc_Number_Periods", Qt::Key_Escape, 250},
+                          TKey{"SpinEdit_Continual_Mode_Len", Qt::Key_Enter, 375},
+                          TKey{"SpinEdit_Continual_Mode_Len", Qt::Key_Escape, 500}}) {
+      auto* spin = osc->findChild<QSpinBox*>(QString::fromLatin1(k.spin));
+      spin->setFocus();
+      Set_Fix_Param_Value(Fix_Index::Osc_Base_Period, k.period);
+      QTest::keyClick(spin, k.key);
+      QCOMPARE(panel->Caption(), QString::number(k.period) + QStringLiteral(" \u00B5s"));
+    }
+    Set_Fix_Param_Value(Fix_Index::Osc_Base_Period, base);
+    // The spin edits keep a typed value inside their ranges.
+    auto* periods = osc->findChild<QSpinBox*>(QStringLiteral("SpinEdit_Osc_Number_Periods"));
+    QCOMPARE(periods->minimum(), 1);
+    QCOMPARE(periods->maximum(), 10000);
+    periods->selectAll();
+    QTest::keyClicks(periods, QStringLiteral("99999"));
+    QTest::keyClick(periods, Qt::Key_Return);
+    QVERIFY(periods->value() >= 1 && periods->value() <= 10000);
+    periods->setValue(1);
+
+    // The data-continuity error: acknowledged by a double click on its text
+    // and on both user-program status panels.
+    TOsc_Page* page = program_->Osc_Page;
+    for (const char* name : {"Panel_Osc_Continual_Data_Error_Text", "Panel_User_Prog_Status",
+                             "Panel_User_Prog_Status_Autostart"}) {
+      page->Show_Data_Error(true);
+      QVERIFY(page->Data_Error_Shown());
+      QWidget* target = F().findChild<QWidget*>(QString::fromLatin1(name));
+      QVERIFY2(target, name);
+      Send_Mouse(target, QEvent::MouseButtonDblClick, QPoint(4, 4), Qt::LeftButton);
+      QVERIFY2(!page->Data_Error_Shown(), name);
+      QVERIFY(Osc_Recorder().Buffer().No_Overflow());
+    }
+
+    // Zoom: back, redo and reset walk the chart's history.
+    Record_Once();
+    TOsc_Chart* chart = page->Chart();
+    const QRect canvas = chart->Canvas()->rect();
+    chart->Zoom_To_Canvas_Rect(QRect(canvas.width() / 4, canvas.height() / 4, canvas.width() / 2, canvas.height() / 2));
+    QCOMPARE(chart->Zoom_Depth(), 1);
+    Button("BitBtn_Osc_Back_Zoom")->click();
+    QCOMPARE(chart->Zoom_Depth(), 0);
+    Button("BitBtn_Osc_Redo_Zoom")->click();
+    QCOMPARE(chart->Zoom_Depth(), 1);
+    Button("BitBtn_Osc_Reset_Zoom")->click();
+    QCOMPARE(chart->Zoom_Depth(), 0);
+    QVERIFY(boxes_.boxes.empty());
+  }
+
   // The whole oscilloscope panel in a window of its own and back: the main
   // window switches to the parameters page and greys the tab; closing the
   // window gives every control back; shutting down while it is out does too.
@@ -501,6 +769,33 @@ class tst_Osc_Editing : public QObject {
     return F().findChild<QPushButton*>(n);
   }
   TOsc_Grid* Grid(const char* name) { return F().Panel_Podklad_Osc->findChild<TOsc_Grid*>(QString::fromLatin1(name)); }
+
+  QToolButton* Tool(const QString& name) { return F().Panel_Podklad_Osc->findChild<QToolButton*>(name); }
+  QWidget* Bar(const char* name) { return F().Panel_Podklad_Osc->findChild<QWidget*>(QString::fromLatin1(name)); }
+  int Count(bool channels) { return channels ? Osc_Channels().Count() : Osc_Triggers().Count(); }
+  int Param_Of(bool channels, int row) {
+    return channels ? Osc_Channels().Channel(row).Par_Array_Index : Osc_Triggers().Trigger(row).Par_Array_Index;
+  }
+  // Selection top, bottom and the current row of a list.
+  std::array<int, 3> Selection(bool channels) {
+    if (channels) {
+      const T_Osc_Channel_List& l = Osc_Channels();
+      return {l.Selection_Top(), l.Selection_Bottom(), l.Current_Row()};
+    }
+    const T_Osc_Trigger_List& l = Osc_Triggers();
+    return {l.Selection_Top(), l.Selection_Bottom(), l.Current_Row()};
+  }
+  // The list anew with the three parameters on the first axis.
+  void Reset_List(bool channels, const std::vector<int>& params) {
+    if (channels) {
+      Osc_Channels().Delete_All();
+      for (int p : params) QCOMPARE(Add_Osc_Channel(p, 0, true), 0);
+    } else {
+      Osc_Triggers().Delete_All();
+      for (int p : params) QCOMPARE(Add_Osc_Trigger(p, 0, false), 0);
+    }
+    QApplication::processEvents();
+  }
 
   // Runs `f` once the window shows (it is modal: from its own event loop).
   void When_Shown(QWidget* w, std::function<void()> f) {
