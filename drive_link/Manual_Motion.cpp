@@ -305,7 +305,7 @@ bool TManual_Motion::Send_List(TMotion_List& list, bool show_error) {
   if (io_.Show_Written_Param_Values) {
     std::vector<std::pair<int, int>> rows;
     for (size_t i = list.Items.size(); i < items.size(); ++i)
-      rows.emplace_back(items[i].Par_Array_Index, items[i].Par_Array_Axis);
+      rows.emplace_back(int(items[i].Par_Array_Index), int(items[i].Par_Array_Axis));
     if (!rows.empty()) io_.Show_Written_Param_Values(rows);
   }
   return ok;
