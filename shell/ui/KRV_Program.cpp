@@ -183,15 +183,6 @@ TProgram::TProgram() {
     }
   });
   QObject::connect(Form1->ToolButton_Config, &QToolButton::clicked, Form1, [this] { Form_Global_Param->exec(); });
-  // A double click on either status panel of the user-program page clears
-  // the oscilloscope's data-continuity error, as one on the error itself does.
-  for (const char* name : {"Panel_User_Prog_Status", "Panel_User_Prog_Status_Autostart"})
-    if (auto* panel = Form1->Panel_Podklad_User_Program->findChild<QWidget*>(QString::fromLatin1(name)))
-      panel->installEventFilter(new TEvent_Hook(panel, [this](QEvent* e) {
-        if (e->type() != QEvent::MouseButtonDblClick || !init_.osc_control) return false;
-        Osc_Recorder().Clear_Overflow();
-        return true;
-      }));
   // The connection page: bus scan, connection states, its buttons.
   Bus_Scan = std::make_unique<TBus_Scan>(Comm_Api(), Global_Parameters(), Form1);
   Connection_View = std::make_unique<TMain_Connection_View>(*this);
