@@ -135,7 +135,7 @@ void Bind_Param_Link() {
   l.Add_Osc_Trigger = [](int param, int axis) { return Add_Osc_Trigger(param, axis, true) != 0; };
 }
 
-// Runs its function on each event of the objects it watches; the function
+// Runs its function on each event of the object it watches; the function
 // says whether it took the event.
 class TEvent_Hook : public QObject {
  public:

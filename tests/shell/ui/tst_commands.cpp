@@ -1,13 +1,15 @@
 // The main window's commands as a user gives them: every tool button, the
 // items of both drop-down menus and of the shared context menu, the status
-// bar's buttons. The real program runs from a folder of its own; once it has
-// started, the fake library (Fake_Comm_Api) takes the place of the library
-// stand-in, answers like a drive and records every call, so each command is
-// checked by what it sent or by what it visibly did.
+// bar's buttons, the oscilloscope's list tool bars. The real program runs
+// from a folder of its own; once it has started, the fake library
+// (Fake_Comm_Api) takes the place of the library stand-in, answers like a
+// drive and records every call, so each command is checked by what it sent
+// or by what it visibly did.
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -27,8 +29,10 @@
 #include "Fixni_Monitor.h"
 #include "Funkce_Jazyku.h"
 #include "Global_Param.h"
+#include "INI_Parametry.h"
 #include "KRV_Drive_Commands.h"
 #include "KRV_Program.h"
+#include "Layout_Forms.h"
 #include "Monitor_Func.h"
 #include "Monitor_Grid.h"
 #include "Osc_Channel_Func.h"
@@ -46,6 +50,7 @@
 #include "Scan_BUS_Funkce.h"
 #include "Secondary_Forms.h"
 #include "Storage_Funkce.h"
+#include "Vyber_Registru.h"
 #include "TForm1.h"
 #include "Ui_Test_Support.h"
 #include "Vcl_Controls.h"
@@ -92,6 +97,7 @@ struct TRun {
   }
   ~TRun() {
     Open_File_Runner() = nullptr;
+    TLayout_Forms::File_Dialog_Runner() = nullptr;
     p.reset();
   }
   TForm1& F() { return *p->Form1; }
@@ -239,6 +245,89 @@ bool Wait_For_Disconnect() {
   return QTest::qWaitFor([] { return !Link_State().Comm_Online; }, 5000);
 }
 
+// The oscilloscope's channel and trigger tool bars: the register picker, and
+// the list operations on three rows with the first one current.
+enum TList_Tool { Tool_Pick, Tool_Delete, Tool_Select_All, Tool_Move_Down, Tool_Move_Up };
+
+// A row's cells as one text (the columns both lists have).
+template <class List>
+QString Row_Text(const List& list, int row) {
+  QStringList cells;
+  for (int c = 0; c < 7; ++c) cells << list.Cell(row, c);
+  return cells.join(QLatin1Char('|'));
+}
+
+template <class List>
+void Check_List_Tool(TRun& r, List& list, const std::function<bool(int param)>& add, const QString& button,
+                     TList_Tool tool) {
+  TForm1& f = r.F();
+  auto* b = f.Panel_Podklad_Osc->findChild<QToolButton*>(button);
+  QVERIFY2(b && b->isEnabled(), qPrintable(button));
+  for (int param = 0; param < Param_Table().Count() && list.Count() < 3; ++param) add(param);
+  QCOMPARE(list.Count(), 3);
+  list.Select(1, 1);
+  list.Set_Current_Row(1);
+  if (tool == Tool_Pick) {
+    QVERIFY(Opens(r.p->Form_Vyber_Registru, [&] { QTest::mouseClick(b, Qt::LeftButton); }));
+    QCOMPARE(list.Count(), 3);
+    return;
+  }
+  if (tool == Tool_Move_Up) {
+    list.Select(2, 2);
+    list.Set_Current_Row(2);
+  }
+  const QString first = Row_Text(list, 1), second = Row_Text(list, 2);
+  QVERIFY(first != second);
+  QTest::mouseClick(b, Qt::LeftButton);
+  switch (tool) {
+    case Tool_Delete:
+      QCOMPARE(list.Count(), 2);
+      QCOMPARE(Row_Text(list, 1), second);
+      break;
+    case Tool_Select_All:
+      QCOMPARE(list.Selection_Top(), 1);
+      QCOMPARE(list.Selection_Bottom(), 3);
+      break;
+    case Tool_Move_Down:
+    case Tool_Move_Up:
+      QCOMPARE(Row_Text(list, 1), second);
+      QCOMPARE(Row_Text(list, 2), first);
+      QCOMPARE(list.Current_Row(), tool == Tool_Move_Down ? 2 : 1);
+      break;
+    default:
+      break;
+  }
+}
+
+TCommand Osc_List_Tool(const char* name, TList_Tool tool) {
+  return {name, TRun::Online, [name, tool](TRun& r) {
+            const QString button = QString::fromLatin1(name);
+            if (button.endsWith(QLatin1String("Channels"))) {
+              T_Osc_Channel_List& list = Osc_Recorder().Channels();
+              Check_List_Tool(r, list, [&list](int param) { return list.Add(param, 0, true) == 0; }, button, tool);
+            } else {
+              T_Osc_Trigger_List& list = Osc_Recorder().Triggers();
+              Check_List_Tool(r, list, [&list](int param) { return list.Add(param, 0) == 0; }, button, tool);
+            }
+          }};
+}
+
+// One of the four automatic items of the layout menu: its mark and its flag
+// follow each click, and the flag is saved with the settings under its key.
+TCommand Auto_Layout_Item(const char* name, bool TGlobal_Parameters::*flag, const char* key) {
+  return {name, TRun::Offline, [name, flag, key](TRun& r) {
+            QAction* a = r.Action(name);
+            const QString k = QString::fromLatin1(key);
+            for (const bool on : {true, false}) {
+              a->trigger();
+              QCOMPARE(a->isChecked(), on);
+              QCOMPARE(Global_Parameters().*flag, on);
+              const QString settings = r.folder.Read_Text(QStringLiteral("Parameters.ini"));
+              QVERIFY2(settings.contains(k + (on ? QStringLiteral("=-1") : QStringLiteral("=0"))), qPrintable(settings));
+            }
+          }};
+}
+
 const std::vector<TCommand>& Commands() {
   static const std::vector<TCommand> table = {
       // The tool bar.
@@ -329,6 +418,50 @@ const std::vector<TCommand>& Commands() {
        [](TRun& r) {
          QVERIFY(Opens(r.p->Form_Global_Param, [&] { QTest::mouseClick(r.F().ToolButton_Config, Qt::LeftButton); }));
        }},
+      // The layout menu.
+      {"MenuItem_Load_Layout", TRun::Offline,
+       [](TRun& r) {
+         QStringList asked;
+         TLayout_Forms::File_Dialog_Runner() = [&](bool save, const QString&, const QString& filter, const QString&) {
+           asked << (save ? QStringLiteral("save ") : QStringLiteral("open ")) + filter;
+           return QString();
+         };
+         r.Action("MenuItem_Load_Layout")->trigger();
+         QCOMPARE(asked.size(), 1);
+         QVERIFY2(asked[0].startsWith(QLatin1String("open ")) && asked[0].endsWith(QLatin1String("*.layout")),
+                  qPrintable(asked[0]));
+       }},
+      {"MenuItem_Save_Layout", TRun::Offline,
+       [](TRun& r) {
+         const QString file = r.folder.Path(QStringLiteral("Bench.layout"));
+         TLayout_Forms::File_Dialog_Runner() = [&](bool save, const QString&, const QString&, const QString&) {
+           return save ? file : QString();
+         };
+         r.Action("MenuItem_Save_Layout")->trigger();
+         QVERIFY(QFileInfo::exists(file));
+         QCOMPARE(r.p->Layout_Forms->Current_File(), file);
+         QVERIFY(r.folder.Read_Text(QStringLiteral("Bench.layout")).contains(QStringLiteral("[Main_Window]")));
+       }},
+      {"MenuItem_Default_Layout", TRun::Offline,
+       [](TRun& r) {
+         T_Monitor_List& monitor = Monitor_Lists().List(0);
+         for (int param = 0; param < Param_Table().Count() && monitor.Count() == 0; ++param) Add_Monitor_Param(param, 0);
+         QVERIFY(monitor.Count() > 0);
+         r.Action("MenuItem_AutoLoadSave_Layout_Osc")->trigger();
+         QVERIFY(Global_Parameters().Auto_Load_Save_Osc);
+         r.Action("MenuItem_Default_Layout")->trigger();
+         QCOMPARE(monitor.Count(), 0);
+         QVERIFY(!Global_Parameters().Auto_Load_Save_Osc);
+         QVERIFY(!r.Action("MenuItem_AutoLoadSave_Layout_Osc")->isChecked());
+       }},
+      Auto_Layout_Item("MenuItem_AutoLoadSave_Layout_Okna", &TGlobal_Parameters::Auto_Load_Save_Forms,
+                       "Auto_Load_Save_Forms"),
+      Auto_Layout_Item("MenuItem_AutoLoadSave_Layout_Minitor", &TGlobal_Parameters::Auto_Load_Save_Monitors,
+                       "Auto_Load_Save_Monitors"),
+      Auto_Layout_Item("MenuItem_AutoLoadSave_Layout_Osc", &TGlobal_Parameters::Auto_Load_Save_Osc,
+                       "Auto_Load_Save_Osc"),
+      Auto_Layout_Item("MenuItem_AutoLoadSave_Layout_User_Prog", &TGlobal_Parameters::Auto_Load_Save_User_Prog,
+                       "Auto_Load_Save_User_Prog"),
       // The device-memory menu.
       Storage_Item("MenuItem_Save_To_Card", krv_drive::Cmd_Save_To_Card),
       Storage_Item("MenuItem_Load_From_Card", krv_drive::Cmd_Load_From_Card),
@@ -376,6 +509,17 @@ const std::vector<TCommand>& Commands() {
          QCOMPARE(r.Writes(), (std::vector<TWrite>{Fix_Write(Fix_Index::Operating_Mode, 0),
                                                    Fix_Write(Fix_Index::Operating_Mode + 1, 0)}));
        }},
+      // The oscilloscope's channel and trigger tool bars.
+      Osc_List_Tool("ToolButton_Select_Registers_Channels", Tool_Pick),
+      Osc_List_Tool("ToolButton_Delete_Channels", Tool_Delete),
+      Osc_List_Tool("ToolButton_Select_All_Channels", Tool_Select_All),
+      Osc_List_Tool("ToolButton_Move_Down_Channels", Tool_Move_Down),
+      Osc_List_Tool("ToolButton_Move_Up_Channels", Tool_Move_Up),
+      Osc_List_Tool("ToolButton_Select_Registers_Trigger", Tool_Pick),
+      Osc_List_Tool("ToolButton_Delete_Trigger", Tool_Delete),
+      Osc_List_Tool("ToolButton_Select_All_Trigger", Tool_Select_All),
+      Osc_List_Tool("ToolButton_Move_Down_Trigger", Tool_Move_Down),
+      Osc_List_Tool("ToolButton_Move_Up_Trigger", Tool_Move_Up),
       // The connection page.
       {"BitBtn_Offline_Rezim", TRun::Not_Connected,
        [](TRun& r) {
