@@ -201,6 +201,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   main->addWidget(Panel_Prostreni, 1);
   Build_Lower_Panels();
   main->addWidget(lower_host_);
+  // Popup menus are windows of their own: they take the window's font.
+  for (QMenu* m : findChildren<QMenu*>()) m->setFont(f);
 
   Timer_Monitor_Param = new QTimer(this);
   Timer_Monitor_Param->setObjectName(QStringLiteral("Timer_Monitor_Param"));
