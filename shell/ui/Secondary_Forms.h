@@ -71,6 +71,9 @@ class TForm_Externi_User_Prog : public TCatalogue_Form {
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
+  // Esc closes the window as its close button does (a dialog would only
+  // hide, keeping the page).
+  void reject() override { close(); }
 
  private:
   void Put_Page_Back();

@@ -570,7 +570,12 @@ void tst_Layouts::external_user_program_window() {
   QVERIFY(f.ToolButton_Externi_User_Prog->isChecked());
   QCOMPARE(w.geometry().size(), QSize(1366, 768));
   QCOMPARE(f.IceTabSet_Hl->currentIndex(), 1);
-  w.close();
+  // Esc in the window closes it like its close button.
+  QTest::keyClick(&w, Qt::Key_Escape);
+  QVERIFY(!w.isVisible());
+  QCOMPARE(f.Panel_Podklad_User_Program->parentWidget(), f.TabSheet_Hl_User_Program);
+  QVERIFY(!f.ToolButton_Externi_User_Prog->isChecked());
+  QVERIFY(!f.IceTabSet_Hl->Modified(3));
 }
 
 QTEST_MAIN(tst_Layouts)
