@@ -81,6 +81,8 @@ TForm_Externi_User_Prog::TForm_Externi_User_Prog(TForm1* main)
     : TCatalogue_Form(QStringLiteral("TForm_Externi_User_Prog"), nullptr, Qt::Window), main_(main) {
   new QVBoxLayout(this);
   layout()->setContentsMargins(0, 0, 0, 0);
+  // The page keeps the main window's font while it is here.
+  if (main) setFont(main->font());
   resize(1000, 700);
   if (QScreen* s = QGuiApplication::primaryScreen()) move(Center_On_Rect(s->geometry(), frameGeometry().size()));
   Store_Bounds();
