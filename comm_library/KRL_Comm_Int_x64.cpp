@@ -39,26 +39,26 @@ struct T_Typed_Items {
 
 // Sends the items with `halves` as their values. Returns the result code;
 // `written` tells whether the answer's values went back into `halves`.
-int32_t Typed_Request(uint32_t ip, uint32_t timeout_ms, uint8_t group, uint8_t item, const T_Typed_Items& spec,
+int32_t Typed_Request(uint32_t ip, uint32_t timeout_ms, uint8_t group, uint8_t item, const T_Typed_Items& plan,
                       uint32_t* halves, bool& written) {
   written = false;
   T_RW_Item items[6] = {};
-  for (size_t i = 0; i < spec.Count; ++i) {
-    items[i].Command = spec.Command[i];
+  for (size_t i = 0; i < plan.Count; ++i) {
+    items[i].Command = plan.Command[i];
     items[i].Group = group;
-    items[i].Item = uint8_t(item + spec.Offset[i]);
+    items[i].Item = uint8_t(item + plan.Offset[i]);
     items[i].Number = 1;
     items[i].Value = int32_t(halves[i]);
   }
   int32_t item_error = 0;
   const int32_t r = With_Interface([&](krl::TComm_Interface& itf) {
-    return itf.Send_Buffer(items, uint32_t(spec.Count), ip, &item_error, timeout_ms);
+    return itf.Send_Buffer(items, uint32_t(plan.Count), ip, &item_error, timeout_ms);
   });
   if (r != KRV_OK) return r;
-  for (size_t i = 0; i < spec.Count; ++i) halves[i] = uint32_t(items[i].Value);
+  for (size_t i = 0; i < plan.Count; ++i) halves[i] = uint32_t(items[i].Value);
   written = true;
   if (item_error == 0) return KRV_OK;
-  for (size_t i = 0; i < spec.Count; ++i) {
+  for (size_t i = 0; i < plan.Count; ++i) {
     switch (items[i].Status) {
       case 0: continue;
       case 1: return KRV_Unknown_Command;
@@ -92,22 +92,22 @@ constexpr size_t Halves = sizeof(T) / 4;
 template <class T>
 int32_t Read_Value(uint32_t ip, uint32_t timeout_ms, uint8_t group, uint8_t item, T* value) {
   if (value == nullptr) return KRV_No_Registers;
-  constexpr T_Typed_Items spec{{Cmd_Read, Cmd_Read}, {0, 1}, Halves<T>};
+  constexpr T_Typed_Items plan{{Cmd_Read, Cmd_Read}, {0, 1}, Halves<T>};
   const uint64_t bits = To_Bits(*value);
   uint32_t h[2] = {uint32_t(bits), uint32_t(bits >> 32)};
   bool written;
-  const int32_t r = Typed_Request(ip, timeout_ms, group, item, spec, h, written);
+  const int32_t r = Typed_Request(ip, timeout_ms, group, item, plan, h, written);
   if (written) *value = From_Bits<T>(h[0] | (uint64_t(h[1]) << 32));
   return r;
 }
 
 template <class T>
 int32_t Write_Value(uint32_t ip, uint32_t timeout_ms, uint8_t group, uint8_t item, T value) {
-  constexpr T_Typed_Items spec{{Cmd_Write, Cmd_Write}, {0, 1}, Halves<T>};
+  constexpr T_Typed_Items plan{{Cmd_Write, Cmd_Write}, {0, 1}, Halves<T>};
   const uint64_t bits = To_Bits(value);
   uint32_t h[2] = {uint32_t(bits), uint32_t(bits >> 32)};
   bool written;
-  return Typed_Request(ip, timeout_ms, group, item, spec, h, written);
+  return Typed_Request(ip, timeout_ms, group, item, plan, h, written);
 }
 
 template <class T>
@@ -116,19 +116,19 @@ int32_t Read_Info(uint32_t ip, uint32_t timeout_ms, uint8_t group, uint8_t item,
   T* values[3] = {min, max, def};
   constexpr uint8_t commands[3] = {Cmd_Read_Min, Cmd_Read_Max, Cmd_Read_Default};
   constexpr size_t halves = Halves<T>;
-  T_Typed_Items spec{};
+  T_Typed_Items plan{};
   uint32_t h[6] = {};
   for (size_t v = 0; v < 3; ++v) {
     const uint64_t bits = To_Bits(*values[v]);
     for (size_t k = 0; k < halves; ++k) {
-      spec.Command[v * halves + k] = commands[v];
-      spec.Offset[v * halves + k] = uint8_t(k);
+      plan.Command[v * halves + k] = commands[v];
+      plan.Offset[v * halves + k] = uint8_t(k);
       h[v * halves + k] = uint32_t(bits >> (32 * k));
     }
   }
-  spec.Count = 3 * halves;
+  plan.Count = 3 * halves;
   bool written;
-  const int32_t r = Typed_Request(ip, timeout_ms, group, item, spec, h, written);
+  const int32_t r = Typed_Request(ip, timeout_ms, group, item, plan, h, written);
   if (written)
     for (size_t v = 0; v < 3; ++v) {
       uint64_t bits = h[v * halves];
