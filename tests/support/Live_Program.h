@@ -52,6 +52,17 @@ class TLive_Folder {
   QString root_;
 };
 
+// Shows the program's main window, runs the start-up and sizes the window to
+// a 1366 x 768 screen's work area; false when the start-up fails.
+inline bool Show_Live_Program(TProgram& program, const QStringList& arguments = {}) {
+  program.Form1->show();
+  if (program.Form_Show(arguments) != Exit_Running) return false;
+  if (!QTest::qWaitForWindowExposed(program.Form1)) return false;
+  program.Form1->resize(1366, 740);
+  QApplication::processEvents();
+  return true;
+}
+
 class TLive_Program {
  public:
   // Starts the drives and the program (fails the test when either fails)
@@ -70,11 +81,7 @@ class TLive_Program {
     if (prepare) prepare(*folder);
     runner = std::make_unique<TDefault_Runner>(boxes);
     program = std::make_unique<TProgram>();
-    program->Form1->show();
-    if (program->Form_Show(arguments) != Exit_Running) return false;
-    if (!QTest::qWaitForWindowExposed(program->Form1)) return false;
-    // The size of a 1366 x 768 screen's work area.
-    program->Form1->resize(1366, 740);
+    if (!Show_Live_Program(*program, arguments)) return false;
     QApplication::setActiveWindow(program->Form1);
     if (!QTest::qWaitForWindowActive(program->Form1)) return false;
     QApplication::processEvents();

@@ -63,12 +63,7 @@ class tst_Connection : public QObject {
     runner_ = std::make_unique<TDefault_Runner>(boxes_);
     boxes_.boxes.clear();
     program_ = std::make_unique<TProgram>();
-    program_->Form1->show();
-    QCOMPARE(program_->Form_Show({}), int(Exit_Running));
-    QVERIFY(QTest::qWaitForWindowExposed(program_->Form1));
-    // The size of a 1366 x 768 screen's work area.
-    program_->Form1->resize(1366, 740);
-    QApplication::processEvents();
+    QVERIFY(Show_Live_Program(*program_));
   }
 
   void cleanup() {

@@ -89,11 +89,7 @@ class tst_User_Prog_Page : public QObject {
     runner_ = std::make_unique<TDefault_Runner>(boxes_);
     boxes_.boxes.clear();
     program_ = std::make_unique<TProgram>();
-    program_->Form1->show();
-    QCOMPARE(program_->Form_Show({}), int(Exit_Running));
-    QVERIFY(QTest::qWaitForWindowExposed(program_->Form1));
-    program_->Form1->resize(1366, 740);
-    QApplication::processEvents();
+    QVERIFY(Show_Live_Program(*program_));
     // The drive's clock follows the real time while the test serves events.
     clock_.setInterval(20);
     connect(&clock_, &QTimer::timeout, this, [this] { drive_->advance_clock(20); });

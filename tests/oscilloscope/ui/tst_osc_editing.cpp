@@ -33,7 +33,7 @@
 #include <set>
 #include <vector>
 
-#include "Live_Program.h"
+#include "Osc_Live_Test.h"
 #include "Def_Comm.h"
 #include "Def_Params.h"
 #include "DriveSim.h"
@@ -68,13 +68,6 @@ using namespace krv_sim;
 
 namespace {
 
-int Param_Row(const char* name) {
-  const T_Param_Table& t = Param_Table();
-  for (int r = 0; r < t.Count(); ++r)
-    if (t.T_Pole_Param[r].Name == QLatin1String(name)) return r;
-  return -1;
-}
-
 void Send_Mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
   QMouseEvent e(type, pos, w->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                 Qt::NoModifier);
@@ -83,37 +76,19 @@ void Send_Mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons butt
 
 }  // namespace
 
-class tst_Osc_Editing : public QObject {
+class tst_Osc_Editing : public TOsc_Live_Test {
   Q_OBJECT
 
  private slots:
   void init() {
-    drive_ = std::make_unique<DriveSim>(1);
-    std::string error;
-    QVERIFY2(drive_->load_definitions(KRV_DEF_PARAMETERS, false, &error), error.c_str());
-    osc_ = std::make_unique<Sim_Oscilloscope>(*drive_);
-    osc_->set_signal(19, 18, Osc_Signal::ramp(-3000, 3000, 200000));            // Actual speed
-    osc_->set_signal(19, 9, Osc_Signal::sine_float(20.0f, 380.0f, 30000));       // Output voltage
-    osc_->set_signal(19, 52, Osc_Signal::temperature_ohms(700, 1100, 900000));  // Power stage temperature
-    folder_ = std::make_unique<TLive_Folder>();
-    runner_ = std::make_unique<TDefault_Runner>(boxes_);
-    boxes_.boxes.clear();
-    program_ = std::make_unique<TProgram>();
-    program_->Form1->show();
-    QCOMPARE(program_->Form_Show({}), int(Exit_Running));
-    QVERIFY(QTest::qWaitForWindowExposed(program_->Form1));
-    program_->Form1->resize(1366, 740);
-    Connect();
+    Start_Connected();
+    if (QTest::currentTestFailed()) return;
     Add_Channels_And_A_Trigger();
   }
 
   void cleanup() {
     Osc_Colour_Dialog_Runner() = nullptr;
-    program_.reset();
-    runner_.reset();
-    folder_.reset();
-    osc_.reset();
-    drive_.reset();
+    Stop();
   }
 
   // The channel grid with the mouse and keys: a first click only selects; a
@@ -761,7 +736,6 @@ class tst_Osc_Editing : public QObject {
   }
 
  private:
-  TForm1& F() { return *program_->Form1; }
   // On the oscilloscope panel (wherever it is) or else in the main window.
   QPushButton* Button(const char* name) {
     const QString n = QString::fromLatin1(name);
@@ -834,22 +808,6 @@ class tst_Osc_Editing : public QObject {
     QVERIFY(r.Record_Valid() && r.State() == 0);
   }
 
-  void Connect() {
-    TForm1& f = F();
-    QTreeWidget* l = f.ListView_Adaptery;
-    for (int i = 0; i < l->topLevelItemCount(); ++i)
-      if (l->topLevelItem(i)->text(0) == QLatin1String("lo")) l->setCurrentItem(l->topLevelItem(i));
-    Button("BitBtn_Vyber_Adapteru")->click();
-    QVERIFY(Serve_Events_Until([&] {
-      return !program_->Bus_Scan->Thread_Running() && f.QProgressBar_Scan->value() == f.QProgressBar_Scan->maximum();
-    }));
-    QTreeWidget* d = f.ListView_Zarizeni_na_Sbernici;
-    QCOMPARE(d->topLevelItemCount(), 1);
-    d->setCurrentItem(d->topLevelItem(0));
-    Button("BitBtn_Pripojeni_k_Zarizeni")->click();
-    QVERIFY2(Link_State().Comm_Online, qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
-    QVERIFY(Serve_Events_Until([] { return Osc_Recorder().Status_Tag() == Osc_Status_Tag::Ready; }));
-  }
 
   // Speed, voltage and temperature, triggers on the speed and the voltage.
   void Add_Channels_And_A_Trigger() {
@@ -873,14 +831,6 @@ class tst_Osc_Editing : public QObject {
     QCOMPARE(Grid("StringGrid_Osc_Trigger")->Model()->rowCount(), 2);
   }
 
-  bool Serve_Events_Until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
-
-  std::unique_ptr<DriveSim> drive_;
-  std::unique_ptr<Sim_Oscilloscope> osc_;
-  std::unique_ptr<TLive_Folder> folder_;
-  TBox_Recorder boxes_;
-  std::unique_ptr<TDefault_Runner> runner_;
-  std::unique_ptr<TProgram> program_;
 };
 
 QTEST_MAIN(tst_Osc_Editing)

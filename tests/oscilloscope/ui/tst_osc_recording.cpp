@@ -17,7 +17,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "Live_Program.h"
+#include "Osc_Live_Test.h"
 #include "Def_Comm.h"
 #include "Def_Params.h"
 #include "DriveSim.h"
@@ -43,45 +43,20 @@ using namespace krv_sim;
 
 namespace {
 
-int Param_Row(const char* name) {
-  const T_Param_Table& t = Param_Table();
-  for (int r = 0; r < t.Count(); ++r)
-    if (t.T_Pole_Param[r].Name == QLatin1String(name)) return r;
-  return -1;
-}
-
 }  // namespace
 
-class tst_Osc_Recording : public QObject {
+class tst_Osc_Recording : public TOsc_Live_Test {
   Q_OBJECT
 
  private slots:
   void init() {
-    drive_ = std::make_unique<DriveSim>(1);
-    std::string error;
-    QVERIFY2(drive_->load_definitions(KRV_DEF_PARAMETERS, false, &error), error.c_str());
-    osc_ = std::make_unique<Sim_Oscilloscope>(*drive_);
-    osc_->set_signal(19, 18, Osc_Signal::ramp(-3000, 3000, 200000));       // Actual speed
-    osc_->set_signal(19, 9, Osc_Signal::sine_float(20.0f, 380.0f, 30000));  // Output voltage
-    osc_->set_signal(19, 52, Osc_Signal::temperature_ohms(700, 1100, 900000));  // Power stage temperature
-    folder_ = std::make_unique<TLive_Folder>();
-    runner_ = std::make_unique<TDefault_Runner>(boxes_);
-    boxes_.boxes.clear();
-    program_ = std::make_unique<TProgram>();
-    program_->Form1->show();
-    QCOMPARE(program_->Form_Show({}), int(Exit_Running));
-    QVERIFY(QTest::qWaitForWindowExposed(program_->Form1));
-    program_->Form1->resize(1366, 740);
-    Connect();
+    Start_Connected();
+    if (QTest::currentTestFailed()) return;
     Add_Three_Channels_And_A_Trigger();
   }
 
   void cleanup() {
-    program_.reset();
-    runner_.reset();
-    folder_.reset();
-    osc_.reset();
-    drive_.reset();
+    Stop();
   }
 
   // Single recording, triggered on the rising speed through 0 with 20 %
@@ -213,7 +188,6 @@ class tst_Osc_Recording : public QObject {
   }
 
  private:
-  TForm1& F() { return *program_->Form1; }
   QPushButton* Button(const char* name) { return F().findChild<QPushButton*>(QString::fromLatin1(name)); }
   TPanel* Panel(const char* name) { return F().findChild<TPanel*>(QString::fromLatin1(name)); }
   QSpinBox* Spin(const char* name) { return F().findChild<QSpinBox*>(QString::fromLatin1(name)); }
@@ -231,22 +205,6 @@ class tst_Osc_Recording : public QObject {
     return done();
   }
 
-  void Connect() {
-    TForm1& f = F();
-    QTreeWidget* l = f.ListView_Adaptery;
-    for (int i = 0; i < l->topLevelItemCount(); ++i)
-      if (l->topLevelItem(i)->text(0) == QLatin1String("lo")) l->setCurrentItem(l->topLevelItem(i));
-    Button("BitBtn_Vyber_Adapteru")->click();
-    QVERIFY(Serve_Events_Until([&] {
-      return !program_->Bus_Scan->Thread_Running() && f.QProgressBar_Scan->value() == f.QProgressBar_Scan->maximum();
-    }));
-    QTreeWidget* d = f.ListView_Zarizeni_na_Sbernici;
-    QCOMPARE(d->topLevelItemCount(), 1);
-    d->setCurrentItem(d->topLevelItem(0));
-    Button("BitBtn_Pripojeni_k_Zarizeni")->click();
-    QVERIFY2(Link_State().Comm_Online, qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
-    QVERIFY(Serve_Events_Until([] { return Osc_Recorder().Status_Tag() == Osc_Status_Tag::Ready; }));
-  }
 
   // Speed (int32) on 1st Left, voltage (float) on 1st Right, the power
   // stage's temperature on 2nd Left; the trigger on the speed.
@@ -272,14 +230,6 @@ class tst_Osc_Recording : public QObject {
     QApplication::processEvents();
   }
 
-  bool Serve_Events_Until(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
-
-  std::unique_ptr<DriveSim> drive_;
-  std::unique_ptr<Sim_Oscilloscope> osc_;
-  std::unique_ptr<TLive_Folder> folder_;
-  TBox_Recorder boxes_;
-  std::unique_ptr<TDefault_Runner> runner_;
-  std::unique_ptr<TProgram> program_;
 };
 
 QTEST_MAIN(tst_Osc_Recording)
