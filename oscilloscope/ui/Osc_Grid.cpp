@@ -61,20 +61,6 @@ void TOsc_Grid_Model::Reload() {
   endResetModel();
 }
 
-// ---- Header ----------------------------------------------------------------------------
-
-TOsc_Grid_Header::TOsc_Grid_Header(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
-
-void TOsc_Grid_Header::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-  painter->save();
-  const QColor line = Colour_From_TColor(Clr_Border_Grey);
-  painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), line);
-  painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), line);
-  const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
-  Draw_Cell(*painter, TCell_Painter::Grey_Gradient_Center, Grid_Cell_Rect(rect), caption, font());
-  painter->restore();
-}
-
 // ---- Grid ------------------------------------------------------------------------------
 
 TOsc_Grid::TOsc_Grid(const QString& name, int columns, QWidget* parent, bool range_selection, bool header)
@@ -84,24 +70,10 @@ TOsc_Grid::TOsc_Grid(const QString& name, int columns, QWidget* parent, bool ran
   f.setPixelSize(11);
   setFont(f);
   model_ = new TOsc_Grid_Model(columns, this);
-  auto* h = new TOsc_Grid_Header(this);
-  setHorizontalHeader(h);
-  h->setSectionResizeMode(QHeaderView::Interactive);
-  h->setMinimumSectionSize(10);
-  h->setHighlightSections(false);
-  h->setSectionsClickable(false);
-  h->setFixedHeight(Osc_Grid_Row_Height + 1);
+  QHeaderView* h = Setup_String_Grid(this, Osc_Grid_Row_Height);
   h->setVisible(header);
-  verticalHeader()->hide();
-  verticalHeader()->setMinimumSectionSize(1);
-  verticalHeader()->setDefaultSectionSize(Osc_Grid_Row_Height + 1);
-  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   Range_Selection(true);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setTabKeyNavigation(false);
-  setWordWrap(false);
-  setCornerButtonEnabled(false);
   Install_Grid_Painter(this)->On_Draw_Cell = [this](QPainter& p, const TGrid_Cell& c) {
     if (Draw_Cell)
       Draw_Cell(p, c);

@@ -56,16 +56,6 @@ class TOsc_Grid_Model : public QAbstractTableModel {
   QStringList captions_;
 };
 
-// The caption row: each caption on a grey gradient, bold and centred.
-class TOsc_Grid_Header : public QHeaderView {
-  Q_OBJECT
- public:
-  explicit TOsc_Grid_Header(QWidget* parent);
-
- protected:
-  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-};
-
 class TOsc_Grid : public QTableView {
   Q_OBJECT
  public:
