@@ -7,9 +7,12 @@
 
 #include <arpa/inet.h>
 
+#include <QCoreApplication>
 #include <QString>
+#include <functional>
 #include <cstdint>
 
+#include "Bench_Netns.h"
 #include "Decode_File.h"
 #include "Def_Comm.h"
 #include "Def_Params.h"
@@ -49,3 +52,17 @@ struct T_Bench_Link {
     Link_Context() = Program_Link_Context();
   }
 };
+
+// main() of a drive-link benchmark: started again in a private network
+// namespace, with a Qt core application; `report` prints the counters of the
+// last run without an error. 1 when no run succeeded.
+inline int Run_Link_Benchmarks(int argc, char** argv, const std::function<void(benchmark::UserCounters&)>& report) {
+  if (!Run_In_Private_Netns(argc, argv)) return 1;
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  Keeping_Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (reporter.counters_.empty()) return 1;
+  report(reporter.counters_);
+  return 0;
+}

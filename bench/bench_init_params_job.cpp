@@ -152,20 +152,14 @@ void BM_Init_Params_Job(benchmark::State& state) {
 BENCHMARK(BM_Init_Params_Job)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (!Run_In_Private_Netns(argc, argv)) return 1;
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  Keeping_Reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& c = reporter.counters_;
-  if (c.empty()) return 1;
-  std::printf("\njob 1: %.0f requests, %.0f items, %.0f datagrams; fewest by the 1458-byte rule %.0f (ratio %.2f)\n",
-              double(c["requests"]), double(c["items"]), double(c["datagrams"]), double(c["fewest"]),
-              double(c["datagrams"]) / double(c["fewest"]));
-  std::printf("job 1: %.2f ms; raw UDP echoes of the same sizes %.2f ms; ratio %.2f\n", double(c["job_ms"]),
-              double(c["raw_ms"]), double(c["job/raw"]));
-  std::printf("  of which: its requests through the library %.2f ms, the same datagrams sent raw to the drive "
-              "%.2f ms\n",
-              double(c["lib_ms"]), double(c["drive_ms"]));
-  return 0;
+  return Run_Link_Benchmarks(argc, argv, [](benchmark::UserCounters& c) {
+    std::printf("\njob 1: %.0f requests, %.0f items, %.0f datagrams; fewest by the 1458-byte rule %.0f (ratio %.2f)\n",
+                double(c["requests"]), double(c["items"]), double(c["datagrams"]), double(c["fewest"]),
+                double(c["datagrams"]) / double(c["fewest"]));
+    std::printf("job 1: %.2f ms; raw UDP echoes of the same sizes %.2f ms; ratio %.2f\n", double(c["job_ms"]),
+                double(c["raw_ms"]), double(c["job/raw"]));
+    std::printf("  of which: its requests through the library %.2f ms, the same datagrams sent raw to the drive "
+                "%.2f ms\n",
+                double(c["lib_ms"]), double(c["drive_ms"]));
+  });
 }

@@ -201,25 +201,19 @@ void BM_Param_File(benchmark::State& state) {
 BENCHMARK(BM_Param_File)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  if (!Run_In_Private_Netns(argc, argv)) return 1;
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  Keeping_Reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& c = reporter.counters_;
-  if (c.empty()) return 1;
-  std::printf("\nfile of every parameter: %.0f bytes, %.0f lines, %.0f lines read back\n", double(c["bytes"]),
-              double(c["lines"]), double(c["data_lines"]));
-  std::printf("write list: %.0f writes in %.0f datagrams; fewest by the 1458-byte rule %.0f\n", double(c["writes"]),
-              double(c["datagrams"]), double(c["fewest"]));
-  std::printf("file parts: building and saving %.3f ms, loading and reading %.3f ms; plain read and split %.3f ms "
-              "(ratios %.2f and %.2f)\n",
-              double(c["build_ms"]), double(c["read_ms"]), double(c["plain_ms"]), double(c["build/plain"]),
-              double(c["read/plain"]));
-  std::printf("  of building and saving: the lines alone %.3f ms (ratio %.2f to the plain read), the rest the atomic "
-              "save\n",
-              double(c["lines_ms"]), double(c["lines_ms"]) / double(c["plain_ms"]));
-  std::printf("jobs: job 3 %.2f ms, job 2 %.2f ms; the whole load with its write request %.2f ms\n",
-              double(c["job3_ms"]), double(c["job2_ms"]), double(c["load_ms"]));
-  return 0;
+  return Run_Link_Benchmarks(argc, argv, [](benchmark::UserCounters& c) {
+    std::printf("\nfile of every parameter: %.0f bytes, %.0f lines, %.0f lines read back\n", double(c["bytes"]),
+                double(c["lines"]), double(c["data_lines"]));
+    std::printf("write list: %.0f writes in %.0f datagrams; fewest by the 1458-byte rule %.0f\n", double(c["writes"]),
+                double(c["datagrams"]), double(c["fewest"]));
+    std::printf("file parts: building and saving %.3f ms, loading and reading %.3f ms; plain read and split %.3f ms "
+                "(ratios %.2f and %.2f)\n",
+                double(c["build_ms"]), double(c["read_ms"]), double(c["plain_ms"]), double(c["build/plain"]),
+                double(c["read/plain"]));
+    std::printf("  of building and saving: the lines alone %.3f ms (ratio %.2f to the plain read), the rest the atomic "
+                "save\n",
+                double(c["lines_ms"]), double(c["lines_ms"]) / double(c["plain_ms"]));
+    std::printf("jobs: job 3 %.2f ms, job 2 %.2f ms; the whole load with its write request %.2f ms\n",
+                double(c["job3_ms"]), double(c["job2_ms"]), double(c["load_ms"]));
+  });
 }

@@ -21,7 +21,7 @@
 
 class T_Osc_Axis_List;
 
-class T_Osc_Axis_Grid {
+class T_Osc_Axis_Grid : public T_Osc_Grid_State {
  public:
   explicit T_Osc_Axis_Grid(T_Osc_Axis_List& axes);
 
@@ -31,18 +31,12 @@ class T_Osc_Axis_Grid {
   std::function<void()> Reset_Zoom;
 
   T_Osc_Axis_List& Axes() const { return axes_; }
-  int Row() const { return cell_.Row; }
-  int Column() const { return cell_.Column; }
-  void Set_Remembered(int row, int column) { cell_ = {row, column}; }
 
   // The cell text of row k (1..4), column c.
   QString Cell(int k, int column) const;
 
   // Osc_Axis_Grid_SelectCell for row 1..4.
   TOsc_Grid_Action Select_Cell(int row, int column);
-
-  TOsc_Editor Editor() const { return editor_; }
-  void Editor_Closed() { editor_ = TOsc_Editor::None; }
 
   // Enter in the edit box: false when a Min or Max is refused (the message
   // has been shown, the editor stays open); otherwise the cell takes the
@@ -55,6 +49,4 @@ class T_Osc_Axis_Grid {
   void Changed() const;
 
   T_Osc_Axis_List& axes_;
-  T_Osc_Grid_Cell cell_;
-  TOsc_Editor editor_ = TOsc_Editor::None;
 };

@@ -44,7 +44,23 @@ struct T_Osc_Grid_Cell {
   bool Second_Click(int row, int column);
 };
 
-class T_Osc_Channel_Grid {
+// What every oscilloscope grid keeps: the remembered cell and which editor
+// is open over it.
+class T_Osc_Grid_State {
+ public:
+  int Row() const { return cell_.Row; }
+  int Column() const { return cell_.Column; }
+  void Set_Remembered(int row, int column) { cell_ = {row, column}; }
+  TOsc_Editor Editor() const { return editor_; }
+  // The open editor closed without storing (Esc, focus lost, a move).
+  void Editor_Closed() { editor_ = TOsc_Editor::None; }
+
+ protected:
+  T_Osc_Grid_Cell cell_;
+  TOsc_Editor editor_ = TOsc_Editor::None;
+};
+
+class T_Osc_Channel_Grid : public T_Osc_Grid_State {
  public:
   explicit T_Osc_Channel_Grid(T_Osc_Channel_List& channels, T_Osc_Trigger_List* triggers = nullptr);
 
@@ -54,9 +70,6 @@ class T_Osc_Channel_Grid {
   std::function<void()> Reset_Zoom;
 
   T_Osc_Channel_List& List() const { return channels_; }
-  int Row() const { return cell_.Row; }
-  int Column() const { return cell_.Column; }
-  void Set_Remembered(int row, int column) { cell_ = {row, column}; }
 
   // A row whose parameter has a value on its axis on the connected drive.
   bool Row_Present(int row) const;
@@ -71,10 +84,6 @@ class T_Osc_Channel_Grid {
   //    open the edit box, 6 the colour dialog, 7 the Y-axis list, 8 the line
   //    and point dialog.
   TOsc_Grid_Action Select_Cell(int row, int column);
-
-  TOsc_Editor Editor() const { return editor_; }
-  // The open editor closed without storing (Esc, focus lost, a move).
-  void Editor_Closed() { editor_ = TOsc_Editor::None; }
 
   // Enter in the edit box. The scale column checks the text as a double
   // within the 32-bit range: a bad text is refused with the check's message
@@ -103,6 +112,4 @@ class T_Osc_Channel_Grid {
 
   T_Osc_Channel_List& channels_;
   T_Osc_Trigger_List* triggers_;
-  T_Osc_Grid_Cell cell_;
-  TOsc_Editor editor_ = TOsc_Editor::None;
 };

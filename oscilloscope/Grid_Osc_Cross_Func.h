@@ -13,26 +13,19 @@
 
 class T_Osc_Cross;
 
-class T_Osc_Cross_Grid {
+class T_Osc_Cross_Grid : public T_Osc_Grid_State {
  public:
   explicit T_Osc_Cross_Grid(T_Osc_Cross& cross);
 
   T_Osc_Cross& Cross() const { return cross_; }
-  int Row() const { return cell_.Row; }
-  int Column() const { return cell_.Column; }
-  void Set_Remembered(int row, int column) { cell_ = {row, column}; }
 
   // Osc_Cross_Grid_SelectCell for row 1 or 2.
   TOsc_Grid_Action Select_Cell(int row, int column);
 
-  TOsc_Editor Editor() const { return editor_; }
-  void Editor_Closed() { editor_ = TOsc_Editor::None; }
   // The Y-axis list closed on item index a (axis a + 1) for the cursor of
   // the remembered row.
   void Commit_Combo(int item);
 
  private:
   T_Osc_Cross& cross_;
-  T_Osc_Grid_Cell cell_;
-  TOsc_Editor editor_ = TOsc_Editor::None;
 };

@@ -19,14 +19,11 @@
 
 class T_Osc_Trigger_List;
 
-class T_Osc_Trigger_Grid {
+class T_Osc_Trigger_Grid : public T_Osc_Grid_State {
  public:
   explicit T_Osc_Trigger_Grid(T_Osc_Trigger_List& triggers);
 
   T_Osc_Trigger_List& List() const { return triggers_; }
-  int Row() const { return cell_.Row; }
-  int Column() const { return cell_.Column; }
-  void Set_Remembered(int row, int column) { cell_ = {row, column}; }
 
   // A row whose parameter has a value on its axis.
   bool Row_Present(int row) const;
@@ -35,9 +32,6 @@ class T_Osc_Trigger_Grid {
   // cell column 0 makes the row the only active trigger (or leaves none when
   // it was), columns 2, 3, 5 and 6 open the edit box, column 4 the edge list.
   TOsc_Grid_Action Select_Cell(int row, int column);
-
-  TOsc_Editor Editor() const { return editor_; }
-  void Editor_Closed() { editor_ = TOsc_Editor::None; }
 
   // Enter in the edit box: false (the editor stays open, the message has
   // been shown) when a level or pre-trigger is refused; otherwise the cell
@@ -51,6 +45,4 @@ class T_Osc_Trigger_Grid {
   bool Commit_Pretrigger(int row, const QString& text);
 
   T_Osc_Trigger_List& triggers_;
-  T_Osc_Grid_Cell cell_;
-  TOsc_Editor editor_ = TOsc_Editor::None;
 };

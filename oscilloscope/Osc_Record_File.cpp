@@ -2,6 +2,7 @@
 // and the front ends of the oscilloscope page's file buttons.
 #include "Osc_Record_File.h"
 
+#include <functional>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -358,8 +359,14 @@ T_Osc_Record_Hooks& Osc_Record_Hooks() {
   return hooks;
 }
 
-bool Save_Osc_Record_File() {
-  Log_Heading(80);
+namespace {
+
+// Writing the held record to a file the user chooses: the log block, the
+// question whether a record is held, the save dialog (title (8,title)), and
+// the monitoring held for the file operations while `write` runs.
+bool Write_Held_Record(int heading, int title, const QString& filter, const QString& extension, int done_text,
+                       int not_done_text, const std::function<bool(const QString& file)>& write) {
+  Log_Heading(heading);
   bool done = false;
   {
     std::optional<TMonitoring_Pause> pause;
@@ -368,58 +375,48 @@ bool Save_Osc_Record_File() {
         Show_Message_Dialog(Lang_Text(8, 66), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
         return;
       }
-      const QString file = Choose_Target(65, Record_Filter(), Osc_Record_Extension());
+      const QString file = Choose_Target(title, filter, extension);
       if (file.isEmpty()) return;
       Osc_Record_File_Name() = file;
       Log_File(file);
       pause.emplace(TPause_Kind::Files);
-      T_Osc_Save_Job job;
-      job.File = file;
-      job.Buffer = &Osc_Buffer();
-      job.Memory_Words = Held_Info()[T_Osc_Record_Info::Memory_Size];
-      Write_Osc_Settings_Part(job.Document, T_Osc_Settings_Place::Record_File, Program_Settings_Part());
-      if (!Ulozeni_Zaznamu_Osciloskopu_Do_Souboru(job)) return;
-      Log_Memory_Size(Held_Info()[T_Osc_Record_Info::Memory_Size]);
-      Log_End(4, Log_Colour::Green);
+      if (!write(file)) return;
+      Log_End(done_text, Log_Colour::Green);
       done = true;
     }();
   }
   if (Osc_Record_Hooks().After_File_Operation) Osc_Record_Hooks().After_File_Operation();
-  if (!done) Log_End(5, Log_Colour::Magenta);
+  if (!done) Log_End(not_done_text, Log_Colour::Magenta);
   return done;
 }
 
+}  // namespace
+
+bool Save_Osc_Record_File() {
+  return Write_Held_Record(80, 65, Record_Filter(), Osc_Record_Extension(), 4, 5, [](const QString& file) {
+    T_Osc_Save_Job job;
+    job.File = file;
+    job.Buffer = &Osc_Buffer();
+    job.Memory_Words = Held_Info()[T_Osc_Record_Info::Memory_Size];
+    Write_Osc_Settings_Part(job.Document, T_Osc_Settings_Place::Record_File, Program_Settings_Part());
+    if (!Ulozeni_Zaznamu_Osciloskopu_Do_Souboru(job)) return false;
+    Log_Memory_Size(Held_Info()[T_Osc_Record_Info::Memory_Size]);
+    return true;
+  });
+}
+
 bool Export_Osc_Record_CSV() {
-  Log_Heading(82);
-  bool done = false;
-  {
-    std::optional<TMonitoring_Pause> pause;
-    [&] {
-      if (!Record_Held()) {
-        Show_Message_Dialog(Lang_Text(8, 66), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
-        return;
-      }
-      const QString filter = QStringLiteral("CSV (*") + Osc_CSV_Extension() + QStringLiteral(")|*") + Osc_CSV_Extension();
-      const QString file = Choose_Target(68, filter, Osc_CSV_Extension());
-      if (file.isEmpty()) return;
-      Osc_Record_File_Name() = file;
-      Log_File(file);
-      pause.emplace(TPause_Kind::Files);
-      const T_Osc_Record_Hooks& h = Osc_Record_Hooks();
-      T_Osc_Export_Job job;
-      job.File = file;
-      job.Series = &Osc_Series();
-      job.Encoding = Global_Parameters().File_Encoding == 1 ? cfUTF8 : cfUNICODE;
-      job.Header = Osc_CSV_Header_Lines(Osc_CSV_Date_Time(h.Now ? h.Now() : QDateTime::currentDateTime()),
-                                        Osc_Series(), Osc_Channels());
-      if (!Export_Zaznamu_Osciloskopu_Do_CSV_Souboru(job)) return;
-      Log_End(9, Log_Colour::Green);
-      done = true;
-    }();
-  }
-  if (Osc_Record_Hooks().After_File_Operation) Osc_Record_Hooks().After_File_Operation();
-  if (!done) Log_End(10, Log_Colour::Magenta);
-  return done;
+  const QString filter = QStringLiteral("CSV (*") + Osc_CSV_Extension() + QStringLiteral(")|*") + Osc_CSV_Extension();
+  return Write_Held_Record(82, 68, filter, Osc_CSV_Extension(), 9, 10, [](const QString& file) {
+    const T_Osc_Record_Hooks& h = Osc_Record_Hooks();
+    T_Osc_Export_Job job;
+    job.File = file;
+    job.Series = &Osc_Series();
+    job.Encoding = Global_Parameters().File_Encoding == 1 ? cfUTF8 : cfUNICODE;
+    job.Header = Osc_CSV_Header_Lines(Osc_CSV_Date_Time(h.Now ? h.Now() : QDateTime::currentDateTime()),
+                                      Osc_Series(), Osc_Channels());
+    return Export_Zaznamu_Osciloskopu_Do_CSV_Souboru(job);
+  });
 }
 
 bool Open_Osc_Record_File() {
