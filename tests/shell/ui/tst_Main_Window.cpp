@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -19,6 +20,7 @@
 #include "Def_Params.h"
 #include "Def_Textu.h"
 #include "Fixni_Monitor.h"
+#include "Funkce_Grafiky.h"
 #include "INI_Parametry.h"
 #include "KRV_Program.h"
 #include "Main_Window_Sizing.h"
@@ -76,7 +78,32 @@ class tst_Main_Window : public QObject {
   void menu_items_by_servo_type();
   void pages_screenshots();
   void parameter_page_grid_and_groups();
+  void captions_and_menus_look_like_the_window();
 };
+
+// The six panel captions are painted by their caption boxes on the caption
+// gradient (lighter at the top than at the bottom), with the panel's caption;
+// the popup menus take the window's font.
+void tst_Main_Window::captions_and_menus_look_like_the_window() {
+  TStarted s;
+  TForm1& f = s.F();
+  QVERIFY(s.Connect_Offline());
+  f.ToolButton_Messages->setChecked(true);
+  f.ToolButton_MessagesClick();
+  QApplication::processEvents();
+  for (const char* name : {"PaintBox_Monitor_1_Panel", "PaintBox_Monitor_2_Panel", "PaintBox_Panel_Zahlavi_Tabulky_Param",
+                           "PaintBox_Servis_Motion_Axis_1", "PaintBox_Servis_Motion_Axis_2", "PaintBox_Messages"}) {
+    auto* box = f.findChild<TCaption_Paint_Box*>(QString::fromLatin1(name));
+    QVERIFY2(box, name);
+    auto* panel = qobject_cast<TPanel*>(box->parentWidget());
+    QVERIFY2(panel && !panel->Caption().isEmpty(), name);
+    box->resize(200, 20);
+    const QImage image = box->grab().toImage();
+    QVERIFY2(image.pixelColor(195, 1) != image.pixelColor(195, 18), name);
+  }
+  for (QMenu* m : {f.PopupMenu_Load_Save_Drive, f.PopupMenu_Layout, f.PopupMenu_Parametry, f.PopupMenu_Clear_Message})
+    QCOMPARE(m->font(), f.font());
+}
 
 void tst_Main_Window::every_named_control_exists() {
   TStarted s;
@@ -350,6 +377,7 @@ void tst_Main_Window::external_user_program_window() {
   QVERIFY(f.IceTabSet_Hl->Modified(3));
   QCOMPARE(f.PageControlEx_Hl->currentWidget(), f.TabSheet_Hl_Parametry);  // switched away
   QVERIFY(ext->parentWidget() == nullptr);                                 // a window of its own
+  QCOMPARE(f.Panel_Podklad_User_Program->font(), f.font());                // keeps the window's font
   // Releasing the button closes it and puts the page back.
   f.ToolButton_Externi_User_Prog->click();
   QVERIFY(!ext->isVisible());
