@@ -281,20 +281,28 @@ void TProgram::Wire_Drive_Services() {
     if (auto* b = f.findChild<QPushButton*>(QStringLiteral("SpeedButton_Status_Disable_A") + a))
       QObject::connect(b, &QPushButton::clicked, Form1, [&motion, axis] { motion.Disable_Axis(axis); });
     if (auto* b = f.findChild<QAbstractButton*>(QStringLiteral("SpeedButton_Error_Reset_A") + a)) {
-      QObject::connect(b, &QAbstractButton::pressed, Form1, [&motion, axis] { motion.Error_Reset_Pressed(axis); });
-      QObject::connect(b, &QAbstractButton::released, Form1, [&motion, axis] { motion.Error_Reset_Released(axis); });
-      // The reset is held with any mouse button; the button itself reacts to
-      // the left one only.
-      b->installEventFilter(new TEvent_Hook(b, [b, &motion, axis](QEvent* e) {
+      // The reset is held from the mouse press to the release, with any
+      // mouse button. The button's own pressed and released signals would
+      // also let go while the pointer is dragged off the button and take
+      // hold again when it comes back. The button itself still shows the
+      // left button's press.
+      b->installEventFilter(new TEvent_Hook(b, [b, &motion, axis, held = false](QEvent* e) mutable {
         const QEvent::Type t = e->type();
         if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease)
           return false;
-        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton || !b->isEnabled()) return false;
-        if (t == QEvent::MouseButtonRelease)
-          motion.Error_Reset_Released(axis);
-        else
+        const auto* me = static_cast<QMouseEvent*>(e);
+        if (t == QEvent::MouseButtonRelease) {
+          // Let go when the last button is up, even if the button was
+          // disabled meanwhile.
+          if (held && me->buttons() == Qt::NoButton) {
+            held = false;
+            motion.Error_Reset_Released(axis);
+          }
+        } else if (b->isEnabled() && !held) {
+          held = true;
           motion.Error_Reset_Pressed(axis);
-        return true;
+        }
+        return b->isEnabled() && me->button() != Qt::LeftButton;
       }));
     }
   }

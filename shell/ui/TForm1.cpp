@@ -520,13 +520,18 @@ void TForm1::Build_Oscilloscope_Page() {
   auto* rg = new QGridLayout(rec);
   rg->addWidget(Make_Button(rec, QStringLiteral("BitBtn_Osc_Start_Record")), 0, 0);
   rg->addWidget(Make_Button(rec, QStringLiteral("BitBtn_Osc_Stop_Record")), 0, 1);
-  auto* bar = new QProgressBar(rec);
-  bar->setObjectName(QStringLiteral("QProgressBar_Osc_Record"));
-  bar->setTextVisible(false);
-  rg->addWidget(bar, 1, 0, 1, 2);
   auto* state = new TPanel(QStringLiteral("Panel_Osc_Status_Record"), rec);
   state->setFixedHeight(20);
-  rg->addWidget(state, 2, 0, 1, 2);
+  rg->addWidget(state, 1, 0, 1, 2);
+  // The progress bar lies on the status panel's right half, beside the
+  // left-aligned caption of a recording.
+  auto* bar = new QProgressBar(state);
+  bar->setObjectName(QStringLiteral("QProgressBar_Osc_Record"));
+  bar->setTextVisible(false);
+  auto* sl = new QHBoxLayout(state);
+  sl->setContentsMargins(2, 2, 2, 2);
+  sl->addStretch(1);
+  sl->addWidget(bar, 1);
   cv->addWidget(rec);
   auto* ztabs = new TIceTabSet(QStringLiteral("IceTabSet_Osc_Zoom"), control);
   ztabs->addTab(Designed_Text(kWindow, QStringLiteral("IceTabSet_Osc_Zoom"), 0));

@@ -1,5 +1,7 @@
 #include "Vcl_Controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -7,7 +9,44 @@ QColor Colour_From_TColor(uint32_t c) { return QColor(c & 255, (c >> 8) & 255, (
 
 // ---- TPanel ------------------------------------------------------------------
 
+namespace {
+
+// What assistive technology sees of a panel: a panel that shows a text, or
+// one that holds no controls (a status panel before its first state), is a
+// label named by the text it shows; a bare container is a pane. The shown
+// text wins over any accessible name set on the panel, and an empty panel
+// does not borrow the title of the group box around it.
+class TPanel_Accessible : public QAccessibleWidget {
+ public:
+  explicit TPanel_Accessible(TPanel* panel) : QAccessibleWidget(panel) {}
+
+  QAccessible::Role role() const override { return Is_Label() ? QAccessible::StaticText : QAccessible::Pane; }
+
+  QString text(QAccessible::Text t) const override {
+    if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+    const QString shown = Panel()->Caption().trimmed();
+    return shown.isEmpty() ? widget()->accessibleName() : shown;
+  }
+
+ private:
+  const TPanel* Panel() const { return static_cast<const TPanel*>(widget()); }
+  bool Is_Label() const {
+    return !Panel()->Caption().trimmed().isEmpty() ||
+           Panel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+  }
+};
+
+QAccessibleInterface* Panel_Accessible_Factory(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String(TPanel::staticMetaObject.className())) return nullptr;
+  auto* panel = qobject_cast<TPanel*>(object);
+  return panel ? new TPanel_Accessible(panel) : nullptr;
+}
+
+}  // namespace
+
 TPanel::TPanel(const QString& name, QWidget* parent, const QString& caption) : QFrame(parent), caption_(caption) {
+  static const bool factory_installed = (QAccessible::installFactory(&Panel_Accessible_Factory), true);
+  Q_UNUSED(factory_installed);
   setObjectName(name);
 }
 
@@ -17,6 +56,9 @@ void TPanel::Set_Caption(const QString& caption) {
   update();
   // Caption boxes over the panel paint its caption too.
   for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->update();
+  // Screen readers announce the new text.
+  QAccessibleEvent changed(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&changed);
 }
 
 void TPanel::Set_Caption_Alignment(Qt::Alignment a) {

@@ -10,7 +10,9 @@
 #include <QWidget>
 #include <functional>
 
-// A panel: a container that shows a one-line plain-text caption.
+// A panel: a container that shows a one-line plain-text caption. Assistive
+// technology reads a panel that shows a text as a label of that text and is
+// told of every change.
 class TPanel : public QFrame {
   Q_OBJECT
  public:

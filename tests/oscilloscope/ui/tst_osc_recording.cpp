@@ -43,6 +43,17 @@ using namespace krv_sim;
 
 namespace {
 
+// The progress bar of a recording lies inside the status panel, right of
+// the panel's left-aligned caption text.
+bool Progress_Beside_Caption(const TPanel* status, const QWidget* bar) {
+  const QWidget* w = status->window();
+  const QRect panel(status->mapTo(w, QPoint()), status->size());
+  const QRect b(bar->mapTo(w, QPoint()), bar->size());
+  const int text_right =
+      panel.left() + status->contentsRect().left() + 2 + status->fontMetrics().horizontalAdvance(status->Caption());
+  return bar->isVisible() && panel.contains(b) && b.left() > text_right;
+}
+
 }  // namespace
 
 class tst_Osc_Recording : public TOsc_Live_Test {
@@ -75,10 +86,13 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     bool shot = false;
     QString status_while_recording;
     bool start_enabled_while_recording = true;
+    bool progress_beside_caption = false;
     QVERIFY(Run_Clock_Until([&] {
-      const int progress = f.findChild<QProgressBar*>(QStringLiteral("QProgressBar_Osc_Record"))->value();
+      auto* bar = f.findChild<QProgressBar*>(QStringLiteral("QProgressBar_Osc_Record"));
+      const int progress = bar->value();
       if (!shot && r.State() == 200 && progress >= 40 && Osc_Series().Value_Point_Count() > 0) {
         status_while_recording = Panel("Panel_Osc_Status_Record")->Caption();
+        progress_beside_caption = Progress_Beside_Caption(Panel("Panel_Osc_Status_Record"), bar);
         start_enabled_while_recording = Button("BitBtn_Osc_Start_Record")->isEnabled();
         Save_Screenshot(&f, QStringLiteral("oscilloscope_recording_1366x768"));
         shot = true;
@@ -87,6 +101,7 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     }));
     QVERIFY(shot);
     QCOMPARE(status_while_recording, QStringLiteral(" Recording"));
+    QVERIFY(progress_beside_caption);
     QVERIFY(!start_enabled_while_recording);
     const Sim_Oscilloscope::State s = osc_->state();
     QVERIFY(s.triggered);

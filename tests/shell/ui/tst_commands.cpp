@@ -5,6 +5,7 @@
 // (Fake_Comm_Api) takes the place of the library stand-in, answers like a
 // drive and records every call, so each command is checked by what it sent
 // or by what it visibly did.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -15,10 +16,15 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -53,6 +59,7 @@
 #include "Vyber_Registru.h"
 #include "TForm1.h"
 #include "Ui_Test_Support.h"
+#include "User_Prog_Funkce.h"
 #include "Vcl_Controls.h"
 
 // Reports that are not ours under the thread sanitizer (the monitoring
@@ -537,6 +544,30 @@ const std::vector<TCommand>& Commands() {
   return table;
 }
 
+
+// The objects whose accessible name changed, as assistive technology is told.
+std::vector<QObject*>& Name_Changes() {
+  static std::vector<QObject*> changes;
+  return changes;
+}
+
+void Record_Name_Change(QAccessibleEvent* e) {
+  if (e->type() == QAccessible::NameChanged) Name_Changes().push_back(e->object());
+}
+
+bool Name_Changed(QObject* o) {
+  return std::find(Name_Changes().begin(), Name_Changes().end(), o) != Name_Changes().end();
+}
+
+// The accessibility tree below `iface` by object name. Item views are not
+// entered: their cells hold no panels.
+void Collect_Accessible(QAccessibleInterface* iface, QHash<QString, QAccessibleInterface*>& found) {
+  if (!iface) return;
+  if (QObject* o = iface->object(); o && !o->objectName().isEmpty()) found.insert(o->objectName(), iface);
+  if (iface->tableInterface()) return;
+  for (int i = 0; i < iface->childCount(); ++i) Collect_Accessible(iface->child(i), found);
+}
+
 }  // namespace
 
 class tst_commands : public QObject {
@@ -550,6 +581,9 @@ class tst_commands : public QObject {
   void every_command_reaches_its_operation();
   void control_words_from_the_status_buttons_data();
   void control_words_from_the_status_buttons();
+  void error_reset_held_while_dragged_off_and_back_data();
+  void error_reset_held_while_dragged_off_and_back();
+  void status_panels_read_as_labels_of_their_text();
   void panic_offline_sends_nothing();
   void questions_answered_no_send_nothing_data();
   void questions_answered_no_send_nothing();
@@ -757,6 +791,118 @@ void tst_commands::control_words_from_the_status_buttons() {
   QCOMPARE(r.Writes(), expected);
   QCOMPARE(r.fake.Value(uint8_t(word.group), uint8_t(word.item)), written.back());
   QVERIFY2(r.boxes.boxes.empty(), qPrintable(r.boxes.Texts().join(QLatin1Char('|'))));
+}
+
+// The reset bit follows the mouse press and release, not the button's
+// pressed look: a press, a drag off the button and back and the release set
+// it once and clear it once.
+void tst_commands::error_reset_held_while_dragged_off_and_back_data() {
+  QTest::addColumn<int>("mouse_button");
+  QTest::newRow("left button") << int(Qt::LeftButton);
+  QTest::newRow("right button") << int(Qt::RightButton);
+}
+
+void tst_commands::error_reset_held_while_dragged_off_and_back() {
+  QFETCH(int, mouse_button);
+  const auto mouse = Qt::MouseButton(mouse_button);
+  TRun r;
+  QVERIFY(r.Connect(TRun::Online));
+  TForm1& f = r.F();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  const TWrite word = Fix_Write(Fix_Index::Control_Word, 0);
+  r.fake.Set_Register(uint8_t(word.group), uint8_t(word.item), 1);
+  QVERIFY(QTest::qWaitFor([&] { return Get_Fix_Param_Value(Fix_Index::Control_Word) == 1; }, 5000));
+  auto* b = r.Button("SpeedButton_Error_Reset_A0");
+  QVERIFY(b && b->isVisible() && b->isEnabled());
+  // The events come through the window, as the pointer gives them.
+  QWindow* w = f.windowHandle();
+  const QPoint on = b->mapTo(&f, b->rect().center());
+  const QPoint off = b->mapTo(&f, QPoint(-30, b->height() / 2));
+  QVERIFY(!b->geometry().contains(b->parentWidget()->mapFrom(&f, off)));
+  r.fake.Clear_Calls();
+  QTest::mousePress(w, mouse, Qt::NoModifier, on);
+  QCOMPARE(r.Writes(), (std::vector<TWrite>{Fix_Write(Fix_Index::Control_Word, 9)}));
+  QTest::mouseMove(w, off);
+  QTest::mouseMove(w, on);
+  QCOMPARE(r.Writes(), (std::vector<TWrite>{Fix_Write(Fix_Index::Control_Word, 9)}));
+  QTest::mouseRelease(w, mouse, Qt::NoModifier, on);
+  QCOMPARE(r.Writes(),
+           (std::vector<TWrite>{Fix_Write(Fix_Index::Control_Word, 9), Fix_Write(Fix_Index::Control_Word, 1)}));
+  QVERIFY2(r.boxes.boxes.empty(), qPrintable(r.boxes.Texts().join(QLatin1Char('|'))));
+}
+
+// The panels that show a state by painting it reach assistive technology as
+// labels named by the text they show (an accessible name set on a panel does
+// not hide it), and each change of the text is announced.
+void tst_commands::status_panels_read_as_labels_of_their_text() {
+  // Qt tells of changes only while assistive technology is on.
+  QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+  QVERIFY(platform);
+  platform->setActive(true);
+  Name_Changes().clear();
+  const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(&Record_Name_Change);
+  const auto restore = qScopeGuard([previous, platform] {
+    QAccessible::installUpdateHandler(previous);
+    platform->setActive(false);
+  });
+  TRun r;
+  TForm1& f = r.F();
+  auto panel = [&f](const QString& name) { return f.findChild<TPanel*>(name); };
+  const QString recording_before = panel(QStringLiteral("Panel_Osc_Status_Record"))->Caption();
+  QVERIFY(r.Connect(TRun::Online));
+  f.IceTabSet_Hl->setCurrentIndex(3);  // the user-program page reads its state while shown
+  const TWrite state_word = Fix_Write(Fix_Index::State_Word, 0);
+  const TWrite flags = Fix_Write(Fix_User_Prog_Flags, 0);
+  auto drive_state = [&](int32_t state, int32_t program) {
+    r.fake.Set_Register(uint8_t(state_word.group), uint8_t(state_word.item), state);
+    r.fake.Set_Register(uint8_t(flags.group), uint8_t(flags.item), program);
+  };
+  drive_state(0x16, 1);
+  QTRY_COMPARE(panel(QStringLiteral("Panel_User_Prog_Status"))->Caption(), QStringLiteral("Program running"));
+  QTRY_COMPARE(panel(QStringLiteral("Panel_Status_Fault_A0"))->Caption(), QStringLiteral("No fault"));
+  QTRY_COMPARE(panel(QStringLiteral("Panel_Osc_Status_Record"))->Caption(), QStringLiteral("Recording Ready"));
+  QVERIFY(recording_before != QStringLiteral("Recording Ready"));
+  QVERIFY(Name_Changed(panel(QStringLiteral("Panel_Osc_Status_Record"))));
+  panel(QStringLiteral("Panel_Status_Fault_A0"))->setAccessibleName(QStringLiteral("Axis 1 fault"));
+
+  const QStringList names = {
+      QStringLiteral("Panel_Osc_Status_Record"),      QStringLiteral("Panel_User_Prog_Status"),
+      QStringLiteral("Panel_User_Prog_Status_Autostart"), QStringLiteral("Panel_Status_HW_Enable"),
+      QStringLiteral("Panel_Status_SW_Enable_A0"),    QStringLiteral("Panel_Status_SW_Enable_A1"),
+      QStringLiteral("Panel_Status_Fault_A0"),        QStringLiteral("Panel_Status_Fault_A1"),
+      QStringLiteral("Panel_Fix_Monitor_Status_A0"),  QStringLiteral("Panel_Fix_Monitor_Status_A1")};
+  auto check_tree = [&] {
+    QHash<QString, QAccessibleInterface*> tree;
+    Collect_Accessible(QAccessible::queryAccessibleInterface(&f), tree);
+    for (const QString& name : names) {
+      QAccessibleInterface* a = tree.value(name);
+      QVERIFY2(a, qPrintable(name));
+      const QString shown = panel(name)->Caption().trimmed();
+      QVERIFY2(!shown.isEmpty(), qPrintable(name));
+      QCOMPARE(a->role(), QAccessible::StaticText);
+      QCOMPARE(a->text(QAccessible::Name), shown);
+    }
+  };
+  check_tree();
+  if (QTest::currentTestFailed()) return;
+  QCOMPARE(panel(QStringLiteral("Panel_Status_HW_Enable"))->Caption(), QStringLiteral("HW Enable"));
+
+  // A fault and a paused program.
+  const QStringList changing = {QStringLiteral("Panel_User_Prog_Status"), QStringLiteral("Panel_Status_Fault_A0"),
+                                QStringLiteral("Panel_Fix_Monitor_Status_A0")};
+  QHash<QString, QString> before;
+  for (const QString& name : changing) before[name] = panel(name)->Caption();
+  Name_Changes().clear();
+  drive_state(0x02, 3);
+  QTRY_COMPARE(panel(QStringLiteral("Panel_User_Prog_Status"))->Caption(), QStringLiteral("Program paused"));
+  QTRY_COMPARE(panel(QStringLiteral("Panel_Status_Fault_A0"))->Caption(), QStringLiteral("Fault"));
+  for (const QString& name : changing) {
+    QVERIFY2(panel(name)->Caption() != before[name], qPrintable(name));
+    QVERIFY2(Name_Changed(panel(name)), qPrintable(name));
+  }
+  // Unchanged texts are not announced.
+  QVERIFY(!Name_Changed(panel(QStringLiteral("Panel_Status_HW_Enable"))));
+  check_tree();
 }
 
 // Offline there is no drive: the panic button and F12 send nothing; the
