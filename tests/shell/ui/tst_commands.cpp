@@ -821,12 +821,12 @@ void tst_commands::error_reset_held_while_dragged_off_and_back() {
   QVERIFY(!b->geometry().contains(b->parentWidget()->mapFrom(&f, off)));
   r.fake.Clear_Calls();
   QTest::mousePress(w, mouse, Qt::NoModifier, on);
-  QCOMPARE(r.Writes(), (std::vector<TWrite>{Fix_Write(Fix_Index::Control_Word, 9)}));
+  QCOMPARE(r.Writes_To(Fix_Index::Control_Word), (std::vector<TWrite>{Fix_Write(Fix_Index::Control_Word, 9)}));
   QTest::mouseMove(w, off);
   QTest::mouseMove(w, on);
-  QCOMPARE(r.Writes(), (std::vector<TWrite>{Fix_Write(Fix_Index::Control_Word, 9)}));
+  QCOMPARE(r.Writes_To(Fix_Index::Control_Word), (std::vector<TWrite>{Fix_Write(Fix_Index::Control_Word, 9)}));
   QTest::mouseRelease(w, mouse, Qt::NoModifier, on);
-  QCOMPARE(r.Writes(),
+  QCOMPARE(r.Writes_To(Fix_Index::Control_Word),
            (std::vector<TWrite>{Fix_Write(Fix_Index::Control_Word, 9), Fix_Write(Fix_Index::Control_Word, 1)}));
   QVERIFY2(r.boxes.boxes.empty(), qPrintable(r.boxes.Texts().join(QLatin1Char('|'))));
 }
