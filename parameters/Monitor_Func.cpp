@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
+#include <utility>
 
 #include "Def_Params.h"
 #include "Fixni_Monitor.h"
@@ -9,6 +11,7 @@
 #include "Konverzni_Funkce.h"
 #include "Param_Func.h"
 #include "Pom_Funkce.h"
+#include "Prevodni_Funkce.h"
 
 // ---- Monitor lists ----------------------------------------------------------------
 
@@ -265,6 +268,35 @@ T_Fix_Monitor_Status Read_Fix_Monitor_Status(const T_Pole_Fix_Param& fix) {
   }
   s.HW_Enable = (s.State_Word[0] & 0x2) != 0;
   return s;
+}
+
+namespace {
+
+// The texts of a register type's extreme values: the 32-bit and 64-bit
+// minimum and maximum, every bit set, and the largest float and double.
+QStringList Extreme_Value_Texts(int type) {
+  const int32_t float_max = int32_t(0xFF7FFFFFu);   // -FLT_MAX
+  const int32_t double_max = int32_t(0xFFEFFFFFu);  // high half of -DBL_MAX
+  const std::pair<int32_t, int32_t> values[] = {{INT32_MIN, 0}, {INT32_MAX, 0},  {-1, 0},      {0, INT32_MIN},
+                                                {-1, INT32_MAX}, {-1, -1},       {float_max, 0}, {-1, double_max}};
+  QStringList texts;
+  for (const auto& [low, high] : values) texts << Value_To_Str_Grouped(low, high, type);
+  return texts;
+}
+
+}  // namespace
+
+T_Fix_Monitor_Widest Fix_Monitor_Widest_Texts() {
+  const auto& defs = Fix_Param_Defs();
+  T_Fix_Monitor_Widest w;
+  w.Current = Extreme_Value_Texts(defs[Fix_Index::Current].Unit_Type);
+  w.Speed = Extreme_Value_Texts(defs[Fix_Index::Speed].Unit_Type);
+  w.Revolutions = Extreme_Value_Texts(defs[Fix_Index::Position_Revolutions].Unit_Type);
+  w.Angle = Extreme_Value_Texts(defs[Fix_Index::Position_Angle].Unit_Type);
+  w.Position = QStringList{Int64_To_Str_Grouped(INT64_MIN), Int64_To_Str_Grouped(INT64_MAX)};
+  w.Analog_Input = QStringList{Float_To_Str_Grouped(INT32_MIN / 100.0, 2), Float_To_Str_Grouped(INT32_MAX / 100.0, 2)};
+  for (int32_t code : {1, 2, 3, 6, 7, 9, 10, INT32_MIN}) w.Mode << Monitor_Mode_Text(code);
+  return w;
 }
 
 T_Panel_Look Fault_Panel_Look(bool no_fault) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -202,6 +203,15 @@ struct T_Fix_Monitor_Status {
   std::array<std::array<bool, 3>, 2> Digital_Outputs{};
 };
 T_Fix_Monitor_Status Read_Fix_Monitor_Status(const T_Pole_Fix_Param& fix);
+
+// The texts a status display can be widest with, for giving it room: the
+// texts of the extreme values of its register type (current, speed,
+// revolutions, angle), of the 64-bit position and of the analogue input, and
+// every operating mode's text.
+struct T_Fix_Monitor_Widest {
+  QStringList Current, Speed, Revolutions, Angle, Position, Analog_Input, Mode;
+};
+T_Fix_Monitor_Widest Fix_Monitor_Widest_Texts();
 
 // The fault panel of the status bar: "Fault" on fault red while the
 // state word's bit 4 is clear, "No fault" on green while it is set.

@@ -483,6 +483,9 @@ class TCatalogue_Builder {
     Control(7, 91, "TForm1", "Label_Record_Time", -1, TControl_Kind::Caption, {"Record Time:"});
     Control(7, 92, "TForm1", "ComboBox_Record_Mode", -1, TControl_Kind::Combo_Box, {"Single", "Continual"});
     Control(7, 93, "TForm1", "Label_Continual_Mode_Len", -1, TControl_Kind::Caption, {"Continual Mode Window [%]:"});
+    Text(7, 94, "Zoom back");
+    Text(7, 95, "Zoom forward");
+    Text(7, 96, "Whole record");
     Control(7, 97, "TForm1", "IceTabSet_Osc_Control", 0, TControl_Kind::Tab, {"Control"});
     Control(7, 98, "TForm1", "IceTabSet_Osc_Zoom", 0, TControl_Kind::Tab, {"Zoom"});
     // Group 8

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 #include "Funkce_Jazyku.h"
@@ -37,31 +38,57 @@ TOsc_Cross_Overlay::TOsc_Cross_Overlay(const T_Osc_Cross& cross, const TOsc_Char
   setGeometry(canvas->rect());
 }
 
-void TOsc_Cross_Overlay::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+QFont TOsc_Cross_Overlay::Caption_Font() {
   QFont f(QStringLiteral("Tahoma"));
   f.setPixelSize(11);
+  return f;
+}
+
+bool TOsc_Cross_Overlay::Cross_Point(int k, QPointF& point) const {
+  const T_Osc_Cursor& c = cross_.Cursor(k);
+  if (!c.Visible) return false;
+  point = QPointF(chart_.Canvas_Pixel(0, c.X), chart_.Canvas_Pixel(c.Y_Axis, c.Y));
+  return std::isfinite(point.x()) && std::isfinite(point.y());
+}
+
+QRect TOsc_Cross_Overlay::Caption_Rect(int k) const {
+  const T_Osc_Cursor& c = cross_.Cursor(k);
+  QPointF point;
+  if (!Cross_Point(k, point) || !c.Caption_Visible || c.Caption.isEmpty()) return QRect();
+  const QFontMetrics fm(Caption_Font());
+  const QStringList lines = c.Caption.split(QChar(0x000D));
+  int w = 0;
+  for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+  const QSize size(w + 6, fm.height() * int(lines.size()) + 4);
+  const int x = int(std::lround(point.x()));
+  const int y = int(std::lround(point.y()));
+  // At the top right of the cross; below it where the top would be cut,
+  // left of it where the right would be, and never outside the canvas.
+  QRect box(QPoint(x + 3, y - 3 - size.height()), size);
+  if (box.top() < 0) box.moveTop(y + 3);
+  if (box.right() >= width()) box.moveRight(x - 3);
+  box.moveLeft(std::clamp(box.left(), 0, std::max(0, width() - box.width())));
+  box.moveTop(std::clamp(box.top(), 0, std::max(0, height() - box.height())));
+  return box;
+}
+
+void TOsc_Cross_Overlay::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QFont f = Caption_Font();
   p.setFont(f);
   const QFontMetrics fm(f);
   for (int k = 1; k <= 2; ++k) {
-    const T_Osc_Cursor& c = cross_.Cursor(k);
-    if (!c.Visible) continue;
-    const double x = chart_.Canvas_Pixel(0, c.X);
-    const double y = chart_.Canvas_Pixel(c.Y_Axis, c.Y);
-    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    QPointF point;
+    if (!Cross_Point(k, point)) continue;
     const QColor colour = Cross_Colour(k);
     p.setPen(QPen(colour, 1, Qt::DotLine));
-    p.drawLine(QPointF(x, 0), QPointF(x, height()));
-    p.drawLine(QPointF(0, y), QPointF(width(), y));
-    if (!c.Caption_Visible || c.Caption.isEmpty()) continue;
-    // The two lines of the caption at the top right of the cross.
-    const QStringList lines = c.Caption.split(QChar(0x000D));
-    int w = 0;
-    for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
-    const int h = fm.height() * int(lines.size());
-    const QRect box(int(std::lround(x)) + 3, int(std::lround(y)) - 3 - h - 4, w + 6, h + 4);
+    p.drawLine(QPointF(point.x(), 0), QPointF(point.x(), height()));
+    p.drawLine(QPointF(0, point.y()), QPointF(width(), point.y()));
+    const QRect box = Caption_Rect(k);
+    if (box.isNull()) continue;
     p.fillRect(box, Qt::white);
     p.setPen(colour);
+    const QStringList lines = cross_.Cursor(k).Caption.split(QChar(0x000D));
     for (int i = 0; i < lines.size(); ++i)
       p.drawText(box.left() + 3, box.top() + 2 + fm.ascent() + i * fm.height(), lines[i]);
   }

@@ -31,11 +31,20 @@ class TOsc_Cross_Overlay : public QWidget {
   Q_OBJECT
  public:
   TOsc_Cross_Overlay(const T_Osc_Cross& cross, const TOsc_Chart& chart, QWidget* canvas);
+  // Where cursor k's caption is drawn: at the top right of its cross, moved
+  // below or left of it where it would leave the canvas; null while the
+  // cursor or its caption is hidden.
+  QRect Caption_Rect(int k) const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  static QFont Caption_Font();
+  // The canvas pixel of cursor k's cross; false while it is hidden or off
+  // its axes.
+  bool Cross_Point(int k, QPointF& point) const;
+
   const T_Osc_Cross& cross_;
   const TOsc_Chart& chart_;
 };

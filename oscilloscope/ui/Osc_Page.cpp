@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "Funkce_Jazyku.h"
 #include "Osc_Axis_Func.h"
@@ -82,6 +83,14 @@ TOsc_Page::TOsc_Page(QWidget* page, T_Osc_Recorder& recorder) : QObject(page), p
   on_click("BitBtn_Osc_Back_Zoom", [this] { chart_->Zoom_Back(); });
   on_click("BitBtn_Osc_Redo_Zoom", [this] { chart_->Zoom_Forward(); });
   on_click("BitBtn_Osc_Reset_Zoom", [this] { chart_->Reset_Zoom(); });
+  // The zoom buttons show icons: their hints, also their accessible names.
+  const std::pair<const char*, int> zoom_hints[] = {
+      {"BitBtn_Osc_Back_Zoom", 94}, {"BitBtn_Osc_Redo_Zoom", 95}, {"BitBtn_Osc_Reset_Zoom", 96}};
+  for (const auto& [name, item] : zoom_hints)
+    if (auto* b = Find<QPushButton>(name)) {
+      Set_Hint(b, Lang_Text(7, item));
+      b->setAccessibleName(Lang_Text(7, item));
+    }
   // The time base follows every change of its controls, and Enter or Esc in
   // a spin edit (the spin edits keep their values inside their ranges).
   auto update_time_base = [this] { recorder_.Update_Time_Base(); };

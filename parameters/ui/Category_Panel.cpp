@@ -73,6 +73,7 @@ void TCategory_Panel::Set_Collapsed(bool collapsed) {
   collapsed_ = collapsed;
   collapse_->setArrowType(collapsed ? Qt::DownArrow : Qt::UpArrow);
   collapse_->setAccessibleName(collapsed ? QStringLiteral("Expand") : QStringLiteral("Collapse"));
+  Set_Hint(collapse_, collapse_->accessibleName());
   content_->setVisible(!collapsed);
   Apply_Height();
   if (changed) emit Collapsed_Changed(collapsed);

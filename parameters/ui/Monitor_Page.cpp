@@ -1,8 +1,8 @@
 #include "Monitor_Page.h"
 
 #include <QAction>
-#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -12,6 +12,7 @@
 
 #include "ColumnText.h"
 #include "Def_Textu.h"
+#include "Fit_Label.h"
 #include "Fixni_Monitor.h"
 #include "Funkce_Jazyku.h"
 #include "Grid_Param_Func.h"
@@ -27,10 +28,9 @@ QString Suffix(int axis) { return QStringLiteral("_A") + QString::number(axis); 
 // The main window's designed text of the first axis's twin.
 QString Designed_A0(const QString& base) { return Designed_Text(QStringLiteral("TForm1"), base + QStringLiteral("_A0")); }
 
-QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text, Qt::Alignment align = Qt::AlignLeft) {
-  auto* l = new QLabel(parent);
+TFit_Label* Make_Fit_Label(QWidget* parent, const QString& name, const QString& text, Qt::Alignment align = Qt::AlignLeft) {
+  auto* l = new TFit_Label(parent);
   l->setObjectName(name);
-  l->setTextFormat(Qt::PlainText);
   l->setText(text);
   l->setAlignment(align | Qt::AlignVCenter);
   return l;
@@ -101,10 +101,9 @@ bool Set_Led_Panel(TPanel* panel, bool on) {
 TFix_Monitor_Block::TFix_Monitor_Block(int axis, QWidget* parent) : QWidget(parent), axis_(axis == 1 ? 1 : 0) {
   const QString a = Suffix(axis_);
   setObjectName(QStringLiteral("Panel_Fix_Monitor") + a);
-  auto* g = new QGridLayout(this);
-  g->setContentsMargins(2, 1, 2, 1);
-  g->setVerticalSpacing(0);
-  g->setHorizontalSpacing(4);
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(2, 1, 2, 1);
+  v->setSpacing(0);
   const Qt::Alignment right = Qt::AlignRight;
 
   // The error panel with its picture and the reset button.
@@ -119,39 +118,52 @@ TFix_Monitor_Block::TFix_Monitor_Block(int axis, QWidget* parent) : QWidget(pare
   Image_Fix_Monitor_Status->setGeometry(3, 3, 14, 14);
   Image_Fix_Monitor_Status->hide();
   Image_Fix_Monitor_Status->installEventFilter(this);
-  g->addWidget(Panel_Fix_Monitor_Status, 0, 0, 1, 2);
+  auto* top = new QHBoxLayout();
+  top->setSpacing(4);
+  top->addWidget(Panel_Fix_Monitor_Status, 1);
   auto* reset = new QPushButton(Designed_A0(QStringLiteral("SpeedButton_Error_Reset")), this);
   reset->setObjectName(QStringLiteral("SpeedButton_Error_Reset") + a);
   reset->setAutoDefault(false);
   reset->setFixedHeight(20);
-  g->addWidget(reset, 0, 2);
+  top->addWidget(reset);
+  v->addLayout(top);
 
+  // One line per display: its caption at its own width, the value right-
+  // aligned in the rest, with room for the widest text its register can
+  // give (captions do not share a column, so a long caption takes no room
+  // from the position's 64-bit value).
+  const T_Fix_Monitor_Widest widest = Fix_Monitor_Widest_Texts();
   struct TLine {
     const char* caption;
     QLabel** value;
     QString value_name;
+    const QStringList& widest;
   } lines[] = {
-      {"Label_Popis_Monitor_Mode", &Label_Monitor_Mode, QStringLiteral("Label_Monitor_Mode")},
-      {"Label_Popis_Minitor_Poloha", &Label_Fix_Monitor_Poloha, QStringLiteral("Label_Fix_Monitor_Poloha")},
+      {"Label_Popis_Monitor_Mode", &Label_Monitor_Mode, QStringLiteral("Label_Monitor_Mode"), widest.Mode},
+      {"Label_Popis_Minitor_Poloha", &Label_Fix_Monitor_Poloha, QStringLiteral("Label_Fix_Monitor_Poloha"),
+       widest.Position},
       {"Label_Popis_Minitor_Poloha_Otacky", &Label_Fix_Minitor_Poloha_Otacky,
-       QStringLiteral("Label_Fix_Minitor_Poloha_Otacky")},
-      {"Label_Popis_Minitor_Poloha_Uhel", &Label_Fix_Minitor_Poloha_Uhel, QStringLiteral("Label_Fix_Minitor_Poloha_Uhel")},
-      {"Label_Popis_Minitor_Rychlost", &Label_Fix_Monitor_Rychlost, QStringLiteral("Label_Fix_Monitor_Rychlost")},
-      {"Label_Popis_Minitor_Proud", &Label_Fix_Monitor_Proud, QStringLiteral("Label_Fix_Monitor_Proud")},
+       QStringLiteral("Label_Fix_Minitor_Poloha_Otacky"), widest.Revolutions},
+      {"Label_Popis_Minitor_Poloha_Uhel", &Label_Fix_Minitor_Poloha_Uhel, QStringLiteral("Label_Fix_Minitor_Poloha_Uhel"),
+       widest.Angle},
+      {"Label_Popis_Minitor_Rychlost", &Label_Fix_Monitor_Rychlost, QStringLiteral("Label_Fix_Monitor_Rychlost"),
+       widest.Speed},
+      {"Label_Popis_Minitor_Proud", &Label_Fix_Monitor_Proud, QStringLiteral("Label_Fix_Monitor_Proud"), widest.Current},
   };
-  int row = 1;
   for (const TLine& l : lines) {
     const QString base = QString::fromLatin1(l.caption);
-    g->addWidget(Make_Label(this, base + a, Designed_A0(base)), row, 0);
-    // The mode's name takes the unit column too.
-    const bool mode = l.value == &Label_Monitor_Mode;
-    *l.value = Make_Label(this, l.value_name + a, QStringLiteral("-"), right);
-    g->addWidget(*l.value, row, 1, 1, mode ? 2 : 1);
-    ++row;
+    auto* row = new QHBoxLayout();
+    row->setSpacing(4);
+    row->addWidget(Make_Fit_Label(this, base + a, Designed_A0(base)));
+    TFit_Label* value = Make_Fit_Label(this, l.value_name + a, QStringLiteral("-"), right);
+    value->Set_Widest_Texts(l.widest);
+    *l.value = value;
+    row->addWidget(value, 1);
+    if (l.value == &Label_Fix_Monitor_Rychlost)
+      row->addWidget(Make_Fit_Label(this, QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka") + a,
+                                    Designed_A0(QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka"))));
+    v->addLayout(row);
   }
-  g->addWidget(Make_Label(this, QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka") + a,
-                          Designed_A0(QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka"))),
-               5, 2);
   // Digital inputs and outputs, analogue input.
   auto* io = new QHBoxLayout();
   io->setSpacing(2);
@@ -167,11 +179,11 @@ TFix_Monitor_Block::TFix_Monitor_Block(int axis, QWidget* parent) : QWidget(pare
     io->addWidget(Label_Fix_Monitor_DO[k]);
   }
   io->addStretch(1);
-  Label_Fix_Monitor_AI1 = Make_Label(this, QStringLiteral("Label_Fix_Monitor_AI1") + a, QStringLiteral("-"), right);
-  Label_Fix_Monitor_AI1->setMinimumWidth(70);
-  io->addWidget(Label_Fix_Monitor_AI1);
-  g->addLayout(io, row, 0, 1, 3);
-  g->setColumnStretch(1, 1);
+  TFit_Label* analog = Make_Fit_Label(this, QStringLiteral("Label_Fix_Monitor_AI1") + a, QStringLiteral("-"), right);
+  analog->Set_Widest_Texts(widest.Analog_Input);
+  Label_Fix_Monitor_AI1 = analog;
+  io->addWidget(analog);
+  v->addLayout(io);
   for (TPanel* p : Label_Fix_Monitor_DI) Set_Led_Panel(p, false);
   for (TPanel* p : Label_Fix_Monitor_DO) Set_Led_Panel(p, false);
 }

@@ -43,6 +43,7 @@
 #include "Param_Grid_Page.h"
 #include "Production_Page.h"
 #include "Qt_Text_Binder.h"
+#include "Tool_Icons.h"
 #include "Vcl_Controls.h"
 
 namespace {
@@ -203,6 +204,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   main->addWidget(lower_host_);
   // Popup menus are windows of their own: they take the window's font.
   for (QMenu* m : findChildren<QMenu*>()) m->setFont(f);
+  Set_Tool_Icons(this);
 
   Timer_Monitor_Param = new QTimer(this);
   Timer_Monitor_Param->setObjectName(QStringLiteral("Timer_Monitor_Param"));
@@ -608,8 +610,17 @@ void TForm1::Build_Oscilloscope_Page() {
       bv->addStretch(1);
       l->addWidget(bar);
     }
-    l->addWidget(new TOsc_Grid(QString::fromLatin1(grids[i]), grid_cols[i], s[i], i <= 2), 1);
+    auto* grid = new TOsc_Grid(QString::fromLatin1(grids[i]), grid_cols[i], s[i], i <= 2);
+    if (i != 4) l->addWidget(grid, 1);
     if (i == 4) {
+      // The cursor readouts take the sheet's whole width (no scrolling to
+      // their time and value); the differences and the measurement below.
+      grid->setFixedHeight(3 * (Osc_Grid_Row_Height + 1) + 2);
+      auto* column = new QVBoxLayout();
+      column->addWidget(grid);
+      l->addLayout(column, 1);
+      l = new QHBoxLayout();
+      column->addLayout(l, 1);
       QGroupBox* m = Make_Group(s[i], QStringLiteral("GroupBox_Measure"));
       auto* mv = new QVBoxLayout(m);
       auto* measure = new TOsc_Grid(QStringLiteral("StringGrid_Osc_Cross_Measure"), 2, m, false, false);
@@ -628,6 +639,7 @@ void TForm1::Build_Oscilloscope_Page() {
       mrv->addWidget(Make_Button(mr, QStringLiteral("BitBtn_Measure_Ex_Calculate")));
       mrv->addStretch(1);
       l->addWidget(mr);
+      l->addStretch(1);
     }
   }
   {

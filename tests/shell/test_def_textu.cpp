@@ -53,7 +53,7 @@ class Default_Texts_Test : public ::testing::Test {
 TEST_F(Default_Texts_Test, Defines_Every_Default_Entry_Without_Complaint) {
   EXPECT_TRUE(sink.boxes.empty());
   EXPECT_FALSE(table.Definition_Error());
-  const int expected_per_group[Text_Group_Count] = {36, 30, 72, 21, 80, 58, 42, 61, 62, 22, 292};
+  const int expected_per_group[Text_Group_Count] = {36, 30, 72, 21, 80, 58, 42, 64, 62, 22, 292};
   int total = 0;
   for (int g = 0; g < Text_Group_Count; ++g) {
     int n = 0;

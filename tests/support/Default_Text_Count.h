@@ -3,4 +3,4 @@
 // rewrite) take it from here, so a new text is counted in one place.
 #pragma once
 
-constexpr int Default_Text_Total = 776;
+constexpr int Default_Text_Total = 779;
