@@ -112,14 +112,6 @@ T_Layout Read_Layout(const TIni_Document& ini, const T_Layout& current) {
   return l;
 }
 
-QString Layout_File_With_Extension(const QString& file) {
-  const QString name = QFileInfo(file).fileName();
-  const QString folder = file.left(file.size() - name.size());
-  const int dot = name.lastIndexOf(QLatin1Char('.'));
-  const QString base = dot >= 0 ? name.left(dot) : name;
-  return folder + base + Layout_Extension();
-}
-
 QString Auto_Layout_File(const QString& layout_folder) {
   QString f = layout_folder;
   if (!f.isEmpty() && !f.endsWith(QLatin1Char('/'))) f += QLatin1Char('/');
