@@ -3,7 +3,6 @@
 #include "Osc_Record_File.h"
 
 #include <functional>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>

@@ -1,6 +1,5 @@
 #include "Funkce_Rozlozeni.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 #include "Ini_Document.h"
