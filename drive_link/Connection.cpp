@@ -86,7 +86,7 @@ bool T_Connection::Connect_To_Device(bool online) {
     link.Device_IP = *ip;
   }
   // 3. The log block's title.
-  Add_Message_Text(Log_Rule() + QLatin1Char('\n'), Log_Colour::Black);
+  Add_Message_Text(Log_Rule(), Log_Colour::Black);
   Add_Message_Text(Lang_Text(3, 14), Log_Colour::Black);
   if (online) {
     Add_Message_Text(QStringLiteral("   IP: "), Log_Colour::Black);
@@ -190,6 +190,5 @@ int32_t T_Connection::Read_Drive_Info() {
 }
 
 void T_Connection::Show_Drive_Info() {
-  ::Show_Drive_Info(Drive_Info(), Link(), drive_info_items_);
-  view_.Show_Drive_Info(Drive_Info());
+  view_.Show_Drive_Info(Drive_Info(), ::Show_Drive_Info(Drive_Info(), Link(), drive_info_items_));
 }

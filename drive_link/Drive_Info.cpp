@@ -69,22 +69,26 @@ int32_t Read_Drive_Info(const CommApi& api, const T_Link_State& link, int timeou
   return api.Send_Buffer(items.data(), Drive_Info_Item_Count, link.Device_IP, &item_error, uint32_t(timeout_ms));
 }
 
-void Show_Drive_Info(DriveInfo& info, const T_Link_State& link, const TDrive_Info_Items& a) {
-  if (link.Comm_Offline) return;
+TDrive_Info_Written Show_Drive_Info(DriveInfo& info, const T_Link_State& link, const TDrive_Info_Items& a) {
+  TDrive_Info_Written written;
+  if (link.Comm_Offline) return written;
   if (All_OK(a, Item_Servo_Type, 5)) {
     QStringList parts;
     for (int i = Item_Servo_Type; i < Item_Servo_Type + 5; ++i) parts << Trim_Blanks(C(a, i));
     info.Servo_Type = parts.join(QLatin1Char('-'));
   }
   if (All_OK(a, Item_HW_Version, 1)) info.HW_Version = IPv4_To_Str(uint32_t(a[Item_HW_Version].Value));
-  if (All_OK(a, Item_Serial, 4)) info.Serial_Number = Code_Words_Text(Words(a, Item_Serial));
-  if (All_OK(a, Item_User_Code, 4)) info.User_Code = Code_Words_Text(Words(a, Item_User_Code));
+  written.Serial_Number = All_OK(a, Item_Serial, 4);
+  if (written.Serial_Number) info.Serial_Number = Code_Words_Text(Words(a, Item_Serial));
+  written.User_Code = All_OK(a, Item_User_Code, 4);
+  if (written.User_Code) info.User_Code = Code_Words_Text(Words(a, Item_User_Code));
   if (All_OK(a, Item_FW_Version, 1)) info.Firmware_Version = IPv4_To_Str(uint32_t(a[Item_FW_Version].Value));
   if (All_OK(a, Item_FW_Build, 5)) {
     const int b = Item_FW_Build;
     info.Firmware_Build = C(a, b) + QLatin1Char(' ') + C(a, b + 1) + C(a, b + 2) + QStringLiteral(", ") +
                           C(a, b + 3) + QLatin1Char(':') + C(a, b + 4);
   }
+  return written;
 }
 
 QString Code_Words_Text(const std::array<int32_t, 4>& words) { return Codes4_To_Str(words.data()); }

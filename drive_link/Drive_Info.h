@@ -48,10 +48,16 @@ TDrive_Info_Items Init_Drive_Info_Items();
 // and nothing is sent.
 int32_t Read_Drive_Info(const CommApi& api, const T_Link_State& link, int timeout_ms, TDrive_Info_Items& items);
 
+// Which of the texts that the production page shows a read has written.
+struct TDrive_Info_Written {
+  bool Serial_Number = false;
+  bool User_Code = false;
+};
+
 // Turns the answers into the texts. Each text is written only when every item
 // it is built from has status 0; otherwise it keeps its text. Nothing
 // offline.
-void Show_Drive_Info(DriveInfo& info, const T_Link_State& link, const TDrive_Info_Items& answers);
+TDrive_Info_Written Show_Drive_Info(DriveInfo& info, const T_Link_State& link, const TDrive_Info_Items& answers);
 
 // The text of a serial number or user code held as four words: the 16 bytes
 // up to the first zero byte (at most 16 characters), a word of -1 as four

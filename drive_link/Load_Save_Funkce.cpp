@@ -14,6 +14,7 @@
 #include "Monitoring_Funkce.h"
 #include "Param_Func.h"
 #include "Pom_Funkce.h"
+#include "Textove_Funkce.h"
 
 static_assert(Load_Table_Axis == Target_Load_Table, "raw writes target the load table");
 
@@ -58,14 +59,6 @@ bool Log_Invalid_Stored_Params(T_Param_Table& table, const T_Param_File_Groups& 
 
 }  // namespace
 
-QString Param_File_Name_With_Extension(const QString& file_name) {
-  const QFileInfo info(file_name);
-  const QString name = info.fileName();
-  const int dot = name.lastIndexOf(QLatin1Char('.'));
-  const QString base = dot > 0 ? name.left(dot) : name;
-  return QDir(info.path()).filePath(base + Param_File_Extension);
-}
-
 QString Param_File_Folder(const QString& file_name) {
   QString folder = QFileInfo(file_name).absolutePath();
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
@@ -93,7 +86,7 @@ void Save_Params_To_File(T_Param_File_UI& ui, T_Param_File_Job_Data& data) {
   const QString chosen = ui.Save_File_Name(Lang_Text(2, 24), File_Filter(), settings.Parameters_Dir);
   if (chosen.isEmpty()) return cancel_end();
   settings.Parameters_Dir = Param_File_Folder(chosen);
-  data.Param_File_Name = Param_File_Name_With_Extension(chosen);
+  data.Param_File_Name = File_Name_With_Extension(chosen, Param_File_Extension);
   if (QFileInfo::exists(data.Param_File_Name) &&
       Show_Message_Dialog(Lang_Text(0, 21), TMsg_Kind::Confirmation, Btn_Yes | Btn_No, TMsg_Result::No) !=
           TMsg_Result::Yes)

@@ -46,8 +46,6 @@ class T_Param_File_UI {
   virtual bool Run_Job(const T_Job& job) = 0;
 };
 
-// The file name with its extension replaced by ".KRvP".
-QString Param_File_Name_With_Extension(const QString& file_name);
 // The folder of a file as the folder setting keeps it (ending with "/").
 QString Param_File_Folder(const QString& file_name);
 

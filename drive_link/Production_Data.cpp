@@ -70,7 +70,7 @@ bool Write_Production_Text(TProduction_Section section, const QString& text, con
   for (int w = 0; w < 4; ++w)
     if (!Write_Param_Value(words_at[w].first, words_at[w].second, words[w])) return fail();
   if (!Write_Param_Value(regs.Commit.first, regs.Commit.second, Commit_Value(section))) return fail();
-  Add_Message_Text(Log_Rule() + QLatin1Char('\n'), Log_Colour::Black);
+  Add_Message_Text(Log_Rule(), Log_Colour::Black);
   Add_Message_Text(Lang_Text(9, serial ? 90 : 92) + QLatin1Char('\n'), Log_Colour::Black);
   Add_Message_Text(QStringLiteral("   - "), Log_Colour::Black);
   Add_Message_Text(Lang_Text(9, serial ? 91 : 93) + QStringLiteral("  "), Log_Colour::Black);

@@ -213,10 +213,7 @@ bool T_Osc_Recorder::Send_Channel_Setup() {
     Error_Box(Lang_Text(7, 41));
     return false;
   }
-  if (!Send_RW_Items(items.data(), int(items.size()))) {
-    Error_Box(Lang_Text(7, 42));
-    return false;
-  }
+  if (!Send_RW_Items(items.data(), int(items.size()))) Error_Box(Lang_Text(7, 42));
   return true;
 }
 

@@ -182,9 +182,12 @@ class T_Osc_Recorder {
   void Apply_Channel_Settings();
   // Add_Osc_Data_To_Graph(True): the unread samples appended as points.
   void Add_Data_To_Graph();
-  // Send_Osc_Channel_Setup / Send_Osc_Trigger_Setup (false: not written;
-  // the message has been shown).
+  // Send_Osc_Channel_Setup: false when the set needs more than 16 sample
+  // words (refused, nothing written). A write the drive or the link refuses
+  // shows its message and gives true: the caller goes on with the local word
+  // count.
   bool Send_Channel_Setup();
+  // Send_Osc_Trigger_Setup (false: not written; the message has been shown).
   bool Send_Trigger_Setup(const T_Osc_Trigger_Values& values);
   // The user acknowledged lost samples (double click on the error panel).
   void Clear_Overflow();

@@ -3,7 +3,6 @@
 #include "Osc_Record_File.h"
 
 #include <functional>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "Osc_Trigger_Func.h"
 #include "Param_Func.h"
 #include "Pom_Funkce.h"
+#include "Textove_Funkce.h"
 
 namespace {
 
@@ -81,11 +81,6 @@ QString Record_Filter() {
          Osc_Record_Extension();
 }
 
-QString With_Extension(const QString& file, const QString& extension) {
-  const QFileInfo fi(file);
-  return QDir(fi.path()).filePath(fi.completeBaseName() + extension);
-}
-
 void Remember_Folder(const QString& file) {
   QString folder = QFileInfo(file).absolutePath();
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
@@ -93,6 +88,7 @@ void Remember_Folder(const QString& file) {
 }
 
 bool Record_Held() { return Osc_Recorder().Record_Valid(); }
+
 
 T_Osc_Y_Axis_Setting Setting_Of(const T_Osc_Y_Axis& a) {
   T_Osc_Y_Axis_Setting s;
@@ -128,6 +124,13 @@ void Set_Axis(T_Osc_Y_Axis& a, const T_Osc_Y_Axis_Setting& s) {
 
 const T_Osc_Record_Info& Held_Info() { return Osc_Recorder().Record_Info(); }
 
+// An export writes the points of the curves: a held record whose samples are
+// not on the curves has nothing to export.
+bool Record_Drawn() {
+  const bool samples = Osc_Channels().Count_Recorded() > 0 && Held_Info()[T_Osc_Record_Info::Write_Counter] != 0;
+  return Record_Held() && (!samples || Osc_CSV_Point_Count(Osc_Series()) > 0);
+}
+
 T_Osc_Settings_Part Program_Settings_Part() {
   return Osc_Settings_Part_Of(Osc_Channels(), Osc_Triggers(), Osc_Program_Settings_Hooks(), Held_Info());
 }
@@ -140,7 +143,7 @@ QString Choose_Target(int title_item, const QString& filter, const QString& exte
   const QString chosen = h.Save_File({Lang_Text(8, title_item), filter, Global_Parameters().Osciloscope_Dir});
   if (chosen.isEmpty()) return QString();
   Remember_Folder(chosen);
-  const QString file = With_Extension(chosen, extension);
+  const QString file = File_Name_With_Extension(chosen, extension);
   if (QFileInfo::exists(file) &&
       Show_Message_Dialog(Lang_Text(0, 21), TMsg_Kind::Confirmation, Btn_Yes | Btn_No, TMsg_Result::No) ==
           TMsg_Result::No)
@@ -362,16 +365,17 @@ T_Osc_Record_Hooks& Osc_Record_Hooks() {
 namespace {
 
 // Writing the held record to a file the user chooses: the log block, the
-// question whether a record is held, the save dialog (title (8,title)), and
-// the monitoring held for the file operations while `write` runs.
+// question whether there is a record to write (`held`), the save dialog
+// (title (8,title)), and the monitoring held for the file operations while
+// `write` runs.
 bool Write_Held_Record(int heading, int title, const QString& filter, const QString& extension, int done_text,
-                       int not_done_text, const std::function<bool(const QString& file)>& write) {
+                       int not_done_text, bool (*held)(), const std::function<bool(const QString& file)>& write) {
   Log_Heading(heading);
   bool done = false;
   {
     std::optional<TMonitoring_Pause> pause;
     [&] {
-      if (!Record_Held()) {
+      if (!held()) {
         Show_Message_Dialog(Lang_Text(8, 66), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
         return;
       }
@@ -393,7 +397,7 @@ bool Write_Held_Record(int heading, int title, const QString& filter, const QStr
 }  // namespace
 
 bool Save_Osc_Record_File() {
-  return Write_Held_Record(80, 65, Record_Filter(), Osc_Record_Extension(), 4, 5, [](const QString& file) {
+  return Write_Held_Record(80, 65, Record_Filter(), Osc_Record_Extension(), 4, 5, Record_Held, [](const QString& file) {
     T_Osc_Save_Job job;
     job.File = file;
     job.Buffer = &Osc_Buffer();
@@ -407,7 +411,7 @@ bool Save_Osc_Record_File() {
 
 bool Export_Osc_Record_CSV() {
   const QString filter = QStringLiteral("CSV (*") + Osc_CSV_Extension() + QStringLiteral(")|*") + Osc_CSV_Extension();
-  return Write_Held_Record(82, 68, filter, Osc_CSV_Extension(), 9, 10, [](const QString& file) {
+  return Write_Held_Record(82, 68, filter, Osc_CSV_Extension(), 9, 10, Record_Drawn, [](const QString& file) {
     const T_Osc_Record_Hooks& h = Osc_Record_Hooks();
     T_Osc_Export_Job job;
     job.File = file;

@@ -1,6 +1,5 @@
 #include "Funkce_Rozlozeni.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 #include "Ini_Document.h"
@@ -110,14 +109,6 @@ T_Layout Read_Layout(const TIni_Document& ini, const T_Layout& current) {
   l.User_Prog_Window = Read_Form_Position(ini, L("User_Prog"), current.User_Prog_Window);
   l.User_Prog_File = ini.Read_String(L("User_Prog"), L("File"), current.User_Prog_File);
   return l;
-}
-
-QString Layout_File_With_Extension(const QString& file) {
-  const QString name = QFileInfo(file).fileName();
-  const QString folder = file.left(file.size() - name.size());
-  const int dot = name.lastIndexOf(QLatin1Char('.'));
-  const QString base = dot >= 0 ? name.left(dot) : name;
-  return folder + base + Layout_Extension();
 }
 
 QString Auto_Layout_File(const QString& layout_folder) {

@@ -108,9 +108,6 @@ void Write_Layout(TIni_Document& ini, const T_Layout& layout, const T_Layout_Blo
 // Count has no items.
 T_Layout Read_Layout(const TIni_Document& ini, const T_Layout& current);
 
-// The file a save writes: the name with the extension ".layout" (any other
-// extension replaced, one added when there is none).
-QString Layout_File_With_Extension(const QString& file);
 // The automatic layout file of the layout folder.
 QString Auto_Layout_File(const QString& layout_folder);
 

@@ -43,7 +43,7 @@ bool Load_Installation_Config(const QString& file_name) {
     Add_Message_Text(QStringLiteral("Installation file \"%1\" is missing or cannot be read: "
                                     "production settings and firmware packages are not available.\n")
                          .arg(shown),
-                     Log_Colour::Maroon);
+                     Log_Colour::Black);
     return false;
   }
   config_.Present = true;

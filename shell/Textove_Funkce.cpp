@@ -118,6 +118,13 @@ void Expand_App_Dir_In_File_Name(QString& file_name) {
   file_name = Expand_App_Dir(file_name.left(cut + 1)) + file_name.mid(cut + 1);
 }
 
+QString File_Name_With_Extension(const QString& file_name, const QString& extension) {
+  if (file_name.endsWith(extension, Qt::CaseInsensitive)) return file_name;
+  const int name_start = file_name.lastIndexOf(QLatin1Char('/')) + 1;
+  const int dot = file_name.lastIndexOf(QLatin1Char('.'));
+  return (dot > name_start ? file_name.left(dot) : file_name) + extension;
+}
+
 void Expand_App_Dir_In_Folder(QString& folder) {
   folder = Expand_App_Dir(folder);
   if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');

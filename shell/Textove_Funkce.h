@@ -85,6 +85,12 @@ QString Cut_With_Ellipsis(const QString& text, int n);
 // case-sensitive; 0 when absent, when either text is empty or start < 1.
 int Pos_Ex(const QString& sought, const QString& text, int start);
 
+// The name a save writes: the chosen name as it is when it already ends in
+// the extension (with its dot) in any letter case, otherwise with its own
+// extension (from the last dot of the name on; a name's leading dot starts
+// no extension) replaced by the given one, or the given one appended.
+QString File_Name_With_Extension(const QString& file_name, const QString& extension);
+
 // File-name mask match: "*" any run of characters, "?" exactly one character,
 // letters of any case; every other character (also "[") matches itself.
 bool Matches_Mask_Literal(const QString& text, const QString& mask);

@@ -200,7 +200,6 @@ void TProduction_Page::Show_Words(TProduction_Section section, const std::array<
   sections_[section].Actual->setText(text);
 }
 
-void TProduction_Page::Show_Actual_Texts(const QString& serial_number, const QString& user_code) {
-  sections_[Section_Serial_Number].Actual->setText(serial_number);
-  sections_[Section_User_Code].Actual->setText(user_code);
+void TProduction_Page::Show_Actual_Text(TProduction_Section section, const QString& text) {
+  sections_[section].Actual->setText(text);
 }

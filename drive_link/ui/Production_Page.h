@@ -54,9 +54,9 @@ class TProduction_Page : public QObject {
   // drive record and the section's "Actual" label.
   void Show_Serial_Number_Words(const std::array<int32_t, 4>& words);
   void Show_User_Code_Words(const std::array<int32_t, 4>& words);
-  // The "Actual" labels from texts already formatted (the drive information
+  // An "Actual" label from a text already formatted (the drive information
   // read after connecting).
-  void Show_Actual_Texts(const QString& serial_number, const QString& user_code);
+  void Show_Actual_Text(TProduction_Section section, const QString& text);
 
   void Preview_Serial_Number() { Preview(Section_Serial_Number); }
   void Preview_User_Code() { Preview(Section_User_Code); }

@@ -165,10 +165,12 @@ void TMain_Connection_View::Fill_Param_Grid(bool focus) {
 
 void TMain_Connection_View::Osc_Update_Time_Base() { ::Osc_Update_Time_Base(); }
 
-void TMain_Connection_View::Show_Drive_Info(const DriveInfo& info) {
+void TMain_Connection_View::Show_Drive_Info(const DriveInfo& info, const TDrive_Info_Written& written) {
   program_.Form1->Drive_Info_Panel->Show_Drive_Info(info);
-  // The production page's "Actual" texts follow the drive's.
-  program_.Form1->Production_Page->Show_Actual_Texts(info.Serial_Number, info.User_Code);
+  // The production page's "Actual" texts follow the drive's where it answered.
+  TProduction_Page& page = *program_.Form1->Production_Page;
+  if (written.Serial_Number) page.Show_Actual_Text(Section_Serial_Number, info.Serial_Number);
+  if (written.User_Code) page.Show_Actual_Text(Section_User_Code, info.User_Code);
 }
 
 void TMain_Connection_View::Clear_Drive_Info() { program_.Form1->Drive_Info_Panel->Clear_Drive_Info(); }

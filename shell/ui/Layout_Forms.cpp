@@ -26,6 +26,7 @@
 #include "Osc_Record_Format.h"
 #include "Param_Func.h"
 #include "Pom_Funkce.h"
+#include "Textove_Funkce.h"
 #include "Secondary_Forms.h"
 #include "TForm1.h"
 #include "Vcl_Controls.h"
@@ -310,7 +311,7 @@ void TLayout_Forms::Save_Layout(bool automatic) {
     file = File_Dialog(true);
     if (file.isEmpty()) return;
     Global_Parameters().Layout_Dir = Folder_Of_File(file);
-    file = Layout_File_With_Extension(file);
+    file = File_Name_With_Extension(file, Layout_Extension());
     if (QFileInfo::exists(file) &&
         Show_Message_Dialog(Lang_Text(0, 21), TMsg_Kind::Confirmation, Btn_Yes | Btn_No, TMsg_Result::No) !=
             TMsg_Result::Yes)

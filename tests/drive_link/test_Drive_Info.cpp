@@ -111,11 +111,17 @@ TEST(Drive_Info_Texts, KeptWhereARegisterFailsAndUntouchedOffline) {
   Show_Drive_Info(info, online, Answers(Identity::defaults(2), {{0, 0}, {0, 7}}));
   EXPECT_EQ(info, Info(first.Servo_Type, "0.0.4.7", "SIM-000000000002", "DEMO STATION 02", "3.21.2.0",
                        first.Firmware_Build));
+  // The production page is told which of its texts were read.
+  const TDrive_Info_Written no_serial = Show_Drive_Info(info, online, Answers(Identity::defaults(1), {{0, 21}}));
+  EXPECT_FALSE(no_serial.Serial_Number);
+  EXPECT_TRUE(no_serial.User_Code);
+  EXPECT_EQ(info.Serial_Number, QStringLiteral("SIM-000000000002"));
   T_Link_State offline;
   offline.Comm_Offline = true;
   DriveInfo cleared;
-  Show_Drive_Info(cleared, offline, Answers(Identity::defaults(1)));
+  const TDrive_Info_Written none = Show_Drive_Info(cleared, offline, Answers(Identity::defaults(1)));
   EXPECT_EQ(cleared, DriveInfo());
+  EXPECT_FALSE(none.Serial_Number || none.User_Code);
   info.Clear();
   EXPECT_EQ(info, Info("-", "-", "-", "-", "-", "-"));
 }

@@ -145,7 +145,8 @@ TEST_F(Production_Write, WritesCommitsWaitsAndReadsBack) {
                                      "W17.7=0", "R0.24", "R0.25", "R0.26", "R0.27"}));
   EXPECT_EQ(back, (std::array<int32_t, 4>{1145258561, 69, 0, 0}));
   EXPECT_TRUE(sink.boxes.empty());
-  EXPECT_TRUE(sink.Log().contains(QStringLiteral("Save user code to device\n   - User code:  ABCDE\n")));
+  // The block starts with the rule line, no empty line after it.
+  EXPECT_EQ(sink.Log(), Log_Rule() + QStringLiteral("Save user code to device\n   - User code:  ABCDE\n"));
   EXPECT_EQ(sink.texts.back().colour, Log_Colour::Blue);
 }
 

@@ -127,6 +127,7 @@ class Record : public ::testing::Test {
     Osc_Settings_Hooks() = {};
     Osc_Record_Hooks() = {};
     Link_Context().link->Comm_Offline = false;
+    Link_Context().link->Comm_Error_Latch = false;
   }
 
   // Recording control on the program's lists, no record held; its time-base
@@ -772,6 +773,31 @@ TEST_F(Csv, TheFrontEndExportsInTheConfiguredEncodingWithTheDateOfTheExport) {
   EXPECT_FALSE(sink.Log().contains(QStringLiteral("memory size")));
 }
 
+TEST_F(Csv, ARefusedChannelSetUpStillDrawsTheRecordAndItExportsEveryPoint) {
+  // Online with the communication latch set: the set-up is not written.
+  Link_Context().link->Comm_Offline = false;
+  Link_Context().link->Comm_Error_Latch = true;
+  Make_Curves();
+  EXPECT_EQ(Boxes_With(QStringLiteral("Error writing oscilloscope channels configuration.")), 1);
+  EXPECT_EQ(Osc_Series().Value_Point_Count(), 62);
+  chosen = Path(QStringLiteral("latched.CSV"));
+  ASSERT_TRUE(Export_Osc_Record_CSV());
+  EXPECT_EQ(TMemTextFile::Split_Lines(Text_Of(Read_All(chosen))).size(), 4 + 2 * 62);
+}
+
+TEST_F(Csv, ATypedExtensionInAnotherLetterCaseIsKeptAndAskedAboutOnce) {
+  Make_Curves();
+  const QString typed = Path(QStringLiteral("record.csv"));
+  Write_All(typed, "old");
+  chosen = typed;
+  sink.answers = {TMsg_Result::Yes};
+  ASSERT_TRUE(Export_Osc_Record_CSV());
+  EXPECT_EQ(Boxes_With(QStringLiteral("File with the same name")), 1);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("record.csv")});
+  EXPECT_EQ(TMemTextFile::Split_Lines(Text_Of(Read_All(typed))).size(), 4 + 2 * 62);
+  EXPECT_TRUE(sink.Log().contains(QStringLiteral("File:  ") + typed + QLatin1Char('\n')));
+}
+
 TEST_F(Csv, AContinualRecordExportsOneLinePerPointOfTheWindow) {
   Make_Curves(1, 40);  // P = 25 of L = 62
   EXPECT_EQ(Osc_Series().Value_Point_Count(), 25);
@@ -795,6 +821,7 @@ TEST_F(Record, SavesAndExportsAreRefusedWithoutARecordOrAFolderAndAskBeforeOverw
     std::deque<TMsg_Result> answers;
     QString box;  // start of the one box shown
     QString log_end;
+    bool drawn = true;  // the held record's curves drawn
   } cases[] = {
       {"no record", false, false, existing, {}, QStringLiteral("Empty oscilloscope record."), QStringLiteral("Saving canceled")},
       {"no record, CSV", true, false, existing, {}, QStringLiteral("Empty oscilloscope record."), QStringLiteral("Exporting canceled")},
@@ -804,6 +831,11 @@ TEST_F(Record, SavesAndExportsAreRefusedWithoutARecordOrAFolderAndAskBeforeOverw
        QStringLiteral("File for oscilloscope record can not be created."), QStringLiteral("Saving canceled")},
       {"missing folder, CSV", true, true, Path(QStringLiteral("none/rec.CSV")), {},
        QStringLiteral("File for oscilloscope record can not be created."), QStringLiteral("Exporting canceled")},
+      // Samples that are not on the curves are not exported as an empty file.
+      {"record not drawn, CSV", true, true, Path(QStringLiteral("undrawn.CSV")), {}, QStringLiteral("Empty oscilloscope record."),
+       QStringLiteral("Exporting canceled"), false},
+      {"record not drawn, saved", false, true, Path(QStringLiteral("undrawn.Osc_KRV")), {}, QString(),
+       QStringLiteral("Saving completed"), false},
       {"existing file replaced", false, true, existing, {TMsg_Result::Yes}, QStringLiteral("File with the same name"), QStringLiteral("Saving completed")},
   };
   int after = 0;
@@ -814,6 +846,7 @@ TEST_F(Record, SavesAndExportsAreRefusedWithoutARecordOrAFolderAndAskBeforeOverw
     Osc_Channels().Delete_All();
     Osc_Triggers().Delete_All();
     Fill_Small_Record();
+    if (c.drawn) Osc_Redraw_Record();
     if (!c.held) Osc_Recorder().Drop_Record();
     chosen = c.chosen;
     sink.boxes.clear();
@@ -829,6 +862,7 @@ TEST_F(Record, SavesAndExportsAreRefusedWithoutARecordOrAFolderAndAskBeforeOverw
     EXPECT_TRUE(sink.Log().endsWith(QStringLiteral(">>>>> ") + c.log_end + QStringLiteral(" <<<<<\n")));
     EXPECT_EQ(after, 1);
     EXPECT_FALSE(QDir(Path(QStringLiteral("none"))).exists());
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("undrawn.CSV"))));
     if (!done) {
       EXPECT_EQ(Read_All(existing), QByteArray("old"));
     }

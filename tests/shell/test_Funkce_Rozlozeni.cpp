@@ -257,17 +257,7 @@ TEST(Layout_Record, EachFlagWritesOnlyItsSections) {
                                                            "Config_Height", "Channels_Col_Width"}));
 }
 
-TEST(Layout_Files_Names, ExtensionIsForced) {
-  struct Case {
-    const char* in;
-    const char* out;
-  } cases[] = {
-      {"/d/work", "/d/work.layout"},          {"/d/work.txt", "/d/work.layout"},
-      {"/d/work.layout", "/d/work.layout"},   {"/d/work.LAYOUT", "/d/work.layout"},
-      {"/d/a.b.c", "/d/a.b.layout"},          {"/d.x/work", "/d.x/work.layout"},
-      {"/d/work.", "/d/work.layout"},         {"relative", "relative.layout"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Layout_File_With_Extension(c.in), QString(c.out)) << c.in;
+TEST(Layout_Files_Names, AutomaticLayoutFile) {
   EXPECT_EQ(Auto_Layout_File("/p/Layout/"), QStringLiteral("/p/Layout/AutoSave.layout"));
   EXPECT_EQ(Auto_Layout_File("/p/Layout"), QStringLiteral("/p/Layout/AutoSave.layout"));
 }

@@ -84,6 +84,9 @@ TEST_F(Installation_Config_Test, MissingFileIsLoggedOnceByNameAndMatchesNothing)
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(Access_Code_Matches(i, QStringList{Code_A, Code_B, Code_C}[i]));
   ASSERT_EQ(sink.texts.size(), 1u);
   EXPECT_TRUE(sink.texts[0].text.contains(QStringLiteral("KRV_Install.ini.missing")));
+  // An ordinary line: maroon is a closed connection's colour.
+  EXPECT_EQ(sink.texts[0].colour, Log_Colour::Black);
+  EXPECT_EQ(sink.texts[0].style, TFont_Style::Plain);
   // Asking again logs nothing more.
   EXPECT_FALSE(Access_Code_Matches(Access_Code_A, Code_A));
   EXPECT_EQ(sink.texts.size(), 1u);

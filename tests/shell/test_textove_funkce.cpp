@@ -287,6 +287,38 @@ TEST(Textove, PosEx) {
   for (const auto& c : cases) EXPECT_EQ(Pos_Ex(U(c.sought), U(c.text), c.start), c.expected) << c.sought << c.text;
 }
 
+// Every save that forces an extension (record, CSV, value file, layout).
+TEST(Textove, FileNameWithExtensionKeepsATypedExtensionInAnyCase) {
+  struct Case {
+    const char* in;
+    const char* extension;
+    const char* out;
+  } cases[] = {
+      {"/d/record.csv", ".CSV", "/d/record.csv"},
+      {"/d/record.CSV", ".CSV", "/d/record.CSV"},
+      {"/d/record.Csv", ".CSV", "/d/record.Csv"},
+      {"/d/record", ".CSV", "/d/record.CSV"},
+      {"/d/record.csv.bak", ".CSV", "/d/record.csv.CSV"},
+      {"/d/record.txt", ".CSV", "/d/record.CSV"},
+      {"/d/recordcsv", ".CSV", "/d/recordcsv.CSV"},
+      {"/d/record.", ".CSV", "/d/record.CSV"},
+      {"/d.x/record", ".CSV", "/d.x/record.CSV"},
+      {"/d/rec.osc_krv", ".Osc_KRV", "/d/rec.osc_krv"},
+      {"/d/rec.Osc", ".Osc_KRV", "/d/rec.Osc_KRV"},
+      {"/d/values.krvp", ".KRvP", "/d/values.krvp"},
+      {"/d/.hidden", ".KRvP", "/d/.hidden.KRvP"},
+      {"/d/work", ".layout", "/d/work.layout"},
+      {"/d/work.txt", ".layout", "/d/work.layout"},
+      {"/d/work.layout", ".layout", "/d/work.layout"},
+      {"/d/work.LAYOUT", ".layout", "/d/work.LAYOUT"},
+      {"/d/a.b.c", ".layout", "/d/a.b.layout"},
+      {"relative", ".layout", "relative.layout"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(File_Name_With_Extension(QString::fromUtf8(c.in), QString::fromUtf8(c.extension)), QString::fromUtf8(c.out))
+        << c.in;
+}
+
 TEST(Textove, MatchesMaskLiteral) {
   struct Case {
     const char* text;

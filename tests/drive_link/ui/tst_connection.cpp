@@ -28,6 +28,7 @@
 #include "Osc_Control_Func.h"
 #include "Param_Func.h"
 #include "Param_Grid.h"
+#include "Pom_Funkce.h"
 #include "Qt_Test_Sanitizers.h"
 #include "Real_Comm_Library.h"
 #include "Scan_BUS_Funkce.h"
@@ -104,6 +105,8 @@ class tst_Connection : public QObject {
     QVERIFY(f.windowTitle().contains(QStringLiteral("IP Address: 127.0.0.1")));
     QVERIFY(f.windowTitle().contains(QStringLiteral("Feeder X")));
     QVERIFY(Log().contains(QStringLiteral("Connection established")));
+    // The block starts with the rule line, no empty line after it.
+    QVERIFY2(Log().contains(Log_Rule() + QStringLiteral("Connecting to the device:   IP: 127.0.0.1\n")), qPrintable(Log()));
     QCOMPARE(f.findChild<QLabel*>(QStringLiteral("Label_Drive_Info_Servo_Type"))->text(),
              QStringLiteral("KRVD-2-20-A-BLU"));
     QVERIFY(f.ToolButton_Refresh_Param->isEnabled());

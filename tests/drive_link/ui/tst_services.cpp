@@ -403,6 +403,16 @@ class tst_Services : public QObject {
     QVERIFY(!user.Write->isEnabled());
     QCOMPARE(info_serial->text(), QStringLiteral("-"));
     QCOMPARE(serial.Actual->text(), text);
+    // A drive without serial-number and user-code registers leaves the
+    // "Actual" texts as they were.
+    for (uint8_t item = 20; item < 28; ++item) live_->Drive(2).set_unsupported(0, item);
+    QVERIFY(QTest::qWaitFor([] { return !Monitoring_Failure_Timer_Active(); }, 10000));
+    QVERIFY2(live_->Connect(2), qPrintable(Boxes().Texts().join(QLatin1Char('|'))));
+    QCOMPARE(info_serial->text(), QStringLiteral("-"));
+    QCOMPARE(info_user->text(), QStringLiteral("-"));
+    QCOMPARE(serial.Actual->text(), text);
+    QCOMPARE(user.Actual->text(), QStringLiteral("DEMO STATION 01"));
+    Button("BitBtn_Ukonceni_Komunikace")->click();
     // Offline there is no drive to write to.
     Button("BitBtn_Offline_Rezim")->click();
     QVERIFY(Link_State().Comm_Offline);

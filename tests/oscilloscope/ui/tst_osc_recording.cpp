@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -22,6 +24,7 @@
 #include "Def_Params.h"
 #include "DriveSim.h"
 #include "KRV_Program.h"
+#include "MemTextFile.h"
 #include "Message_Box_Recorder.h"
 #include "Osc_Axis_Func.h"
 #include "Osc_Buffer_Func.h"
@@ -30,6 +33,7 @@
 #include "Osc_Control_Func.h"
 #include "Osc_Func.h"
 #include "Osc_Page.h"
+#include "Osc_Record_File.h"
 #include "Osc_Trigger_Func.h"
 #include "Qt_Test_Sanitizers.h"
 #include "Scan_BUS_Funkce.h"
@@ -200,6 +204,52 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Mode], 1);
     QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(10922));
     QVERIFY(boxes_.boxes.empty());
+  }
+
+  // A record saved to a file and opened again while the drive lacks the
+  // first sample-source register: the channel set-up is refused with its
+  // message, the record is drawn all the same and its CSV export holds a
+  // data line for every point.
+  void A_Record_File_Is_Drawn_When_The_Drive_Refuses_The_Channel_Setup() {
+    T_Osc_Recorder& r = Osc_Recorder();
+    Osc_Triggers().Toggle_Enable(1);  // no trigger
+    Button("BitBtn_Osc_Start_Record")->click();
+    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == 0; }));
+    const int64_t points = Osc_Series().Value_Point_Count();
+    QCOMPARE(points, int64_t(21845));
+    const std::vector<double> speed = Osc_Series().Entry(1).Vector;
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("record.Osc_KRV"));
+    const QString csv = dir.filePath(QStringLiteral("record.CSV"));
+    T_Osc_Record_Hooks& h = Osc_Record_Hooks();
+    QString chosen = record;
+    h.Save_File = h.Open_File = [&chosen](const T_Osc_File_Dialog&) { return chosen; };
+    Button("BitBtn_Osc_Save_Osc_File")->click();
+    QVERIFY(QFileInfo::exists(record));
+
+    drive_->set_unsupported(23, 12);
+    boxes_.boxes.clear();
+    boxes_.answers = {QStringLiteral("Yes")};  // the data-loss question
+    Button("BitBtn_Osc_Open_Osc_File")->click();
+    QCOMPARE(boxes_.Texts().filter(QStringLiteral("Error writing oscilloscope channels configuration.")).size(), 1);
+    QVERIFY(r.Record_Valid() && r.Record_From_File());
+    QCOMPARE(Osc_Series().Count(), 3);
+    QCOMPARE(Osc_Series().Value_Point_Count(), points);
+    QCOMPARE(Osc_Series().Entry(0).Vector.size(), size_t(points));
+    QVERIFY(Osc_Series().Entry(1).Vector == speed);
+    TOsc_Chart* chart = program_->Osc_Page->Chart();
+    QCOMPARE(chart->Curve_Count(), 3);
+    QVERIFY(chart->Axis_Range(0).To > 1.0);  // the time axis spans the record (21845 x 50 µs)
+    Save_Screenshot(&F(), QStringLiteral("oscilloscope_record_file_without_channel_setup_1366x768"));
+
+    chosen = csv;
+    Button("BitBtn_Osc_Export_Osc_File_as_CSV")->click();
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = TMemTextFile::Split_Lines(TMemTextFile::Decode_Bytes(file.readAll()));
+    QCOMPARE(lines.size(), 4 + 2 * int(points));
+    QVERIFY(lines[4].startsWith(QStringLiteral("0.000000;")));
+    QVERIFY(F().RichEdit_Debug->toPlainText().endsWith(QStringLiteral(">>>>> Exporting completed <<<<<\n")));
   }
 
  private:

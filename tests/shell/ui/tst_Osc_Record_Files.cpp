@@ -2,7 +2,12 @@
 // held record saved through the progress window, read back with the
 // data-loss question answered, its header in the time-base controls, the
 // grid's column widths restored and the curves drawn, then exported as CSV.
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -19,6 +24,8 @@
 #include "Osc_Func.h"
 #include "Osc_Record_File.h"
 #include "Osc_Record_Wiring.h"
+#include "Layout_Forms.h"
+#include "Param_File_Dialogs.h"
 #include "TForm1.h"
 #include "Ui_Test_Support.h"
 
@@ -32,6 +39,58 @@ int Row_Of_Type(int type) {
   return -1;
 }
 
+// Answers the next file dialog as a user would: the name typed and accepted.
+// Notes whether the dialog was told not to ask about overwriting and whether
+// it asked all the same (its own box, answered Yes).
+class TFile_Dialog_Answer {
+ public:
+  explicit TFile_Dialog_Answer(const QString& name) : name_(name) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+    timer_.start();
+  }
+  bool Seen() const { return seen_; }
+  bool Dont_Confirm() const { return dont_confirm_; }
+  bool Own_Question() const { return own_question_; }
+
+ private:
+  void Step() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal); box && qobject_cast<QFileDialog*>(box->parentWidget())) {
+      own_question_ = true;
+      if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+      return;
+    }
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) return;
+    if (!seen_) Save_Screenshot(dialog, QStringLiteral("save_file_dialog"));
+    seen_ = true;
+    dont_confirm_ = dialog->testOption(QFileDialog::DontConfirmOverwrite);
+    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->setText(name_);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  }
+
+  QString name_;
+  QTimer timer_;
+  bool seen_ = false;
+  bool dont_confirm_ = false;
+  bool own_question_ = false;
+};
+
+// The program in a folder of its own, its message boxes recorded.
+struct TStarted_Program {
+  TProgram_Folder folder;
+  bool language = folder.Write(QStringLiteral("Language/English.lang"), "");
+  TBox_Recorder boxes;
+  TDefault_Runner runner{boxes};
+  TProgram p;
+  // Shows the main window and runs the start-up.
+  bool Start() {
+    p.Form1->show();
+    return p.Form_Show({}) == int(Exit_Running);
+  }
+};
+
 }  // namespace
 
 class tst_Osc_Record_Files : public QObject {
@@ -40,6 +99,7 @@ class tst_Osc_Record_Files : public QObject {
  private slots:
   void filters_for_qt_dialogs();
   void save_open_and_export_through_the_buttons();
+  void save_dialogs_leave_the_overwrite_question_to_the_program();
 };
 
 void tst_Osc_Record_Files::filters_for_qt_dialogs() {
@@ -48,14 +108,12 @@ void tst_Osc_Record_Files::filters_for_qt_dialogs() {
 }
 
 void tst_Osc_Record_Files::save_open_and_export_through_the_buttons() {
-  TProgram_Folder folder;
-  folder.Write(QStringLiteral("Language/English.lang"), "");
-  TBox_Recorder boxes;
-  TDefault_Runner runner{boxes};
-  TProgram p;
+  TStarted_Program started;
+  QVERIFY(started.Start());
+  TProgram_Folder& folder = started.folder;
+  TBox_Recorder& boxes = started.boxes;
+  TProgram& p = started.p;
   TForm1& f = *p.Form1;
-  f.show();
-  QCOMPARE(p.Form_Show({}), int(Exit_Running));
   QVERIFY(p.Connection->Connect_To_Device(false));
   // Boxes are answered with their default button, as Enter would.
   f.Message_Box_Runner = [&boxes](QMessageBox& b) {
@@ -126,6 +184,55 @@ void tst_Osc_Record_Files::save_open_and_export_through_the_buttons() {
   // Sample 0: -500, and the two-word value of low word -489 (unsigned) and high word 0.
   QCOMPARE(lines[4], QStringLiteral("0.000000;-500;") + QString::number(uint32_t(-489)));
   QVERIFY(f.RichEdit_Debug->toPlainText().contains(QStringLiteral("Exporting completed")));
+}
+
+// Every save that asks its own overwrite question (record and CSV, value
+// file, layout) opens Qt's file dialog without its question: a name typed
+// with the extension in another letter case that exists already is asked
+// about once, by the program, under the name typed.
+void tst_Osc_Record_Files::save_dialogs_leave_the_overwrite_question_to_the_program() {
+  TStarted_Program started;
+  QVERIFY(started.Start());
+  TProgram_Folder& folder = started.folder;
+  TBox_Recorder& boxes = started.boxes;
+  TProgram& p = started.p;
+  TForm1& f = *p.Form1;
+  const auto& wired_save = Osc_Record_Hooks().Save_File;
+  QVERIFY(wired_save);
+  TParam_File_Dialogs param_dialogs(&f, nullptr, nullptr, nullptr);
+
+  struct Case {
+    const char* name;  // an existing file, typed as it is
+    std::function<QString()> save;
+  };
+  const Case cases[] = {
+      {"rec.csv",
+       [&] { return wired_save({QStringLiteral("Export"), QStringLiteral("CSV (*.CSV)|*.CSV"), folder.Path()}); }},
+      {"values.krvp",
+       [&] { return param_dialogs.Save_File_Name(QStringLiteral("Save"), QStringLiteral("KRvP (*.KRvP)"), folder.Path()); }},
+      {"work.Layout",
+       [&] {
+         p.Layout_Forms->Save_Layout(false);
+         return QString();
+       }},
+  };
+  for (const Case& c : cases) {
+    const QString typed = folder.Path(QString::fromLatin1(c.name));
+    QVERIFY(folder.Write(QString::fromLatin1(c.name), "old"));
+    boxes.boxes.clear();
+    TFile_Dialog_Answer answer(typed);
+    const QString chosen = c.save();
+    QVERIFY2(answer.Seen(), c.name);
+    QVERIFY2(answer.Dont_Confirm(), c.name);
+    QVERIFY2(!answer.Own_Question(), c.name);
+    if (!chosen.isEmpty()) QCOMPARE(chosen, typed);
+  }
+  // The layout save asked its own question once, for the name typed, and
+  // the answer No (as Esc) kept the file.
+  QCOMPARE(boxes.boxes.size(), size_t(1));
+  QVERIFY(boxes.boxes[0].text.startsWith(QStringLiteral("File with the same name already exists.")));
+  QCOMPARE(folder.Read(QStringLiteral("work.Layout")), QByteArray("old"));
+  QVERIFY(!QFileInfo::exists(folder.Path(QStringLiteral("work.layout"))));
 }
 
 QTEST_MAIN(tst_Osc_Record_Files)
