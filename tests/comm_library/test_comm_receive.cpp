@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <mutex>
 #include <new>
+#include <algorithm>
 #include <thread>
 
 #include "Comm_Interface.h"
+#include "Comm_Protocol.h"
 #include "Comm_Test_Support.h"
 
 using namespace comm_test;
@@ -242,6 +244,47 @@ TEST(Comm_Receive, AimedAtTheBroadcastTheLibraryChecksTheSenderItself) {
   for (int i = 0; i < 3; ++i) other_port.Send(library, Answer_Like);
   ASSERT_TRUE(Eventually([&] { return itf->Datagrams_Received() >= received + 3; }));
   EXPECT_EQ(itf->Datagrams_Dropped() - dropped, 3u);
+}
+
+// The receive thread wakes the caller that waits for the answer. The drive
+// answers 2 ms after each request, long past the caller's short spin, so the
+// caller sleeps; its read then takes about as long as a raw round trip of
+// the same request to the same drive, not its time-out. The two kinds run in
+// turn and their medians are compared with a generous factor.
+TEST(Comm_Receive, TheAnswerWakesTheWaitingCaller) {
+  krv_sim::DriveSim drive(1);
+  drive.set_unknown_registers_present(true);
+  krv_sim::Fault_Rule late;
+  late.action = krv_sim::Fault::Delay;
+  late.delay_ms = 2;
+  drive.add_fault(late);
+  auto itf = krl::TComm_Interface::Create();
+  ASSERT_TRUE(itf);
+  ASSERT_EQ(itf->Open_Connection("lo"), 0);
+  const Plain_Socket raw(1, 0);
+  const sockaddr_in to = Address(drive.address().ip, drive.address().port);
+  krl::T_Datagram request;
+  const T_RW_Item item = Item(Cmd_Read, 1, 1);
+  krl::Pack_Register_Items(&item, 1, 0, request);
+  const Bytes request_bytes(request.Data.begin(), request.Data.begin() + ptrdiff_t(request.Length));
+  constexpr int Rounds = 15;
+  std::vector<Clock::duration> raw_times, library_times;
+  for (int i = 0; i < Rounds; ++i) {
+    raw_times.push_back(Duration_Of([&] {
+      raw.Send(to, request_bytes);
+      EXPECT_TRUE(raw.Next_Sender());
+    }));
+    library_times.push_back(Duration_Of([&] { EXPECT_EQ(Read_One(*itf, 1, Timeout_ms), KRV_OK); }));
+  }
+  const auto median = [](std::vector<Clock::duration> v) {
+    std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const Clock::duration raw_median = median(raw_times), library_median = median(library_times);
+  EXPECT_LT(library_median, 20 * raw_median)
+      << std::chrono::duration<double, std::milli>(library_median).count() << " ms against "
+      << std::chrono::duration<double, std::milli>(raw_median).count() << " ms";
+  EXPECT_LT(library_median, std::chrono::milliseconds(Timeout_ms) / 4);
 }
 
 TEST(Comm_Receive, AnExceptionInTheCallbackDropsOnlyThatDatagram) {
