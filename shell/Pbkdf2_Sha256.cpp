@@ -4,6 +4,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
 #include <immintrin.h>
 #define KRV_SHA_NI 1
 #endif
@@ -99,7 +100,11 @@ __attribute__((target("sha,sse4.1"))) void Compress_Sha_Ni(uint32_t state[8], co
 
 TCompress Pick(TSha256_Engine engine) {
 #ifdef KRV_SHA_NI
-  static const bool sha_ni = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  static const bool sha_ni = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSE4_1)) return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_SHA) != 0;
+  }();
   if (engine == TSha256_Engine::Fastest && sha_ni) return Compress_Sha_Ni;
 #else
   (void)engine;
