@@ -74,7 +74,8 @@ void Write_Unsalted_Installation_File(const TLive_Folder& folder) {
           "\r\nAccess_Code_C=" + digest(Code_C) + "\r\n");
 }
 
-enum TInstall_File { No_File, Records, Unsalted };
+// What the test puts in the installation file.
+constexpr int No_File = 0, Records = 1, Unsalted = 2;
 
 void Write_Device_Type(const TLive_Folder& folder, int device_type) {
   QFile f(folder.Root() + QStringLiteral("Parameters.ini"));
