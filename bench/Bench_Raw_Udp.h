@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "Comm_Int_Def.h"
 #include "DriveSim.h"
 
 // 127.0.0.<d> in network order.
@@ -54,7 +55,7 @@ class Raw_Echo {
 
  private:
   void Run() {
-    uint8_t in[1501], out[1501] = {0x52, 0x4B};
+    uint8_t in[krl::Buffer_Size], out[krl::Buffer_Size] = {krl::Header_0, krl::Header_1};
     while (!stop_) {
       pollfd p{fd_, POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) continue;
@@ -105,6 +106,6 @@ class Raw_Client {
   static constexpr int Timeout_ms = 1000;
   int fd_;
   sockaddr_in peer_{};
-  uint8_t request_[1501] = {0x52, 0x4B};
-  uint8_t answer_[1501];
+  uint8_t request_[krl::Buffer_Size] = {krl::Header_0, krl::Header_1};
+  uint8_t answer_[krl::Buffer_Size];
 };

@@ -36,6 +36,7 @@
 
 #include "Bench_Netns.h"
 #include "Bench_Raw_Udp.h"
+#include "Comm_Int_Def.h"
 #include "DriveSim.h"
 #include "KRL_Comm_Int_x64.h"
 
@@ -61,10 +62,11 @@ std::vector<T_RW_Item> Items_400() {
 }
 
 std::vector<std::vector<uint8_t>> Datagrams_400(const std::vector<T_RW_Item>& items) {
-  constexpr size_t Per_Datagram = 181;  // the size rule's limit for reads
+  // the size rule's limit for reads: 8 answer bytes each (181)
+  constexpr size_t Per_Datagram = (krl::Packing_Limit - krl::Header_Size - 1) / 8;
   std::vector<std::vector<uint8_t>> datagrams;
   for (size_t first = 0; first < items.size(); first += Per_Datagram) {
-    std::vector<uint8_t> d = {0x52, 0x4B};
+    std::vector<uint8_t> d = {krl::Header_0, krl::Header_1};
     for (size_t i = first; i < std::min(items.size(), first + Per_Datagram); ++i)
       d.insert(d.end(), {items[i].Command, items[i].Group, items[i].Item});
     datagrams.push_back(std::move(d));
@@ -116,12 +118,12 @@ void BM_Round_Trips(benchmark::State& state) {
   drive->set_log_limit(0);
   auto echo = std::make_unique<Raw_Echo>();
   Raw_Client echo_client(Raw_Echo::Octet, Raw_Echo::Port);
-  Raw_Client drive_client(2, 502);
+  Raw_Client drive_client(2, krl::Device_Port);
   if (Create_Interface() != 0 || Open_Connection("lo") != 0) {
     state.SkipWithError("cannot open the library on lo");
     return;
   }
-  const std::vector<uint8_t> read_request = {0x52, 0x4B, Cmd_Read, 1, 1};
+  const std::vector<uint8_t> read_request = {krl::Header_0, krl::Header_1, Cmd_Read, 1, 1};
   T_RW_Item one{};
   one.Command = Cmd_Read;
   one.Group = 1;

@@ -23,6 +23,7 @@
 #include "Bench_Link.h"
 #include "Bench_Netns.h"
 #include "Bench_Raw_Udp.h"
+#include "Comm_Int_Def.h"
 #include "Def_Comm.h"
 #include "DriveSim.h"
 #include "KRL_Comm_Int_Func.h"
@@ -31,8 +32,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr size_t Packing_Limit = 1458;  // both ways, header included, strictly below
-constexpr size_t Header = 2;
+using krl::Packing_Limit;  // both ways, header included, strictly below
+constexpr size_t Header = krl::Header_Size;
 constexpr int Timeout_ms = 1000;
 
 // The fewest datagrams for one register request by the size rule: items
@@ -78,7 +79,7 @@ void BM_Init_Params_Job(benchmark::State& state) {
   // One watched run: the requests and the datagrams they took.
   Raw_Echo echo;
   Raw_Client raw(Raw_Echo::Octet, Raw_Echo::Port);
-  Raw_Client to_drive(1, 502);
+  Raw_Client to_drive(1, krl::Device_Port);
   drive.clear_log();
   g_requests.clear();
   bool ok = Run_Job(Init_Params_Job());

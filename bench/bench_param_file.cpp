@@ -28,6 +28,7 @@
 
 #include "Bench_Link.h"
 #include "Bench_Netns.h"
+#include "Comm_Int_Def.h"
 #include "Def_Comm.h"
 #include "Def_Params.h"
 #include "DriveSim.h"
@@ -44,7 +45,10 @@ constexpr int Timeout_ms = 1000;
 
 // The fewest datagrams for n writes: 7 request bytes each after the 2-byte
 // header, strictly below 1458 (answers take 4 bytes each and fit as well).
-size_t Fewest_Write_Datagrams(size_t n) { return (n + 206) / 207; }
+size_t Fewest_Write_Datagrams(size_t n) {
+  constexpr size_t Per_Datagram = (krl::Packing_Limit - krl::Header_Size - 1) / 7;  // 207
+  return (n + Per_Datagram - 1) / Per_Datagram;
+}
 
 // The windows answered: every group the file has, no swap, the file given.
 class Quiet_UI : public T_Param_File_UI {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include "Comm_Int_Def.h"
 
@@ -75,6 +76,13 @@ bool TUDP_Client::Connect_Server(T_Conn_Data& conn) {
   Peer_.sin_family = AF_INET;
   Peer_.sin_port = htons(uint16_t(conn.Port));
   Peer_.sin_addr.s_addr = conn.IP_Address;
+  // Aimed at one drive, the socket is connected to it, so that the kernel
+  // drops every other sender's datagram before it takes room in the socket's
+  // buffer; aimed at the broadcast address it takes answers from every drive
+  // and stays unconnected. Should the connect fail, the receive callback's
+  // own sender check still holds.
+  if (!conn.BroadCast_Enable)
+    (void)::connect(Socket_, reinterpret_cast<const sockaddr*>(&Peer_), sizeof Peer_);
   try {
     Vlakno_ = std::thread(&TUDP_Client::Receive_Loop, this);
   } catch (const std::system_error&) {
@@ -102,10 +110,13 @@ void TUDP_Client::Disconnect_Server() {
 
 int32_t TUDP_Client::Send_Data(const uint8_t* data, size_t length) {
   if (Socket_ < 0) return 2;
+  // A connected socket reports an earlier "port unreachable" from the peer
+  // once, on whichever call comes next: that is no failure of this send.
+  bool refused = false;
   ssize_t n;
   do {
     n = ::sendto(Socket_, data, length, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&Peer_), sizeof Peer_);
-  } while (n < 0 && errno == EINTR);
+  } while (n < 0 && (errno == EINTR || (errno == ECONNREFUSED && !std::exchange(refused, true))));
   return n == ssize_t(length) ? 0 : 2;
 }
 

@@ -29,7 +29,8 @@ class TUDP_Client {
 
   void Create_Client(T_CallBack_Prijem_Dat callback);
   // Opens a socket (bound to the source adapter when asked, broadcasts allowed
-  // when asked) aimed at the peer, and starts the receive thread.
+  // when asked) aimed at the peer, connected to it unless broadcasts are
+  // allowed, and starts the receive thread.
   bool Connect_Server(T_Conn_Data& conn);
   // Stops the receive thread and closes the socket.
   void Disconnect_Server();

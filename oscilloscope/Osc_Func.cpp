@@ -12,17 +12,17 @@
 
 double Decode_Osc_Value(const int32_t* w, int unit_type, int sensor_type, int32_t& table_index) {
   switch (unit_type) {
-    case 6:
+    case Unit_Type_Code::Float:
       return double(std::bit_cast<float>(w[0]));
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 13:
+    case Unit_Type_Code::Int64:
+    case Unit_Type_Code::Hex64:
+    case Unit_Type_Code::Bin64:
+    case Unit_Type_Code::UInt64:
+    case Unit_Type_Code::MAC:
       return double(int64_t(uint64_t(uint32_t(w[1])) << 32 | uint32_t(w[0])));
-    case 11:
+    case Unit_Type_Code::Double:
       return std::bit_cast<double>(uint64_t(uint32_t(w[1])) << 32 | uint32_t(w[0]));
-    case 14:
+    case Unit_Type_Code::Temperature:
       switch (sensor_type) {
         case Sensor_Code::Termokontakt:
         case Sensor_Code::PTC111_K13:
@@ -56,7 +56,7 @@ void T_Osc_Series_Table::Create(T_Osc_Channel_List& channels) {
     e.Channel_Row = r;
     if (params.Valid_Row(c.Par_Array_Index)) {
       e.Unit_Type = params.T_Pole_Param[c.Par_Array_Index].Unit_Type;
-      if (e.Unit_Type == 14) {
+      if (e.Unit_Type == Unit_Type_Code::Temperature) {
         bool determined = false;
         e.Sensor_Type = uint8_t(Get_Sensor_Type(params, c.Par_Array_Index, c.Par_Array_Axis, determined));
       }

@@ -39,9 +39,11 @@ constexpr int Max_User_Groups = 32;  // also the capacity of T_Def_Param::User_G
 constexpr int32_t Initial_Range_Min = INT32_MIN;  // 0x80000000
 constexpr int32_t Initial_Range_Max = INT32_MAX;  // 0x7FFFFFFF
 
-// True for the two-register types 7, 8, 9, 10, 11 and 13.
+// True for the two-register types: 64-bit integers, double and MAC address.
 constexpr bool Is_64Bit_Type(int unit_type) {
-  return (unit_type >= 7 && unit_type <= 11) || unit_type == 13;
+  using namespace Unit_Type_Code;
+  return unit_type == Int64 || unit_type == Hex64 || unit_type == Bin64 || unit_type == UInt64 ||
+         unit_type == Double || unit_type == MAC;
 }
 // True for the second rows (254, 255) of two-register values.
 constexpr bool Is_Second_Row_Type(int unit_type) {

@@ -8,54 +8,69 @@
 
 namespace {
 
+// The last entries are the analog inputs of both axes: they close the table.
+static_assert(Fix_Index::Analog_Input_1 + 2 == Fix_Param_Count, "the table ends with the analog inputs");
+static_assert(Fix_Index::Osc_Channel_0 + Fix_Index::Osc_Channel_Count == Fix_Index::Osc_Ring_Length);
+
+constexpr uint8_t Read_Only = 0, Writable = 1;
+// Register groups of the axes' entries: the first axis's, the second's.
+constexpr uint8_t Osc_Group = 23;
+constexpr uint8_t Control_Group[2] = {17, 18};
+constexpr uint8_t Status_Group[2] = {19, 20};
+constexpr uint8_t Mode_Group[2] = {3, 4};
+constexpr uint8_t Motion_Group[2] = {25, 26};
+constexpr uint8_t User_Prog_Group = 24;
+
 constexpr std::array<T_Fix_Param_Def, Fix_Param_Count> Build_Defs() {
+  using namespace Fix_Index;
   std::array<T_Fix_Param_Def, Fix_Param_Count> d{};
-  auto set = [&d](int n, uint8_t rw, uint8_t group, uint8_t item, uint8_t type = 0) {
+  auto set = [&d](int n, uint8_t rw, uint8_t group, uint8_t item, uint8_t type = Unit_Type_Code::Int32) {
     d[n] = T_Fix_Param_Def{rw, type, group, item};
   };
   // an entry per axis: the first axis's at n, the second's at n + 1
-  auto pair = [&set](int n, uint8_t rw, uint8_t group0, uint8_t group1, uint8_t item, uint8_t type = 0) {
-    set(n, rw, group0, item, type);
-    set(n + 1, rw, group1, item, type);
+  auto pair = [&set](int n, uint8_t rw, const uint8_t (&group)[2], uint8_t item,
+                     uint8_t type = Unit_Type_Code::Int32) {
+    set(n, rw, group[0], item, type);
+    set(n + 1, rw, group[1], item, type);
   };
-  set(0, 0, 23, 0);
-  set(1, 0, 23, 2);
-  set(2, 1, 23, 4);
-  set(3, 1, 23, 5);
-  set(4, 1, 23, 9);
-  set(5, 1, 23, 10);
-  set(6, 1, 23, 11);
-  for (int k = 0; k < 16; ++k) set(7 + k, 1, 23, static_cast<uint8_t>(12 + k));
-  set(23, 0, 23, 1);
-  set(24, 0, 23, 3);
-  set(25, 1, 23, 6);
-  set(26, 1, 23, 7);
-  set(27, 0, 23, 8);
-  set(28, 1, 23, 28);
-  set(29, 1, 17, 7);
-  set(30, 0, 19, 31);
-  pair(31, 1, 17, 18, 0);
-  pair(33, 1, 19, 20, 37);
-  pair(35, 0, 19, 20, 38);
-  for (int k = 0; k < 8; ++k) pair(37 + 2 * k, 0, 19, 20, static_cast<uint8_t>(76 + k));
-  pair(53, 1, 19, 20, 39);
-  pair(55, 1, 19, 20, 6);
-  pair(57, 1, 19, 20, 18);
-  pair(59, 1, 19, 20, 16, 5);
-  pair(61, 1, 19, 20, 17);
-  set(63, 1, 0, 14);
-  pair(64, 1, 3, 4, 3);
-  pair(66, 1, 25, 26, 6);
-  pair(68, 1, 25, 26, 10);
-  pair(70, 1, 25, 26, 2);
-  pair(72, 1, 25, 26, 3);
-  set(74, 1, 24, 1);
-  set(75, 1, 24, 2);
-  set(76, 1, 24, 5);
-  set(77, 1, 0, 17);
-  pair(78, 0, 19, 20, 48);
-  pair(80, 1, 19, 20, 60);
-  pair(82, 0, 19, 20, 40);
+  set(Osc_Memory_Size, Read_Only, Osc_Group, 0);
+  set(Osc_Info, Read_Only, Osc_Group, 2);
+  set(Osc_Periods, Writable, Osc_Group, 4);
+  set(Osc_Sample_Words, Writable, Osc_Group, 5);
+  set(Osc_Trigger_Source, Writable, Osc_Group, 9);
+  set(Osc_Trigger_Level, Writable, Osc_Group, 10);
+  set(Osc_Pretrigger, Writable, Osc_Group, 11);
+  for (int k = 0; k < Osc_Channel_Count; ++k) set(Osc_Channel_0 + k, Writable, Osc_Group, static_cast<uint8_t>(12 + k));
+  set(Osc_Ring_Length, Read_Only, Osc_Group, 1);
+  set(Osc_Base_Period, Read_Only, Osc_Group, 3);
+  set(Osc_Ring_Start, Writable, Osc_Group, 6);
+  set(Osc_Command, Writable, Osc_Group, 7);
+  set(Osc_Status, Read_Only, Osc_Group, 8);
+  set(Osc_Write_Counter, Writable, Osc_Group, 28);
+  set(Command_Word, Writable, Control_Group[0], 7);
+  set(Status_Word, Read_Only, Status_Group[0], 31);
+  pair(Control_Word, Writable, Control_Group, 0);
+  pair(State_Word, Writable, Status_Group, 37);
+  pair(Error_Word, Read_Only, Status_Group, 38);
+  for (int k = 0; k < 8; ++k) pair(Error_Detail_Word + 2 * k, Read_Only, Status_Group, static_cast<uint8_t>(76 + k));
+  pair(Register_39, Writable, Status_Group, 39);
+  pair(Current, Writable, Status_Group, 6);
+  pair(Speed, Writable, Status_Group, 18);
+  pair(Position_Angle, Writable, Status_Group, 16, Unit_Type_Code::UInt32);
+  pair(Position_Revolutions, Writable, Status_Group, 17);
+  set(Osc_Sync_Base_Period, Writable, 0, 14);
+  pair(Operating_Mode, Writable, Mode_Group, 3);
+  pair(Motion_Running, Writable, Motion_Group, 6);
+  pair(Position_Reached, Writable, Motion_Group, 10);
+  pair(Motion_Position_Low, Writable, Motion_Group, 2);
+  pair(Motion_Position_High, Writable, Motion_Group, 3);
+  set(User_Prog_Flags, Writable, User_Prog_Group, 1);
+  set(User_Prog_Error, Writable, User_Prog_Group, 2);
+  set(User_Prog_Msg_Counter, Writable, User_Prog_Group, 5);
+  set(User_Prog_Autostart, Writable, 0, 17);
+  pair(Digital_Inputs, Read_Only, Status_Group, 48);
+  pair(Digital_Outputs, Writable, Status_Group, 60);
+  pair(Analog_Input_1, Read_Only, Status_Group, 40);
   return d;
 }
 

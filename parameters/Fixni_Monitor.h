@@ -78,7 +78,7 @@ constexpr int Last_Oscilloscope = 28;    // entries 0..28 make the oscilloscope 
 // What never changes of an entry: writable flag, value type, address.
 struct T_Fix_Param_Def {
   uint8_t RW_Type;    // 1 = may be written (descriptive)
-  uint8_t Unit_Type;  // value type: 0, or 5 for the position angles
+  uint8_t Unit_Type;  // value type: Int32, or UInt32 for the position angles
   uint8_t Adr_Group;
   uint8_t Adr_Item;
 };

@@ -11,8 +11,8 @@
 #                                    demo's access code A, production page)
 #
 # The program's installation file (KRV_Install.ini beside it) gets the demo's
-# own access codes (stored as SHA-256 digests) and archive passwords, each
-# section only when the file does not have it yet.
+# own access codes (stored as salted PBKDF2-SHA256 records) and archive
+# passwords, each section only when the file does not have it yet.
 #
 # Environment: BUILD (build folder, default build/release).
 set -euo pipefail
@@ -59,17 +59,29 @@ case "$BUILD" in /*) BIN=$BUILD/bin ;; *) BIN=$ROOT/$BUILD/bin ;; esac
 [ -f "$BIN/Language/English.lang" ] || { echo "demo: $BIN/Language/English.lang is missing" >&2; exit 1; }
 
 # The demo's production access codes in the installation file beside the
-# program (made once, readable by this user only), kept as SHA-256 digests:
-# A opens both production panels, B the serial number only, C the user code.
+# program (made once, readable by this user only), kept as salted PBKDF2-SHA256
+# records: A opens both production panels, B the serial number only, C the
+# user code only.
 DEMO_CODE_A=31415926
 DEMO_CODE_B=27182818
 DEMO_CODE_C=16180339
 INSTALL=$BIN/KRV_Install.ini
 DEMO_CODES_MARK="; access codes of scripts/demo.sh"
+# An earlier demo kept its codes as bare SHA-256 digests, which the program
+# refuses now: those lines are made anew.
+if grep -qF "$DEMO_CODES_MARK" "$INSTALL" 2>/dev/null && ! grep -q '^Access_Code_A=pbkdf2-sha256\$' "$INSTALL"; then
+  sed -i '/^\[Production\]/,/^Access_Code_C=/d' "$INSTALL"
+fi
 if ! grep -qi '^\[Production\]' "$INSTALL" 2>/dev/null; then
-  digest() { printf '%s' "$1" | sha256sum | cut -d' ' -f1; }
+  # The code goes in on standard input, never on a command line.
+  record() {
+    printf '%s' "$1" | python3 -c 'import base64, hashlib, os, sys
+salt = os.urandom(16)
+digest = hashlib.pbkdf2_hmac("sha256", sys.stdin.buffer.read(), salt, 600000)
+print("pbkdf2-sha256$600000$" + base64.b64encode(salt).decode() + "$" + base64.b64encode(digest).decode())'
+  }
   (umask 077; printf '[Production]\n%s\nAccess_Code_A=%s\nAccess_Code_B=%s\nAccess_Code_C=%s\n' "$DEMO_CODES_MARK" \
-     "$(digest "$DEMO_CODE_A")" "$(digest "$DEMO_CODE_B")" "$(digest "$DEMO_CODE_C")" >> "$INSTALL")
+     "$(record "$DEMO_CODE_A")" "$(record "$DEMO_CODE_B")" "$(record "$DEMO_CODE_C")" >> "$INSTALL")
 fi
 if grep -qF "$DEMO_CODES_MARK" "$INSTALL"; then
   echo "demo: the production page opens with an access code on the command line:"

@@ -1,10 +1,11 @@
 #include "Installation_Config.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include "Ini_Document.h"
+#include "Pbkdf2_Sha256.h"
 #include "Pom_Funkce.h"
 #include "Textove_Funkce.h"
 
@@ -17,16 +18,49 @@ const char* const Section_Firmware = "Firmware";
 const char* const Code_Keys[3] = {"Access_Code_A", "Access_Code_B", "Access_Code_C"};
 const char* const Password_Keys[2] = {"Archive_Password_1", "Archive_Password_2"};
 
-// 64 hexadecimal digits -> 32 bytes; empty for anything else.
-QByteArray Parse_Digest(const QString& text) {
-  if (text.size() != 64) return {};
-  for (QChar c : text) {
-    const bool hex = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-                     (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
-                     (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-    if (!hex) return {};
-  }
-  return QByteArray::fromHex(text.toLatin1());
+const QLatin1String Record_Algorithm("pbkdf2-sha256");
+constexpr int Record_Salt_Size = 16;
+constexpr int Record_Min_Salt = 16, Record_Max_Salt = 64, Record_Digest_Size = 32;
+
+bool Is_Digits(const QString& text) {
+  for (QChar c : text)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+  return !text.isEmpty();
+}
+
+bool Is_Hex(const QString& text) {
+  for (QChar c : text)
+    if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+          (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
+      return false;
+  return true;
+}
+
+// Standard Base64 of min..max bytes; empty for anything else.
+QByteArray Parse_Base64(const QString& text, int min, int max) {
+  const auto decoded = QByteArray::fromBase64Encoding(
+      text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded || decoded.decoded.size() < min || decoded.decoded.size() > max) return {};
+  return decoded.decoded;
+}
+
+// "pbkdf2-sha256$<iterations>$<salt>$<digest>"; a record with an empty
+// digest for anything else.
+TInstallation_Config::TCode_Record Parse_Record(const QString& text) {
+  const QStringList parts = text.split(QLatin1Char('$'));
+  if (parts.size() != 4 || parts[0] != Record_Algorithm || !Is_Digits(parts[1]) || parts[1].size() > 9) return {};
+  TInstallation_Config::TCode_Record r;
+  r.Iterations = parts[1].toInt();
+  r.Salt = Parse_Base64(parts[2], Record_Min_Salt, Record_Max_Salt);
+  r.Digest = Parse_Base64(parts[3], Record_Digest_Size, Record_Digest_Size);
+  if (r.Iterations < Access_Code_Iterations || r.Iterations > Access_Code_Max_Iterations || r.Salt.isEmpty() ||
+      r.Digest.isEmpty())
+    return {};
+  return r;
+}
+
+QByteArray Derive(const QString& code, const QByteArray& salt, int iterations) {
+  return Pbkdf2_Hmac_Sha256(code.toUtf8(), salt, iterations);
 }
 
 }  // namespace
@@ -50,9 +84,16 @@ bool Load_Installation_Config(const QString& file_name) {
   for (int i = 0; i < 3; ++i) {
     const QString key = QLatin1String(Code_Keys[i]);
     if (!ini.Value_Exists(QLatin1String(Section_Production), key)) continue;
-    config_.Access_Code_Digests[i] = Parse_Digest(ini.Read_String(QLatin1String(Section_Production), key, {}));
-    if (config_.Access_Code_Digests[i].isEmpty())
-      Add_Message_Text(QStringLiteral("Installation file \"%1\": %2 is not a SHA-256 digest.\n").arg(shown, key),
+    const QString value = ini.Read_String(QLatin1String(Section_Production), key, {});
+    config_.Access_Codes[i] = Parse_Record(value);
+    if (!config_.Access_Codes[i].Digest.isEmpty()) continue;
+    if (value.size() == 64 && Is_Hex(value))
+      Add_Message_Text(QStringLiteral("Installation file \"%1\": %2 is an unsalted SHA-256 digest, which is no "
+                                      "longer accepted: store the code as a pbkdf2-sha256 record.\n")
+                           .arg(shown, key),
+                       Log_Colour::Maroon);
+    else
+      Add_Message_Text(QStringLiteral("Installation file \"%1\": %2 is not a pbkdf2-sha256 record.\n").arg(shown, key),
                        Log_Colour::Maroon);
   }
   for (int i = 0; i < 2; ++i)
@@ -61,17 +102,23 @@ bool Load_Installation_Config(const QString& file_name) {
   return true;
 }
 
-QByteArray Access_Code_Digest(const QString& code) {
-  return QCryptographicHash::hash(code.toUtf8(), QCryptographicHash::Sha256);
+QString Access_Code_Record(const QString& code, int iterations) {
+  QByteArray salt(Record_Salt_Size, Qt::Uninitialized);
+  QRandomGenerator::system()->generate(salt.begin(), salt.end());
+  return QStringLiteral("%1$%2$%3$%4")
+      .arg(Record_Algorithm)
+      .arg(iterations)
+      .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(Derive(code, salt, iterations).toBase64()));
 }
 
 bool Access_Code_Matches(int code_index, const QString& argument) {
   if (!config_.Present || code_index < 0 || code_index > 2) return false;
-  const QByteArray& want = config_.Access_Code_Digests[code_index];
-  if (want.size() != 32) return false;
-  const QByteArray got = Access_Code_Digest(argument);
+  const TInstallation_Config::TCode_Record& want = config_.Access_Codes[code_index];
+  if (want.Digest.size() != Record_Digest_Size) return false;
+  if (argument.size() != 8 || !Is_Digits(argument)) return false;
+  const QByteArray got = Derive(argument, want.Salt, want.Iterations);
   // Every byte is looked at, whatever the first difference.
   unsigned char diff = 0;
-  for (int i = 0; i < 32; ++i) diff |= static_cast<unsigned char>(want[i] ^ got[i]);
+  for (int i = 0; i < Record_Digest_Size; ++i) diff |= static_cast<unsigned char>(want.Digest[i] ^ got[i]);
   return diff == 0;
 }

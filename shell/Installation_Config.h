@@ -9,19 +9,29 @@
 // ANSI or UTF-8 with or without a byte-order mark):
 //
 //   [Production]
-//   Access_Code_A=<64 hexadecimal digits>
-//   Access_Code_B=<64 hexadecimal digits>
-//   Access_Code_C=<64 hexadecimal digits>
+//   Access_Code_A=pbkdf2-sha256$<iterations>$<salt>$<digest>
+//   Access_Code_B=pbkdf2-sha256$<iterations>$<salt>$<digest>
+//   Access_Code_C=pbkdf2-sha256$<iterations>$<salt>$<digest>
 //   [Firmware]
 //   Archive_Password_1=<text>
 //   Archive_Password_2=<text>
 //
-// An access code is stored only as the SHA-256 digest of its text (the code's
-// characters as UTF-8, e.g. the 8 decimal digits), written as 64 hexadecimal
-// digits in either case. A code whose key is missing or whose value is not
-// such a digest never matches. The archive passwords are stored as they are,
-// because the archive tool needs them. Neither codes, digests nor passwords are
-// ever written to the log.
+// An access code (8 decimal digits) is stored only as its PBKDF2-HMAC-SHA256
+// record: the iteration count (600,000 to 10,000,000) in decimal, a random
+// salt of its own (16 to 64 bytes) and the 32-byte digest of the code's
+// characters, salt and digest in standard Base64. An installer writes one
+// with, for example, Python:
+//
+//   salt = os.urandom(16)
+//   digest = hashlib.pbkdf2_hmac("sha256", code.encode(), salt, 600000)
+//   "pbkdf2-sha256$600000$" + b64encode(salt).decode() + "$" + b64encode(digest).decode()
+//
+// A code whose key is missing or whose value is not such a record never
+// matches; that includes the bare SHA-256 digests of earlier installation
+// files (64 hexadecimal digits), which are refused with a log line of their
+// own because an unsalted digest of 8 digits is found again in seconds. The
+// archive passwords are stored as they are, because the archive tool needs
+// them. Neither codes, records nor passwords are ever written to the log.
 #pragma once
 
 #include <QByteArray>
@@ -30,8 +40,14 @@
 
 struct TInstallation_Config {
   bool Present = false;  // the file was read
-  // SHA-256 digests (32 bytes) of access codes A, B and C; empty when not set.
-  std::array<QByteArray, 3> Access_Code_Digests;
+  // The stored record of an access code; Digest is empty when not set.
+  struct TCode_Record {
+    int Iterations = 0;
+    QByteArray Salt;
+    QByteArray Digest;  // 32 bytes
+  };
+  // Access codes A, B and C.
+  std::array<TCode_Record, 3> Access_Codes;
   // First and second archive password; empty when not set.
   std::array<QString, 2> Archive_Passwords;
 };
@@ -53,10 +69,18 @@ QString Installation_Config_File();
 // Present.
 bool Load_Installation_Config(const QString& file_name);
 
-// The SHA-256 digest of a code's text (UTF-8), as the file stores it.
-QByteArray Access_Code_Digest(const QString& code);
+// Iterations of a new record, and the range a stored record may give.
+constexpr int Access_Code_Iterations = 600000;
+constexpr int Access_Code_Max_Iterations = 10000000;
 
-// True when the configuration is present and the argument's digest equals the
-// digest of access code code_index (Access_Code_A..Access_Code_C). The
-// comparison is exact: letter case and blanks count.
+// A new record of a code, with a fresh random 16-byte salt, as the file
+// stores it.
+QString Access_Code_Record(const QString& code, int iterations = Access_Code_Iterations);
+
+// True when the configuration is present and the argument's digest, with the
+// salt and iterations of access code code_index (Access_Code_A..Access_Code_C),
+// equals that code's digest; the digests are compared in constant time. The
+// comparison is exact: letter case and blanks count. Only an argument of 8
+// decimal digits is derived at all (about a tenth of a second per code), so
+// the other arguments of a command line cost nothing.
 bool Access_Code_Matches(int code_index, const QString& argument);

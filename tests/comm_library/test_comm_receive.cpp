@@ -8,11 +8,14 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <new>
+#include <algorithm>
 #include <thread>
 
 #include "Comm_Interface.h"
+#include "Comm_Protocol.h"
 #include "Comm_Test_Support.h"
 
 using namespace comm_test;
@@ -79,6 +82,7 @@ class Flood {
     stop_ = true;
     thread_.join();
   }
+  uint64_t Sent() const { return sent_.load(); }
 
  private:
   void Run(int fd, sockaddr_in to) {
@@ -93,10 +97,14 @@ class Flood {
       msgs[i].msg_hdr.msg_iov = &iov[i];
       msgs[i].msg_hdr.msg_iovlen = 1;
     }
-    while (!stop_) ::sendmmsg(fd, msgs, Batch, 0);
+    while (!stop_) {
+      const int n = ::sendmmsg(fd, msgs, Batch, 0);
+      if (n > 0) sent_ += uint64_t(n);
+    }
   }
   std::vector<Bytes> datagrams_;
   std::atomic<bool> stop_{false};
+  std::atomic<uint64_t> sent_{0};
   std::thread thread_;
 };
 
@@ -162,46 +170,121 @@ std::optional<sockaddr_in> Connect_Client(krl::TUDP_Client& client, const Plain_
 
 }  // namespace
 
+// Aimed at one drive, the socket is connected to it: datagrams of another
+// host or another port never reach the library. Of the peer's own, those
+// without the header are dropped on arrival.
 TEST(Comm_Receive, DatagramsNotFromThePeerOrWithoutHeaderAreDroppedOnArrival) {
   Aimed_Library lib;
   ASSERT_TRUE(lib.itf);
   krl::TComm_Interface& itf = *lib.itf;
   Plain_Socket foreign(99, 502);     // another host, on the drives' port
   Plain_Socket other_port(5, 0);     // the peer's address, another port
-  // Sends `n` datagrams and waits until the receive thread has had them all.
-  auto deliver = [&](const Plain_Socket& from, const Bytes& b, int n) {
+  // Sends `n` datagrams, each followed by a header from the peer, which the
+  // library keeps, and waits until the receive thread has had as many as
+  // should arrive. A datagram that should not arrive but does is seen by the
+  // drop count: every such case is one the library itself would drop.
+  auto deliver = [&](const Plain_Socket& from, const Bytes& b, int n, bool arrives) {
     for (int i = 0; i < n; ++i) {
       const int32_t before = itf.Datagrams_Received();
       from.Send(lib.library, b);
-      ASSERT_TRUE(Eventually([&] { return itf.Datagrams_Received() > before; }));
+      lib.peer.Send(lib.library, {0x52, 0x4B});
+      ASSERT_TRUE(Eventually([&] { return itf.Datagrams_Received() >= before + (arrives ? 2 : 1); }));
     }
   };
+  enum Outcome { Never_Arrives, Dropped, Kept };
   struct Case {
     const char* name;
     const Plain_Socket* from;
     Bytes bytes;
-    bool dropped;
+    Outcome outcome;
   };
   const Case cases[] = {
-      {"another host", &foreign, Answer_Like, true},
-      {"another port of the peer", &other_port, Answer_Like, true},
-      {"0 bytes from the peer", &lib.peer, {}, true},
-      {"1 byte from the peer", &lib.peer, {0x52}, true},
-      {"wrong header from the peer", &lib.peer, {0x4B, 0x52, Cmd_Read, 1, 1, 0, 1, 2, 3, 4}, true},
-      {"header only from the peer", &lib.peer, {0x52, 0x4B}, false},
+      {"another host", &foreign, Answer_Like, Never_Arrives},
+      {"another port of the peer", &other_port, Answer_Like, Never_Arrives},
+      {"0 bytes from the peer", &lib.peer, {}, Dropped},
+      {"1 byte from the peer", &lib.peer, {0x52}, Dropped},
+      {"wrong header from the peer", &lib.peer, {0x4B, 0x52, Cmd_Read, 1, 1, 0, 1, 2, 3, 4}, Dropped},
+      {"header only from the peer", &lib.peer, {0x52, 0x4B}, Kept},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EXPECT_EQ(Read_One(itf, 5, 1), KRV_Timeout);  // a request empties the ring before it sends
     const uint64_t before = itf.Datagrams_Dropped();
-    deliver(*c.from, c.bytes, 3);
-    EXPECT_EQ(itf.Datagrams_Dropped() - before, c.dropped ? 3u : 0u);
+    deliver(*c.from, c.bytes, 3, c.outcome != Never_Arrives);
+    EXPECT_EQ(itf.Datagrams_Dropped() - before, c.outcome == Dropped ? 3u : 0u);
   }
   // Datagrams from the peer wait in a ring of fixed size while no request
   // takes them; what does not fit is dropped.
   EXPECT_EQ(Read_One(itf, 5, 1), KRV_Timeout);  // a request empties the ring before it sends
   const uint64_t before = itf.Datagrams_Dropped();
-  deliver(lib.peer, Answer_Like, int(krl::TComm_Interface::Rx_Ring_Size) + 10);
+  for (size_t i = 0; i < krl::TComm_Interface::Rx_Ring_Size + 10; ++i) {
+    const int32_t received = itf.Datagrams_Received();
+    lib.peer.Send(lib.library, Answer_Like);
+    ASSERT_TRUE(Eventually([&] { return itf.Datagrams_Received() > received; }));
+  }
   EXPECT_EQ(itf.Datagrams_Dropped() - before, 10u);
+}
+
+// Aimed at the broadcast address (detection) the socket stays unconnected and
+// takes answers from every host; the library's own check then drops what
+// does not come from the drives' port.
+TEST(Comm_Receive, AimedAtTheBroadcastTheLibraryChecksTheSenderItself) {
+  krv_sim::DriveSim drive(1);
+  auto itf = krl::TComm_Interface::Create();
+  ASSERT_TRUE(itf);
+  ASSERT_EQ(itf->Open_Connection("lo"), 0);
+  T_Detect_Entry table[4] = {};
+  EXPECT_EQ(itf->Send_Device_Detect_Buffer(table, 4, Short_Timeout_ms), KRV_OK);
+  const std::vector<krv_sim::Log_Entry> heard = drive.received();
+  ASSERT_FALSE(heard.empty());
+  const sockaddr_in library = Address(heard.at(0).source.ip, heard.at(0).source.port);
+  Plain_Socket other_port(99, 0);
+  const int32_t received = itf->Datagrams_Received();
+  const uint64_t dropped = itf->Datagrams_Dropped();
+  for (int i = 0; i < 3; ++i) other_port.Send(library, Answer_Like);
+  ASSERT_TRUE(Eventually([&] { return itf->Datagrams_Received() >= received + 3; }));
+  EXPECT_EQ(itf->Datagrams_Dropped() - dropped, 3u);
+}
+
+// The receive thread wakes the caller that waits for the answer. The drive
+// answers 2 ms after each request, long past the caller's short spin, so the
+// caller sleeps; its read then takes about as long as a raw round trip of
+// the same request to the same drive, not its time-out. The two kinds run in
+// turn and their medians are compared with a generous factor.
+TEST(Comm_Receive, TheAnswerWakesTheWaitingCaller) {
+  krv_sim::DriveSim drive(1);
+  drive.set_unknown_registers_present(true);
+  krv_sim::Fault_Rule late;
+  late.action = krv_sim::Fault::Delay;
+  late.delay_ms = 2;
+  drive.add_fault(late);
+  auto itf = krl::TComm_Interface::Create();
+  ASSERT_TRUE(itf);
+  ASSERT_EQ(itf->Open_Connection("lo"), 0);
+  const Plain_Socket raw(1, 0);
+  const sockaddr_in to = Address(drive.address().ip, drive.address().port);
+  krl::T_Datagram request;
+  const T_RW_Item item = Item(Cmd_Read, 1, 1);
+  krl::Pack_Register_Items(&item, 1, 0, request);
+  const Bytes request_bytes(request.Data.begin(), request.Data.begin() + ptrdiff_t(request.Length));
+  constexpr int Rounds = 15;
+  std::vector<Clock::duration> raw_times, library_times;
+  for (int i = 0; i < Rounds; ++i) {
+    raw_times.push_back(Duration_Of([&] {
+      raw.Send(to, request_bytes);
+      EXPECT_TRUE(raw.Next_Sender());
+    }));
+    library_times.push_back(Duration_Of([&] { EXPECT_EQ(Read_One(*itf, 1, Timeout_ms), KRV_OK); }));
+  }
+  const auto median = [](std::vector<Clock::duration> v) {
+    std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const Clock::duration raw_median = median(raw_times), library_median = median(library_times);
+  EXPECT_LT(library_median, 20 * raw_median)
+      << std::chrono::duration<double, std::milli>(library_median).count() << " ms against "
+      << std::chrono::duration<double, std::milli>(raw_median).count() << " ms";
+  EXPECT_LT(library_median, std::chrono::milliseconds(Timeout_ms) / 4);
 }
 
 TEST(Comm_Receive, AnExceptionInTheCallbackDropsOnlyThatDatagram) {
@@ -284,7 +367,10 @@ TEST_F(Comm_Flood, RequestsEndWithinTheirBound) {
     EXPECT_LT(Duration_Of([&] { result = Read_One(*lib.itf, 5, Flood_Timeout_ms); }), Request_Bound);
     EXPECT_EQ(result, KRV_Timeout);
   }
-  // a drive that answers, flooded from another host: an answer may be lost on the way, no more
+  // A drive that answers, its library flooded from three other hosts on the
+  // drives' port: the kernel drops their datagrams before they take room in
+  // the socket's buffer, so the drive's answers get through. A read within
+  // its limit is answered after its first send; 99 of 100 must be.
   krv_sim::DriveSim::Options options;
   options.hear_broadcast = false;  // 0.0.0.0:502 would clash with the peer's socket
   krv_sim::DriveSim drive{options};
@@ -292,13 +378,24 @@ TEST_F(Comm_Flood, RequestsEndWithinTheirBound) {
   EXPECT_EQ(Read_One(*lib.itf, 1, Timeout_ms), KRV_OK);
   const krv_sim::Endpoint library = drive.received().at(0).source;
   drive.set_log_limit(0);
-  Flood other(foreign, Address(library.ip, library.port), {Answer_Like});
-  const uint64_t dropped = lib.itf->Datagrams_Dropped();
-  ASSERT_TRUE(Eventually([&] { return lib.itf->Datagrams_Dropped() > dropped + 1000; }));
-  for (int i = 0; i < 3; ++i) {
+  const Plain_Socket more[] = {{97, 502}, {98, 502}};
+  std::vector<std::unique_ptr<Flood>> floods;
+  for (const Plain_Socket* from : std::initializer_list<const Plain_Socket*>{&foreign, &more[0], &more[1]})
+    floods.push_back(std::make_unique<Flood>(*from, Address(library.ip, library.port), std::vector<Bytes>{Answer_Like}));
+  for (const auto& flood : floods) ASSERT_TRUE(Eventually([&] { return flood->Sent() > 10000; }));
+  constexpr int Reads = 100;
+  int within = 0;
+  for (int i = 0; i < Reads; ++i) {
+    const size_t requests = drive.received_count();
     EXPECT_LT(Duration_Of([&] { result = Read_One(*lib.itf, 1, Flood_Timeout_ms); }), Request_Bound);
     EXPECT_TRUE(result == KRV_OK || result == KRV_Timeout) << result;
+    if (result == KRV_OK && drive.received_count() == requests + 1) ++within;
   }
+  uint64_t sent = 0;
+  for (const auto& flood : floods) sent += flood->Sent();
+  std::printf("[ flood    ] %d of %d reads within their limits; %llu foreign datagrams sent\n", within, Reads,
+              static_cast<unsigned long long>(sent));
+  EXPECT_GE(within, 99);
 }
 
 TEST_F(Comm_Flood, CloseAndDestroyEndWithinTheirBound) {

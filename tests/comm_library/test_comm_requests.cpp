@@ -286,11 +286,14 @@ TEST_F(Comm_Registers, AnswersThatGoWrong) {
 }
 
 TEST_F(Comm_Registers, MismatchesRestartTheClockAtMostFourTimesPerSend) {
-  // The first request is answered with a mismatch, and again every 30 ms for
-  // 1.2 s; the resend gets the right answer.
-  constexpr int Pace_ms = 30;
-  constexpr int Copies = 40;
-  constexpr uint32_t Timeout = 100;
+  // The first request is answered with a mismatch, and again every 60 ms for
+  // 1.2 s; the resend gets the right answer. Each of the first four
+  // mismatches restarts the clock, later ones do not: the resend leaves one
+  // time-out after the fourth mismatch left the drive, before one time-out
+  // after the fifth.
+  constexpr int Pace_ms = 60;
+  constexpr int Copies = 20;
+  constexpr uint32_t Timeout = 150;
   Fault_Rule wrong;
   wrong.action = Fault::Mismatch;
   wrong.count = 1;
@@ -307,11 +310,16 @@ TEST_F(Comm_Registers, MismatchesRestartTheClockAtMostFourTimesPerSend) {
   EXPECT_EQ(V(items[0].Value), 0x55);
   const std::vector<krv_sim::Log_Entry> requests = drive.received();
   ASSERT_EQ(requests.size(), 2u);
-  const auto gap = requests[1].time - requests[0].time;
-  // the mismatches at 0, 30, 60 and 90 ms each restart the clock: no resend before 90 + 100 ms
-  EXPECT_GE(gap, std::chrono::milliseconds(3 * Pace_ms + Timeout));
-  // later ones do not: they would have held the first send for the whole 1.2 s
-  EXPECT_LT(gap, std::chrono::milliseconds(Copies * Pace_ms));
+  const auto resend = requests[1].time;
+  // The mismatching answers that left before the resend, in the order they left.
+  std::vector<std::chrono::steady_clock::time_point> mismatches;
+  for (const krv_sim::Log_Entry& e : drive.sent())
+    if (e.time < resend) mismatches.push_back(e.time);
+  std::sort(mismatches.begin(), mismatches.end());
+  ASSERT_GE(mismatches.size(), 5u);
+  const auto timeout = std::chrono::milliseconds(Timeout);
+  EXPECT_GE(resend - mismatches[3], timeout);  // four restarts
+  EXPECT_LT(resend - mismatches[4], timeout);  // not five
 }
 
 TEST_F(Comm_Registers, DatagramsWithoutTheHeaderAreNoAnswers) {

@@ -51,9 +51,10 @@ TEST(Production_Codes, TextAsFourWordsAndItsPreview) {
 TEST(Production_Access, CodesFromTheInstallationFile) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("KRV_Install.ini"));
-  Write_All(file, "[Production]\nAccess_Code_A=" + Access_Code_Digest(QStringLiteral("11111111")).toHex() +
-                      "\nAccess_Code_B=" + Access_Code_Digest(QStringLiteral("22222222")).toHex() +
-                      "\nAccess_Code_C=" + Access_Code_Digest(QStringLiteral("33333333")).toHex() + "\n");
+  Write_All(file, ("[Production]\nAccess_Code_A=" + Access_Code_Record(QStringLiteral("11111111")) +
+                   "\nAccess_Code_B=" + Access_Code_Record(QStringLiteral("22222222")) +
+                   "\nAccess_Code_C=" + Access_Code_Record(QStringLiteral("33333333")) + "\n")
+                      .toLatin1());
   struct Case {
     const char* name;
     bool file;

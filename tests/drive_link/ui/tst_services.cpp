@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,14 +53,29 @@ const QString Code_A = QStringLiteral("48151623");
 const QString Code_B = QStringLiteral("42424242");
 const QString Code_C = QStringLiteral("12345678");
 
-// The three codes as SHA-256 digests, as an installer writes them.
+// The three codes as PBKDF2 records, as an installer writes them.
 void Write_Installation_File(const TLive_Folder& folder) {
   QFile f(folder.Root() + QStringLiteral("KRV_Install.ini"));
   QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write("; test installation\r\n[Production]\r\nAccess_Code_A=" + Access_Code_Digest(Code_A).toHex() +
-          "\r\nAccess_Code_B=" + Access_Code_Digest(Code_B).toHex().toUpper() +
-          "\r\nAccess_Code_C=" + Access_Code_Digest(Code_C).toHex() + "\r\n");
+  f.write(("; test installation\r\n[Production]\r\nAccess_Code_A=" + Access_Code_Record(Code_A) +
+           "\r\nAccess_Code_B=" + Access_Code_Record(Code_B) + "\r\nAccess_Code_C=" + Access_Code_Record(Code_C) +
+           "\r\n")
+              .toLatin1());
 }
+
+// The codes as bare SHA-256 digests, as earlier installation files held them.
+void Write_Unsalted_Installation_File(const TLive_Folder& folder) {
+  QFile f(folder.Root() + QStringLiteral("KRV_Install.ini"));
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  const auto digest = [](const QString& code) {
+    return QCryptographicHash::hash(code.toUtf8(), QCryptographicHash::Sha256).toHex();
+  };
+  f.write("[Production]\r\nAccess_Code_A=" + digest(Code_A) + "\r\nAccess_Code_B=" + digest(Code_B) +
+          "\r\nAccess_Code_C=" + digest(Code_C) + "\r\n");
+}
+
+// What the test puts in the installation file.
+constexpr int No_File = 0, Records = 1, Unsalted = 2;
 
 void Write_Device_Type(const TLive_Folder& folder, int device_type) {
   QFile f(folder.Root() + QStringLiteral("Parameters.ini"));
@@ -288,41 +304,51 @@ class tst_Services : public QObject {
   // The production tab by the codes of the installation file: A both
   // panels, B the serial number only, C the user code only, B and C both
   // panels collapsed; not for device type 1, nor without the file, nor for
-  // a code that is not one of the three.
+  // a code that is not one of the three, nor for codes stored as unsalted
+  // digests (refused with a log line per code).
   void Production_Tab_By_Access_Code_data() {
-    QTest::addColumn<bool>("file");
+    QTest::addColumn<int>("file");
     QTest::addColumn<int>("device_type");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("tab");
     QTest::addColumn<bool>("serial_enabled");
     QTest::addColumn<bool>("user_enabled");
-    QTest::newRow("A") << true << 0 << QStringList{Code_A} << true << true << true;
-    QTest::newRow("A with a switch prefix") << true << 0 << QStringList{QStringLiteral("/") + Code_A} << true << true
+    QTest::newRow("A") << Records << 0 << QStringList{Code_A} << true << true << true;
+    QTest::newRow("A with a switch prefix") << Records << 0 << QStringList{QStringLiteral("/") + Code_A} << true << true
                                             << true;
-    QTest::newRow("B") << true << 0 << QStringList{QStringLiteral("-") + Code_B} << true << true << false;
-    QTest::newRow("C") << true << 0 << QStringList{Code_C} << true << false << true;
-    QTest::newRow("B and C") << true << 0 << QStringList{Code_C, Code_B} << true << false << false;
-    QTest::newRow("wrong code") << true << 0 << QStringList{QStringLiteral("48151624"), Code_A + QLatin1Char(' ')}
+    QTest::newRow("B") << Records << 0 << QStringList{QStringLiteral("-") + Code_B} << true << true << false;
+    QTest::newRow("C") << Records << 0 << QStringList{Code_C} << true << false << true;
+    QTest::newRow("B and C") << Records << 0 << QStringList{Code_C, Code_B} << true << false << false;
+    QTest::newRow("wrong code") << Records << 0 << QStringList{QStringLiteral("48151624"), Code_A + QLatin1Char(' ')}
                                 << false << false << false;
-    QTest::newRow("device type 1") << true << 1 << QStringList{Code_A} << false << false << false;
-    QTest::newRow("device type 2") << true << 2 << QStringList{Code_A} << false << false << false;
-    QTest::newRow("no installation file") << false << 0 << QStringList{Code_A} << false << false << false;
+    QTest::newRow("device type 1") << Records << 1 << QStringList{Code_A} << false << false << false;
+    QTest::newRow("device type 2") << Records << 2 << QStringList{Code_A} << false << false << false;
+    QTest::newRow("no installation file") << No_File << 0 << QStringList{Code_A} << false << false << false;
+    QTest::newRow("unsalted digests") << Unsalted << 0 << QStringList{Code_A, Code_B} << false << false
+                                      << false;
   }
   void Production_Tab_By_Access_Code() {
-    QFETCH(bool, file);
+    QFETCH(int, file);
     QFETCH(int, device_type);
     QFETCH(QStringList, arguments);
     QFETCH(bool, tab);
     QFETCH(bool, serial_enabled);
     QFETCH(bool, user_enabled);
     QVERIFY(Start(arguments, [&](const TLive_Folder& folder) {
-      if (file) Write_Installation_File(folder);
+      if (file == Records) Write_Installation_File(folder);
+      if (file == Unsalted) Write_Unsalted_Installation_File(folder);
       Write_Device_Type(folder, device_type);
     }));
     TForm1& f = F();
     const int tabs = device_type == 0 ? 4 : 3;
     QCOMPARE(f.IceTabSet_Hl->count(), tab ? tabs + 1 : tabs);
     if (tab) QCOMPARE(f.IceTabSet_Hl->tabText(4), QStringLiteral("Production Settings"));
+    if (file == Unsalted)
+      for (const char* key : {"Access_Code_A", "Access_Code_B", "Access_Code_C"})
+        QVERIFY2(Log().contains(QStringLiteral("KRV_Install.ini\": %1 is an unsalted SHA-256 digest, which is no longer "
+                                               "accepted")
+                                    .arg(QLatin1String(key))),
+                 qPrintable(Log()));
     if (!tab) return;
     const TProduction_Page& page = *f.Production_Page;
     const bool enabled[2] = {serial_enabled, user_enabled};
@@ -336,9 +362,9 @@ class tst_Services : public QObject {
     // The group takes the heights of its panels.
     QCOMPARE(page.Group()->height(), page.Controls(Section_Serial_Number).Panel->height() +
                                          page.Controls(Section_User_Code).Panel->height() + 2);
-    // Neither the digests nor the codes reach the log.
+    // Neither the records nor the codes reach the log.
     QVERIFY(!Log().contains(Code_A));
-    QVERIFY(!Log().contains(QString::fromLatin1(Access_Code_Digest(Code_A).toHex())));
+    QVERIFY(!Log().contains(QStringLiteral("pbkdf2")));
     QVERIFY2(Boxes().boxes.empty(), qPrintable(Boxes().Texts().join(QLatin1Char('|'))));
   }
 
