@@ -611,7 +611,8 @@ namespace {
 // The value of a Data key by its block; false when the key is missing.
 using T_Data_Lookup = std::function<bool(int64_t block, QStringView& value)>;
 
-bool Read_Data(const T_Data_Lookup& lookup, int64_t memory_words, std::vector<int32_t>& words,
+// held: words the keys can hold at most (0: not known).
+bool Read_Data(const T_Data_Lookup& lookup, int64_t memory_words, int64_t held, std::vector<int32_t>& words,
                T_Osc_Record_Error& error, const T_Osc_Step& step) {
   words.clear();
   error = {};
@@ -624,6 +625,7 @@ bool Read_Data(const T_Data_Lookup& lookup, int64_t memory_words, std::vector<in
   if (lookup(keys, value)) return Fail(error, T_Osc_File_Error::Data_Count, Osc_Data_Key(keys));
   // The memory grows with the keys really read, so a file that claims a
   // large memory without holding it takes no more than it holds.
+  words.reserve(size_t(std::min(memory_words, held)));
   for (int64_t b = 0; b < keys; ++b) {
     const int64_t first = b * Osc_Words_Per_Data_Key;
     const int64_t n = std::min<int64_t>(Osc_Words_Per_Data_Key, memory_words - first);
@@ -665,7 +667,7 @@ bool Read_Osc_Record_Data(const TIni_Document& ini, int64_t memory_words, std::v
     value = held;
     return true;
   };
-  return Read_Data(lookup, memory_words, words, error, step);
+  return Read_Data(lookup, memory_words, 0, words, error, step);
 }
 
 bool Read_Osc_Record_Data(const T_Osc_Record_Text& text, int64_t memory_words, std::vector<int32_t>& words,
@@ -676,42 +678,51 @@ bool Read_Osc_Record_Data(const T_Osc_Record_Text& text, int64_t memory_words, s
     value = it->second;
     return true;
   };
-  return Read_Data(lookup, memory_words, words, error, step);
+  // A word takes at least one digit and its ";" (the last one of a key may
+  // go without it).
+  return Read_Data(lookup, memory_words, (text.Value_Size + int64_t(text.Data.size())) / 2, words, error, step);
 }
 
 void Split_Osc_Record_Text(const QString& text, T_Osc_Record_Text& out) {
   out.Data.clear();
+  out.Value_Size = 0;
   QStringList settings;
   // Only the first [Record] section is read, as the INI document reads it.
   bool in_record = false, record_seen = false;
   const QString record = Record_Section.toCaseFolded();
   auto take = [&](QStringView line) {
     const QStringView t = line.trimmed();
-    const qsizetype close = t.lastIndexOf(QLatin1Char(']'));
-    if (t.startsWith(QLatin1Char('[')) && close > 0) {
+    const qsizetype close = t.startsWith(QLatin1Char('[')) ? t.lastIndexOf(QLatin1Char(']')) : -1;
+    if (close > 0) {
       in_record = !record_seen && t.mid(1, close - 1).trimmed().toString().toCaseFolded() == record;
       record_seen = record_seen || in_record;
     } else if (in_record && !t.startsWith(QLatin1Char(';'))) {
       const qsizetype eq = t.indexOf(QLatin1Char('='));
       const int64_t block = eq > 0 ? Data_Block(t.left(eq).trimmed()) : -1;
       if (block >= 0) {
-        out.Data.emplace(block, t.mid(eq + 1).trimmed());  // the first of a key counts
+        const QStringView value = t.mid(eq + 1).trimmed();
+        if (out.Data.emplace(block, value).second) out.Value_Size += value.size();  // the first of a key counts
         return;
       }
     }
     settings.append(line.toString());
   };
-  // Lines end at CR LF, LF or CR; a final break adds no empty line.
-  const qsizetype n = text.size();
-  const QChar* const c = text.constData();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    if (c[i] != QLatin1Char('\r') && c[i] != QLatin1Char('\n')) continue;
-    take(QStringView(c + start, i - start));
-    if (c[i] == QLatin1Char('\r') && i + 1 < n && c[i + 1] == QLatin1Char('\n')) ++i;
-    start = i + 1;
+  // Lines end at CR LF, LF or CR; a final break adds no empty line. The
+  // breaks are searched for a line at a time (LF, then a CR before it).
+  const QStringView all(text);
+  const qsizetype n = all.size();
+  qsizetype start = 0, lf = -1;
+  while (start < n) {
+    if (lf < start) {
+      lf = all.indexOf(QLatin1Char('\n'), start);
+      if (lf < 0) lf = n;
+    }
+    const qsizetype cr = all.mid(start, lf - start).indexOf(QLatin1Char('\r'));
+    const qsizetype end = cr >= 0 ? start + cr : lf;
+    take(all.mid(start, end - start));
+    start = end + 1;
+    if (end < lf && start == lf) ++start;  // CR LF
   }
-  if (start < n) take(QStringView(c + start, n - start));
   out.Settings.Set_Lines(settings);
 }
 

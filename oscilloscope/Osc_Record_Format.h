@@ -280,6 +280,7 @@ bool Read_Osc_Record_Data(const TIni_Document& ini, int64_t memory_words, std::v
 struct T_Osc_Record_Text {
   TIni_Document Settings;
   std::unordered_map<int64_t, QStringView> Data;
+  int64_t Value_Size = 0;  // characters of those values
 };
 void Split_Osc_Record_Text(const QString& text, T_Osc_Record_Text& out);
 // Read_Osc_Record_Data on the Data keys of a split text.
