@@ -9,6 +9,8 @@
 // - written again and read again it is the same part, and so are its lines;
 // - the data part read holds exactly the header's memory, and written and
 //   read again gives the same words;
+// - the text split into its settings part and its data part in place reads
+//   the same settings part, words and errors as the whole INI document;
 // - planned against a parameter table, every kept row names an existing
 //   parameter on axis 0 or 1, at most 16 words are recorded and at most one
 //   trigger is enabled; put into the lists, the lists hold exactly the
@@ -120,12 +122,19 @@ void Check_Plan_And_Lists(const T_Osc_Settings_Part& part, T_Osc_Settings_Place 
   FUZZ_CHECK(back.Channels.size() == own.Channels.size() && back.Triggers.size() == own.Triggers.size());
 }
 
-void Check_Data(const TIni_Document& ini, const T_Osc_Settings_Part& part) {
+void Check_Data(const TIni_Document& ini, const T_Osc_Record_Text& parts, const T_Osc_Settings_Part& part) {
   const int64_t M = part.Info[T_Osc_Record_Info::Memory_Size];
   std::vector<int32_t> words;
   T_Osc_Record_Error error;
   int steps = 0;
-  if (!Read_Osc_Record_Data(ini, M, words, error, [&] { ++steps; })) {
+  const bool ok = Read_Osc_Record_Data(ini, M, words, error, [&] { ++steps; });
+  // The data part read in place from the text: the same words or the same error.
+  std::vector<int32_t> in_place;
+  T_Osc_Record_Error in_place_error;
+  FUZZ_CHECK(Read_Osc_Record_Data(parts, M, in_place, in_place_error) == ok);
+  FUZZ_CHECK(in_place == words);
+  FUZZ_CHECK(in_place_error.Code == error.Code && in_place_error.Key == error.Key);
+  if (!ok) {
     FUZZ_CHECK(words.empty());
     FUZZ_CHECK(error.Code == T_Osc_File_Error::Data_Count || error.Code == T_Osc_File_Error::Bad_Data);
     return;
@@ -143,12 +152,23 @@ void Check_Data(const TIni_Document& ini, const T_Osc_Settings_Part& part) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-  TIni_Document ini(TMemTextFile::Split_Lines(TMemTextFile::Decode_Bytes(bytes)));
+  const QString text = TMemTextFile::Decode_Bytes(bytes);
+  TIni_Document ini(TMemTextFile::Split_Lines(text));
+  T_Osc_Record_Text parts;
+  Split_Osc_Record_Text(text, parts);
 
   for (T_Osc_Settings_Place place : {T_Osc_Settings_Place::Record_File, T_Osc_Settings_Place::Layout}) {
     T_Osc_Settings_Part part;
     T_Osc_Record_Error error;
-    if (!Read_Osc_Settings_Part(ini, place, part, error)) {
+    const bool ok = Read_Osc_Settings_Part(ini, place, part, error);
+    if (place == T_Osc_Settings_Place::Record_File) {
+      // The settings part without the text's data part reads the same.
+      T_Osc_Settings_Part split_part;
+      T_Osc_Record_Error split_error;
+      FUZZ_CHECK(Read_Osc_Settings_Part(parts.Settings, place, split_part, split_error) == ok);
+      FUZZ_CHECK(split_error.Code == error.Code && (!ok || split_part == part));
+    }
+    if (!ok) {
       FUZZ_CHECK(error.Code != T_Osc_File_Error::None);
       FUZZ_CHECK(!Osc_Record_Error_Text(error).isNull());
       continue;
@@ -156,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check_Part(part, place);
     Check_Round_Trip(part, place);
     Check_Plan_And_Lists(part, place);
-    if (place == T_Osc_Settings_Place::Record_File) Check_Data(ini, part);
+    if (place == T_Osc_Settings_Place::Record_File) Check_Data(ini, parts, part);
   }
   return 0;
 }

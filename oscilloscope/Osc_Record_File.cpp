@@ -174,25 +174,36 @@ bool Read_Osc_Record_File(const QString& file, T_Osc_Record_Content& content, T_
                           const T_Osc_Progress& progress) {
   error = {};
   content = {};
-  TIni_Document ini;
-  if (ini.Load_From_File(file) != TMemTextFile::Load_OK) return Fail(error, T_Osc_File_Error::Cannot_Read, file);
+  // The text is held once; the data part is read from it in place.
+  QString text;
+  if (!TMemTextFile::Read_Text(file, text)) return Fail(error, T_Osc_File_Error::Cannot_Read, file);
   Step(progress);
-  if (!Read_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, content.Settings, error)) return false;
+  T_Osc_Record_Text parts;
+  Split_Osc_Record_Text(text, parts);
+  if (!Read_Osc_Settings_Part(parts.Settings, T_Osc_Settings_Place::Record_File, content.Settings, error)) return false;
   const int32_t memory = content.Settings.Info[T_Osc_Record_Info::Memory_Size];
   if (progress.Maximum) progress.Maximum(memory / Osc_Words_Per_Data_Key + 4);
   Step(progress);
-  if (!Read_Osc_Record_Data(ini, memory, content.Words, error, progress.Step)) return false;
+  if (!Read_Osc_Record_Data(parts, memory, content.Words, error, progress.Step)) return false;
   Step(progress);
   return true;
 }
 
-bool Save_Osc_Record_Document(TIni_Document& ini, const QString& file, const int32_t* words, int64_t count,
+bool Save_Osc_Record_Document(const TIni_Document& ini, const QString& file, const int32_t* words, int64_t count,
                               T_Osc_Record_Error& error, const T_Osc_Progress& progress) {
   error = {};
-  Write_Osc_Record_Data(ini, words, count, progress.Step);
-  TMemTextFile text;
-  for (const QString& line : Osc_Record_File_Lines(ini)) text.Writeln(line);
-  if (!text.SaveToFile(file, cfUNICODE)) return Fail(error, T_Osc_File_Error::Cannot_Create, text.LastError());
+  // The settings part ends with the Info key of [Record]: the Data keys
+  // follow it, written as they are formatted, and an empty line ends the file.
+  TText_File_Writer out(file, cfUNICODE);
+  bool ok = out.Open();
+  if (ok) {
+    const QStringList lines = ini.Lines();
+    for (const QString& line : lines) out.Write_Line(line);
+    Write_Osc_Record_Data_Lines(out, words, count, progress.Step);
+    if (count > 0 || (!lines.isEmpty() && !lines.back().isEmpty())) out.Write_Line(QStringView());
+    ok = out.Commit();
+  }
+  if (!ok) return Fail(error, T_Osc_File_Error::Cannot_Create, out.LastError());
   return true;
 }
 

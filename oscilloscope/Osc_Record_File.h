@@ -5,9 +5,10 @@
 //
 // A record file is read whole and checked on the job thread (job 5) before
 // anything changes; only a file that passed replaces the lists, the header
-// and the sample memory, on the UI thread. A save (job 6) and an export
-// (job 7) build the whole text first and replace the file in one step, so a
-// failed save leaves the old file as it was.
+// and the sample memory, on the UI thread. A save (job 6) writes the text as
+// it is formatted and an export (job 7) builds the whole text first; both
+// replace the file in one step, so a failed save leaves the old file as it
+// was.
 //
 // CSV: the date and time in quotes, an empty line, the heading "Time [s]"
 // and every recorded channel's name in quotes (quotes inside a name
@@ -63,10 +64,12 @@ struct T_Osc_Record_Content {
 // the settings, one per full Data key and a last one.
 bool Read_Osc_Record_File(const QString& file, T_Osc_Record_Content& content, T_Osc_Record_Error& error,
                           const T_Osc_Progress& progress = {});
-// Writes the data part behind the settings part already in ini and saves the
-// whole as UTF-16; false (Cannot_Create, the old file untouched) when it can
-// not be saved. One step per full Data key.
-bool Save_Osc_Record_Document(TIni_Document& ini, const QString& file, const int32_t* words, int64_t count,
+// Saves the settings part in ini (as Write_Osc_Settings_Part writes it, its
+// [Record] section last) and the data part behind it as UTF-16, block by
+// block as the text is formatted, replacing the file in one step; false
+// (Cannot_Create, the old file untouched) when it can not be saved. One step
+// per full Data key.
+bool Save_Osc_Record_Document(const TIni_Document& ini, const QString& file, const int32_t* words, int64_t count,
                               T_Osc_Record_Error& error, const T_Osc_Progress& progress = {});
 
 // ---- CSV --------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "Funkce_Jazyku.h"
 #include "Ini_Document.h"
 #include "Konverzni_Funkce.h"
+#include "MemTextFile.h"
 #include "Osc_Channel_Func.h"
 #include "Osc_Line_Point_Func.h"
 #include "Osc_Trigger_Func.h"
@@ -244,17 +245,21 @@ bool Read_Rows(const TIni_Document& ini, const QString& section, const QString& 
   return true;
 }
 
-// Appends the decimal text of v and ";".
-void Append_Word(QString& s, int32_t v) {
-  char buf[16];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  s.append(QLatin1String(buf, int(r.ptr - buf)));
-  s.append(QLatin1Char(';'));
+// The value of a Data key into out (room for 12 characters a word): every
+// word as decimal text and ";". The length of the text.
+int Data_Value(char* out, const int32_t* words, int64_t n) {
+  char* p = out;
+  for (int64_t i = 0; i < n; ++i) {
+    p = std::to_chars(p, p + 11, words[i]).ptr;
+    *p++ = ';';
+  }
+  return int(p - out);
 }
+constexpr int Data_Value_Room = Osc_Words_Per_Data_Key * 12;
 
 // Reads n values "v;v;...;" of a Data key into out; false with the error code.
-bool Parse_Words(const QString& value, int64_t n, int32_t* out, T_Osc_File_Error& code) {
-  const QChar* p = value.constData();
+bool Parse_Words(QStringView value, int64_t n, int32_t* out, T_Osc_File_Error& code) {
+  const QChar* p = value.data();
   const QChar* const end = p + value.size();
   auto blank = [](QChar c) { return c.unicode() == ' ' || c.unicode() == '\t'; };
   for (int64_t k = 0; k < n; ++k) {
@@ -576,46 +581,149 @@ QString Osc_Data_Key(int64_t block) {
 
 void Write_Osc_Record_Data(TIni_Document& ini, const int32_t* words, int64_t count, const T_Osc_Step& step) {
   const int64_t keys = Osc_Data_Key_Count(count);
-  QString text;
+  char value[Data_Value_Room];
   for (int64_t b = 0; b < keys; ++b) {
     const int64_t first = b * Osc_Words_Per_Data_Key;
     const int64_t n = std::min<int64_t>(Osc_Words_Per_Data_Key, count - first);
-    text.clear();
-    text.reserve(int(n * 12));
-    for (int64_t i = 0; i < n; ++i) Append_Word(text, words[first + i]);
-    ini.Write_String(Record_Section, Osc_Data_Key(b), text);
+    ini.Write_String(Record_Section, Osc_Data_Key(b), QString::fromLatin1(value, Data_Value(value, words + first, n)));
     if (n == Osc_Words_Per_Data_Key && step) step();
   }
 }
 
-bool Read_Osc_Record_Data(const TIni_Document& ini, int64_t memory_words, std::vector<int32_t>& words,
-                          T_Osc_Record_Error& error, const T_Osc_Step& step) {
+void Write_Osc_Record_Data_Lines(TText_File_Writer& out, const int32_t* words, int64_t count, const T_Osc_Step& step) {
+  const int64_t keys = Osc_Data_Key_Count(count);
+  char value[Data_Value_Room + 2];
+  for (int64_t b = 0; b < keys; ++b) {
+    const int64_t first = b * Osc_Words_Per_Data_Key;
+    const int64_t n = std::min<int64_t>(Osc_Words_Per_Data_Key, count - first);
+    out.Write(Osc_Data_Key(b));
+    out.Write(u"=");
+    const int length = Data_Value(value, words + first, n);
+    value[length] = '\r';
+    value[length + 1] = '\n';
+    out.Write_Ascii(value, length + 2);
+    if (n == Osc_Words_Per_Data_Key && step) step();
+  }
+}
+
+namespace {
+
+// The value of a Data key by its block; false when the key is missing.
+using T_Data_Lookup = std::function<bool(int64_t block, QStringView& value)>;
+
+// held: words the keys can hold at most (0: not known).
+bool Read_Data(const T_Data_Lookup& lookup, int64_t memory_words, int64_t held, std::vector<int32_t>& words,
+               T_Osc_Record_Error& error, const T_Osc_Step& step) {
   words.clear();
   error = {};
   const int64_t keys = Osc_Data_Key_Count(memory_words);
   if (memory_words <= 0 || memory_words > Osc_Max_Memory_Words)
     return Fail(error, T_Osc_File_Error::Bad_Memory_Size, QString::number(memory_words));
   // The last key the memory needs, and no further one.
-  if (!ini.Value_Exists(Record_Section, Osc_Data_Key(keys - 1)))
-    return Fail(error, T_Osc_File_Error::Data_Count, Osc_Data_Key(keys - 1));
-  if (ini.Value_Exists(Record_Section, Osc_Data_Key(keys)))
-    return Fail(error, T_Osc_File_Error::Data_Count, Osc_Data_Key(keys));
+  QStringView value;
+  if (!lookup(keys - 1, value)) return Fail(error, T_Osc_File_Error::Data_Count, Osc_Data_Key(keys - 1));
+  if (lookup(keys, value)) return Fail(error, T_Osc_File_Error::Data_Count, Osc_Data_Key(keys));
   // The memory grows with the keys really read, so a file that claims a
   // large memory without holding it takes no more than it holds.
+  words.reserve(size_t(std::min(memory_words, held)));
   for (int64_t b = 0; b < keys; ++b) {
-    const QString key = Osc_Data_Key(b);
     const int64_t first = b * Osc_Words_Per_Data_Key;
     const int64_t n = std::min<int64_t>(Osc_Words_Per_Data_Key, memory_words - first);
     words.resize(size_t(first + n));
     T_Osc_File_Error code = T_Osc_File_Error::None;
-    if (!ini.Value_Exists(Record_Section, key) ||
-        !Parse_Words(ini.Read_String(Record_Section, key, QString()), n, words.data() + first, code)) {
+    if (!lookup(b, value) || !Parse_Words(value, n, words.data() + first, code)) {
       words.clear();
-      return Fail(error, code == T_Osc_File_Error::None ? T_Osc_File_Error::Data_Count : code, key);
+      return Fail(error, code == T_Osc_File_Error::None ? T_Osc_File_Error::Data_Count : code, Osc_Data_Key(b));
     }
     if (n == Osc_Words_Per_Data_Key && step) step();
   }
   return true;
+}
+
+// The block of a Data key ("Data_000" .. in any letter case); -1 for any
+// other key.
+int64_t Data_Block(QStringView key) {
+  const QString folded = key.toString().toCaseFolded();
+  const QLatin1String prefix("data_");
+  if (!folded.startsWith(prefix) || folded.size() > prefix.size() + 18) return -1;
+  int64_t block = 0;
+  for (qsizetype i = prefix.size(); i < folded.size(); ++i) {
+    const char16_t c = folded.at(i).unicode();
+    if (c < '0' || c > '9') return -1;
+    block = block * 10 + (c - '0');
+  }
+  return Osc_Data_Key(block).toCaseFolded() == folded ? block : -1;
+}
+
+}  // namespace
+
+bool Read_Osc_Record_Data(const TIni_Document& ini, int64_t memory_words, std::vector<int32_t>& words,
+                          T_Osc_Record_Error& error, const T_Osc_Step& step) {
+  QString held;
+  const T_Data_Lookup lookup = [&](int64_t block, QStringView& value) {
+    const QString key = Osc_Data_Key(block);
+    if (!ini.Value_Exists(Record_Section, key)) return false;
+    held = ini.Read_String(Record_Section, key, QString());
+    value = held;
+    return true;
+  };
+  return Read_Data(lookup, memory_words, 0, words, error, step);
+}
+
+bool Read_Osc_Record_Data(const T_Osc_Record_Text& text, int64_t memory_words, std::vector<int32_t>& words,
+                          T_Osc_Record_Error& error, const T_Osc_Step& step) {
+  const T_Data_Lookup lookup = [&](int64_t block, QStringView& value) {
+    const auto it = text.Data.find(block);
+    if (it == text.Data.end()) return false;
+    value = it->second;
+    return true;
+  };
+  // A word takes at least one digit and its ";" (the last one of a key may
+  // go without it).
+  return Read_Data(lookup, memory_words, (text.Value_Size + int64_t(text.Data.size())) / 2, words, error, step);
+}
+
+void Split_Osc_Record_Text(const QString& text, T_Osc_Record_Text& out) {
+  out.Data.clear();
+  out.Value_Size = 0;
+  QStringList settings;
+  // Only the first [Record] section is read, as the INI document reads it.
+  bool in_record = false, record_seen = false;
+  const QString record = Record_Section.toCaseFolded();
+  auto take = [&](QStringView line) {
+    const QStringView t = line.trimmed();
+    const qsizetype close = t.startsWith(QLatin1Char('[')) ? t.lastIndexOf(QLatin1Char(']')) : -1;
+    if (close > 0) {
+      in_record = !record_seen && t.mid(1, close - 1).trimmed().toString().toCaseFolded() == record;
+      record_seen = record_seen || in_record;
+    } else if (in_record && !t.startsWith(QLatin1Char(';'))) {
+      const qsizetype eq = t.indexOf(QLatin1Char('='));
+      const int64_t block = eq > 0 ? Data_Block(t.left(eq).trimmed()) : -1;
+      if (block >= 0) {
+        const QStringView value = t.mid(eq + 1).trimmed();
+        if (out.Data.emplace(block, value).second) out.Value_Size += value.size();  // the first of a key counts
+        return;
+      }
+    }
+    settings.append(line.toString());
+  };
+  // Lines end at CR LF, LF or CR; a final break adds no empty line. The
+  // breaks are searched for a line at a time (LF, then a CR before it).
+  const QStringView all(text);
+  const qsizetype n = all.size();
+  qsizetype start = 0, lf = -1;
+  while (start < n) {
+    if (lf < start) {
+      lf = all.indexOf(QLatin1Char('\n'), start);
+      if (lf < 0) lf = n;
+    }
+    const qsizetype cr = all.mid(start, lf - start).indexOf(QLatin1Char('\r'));
+    const qsizetype end = cr >= 0 ? start + cr : lf;
+    take(all.mid(start, end - start));
+    start = end + 1;
+    if (end < lf && start == lf) ++start;  // CR LF
+  }
+  out.Settings.Set_Lines(settings);
 }
 
 QStringList Osc_Record_File_Lines(const TIni_Document& ini) {

@@ -39,12 +39,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
-class TIni_Document;
+#include "Ini_Document.h"
+
+class TText_File_Writer;
 class T_Param_Table;
 class T_Osc_Channel_List;
 class T_Osc_Trigger_List;
@@ -258,10 +262,29 @@ QString Osc_Data_Key(int64_t block);
 
 // Writes the words as Data keys of [Record].
 void Write_Osc_Record_Data(TIni_Document& ini, const int32_t* words, int64_t count, const T_Osc_Step& step = {});
+// Writes the words as the lines of those Data keys ("Data_000=...", each
+// with CR LF), as they are formatted.
+void Write_Osc_Record_Data_Lines(TText_File_Writer& out, const int32_t* words, int64_t count,
+                                 const T_Osc_Step& step = {});
 // Reads exactly memory_words words from the Data keys of [Record]: the keys
 // Data_000 .. of the memory and no further key, each with its number of
 // values. False with the error (words then empty).
 bool Read_Osc_Record_Data(const TIni_Document& ini, int64_t memory_words, std::vector<int32_t>& words,
+                          T_Osc_Record_Error& error, const T_Osc_Step& step = {});
+
+// A record file's text taken apart without copying its data part: every
+// line but the Data keys of [Record] as an INI document, and the values of
+// those keys by block, as views into the text (which has to outlive them).
+// The keys are found as the INI document finds them: in the first [Record]
+// section, the first of each key, in any letter case.
+struct T_Osc_Record_Text {
+  TIni_Document Settings;
+  std::unordered_map<int64_t, QStringView> Data;
+  int64_t Value_Size = 0;  // characters of those values
+};
+void Split_Osc_Record_Text(const QString& text, T_Osc_Record_Text& out);
+// Read_Osc_Record_Data on the Data keys of a split text.
+bool Read_Osc_Record_Data(const T_Osc_Record_Text& text, int64_t memory_words, std::vector<int32_t>& words,
                           T_Osc_Record_Error& error, const T_Osc_Step& step = {});
 
 // ---- Whole record texts ----------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtEndian>
+#include <limits>
 #include <utility>
 
 #include "Ini_Document.h"
@@ -65,13 +67,22 @@ QString Decode_Cp1252(const unsigned char* p, qsizetype n) {
 QString Decode_Utf16(const unsigned char* p, qsizetype n, bool big_endian) {
   const qsizetype units = n / 2;
   QString s(units + (n % 2), Qt::Uninitialized);
-  QChar* out = s.data();
-  for (qsizetype i = 0; i < units; ++i) {
-    const unsigned char a = p[2 * i], b = p[2 * i + 1];
-    out[i] = QChar(big_endian ? char16_t((a << 8) | b) : char16_t((b << 8) | a));
-  }
-  if (n % 2) out[units] = QChar(QChar::ReplacementCharacter);  // a dangling odd byte
+  if (big_endian)
+    qFromBigEndian<char16_t>(p, units, s.data());
+  else
+    qFromLittleEndian<char16_t>(p, units, s.data());
+  if (n % 2) s[int(units)] = QChar(QChar::ReplacementCharacter);  // a dangling odd byte
   return s;
+}
+
+// Encoded text is written in blocks of about this size.
+constexpr qsizetype Write_Block_Size = qsizetype(1) << 20;
+
+const char Utf8_Mark[] = "\xEF\xBB\xBF";
+const char Utf16_Mark[] = "\xFF\xFE";
+
+QByteArray Mark_Of(TEncodingFlag encoding) {
+  return encoding == cfUTF8 ? QByteArray(Utf8_Mark, 3) : QByteArray(Utf16_Mark, 2);
 }
 
 // Every line followed by CR LF.
@@ -117,21 +128,52 @@ QString TMemTextFile::Decode_Bytes(const QByteArray& bytes, TText_Encoding* foun
 }
 
 QByteArray TMemTextFile::Encode_Lines(const QStringList& lines, TEncodingFlag encoding) {
-  const QString text = Crlf_Text(lines);
-  QByteArray out;
-  if (encoding == cfUTF8) {
-    out = QByteArray("\xEF\xBB\xBF", 3);
-    out += text.toUtf8();
-  } else {
-    out.reserve(2 + 2 * text.size());
-    out += QByteArray("\xFF\xFE", 2);
-    for (QChar c : std::as_const(text)) {
-      const char16_t u = c.unicode();
-      out += char(u & 0xFF);
-      out += char(u >> 8);
-    }
+  QByteArray out = Mark_Of(encoding);
+  for (const QString& l : lines) {
+    Append_Encoded(out, l, encoding);
+    Append_Encoded(out, u"\r\n", encoding);
   }
   return out;
+}
+
+void TMemTextFile::Append_Encoded(QByteArray& out, QStringView text, TEncodingFlag encoding) {
+  if (encoding == cfUTF8) {
+    out += text.toUtf8();
+    return;
+  }
+  const qsizetype at = out.size();
+  out.resize(at + 2 * text.size());
+  qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + at);
+}
+
+bool TMemTextFile::Read_Text(const QString& file_name, QString& text, TText_Encoding* found) {
+  QFile f(file_name);
+  if (file_name.isEmpty() || !QFileInfo(file_name).isFile() || !f.open(QIODevice::ReadOnly)) return false;
+  unsigned char mark[2] = {0, 0};
+  const bool has_mark = f.peek(reinterpret_cast<char*>(mark), 2) == 2;
+  const bool little = has_mark && mark[0] == 0xFF && mark[1] == 0xFE;
+  const bool big = has_mark && mark[0] == 0xFE && mark[1] == 0xFF;
+  if (!little && !big) {
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return false;
+    text = Decode_Bytes(bytes, found);
+    return true;
+  }
+  // UTF-16: the code units go straight into the text and are turned into
+  // the machine's order where they lie.
+  const qint64 n = f.size() - 2;
+  if (n < 0 || n / 2 + 1 >= std::numeric_limits<int>::max() || !f.seek(2)) return false;
+  const qsizetype units = qsizetype(n / 2);
+  QString s(units + qsizetype(n % 2), Qt::Uninitialized);
+  if (f.read(reinterpret_cast<char*>(s.data()), n) != n) return false;
+  if (big)
+    qFromBigEndian<char16_t>(s.constData(), units, s.data());
+  else
+    qFromLittleEndian<char16_t>(s.constData(), units, s.data());
+  if (n % 2) s[int(units)] = QChar(QChar::ReplacementCharacter);  // a dangling odd byte
+  text = std::move(s);
+  if (found) *found = big ? TText_Encoding::UTF16_BE : TText_Encoding::UTF16_LE;
+  return true;
 }
 
 QStringList TMemTextFile::Split_Lines(const QString& text) {
@@ -173,35 +215,14 @@ int TMemTextFile::LoadFromFile(const QString& file_name) {
 }
 
 bool TMemTextFile::SaveToFile(const QString& file_name, TEncodingFlag encoding) {
-  FLast_Error.clear();
-  const QFileInfo info(file_name);
-  if (file_name.isEmpty() || !info.absoluteDir().exists()) {
-    FLast_Error = QStringLiteral("The folder does not exist.");
-    return false;
+  TText_File_Writer writer(file_name, encoding);
+  bool ok = writer.Open();
+  if (ok) {
+    for (const QString& line : std::as_const(FStringList)) writer.Write_Line(line);
+    ok = writer.Commit();
   }
-  if (info.isDir()) {
-    FLast_Error = QStringLiteral("The name is a folder.");
-    return false;
-  }
-  QSaveFile f(file_name);
-  // Unbuffered: a write that stops short (disk full, file-size limit) is seen
-  // here; a buffered one would be flushed at commit and a short flush taken
-  // as success, leaving a cut file in place of the old one.
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-    FLast_Error = f.errorString();
-    return false;
-  }
-  const QByteArray bytes = Encode_Lines(FStringList, encoding);
-  if (f.write(bytes) != bytes.size()) {
-    FLast_Error = f.errorString();
-    f.cancelWriting();
-    return false;
-  }
-  if (!f.commit()) {
-    FLast_Error = f.errorString();
-    return false;
-  }
-  return true;
+  FLast_Error = ok ? QString() : writer.LastError();
+  return ok;
 }
 
 void TMemTextFile::Clear() {
@@ -254,4 +275,80 @@ void TMemTextFile::GetStringsToMemIni(TIni_Document& ini) const { ini.Set_Lines(
 void TMemTextFile::SetStringsFromMemIni(const TIni_Document& ini) {
   FStringList = ini.Lines();
   FStringList_Read_Index = 0;
+}
+
+// ---- TText_File_Writer ----------------------------------------------------------------
+
+TText_File_Writer::TText_File_Writer(const QString& file_name, TEncodingFlag encoding)
+    : FFile_Name(file_name), FEncoding(encoding), FFile(file_name) {}
+
+bool TText_File_Writer::Open() {
+  const QFileInfo info(FFile_Name);
+  FFailed = true;
+  if (FFile_Name.isEmpty() || !info.absoluteDir().exists()) {
+    FLast_Error = QStringLiteral("The folder does not exist.");
+    return false;
+  }
+  if (info.isDir()) {
+    FLast_Error = QStringLiteral("The name is a folder.");
+    return false;
+  }
+  // Unbuffered: a write that stops short (disk full, file-size limit) is seen
+  // at once; a buffered one would be flushed at commit and a short flush
+  // taken as success, leaving a cut file in place of the old one.
+  if (!FFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    FLast_Error = FFile.errorString();
+    return false;
+  }
+  FFailed = false;
+  // Reserved, so that emptying the block after a write keeps its memory.
+  FBlock.reserve(int(Write_Block_Size + Write_Block_Size / 4));
+  FBlock.append(Mark_Of(FEncoding));
+  return true;
+}
+
+void TText_File_Writer::Write(QStringView text) {
+  TMemTextFile::Append_Encoded(FBlock, text, FEncoding);
+  if (FBlock.size() >= Write_Block_Size) Flush();
+}
+
+void TText_File_Writer::Write_Line(QStringView text) {
+  Write(text);
+  Write(u"\r\n");
+}
+
+void TText_File_Writer::Write_Ascii(const char* text, qsizetype size) {
+  if (FEncoding == cfUTF8) {
+    FBlock.append(text, int(size));
+  } else {
+    const qsizetype at = FBlock.size();
+    FBlock.resize(int(at + 2 * size));
+    char* out = FBlock.data() + at;
+    for (qsizetype i = 0; i < size; ++i) {
+      out[2 * i] = text[i];
+      out[2 * i + 1] = 0;
+    }
+  }
+  if (FBlock.size() >= Write_Block_Size) Flush();
+}
+
+void TText_File_Writer::Flush() {
+  if (!FFailed && !FBlock.isEmpty() && FFile.write(FBlock) != FBlock.size()) {
+    FFailed = true;
+    FLast_Error = FFile.errorString();
+  }
+  FBlock.resize(0);
+}
+
+bool TText_File_Writer::Commit() {
+  Flush();
+  if (FFailed) {
+    if (FFile.isOpen()) FFile.cancelWriting();
+    return false;
+  }
+  if (!FFile.commit()) {
+    FLast_Error = FFile.errorString();
+    return false;
+  }
+  return true;
 }

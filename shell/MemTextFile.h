@@ -14,8 +14,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class TIni_Document;
 
@@ -90,6 +92,13 @@ class TMemTextFile {
   // The decoding and encoding used by LoadFromFile and SaveToFile.
   static QString Decode_Bytes(const QByteArray& bytes, TText_Encoding* found = nullptr);
   static QByteArray Encode_Lines(const QStringList& lines, TEncodingFlag encoding);
+  // Appends the text in the encoding (without a mark).
+  static void Append_Encoded(QByteArray& out, QStringView text, TEncodingFlag encoding);
+  // Reads a whole regular file as one text, decoded as LoadFromFile decodes
+  // it, without splitting it into lines. A UTF-16 file is read straight into
+  // the text, so a large file is held once. False when the file is missing,
+  // not a regular file or cannot be read.
+  static bool Read_Text(const QString& file_name, QString& text, TText_Encoding* found = nullptr);
   // Splits a text at CR LF, LF and CR; a final line break adds no empty line.
   static QStringList Split_Lines(const QString& text);
 
@@ -98,4 +107,35 @@ class TMemTextFile {
   int FStringList_Read_Index = 0;
   QString FLast_Error;
   TText_Encoding FLoaded_Encoding = TText_Encoding::None;
+};
+
+// Writes a text file as it is encoded, in blocks: the mark of the encoding,
+// then the texts in the order given. The file is replaced atomically by
+// Commit(); until then, and when anything failed, the old file stays as it
+// was. A save of TMemTextFile goes through it.
+class TText_File_Writer {
+ public:
+  TText_File_Writer(const QString& file_name, TEncodingFlag encoding);
+  // Opens the new file and puts the mark; false (LastError) when the folder
+  // does not exist, the name is a folder or the file cannot be created.
+  bool Open();
+  void Write(QStringView text);
+  // The text and CR LF.
+  void Write_Line(QStringView text);
+  // Text of the characters 0..127 only, given as bytes.
+  void Write_Ascii(const char* text, qsizetype size);
+  // Writes the rest and replaces the file; false (LastError) when a write
+  // failed or the file cannot be replaced.
+  bool Commit();
+  QString LastError() const { return FLast_Error; }
+
+ private:
+  void Flush();
+
+  QString FFile_Name;
+  TEncodingFlag FEncoding;
+  QSaveFile FFile;
+  QByteArray FBlock;  // encoded, not yet written
+  bool FFailed = false;
+  QString FLast_Error;
 };

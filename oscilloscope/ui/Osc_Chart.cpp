@@ -29,6 +29,7 @@
 
 #include "Osc_Axis_Func.h"
 #include "Osc_Channel_Func.h"
+#include "Osc_Decimation.h"
 #include "Osc_Func.h"
 
 namespace {
@@ -158,10 +159,10 @@ struct TOsc_Chart::Impl {
     int from = 0, to = 0;
     double p1 = 0, p2 = 0, s1 = 0, s2 = 0;
     QRect clip;
-    std::vector<int> x, start;
+    T_Osc_Time_Columns columns;
   };
   mutable TTime_Columns time_columns;
-  const TTime_Columns& Time_Columns(const std::vector<double>& t, const QwtScaleMap& x_map, const QRect& clip, int from,
+  const T_Osc_Time_Columns& Time_Columns(const std::vector<double>& t, const QwtScaleMap& x_map, const QRect& clip, int from,
                                     int to) const;
   // Zoom history: entry 0 stands for the whole record (automatic); every
   // entry holds the five intervals.
@@ -218,11 +219,6 @@ class TOsc_Curve : public QwtPlotCurve {
                  int from, int to) const override;
 
  private:
-  // One pixel column of a decimated curve: its first, lowest, highest and
-  // last point (whole pixels).
-  struct TColumn {
-    int x, first, lo, hi, last;
-  };
   // Rows top..bottom of consecutive columns, filled from column start on.
   struct TPiece {
     int top, bottom, start;
@@ -230,7 +226,7 @@ class TOsc_Curve : public QwtPlotCurve {
   // Working storage of the decimated drawing, kept from one replot to the
   // next.
   struct TScratch {
-    std::vector<TColumn> columns;
+    std::vector<T_Osc_Pixel_Column> columns;
     std::vector<TPiece> pieces;
     std::vector<QRect> fills;
   };
@@ -267,30 +263,14 @@ QwtInterval TOsc_Curve::Value_Range(bool positive_only) const {
 
 namespace {
 
-// floor(v) of a value well inside the int range.
-inline int Floor(double v) {
-  const int i = int(v);
-  return double(i) > v ? i - 1 : i;
+// The pixel map of a scale map: a linear map's arithmetic is done without
+// the call through the map for every point.
+T_Osc_Pixel_Map Pixel_Map(const QwtScaleMap& map) {
+  if (map.transformation() == nullptr) return T_Osc_Pixel_Map::Linear(map.p1(), map.p2(), map.s1(), map.s2());
+  T_Osc_Pixel_Map m;
+  m.Transform = [map](double s) { return map.transform(s); };
+  return m;
 }
-
-// What QwtScaleMap::transform computes; a linear map's arithmetic (the same
-// operations in the same order) is done here without the call through the
-// map for every point.
-class TPixel_Map {
- public:
-  explicit TPixel_Map(const QwtScaleMap& map)
-      : map_(map),
-        linear_(map.transformation() == nullptr),
-        p1_(map.p1()),
-        s1_(map.s1()),
-        cnv_(map.s1() != map.s2() ? (map.p2() - map.p1()) / (map.s2() - map.s1()) : 1.0) {}
-  double operator()(double s) const { return linear_ ? p1_ + (s - s1_) * cnv_ : map_.transform(s); }
-
- private:
-  const QwtScaleMap& map_;
-  bool linear_;
-  double p1_, s1_, cnv_;
-};
 
 }  // namespace
 
@@ -337,7 +317,7 @@ void TOsc_Curve::drawLines(QPainter* painter, const QwtScaleMap& x_map, const Qw
   // drawing rounds them on a raster device) is joined to the nearest column
   // by a line.
   const QRect clip = canvas_rect.toAlignedRect().adjusted(-1, -1, 1, 1);
-  const TPixel_Map to_x(x_map), to_y(y_map);
+  const T_Osc_Pixel_Map to_x = Pixel_Map(x_map), to_y = Pixel_Map(y_map);
   auto point = [&](int i) {
     return QPointF(std::floor(to_x(t[size_t(i)]) + 0.5), std::floor(to_y(v[size_t(i)]) + 0.5));
   };
@@ -368,13 +348,12 @@ void TOsc_Curve::drawLines(QPainter* painter, const QwtScaleMap& x_map, const Qw
     Draw_Column_Polyline(*painter, has_before ? &before : nullptr, has_after ? &after : nullptr);
 }
 
-const TOsc_Chart::Impl::TTime_Columns& TOsc_Chart::Impl::Time_Columns(const std::vector<double>& t,
-                                                                       const QwtScaleMap& x_map, const QRect& clip,
-                                                                       int from, int to) const {
+const T_Osc_Time_Columns& TOsc_Chart::Impl::Time_Columns(const std::vector<double>& t, const QwtScaleMap& x_map,
+                                                          const QRect& clip, int from, int to) const {
   TTime_Columns& c = time_columns;
   if (c.valid && c.data == t.data() && c.size == t.size() && c.from == from && c.to == to && c.p1 == x_map.p1() &&
       c.p2 == x_map.p2() && c.s1 == x_map.s1() && c.s2 == x_map.s2() && c.clip == clip)
-    return c;
+    return c.columns;
   c.valid = true;
   c.data = t.data();
   c.size = t.size();
@@ -385,81 +364,14 @@ const TOsc_Chart::Impl::TTime_Columns& TOsc_Chart::Impl::Time_Columns(const std:
   c.s1 = x_map.s1();
   c.s2 = x_map.s2();
   c.clip = clip;
-  c.x.clear();
-  c.start.clear();
-  // The points lie inside clip horizontally, the time rising; a point whose
-  // x is no number stays in the column before.
-  const TPixel_Map to_x(x_map);
-  double next_column = -std::numeric_limits<double>::infinity();  // where the next column starts
-  for (int i = from; i < to; ++i) {
-    const double px = to_x(t[size_t(i)]) + 0.5;
-    if (px >= next_column) {
-      c.x.push_back(Floor(std::min(px, clip.right() + 0.5)));
-      c.start.push_back(i);
-      next_column = c.x.back() + 1.0;
-    }
-  }
-  c.start.push_back(to);
-  return c;
+  Osc_Time_Columns(t.data(), from, to, Pixel_Map(x_map), clip.right(), c.columns);
+  return c.columns;
 }
 
 void TOsc_Curve::Columns(const std::vector<double>& t, const std::vector<double>& v, const QwtScaleMap& x_map,
                          const QwtScaleMap& y_map, const QRect& clip, int from, int to) const {
-  const TOsc_Chart::Impl::TTime_Columns& time = chart_.Time_Columns(t, x_map, clip, from, to);
-  const TPixel_Map to_y(y_map);
-  // Per pixel column the first, lowest, highest and last value in whole
-  // pixels. The y map is monotonic: the lowest and highest value of a
-  // column are its extreme pixels. Values far above or below the canvas
-  // are held just outside it, which leaves every pixel inside the canvas
-  // as it was.
-  const double y_min = clip.top() - 2, y_max = clip.bottom() + 2;
-  auto pixel_y = [&](double mapped) { return Floor(std::clamp(mapped + 0.5, y_min, y_max)); };
-  std::vector<TColumn>& columns = scratch_.columns;
-  columns.resize(time.x.size());
-  size_t m = 0;
-  for (size_t k = 0; k < time.x.size(); ++k) {
-    const int end = time.start[k + 1];
-    int i = time.start[k];
-    while (i < end && !std::isfinite(v[size_t(i)])) ++i;
-    if (i == end) continue;
-    double first = v[size_t(i)], last = first, lo = first, hi = first;
-    for (++i; i < end; ++i) {
-      const double y = v[size_t(i)];
-      if (!std::isfinite(y)) continue;
-      last = y;
-      lo = std::min(lo, y);
-      hi = std::max(hi, y);
-    }
-    const double mapped_lo = to_y(lo), mapped_hi = to_y(hi);
-    if (std::isfinite(mapped_lo) && std::isfinite(mapped_hi)) {
-      const int y_lo = pixel_y(mapped_lo), y_hi = pixel_y(mapped_hi);
-      TColumn& column = columns[m++];
-      column.x = time.x[k];
-      column.first = pixel_y(to_y(first));
-      column.lo = std::min(y_lo, y_hi);
-      column.hi = std::max(y_lo, y_hi);
-      column.last = pixel_y(to_y(last));
-      continue;
-    }
-    // Values the map cannot place (not positive on a logarithmic axis) are
-    // left out point by point.
-    bool fresh = true;
-    for (i = time.start[k]; i < end; ++i) {
-      const double mapped = to_y(v[size_t(i)]);
-      if (!std::isfinite(v[size_t(i)]) || !std::isfinite(mapped)) continue;
-      const int y = pixel_y(mapped);
-      if (fresh) {
-        columns[m++] = {time.x[k], y, y, y, y};
-        fresh = false;
-      } else {
-        TColumn& column = columns[m - 1];
-        column.lo = std::min(column.lo, y);
-        column.hi = std::max(column.hi, y);
-        column.last = y;
-      }
-    }
-  }
-  columns.resize(m);
+  Osc_Value_Columns(v.data(), chart_.Time_Columns(t, x_map, clip, from, to), Pixel_Map(y_map), clip.top(),
+                    clip.bottom(), scratch_.columns);
 }
 
 bool TOsc_Curve::Draws_Single_Pixels(const QPainter& painter) {
@@ -477,8 +389,8 @@ bool TOsc_Curve::Draws_Single_Pixels(const QPainter& painter) {
 // costs one fill, not one per pixel.
 void TOsc_Curve::Draw_Column_Runs(QPainter& painter, const QRect& clip, const QPointF* before,
                                   const QPointF* after) const {
-  const std::vector<TColumn>& columns = scratch_.columns;
-  const TColumn* const column = columns.data();
+  const std::vector<T_Osc_Pixel_Column>& columns = scratch_.columns;
+  const T_Osc_Pixel_Column* const column = columns.data();
   const int count_columns = int(columns.size());
   QVector<QLineF> joins;
   if (before) joins << QLineF(*before, QPointF(column[0].x, column[0].first));
@@ -499,13 +411,13 @@ void TOsc_Curve::Draw_Column_Runs(QPainter& painter, const QRect& clip, const QP
   const int clip_top = clip.top(), clip_bottom = clip.bottom();
   int previous_x = std::numeric_limits<int>::min();
   for (int k = 0; k < count_columns; ++k) {
-    const TColumn& c = column[k];
+    const T_Osc_Pixel_Column& c = column[k];
     const int end = c.x - 1;  // where the pieces this column does not continue end
     int lo = c.lo, hi = c.hi;
     if (k + 1 < count_columns) {
       // A steep join to the next column lies in this one, up to the pixel
       // before the next point (a join of one pixel or less adds nothing).
-      const TColumn& n = column[k + 1];
+      const T_Osc_Pixel_Column& n = column[k + 1];
       if (n.x == c.x + 1) {
         hi = std::max(hi, n.first - 1);
         lo = std::min(lo, n.first + 1);
@@ -565,11 +477,11 @@ void TOsc_Curve::Draw_Column_Runs(QPainter& painter, const QRect& clip, const QP
 // Any other pen: a polyline through the first, lowest, highest and last
 // point of every column.
 void TOsc_Curve::Draw_Column_Polyline(QPainter& painter, const QPointF* before, const QPointF* after) const {
-  const std::vector<TColumn>& columns = scratch_.columns;
+  const std::vector<T_Osc_Pixel_Column>& columns = scratch_.columns;
   QPolygonF line;
   line.reserve(int(4 * columns.size()) + 2);
   if (before) line << *before;
-  for (const TColumn& c : columns) {
+  for (const T_Osc_Pixel_Column& c : columns) {
     const double x = double(c.x);
     line << QPointF(x, c.first);
     if (c.lo != c.first || c.hi != c.first || c.last != c.first)

@@ -13,9 +13,9 @@
 // covers, so the four Y axes stay in step; back, forward and reset walk the
 // zoom history.
 //
-// Long curves (two points or more per pixel column) are drawn decimated:
-// per pixel column the first, lowest, highest and last point, which draws
-// the same picture as every point. With a thin solid pen each column is the
+// Long curves (two points or more per pixel column) are drawn decimated
+// (Osc_Decimation): per pixel column the first, lowest, highest and last
+// point, which draws the same picture as every point. With a thin solid pen each column is the
 // run of pixels that covers its points and the steep join to the next
 // column, and the runs of neighbouring columns are filled together as
 // rectangles.

@@ -344,6 +344,105 @@ TEST_F(Record, DataKeysOfEveryMemorySizeReadBackWordForWord) {
   EXPECT_EQ(Osc_Data_Key(1000), QStringLiteral("Data_1000"));
 }
 
+// A save writes the data part as it formats it: the bytes are those of the
+// whole document (settings, then the Data keys written into it) encoded at
+// once, at every size up to a large memory, and a read gives back the
+// settings and every word, also from the file re-encoded as UTF-16
+// big-endian and UTF-8.
+TEST_F(Record, ASaveIsTheWholeDocumentByteForByteAndReadsBackInEveryEncoding) {
+  for (int64_t m : {1, 250, (1 << 18) + 7}) {
+    SCOPED_TRACE(m);
+    std::vector<int32_t> words(static_cast<size_t>(m));
+    for (int64_t i = 0; i < m; ++i) words[size_t(i)] = int32_t(uint32_t(i) * 2654435761u);
+    T_Osc_Settings_Part part = Lists_Now();
+    part.Info = Small_Info();
+    part.Info[T_Osc_Record_Info::Memory_Size] = int32_t(m);
+    part.Info[T_Osc_Record_Info::Ring_Length] = 1;
+    part.Info[T_Osc_Record_Info::Words_Per_Sample] = 1;
+    part.Info[T_Osc_Record_Info::Ring_Start] = 0;
+    TIni_Document settings;
+    Write_Osc_Settings_Part(settings, T_Osc_Settings_Place::Record_File, part);
+
+    const QString file = Path(QStringLiteral("large.Osc_KRV"));
+    T_Osc_Record_Error error;
+    int steps = 0;
+    T_Osc_Progress progress;
+    progress.Step = [&] { ++steps; };
+    ASSERT_TRUE(Save_Osc_Record_Document(settings, file, words.data(), m, error, progress));
+    EXPECT_EQ(steps, m / 100);
+    TIni_Document whole = settings;
+    Write_Osc_Record_Data(whole, words.data(), m);
+    const QByteArray bytes = Read_All(file);
+    EXPECT_TRUE(bytes == TMemTextFile::Encode_Lines(Osc_Record_File_Lines(whole), cfUNICODE));
+
+    const QString text = Text_Of(bytes);
+    QByteArray be("\xFE\xFF", 2);
+    be.reserve(2 + 2 * text.size());
+    for (QChar c : text) be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    const struct {
+      const char* name;
+      QByteArray file;
+    } encodings[] = {{"utf-16 le", bytes}, {"utf-16 be", be}, {"utf-8", QByteArray("\xEF\xBB\xBF") + text.toUtf8()}};
+    for (const auto& e : encodings) {
+      SCOPED_TRACE(e.name);
+      const QString copy = Path(QStringLiteral("copy.Osc_KRV"));
+      Write_All(copy, e.file);
+      T_Osc_Record_Content content;
+      ASSERT_TRUE(Read_Osc_Record_File(copy, content, error)) << Osc_Record_Error_Text(error).toStdString();
+      EXPECT_EQ(content.Settings.Info, part.Info);
+      EXPECT_EQ(content.Settings.Channels, part.Channels);
+      EXPECT_TRUE(content.Words == words);
+    }
+  }
+}
+
+// The data part is read from the text without an INI document of it: the
+// Data keys are found as the document finds them (letter case, blanks, the
+// first of a key, the first [Record] section only, no comments, other
+// sections not), and what is left is the settings part.
+TEST(Record_Text, DataKeysAreFoundAsTheIniDocumentFindsThem) {
+  const struct {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"plain", "[Record]\r\nInfo=2\r\nData_000=1;2;\r\n\r\n"},
+      {"letter case and blanks", "[ record ]\nInfo=2\n  DATA_000 =  1; 2;  \n"},
+      {"the first of a key counts", "[Record]\rData_000=1;2;\rdata_000=3;4;\r"},
+      {"a second [Record] section is not read", "[Record]\nInfo=2\n[Record]\nData_000=1;2;\n"},
+      {"a second [Record] section after the keys", "[Record]\nData_000=5;6;\n[RECORD]\nData_000=1;2;\nData_001=3;\n"},
+      {"keys of another section", "[Channels]\nData_000=1;2;\n[Record]\nInfo=2\n"},
+      {"keys before every section", "Data_000=1;2;\n[Record]\n"},
+      {"a comment", "[Record]\n;Data_000=1;2;\n"},
+      {"not the key's spelling", "[Record]\nData_0000=1;2;\nData_00=1;2;\nData_+00=1;2;\n"},
+      {"a key without its value", "[Record]\nData_000\n=1;2;\n"},
+      {"a bad value", "[Record]\nData_000=1;x;\n"},
+      {"one key too many", "[Record]\nData_000=1;2;\nData_001=3;\n"},
+      {"a header that does not close", "[Record\nData_000=1;2;\n"},
+      {"a large block number", "[Record]\nData_999999999999999999999=1;\nData_000=1;2;\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString text = QString::fromLatin1(c.text);
+    const TIni_Document ini(TMemTextFile::Split_Lines(text));
+    T_Osc_Record_Text parts;
+    Split_Osc_Record_Text(text, parts);
+    for (int64_t m : {1, 2, 3}) {
+      SCOPED_TRACE(m);
+      std::vector<int32_t> want, got;
+      T_Osc_Record_Error want_error, got_error;
+      const bool want_ok = Read_Osc_Record_Data(ini, m, want, want_error);
+      EXPECT_EQ(Read_Osc_Record_Data(parts, m, got, got_error), want_ok);
+      EXPECT_EQ(got, want);
+      EXPECT_EQ(got_error.Code, want_error.Code);
+      EXPECT_EQ(got_error.Key, want_error.Key);
+    }
+    // The settings part: every other line.
+    EXPECT_EQ(parts.Settings.Read_Sections(), ini.Read_Sections());
+    EXPECT_EQ(parts.Settings.Read_String(QStringLiteral("Record"), QStringLiteral("Info"), QStringLiteral("none")),
+              ini.Read_String(QStringLiteral("Record"), QStringLiteral("Info"), QStringLiteral("none")));
+  }
+}
+
 // ---- Malformed files ------------------------------------------------------------------------
 
 TEST_F(Record, MalformedFilesAreRefusedOrHandledAndARefusalChangesNothing) {

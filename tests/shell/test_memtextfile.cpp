@@ -98,6 +98,12 @@ TEST_F(MemTextFile_Files, LoadDetectsEncodingAndSplitsLines) {
     EXPECT_EQ(f.Lines(), c.lines);
     EXPECT_EQ(f.Loaded_Encoding(), c.encoding);
     EXPECT_EQ(f.GetReadLine(), 0);
+    // The whole text as one string: decoded the same way.
+    QString text;
+    TText_Encoding found = TText_Encoding::None;
+    ASSERT_TRUE(TMemTextFile::Read_Text(p, text, &found));
+    EXPECT_EQ(TMemTextFile::Split_Lines(text), c.lines);
+    EXPECT_EQ(found, c.encoding);
   }
 }
 
@@ -149,6 +155,10 @@ TEST_F(MemTextFile_Files, LoadFailuresLeaveLinesUnchanged) {
   EXPECT_EQ(f.LoadFromFile(Path("sub")), 254);
   EXPECT_FALSE(f.LastError().isEmpty());
   EXPECT_EQ(f.Lines(), QStringList{"keep"});
+  QString text = "keep";
+  for (const QString& p : {Path("missing.txt"), QString(), Path("sub"), QStringLiteral("/dev/zero")})
+    EXPECT_FALSE(TMemTextFile::Read_Text(p, text)) << p.toStdString();
+  EXPECT_EQ(text, "keep");
 }
 
 TEST_F(MemTextFile_Files, SaveIntoMissingFolderFailsAndWritesNothing) {
@@ -170,30 +180,58 @@ TEST_F(MemTextFile_Files, SaveOverAFolderFailsAndKeepsIt) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"target"});
 }
 
-// A write that fails half-way (the file-size limit of the process is hit)
-// leaves the old file whole and no temporary file behind.
+// A write that fails half-way (the file-size limit of the process is hit),
+// in the first block or in a later one, leaves the old file whole and no
+// temporary file behind.
 TEST_F(MemTextFile_Files, FailedWriteKeepsOldFile) {
-  const QString p = Path("settings.ini");
-  Write_All(p, "old content");
-  TMemTextFile f;
-  for (int i = 0; i < 2000; ++i) f.Writeln(QString(40, QLatin1Char('z')));
+  struct Case {
+    const char* name;
+    int lines;
+    rlim_t limit;
+  } cases[] = {{"first block", 2000, 1024}, {"later block", 60000, 3 << 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString p = Path("settings.ini");
+    Write_All(p, "old content");
+    TMemTextFile f;
+    for (int i = 0; i < c.lines; ++i) f.Writeln(QString(40, QLatin1Char('z')));
 
-  struct rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  struct sigaction ignore {}, old_action {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &old_action), 0);
-  struct rlimit small = old_limit;
-  small.rlim_cur = 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool ok = f.SaveToFile(p, cfUNICODE);
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  sigaction(SIGXFSZ, &old_action, nullptr);
+    struct rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    struct sigaction ignore {}, old_action {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &old_action), 0);
+    struct rlimit small = old_limit;
+    small.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = f.SaveToFile(p, cfUNICODE);
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    sigaction(SIGXFSZ, &old_action, nullptr);
 
-  EXPECT_FALSE(ok);
-  EXPECT_FALSE(f.LastError().isEmpty());
-  EXPECT_EQ(Read_All(p), QByteArray("old content"));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(f.LastError().isEmpty());
+    EXPECT_EQ(Read_All(p), QByteArray("old content"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+  }
+}
+
+// A text written in many blocks is the same bytes as the text encoded whole.
+TEST_F(MemTextFile_Files, ALargeSaveIsTheWholeTextEncoded) {
+  QStringList lines;
+  for (int i = 0; i < 100000; ++i) lines << U(u"ž𝄞 line ") + QString::number(i);
+  for (TEncodingFlag enc : {cfUNICODE, cfUTF8}) {
+    SCOPED_TRACE(int(enc));
+    TMemTextFile w;
+    for (const QString& l : lines) w.Writeln(l);
+    const QString p = Path("large.txt");
+    ASSERT_TRUE(w.SaveToFile(p, enc)) << w.LastError().toStdString();
+    const QByteArray bytes = Read_All(p);
+    EXPECT_GT(bytes.size(), 1 << 20);  // more than one block
+    EXPECT_TRUE(bytes == TMemTextFile::Encode_Lines(lines, enc));
+    TMemTextFile r;
+    ASSERT_EQ(r.LoadFromFile(p), 0);
+    EXPECT_EQ(r.Lines(), lines);
+  }
 }
 
 TEST_F(MemTextFile_Files, SaveReplacesExistingFile) {
