@@ -1,6 +1,7 @@
 // The access-code check at program start: one command-line argument of 8
 // digits against the three codes of an installation file, each a PBKDF2
-// record of 600,000 iterations; and one derivation on each SHA-256 engine.
+// record of 600,000 iterations (the three derivations run side by side); and
+// one derivation.
 // The check must stay under a second.
 #include <benchmark/benchmark.h>
 
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 
 #include "Installation_Config.h"
-#include "Pbkdf2_Sha256.h"
 
 namespace {
 
@@ -29,24 +29,17 @@ void BM_Start_Up_Check(benchmark::State& state) {
   Load_Installation_Config(file);
   const QString argument = QStringLiteral("33333333");
   for (auto _ : state) {
-    int matches = 0;
-    for (int code : {Access_Code_A, Access_Code_B, Access_Code_C}) matches += Access_Code_Matches(code, argument);
-    if (matches != 1) state.SkipWithError("the argument did not match code C alone");
+    const std::array<bool, 3> matched = Access_Codes_Matched(argument);
+    if (matched[0] || matched[1] || !matched[2]) state.SkipWithError("the argument did not match code C alone");
   }
 }
 BENCHMARK(BM_Start_Up_Check)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_Pbkdf2(benchmark::State& state) {
-  const auto engine = TSha256_Engine(state.range(0));
-  state.SetLabel(engine == TSha256_Engine::Fastest ? "fastest engine" : "portable engine");
   for (auto _ : state)
-    benchmark::DoNotOptimize(Pbkdf2_Hmac_Sha256("12345678", "0123456789abcdef", Access_Code_Iterations, engine));
+    benchmark::DoNotOptimize(Pbkdf2_Hmac_Sha256("12345678", "0123456789abcdef", Access_Code_Iterations));
 }
-BENCHMARK(BM_Pbkdf2)
-    ->Arg(int(TSha256_Engine::Fastest))
-    ->Arg(int(TSha256_Engine::Portable))
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(BM_Pbkdf2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

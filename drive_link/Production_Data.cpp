@@ -26,12 +26,13 @@ TProduction_Registers Find_Production_Registers(const T_Param_Table& table) {
 
 void Check_Production_Access_Code(TProduction_Access& access, const QString& argument, int device_type) {
   if (device_type != 0) return;
-  if (Access_Code_Matches(Access_Code_A, argument)) access.Allowed = true;
-  if (Access_Code_Matches(Access_Code_B, argument)) {
+  const std::array<bool, 3> matched = Access_Codes_Matched(argument);
+  if (matched[Access_Code_A]) access.Allowed = true;
+  if (matched[Access_Code_B]) {
     access.Section_Disabled[Section_User_Code] = true;
     access.Allowed = true;
   }
-  if (Access_Code_Matches(Access_Code_C, argument)) {
+  if (matched[Access_Code_C]) {
     access.Section_Disabled[Section_Serial_Number] = true;
     access.Allowed = true;
   }

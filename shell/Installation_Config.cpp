@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <thread>
 
 #include "Ini_Document.h"
-#include "Pbkdf2_Sha256.h"
 #include "Pom_Funkce.h"
 #include "Textove_Funkce.h"
 
@@ -63,6 +65,16 @@ QByteArray Derive(const QString& code, const QByteArray& salt, int iterations) {
   return Pbkdf2_Hmac_Sha256(code.toUtf8(), salt, iterations);
 }
 
+bool Is_Code_Argument(const QString& argument) { return argument.size() == 8 && Is_Digits(argument); }
+
+// The argument against one stored record; the digests are compared in
+// constant time (every byte is looked at, whatever the first difference).
+bool Record_Matches(const TInstallation_Config::TCode_Record& want, const QString& argument) {
+  if (want.Digest.size() != Record_Digest_Size) return false;
+  const QByteArray got = Derive(argument, want.Salt, want.Iterations);
+  return got.size() == Record_Digest_Size && CRYPTO_memcmp(got.constData(), want.Digest.constData(), Record_Digest_Size) == 0;
+}
+
 }  // namespace
 
 const TInstallation_Config& Installation_Config() { return config_; }
@@ -111,14 +123,28 @@ QString Access_Code_Record(const QString& code, int iterations) {
       .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(Derive(code, salt, iterations).toBase64()));
 }
 
+QByteArray Pbkdf2_Hmac_Sha256(const QByteArray& password, const QByteArray& salt, int iterations) {
+  QByteArray key(Record_Digest_Size, Qt::Uninitialized);
+  if (PKCS5_PBKDF2_HMAC(password.constData(), password.size(), reinterpret_cast<const unsigned char*>(salt.constData()),
+                        salt.size(), iterations < 1 ? 1 : iterations, EVP_sha256(), key.size(),
+                        reinterpret_cast<unsigned char*>(key.data())) != 1)
+    return {};
+  return key;
+}
+
 bool Access_Code_Matches(int code_index, const QString& argument) {
-  if (!config_.Present || code_index < 0 || code_index > 2) return false;
-  const TInstallation_Config::TCode_Record& want = config_.Access_Codes[code_index];
-  if (want.Digest.size() != Record_Digest_Size) return false;
-  if (argument.size() != 8 || !Is_Digits(argument)) return false;
-  const QByteArray got = Derive(argument, want.Salt, want.Iterations);
-  // Every byte is looked at, whatever the first difference.
-  unsigned char diff = 0;
-  for (int i = 0; i < Record_Digest_Size; ++i) diff |= static_cast<unsigned char>(want.Digest[i] ^ got[i]);
-  return diff == 0;
+  if (!config_.Present || code_index < 0 || code_index > 2 || !Is_Code_Argument(argument)) return false;
+  return Record_Matches(config_.Access_Codes[code_index], argument);
+}
+
+std::array<bool, 3> Access_Codes_Matched(const QString& argument) {
+  std::array<bool, 3> matched{};
+  if (!config_.Present || !Is_Code_Argument(argument)) return matched;
+  // Each derivation takes a good part of a second: the three run at once.
+  std::array<std::thread, 2> others;
+  for (int i = 1; i < 3; ++i)
+    others[i - 1] = std::thread([&matched, &argument, i] { matched[i] = Record_Matches(config_.Access_Codes[i], argument); });
+  matched[0] = Record_Matches(config_.Access_Codes[0], argument);
+  for (std::thread& t : others) t.join();
+  return matched;
 }

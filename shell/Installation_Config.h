@@ -81,6 +81,13 @@ QString Access_Code_Record(const QString& code, int iterations = Access_Code_Ite
 // salt and iterations of access code code_index (Access_Code_A..Access_Code_C),
 // equals that code's digest; the digests are compared in constant time. The
 // comparison is exact: letter case and blanks count. Only an argument of 8
-// decimal digits is derived at all (about a tenth of a second per code), so
+// decimal digits is derived at all (a few tenths of a second per code), so
 // the other arguments of a command line cost nothing.
 bool Access_Code_Matches(int code_index, const QString& argument);
+// Access_Code_Matches for the three codes at once (the derivations run side
+// by side): element i is code i's answer.
+std::array<bool, 3> Access_Codes_Matched(const QString& argument);
+
+// PBKDF2-HMAC-SHA256 through OpenSSL's libcrypto: the first 32 bytes
+// (empty if the library fails); iterations below 1 count as 1.
+QByteArray Pbkdf2_Hmac_Sha256(const QByteArray& password, const QByteArray& salt, int iterations);

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include "Installation_Config.h"
-#include "Pbkdf2_Sha256.h"
 #include "Recording_Sink.h"
 #include "Test_Files.h"
 
@@ -83,6 +82,13 @@ TEST_F(Installation_Config_Test, FullFileMatchesEachCodeExactly) {
   };
   for (const Case& k : cases)
     EXPECT_EQ(Access_Code_Matches(k.index, k.argument), k.match) << k.index << " " << k.argument.toStdString();
+  // The three codes at once, as the start-up checks an argument.
+  using Matched = std::array<bool, 3>;
+  EXPECT_EQ(Access_Codes_Matched(Code_A), (Matched{true, false, false}));
+  EXPECT_EQ(Access_Codes_Matched(Code_B), (Matched{false, true, false}));
+  EXPECT_EQ(Access_Codes_Matched(Code_C), (Matched{false, false, true}));
+  EXPECT_EQ(Access_Codes_Matched(QStringLiteral("00000000")), (Matched{}));
+  EXPECT_EQ(Access_Codes_Matched(QStringLiteral("PAR:x")), (Matched{}));
 }
 
 TEST_F(Installation_Config_Test, MissingFileIsLoggedOnceByNameAndMatchesNothing) {
@@ -171,7 +177,7 @@ TEST_F(Installation_Config_Test, DamagedRecordsNeverMatchAndAreNamedInTheLog) {
   }
 }
 
-// The derivation against published and Python-made values, on both engines.
+// The derivation against published and Python-made values.
 TEST(Pbkdf2_Sha256, KnownValues) {
   struct Case {
     QByteArray password, salt;
@@ -186,10 +192,8 @@ TEST(Pbkdf2_Sha256, KnownValues) {
       {QByteArray(100, 'x'), QByteArray(70, 's'), 3, "7174ab9106b7c2e06e900bd894e14e0d9b347402f9888696e50ad6165a0ab7ba"},
       {"12345678", "0123456789abcdef", 600000, "7b33a1d1e71628758cb276d2890180229d6c898946912bca54f7b8ebc0f30e5f"},
   };
-  for (const TSha256_Engine engine : {TSha256_Engine::Fastest, TSha256_Engine::Portable})
-    for (const Case& c : cases)
-      EXPECT_EQ(Pbkdf2_Hmac_Sha256(c.password, c.salt, c.iterations, engine).toHex(), c.hex)
-          << int(engine) << " " << c.iterations;
+  for (const Case& c : cases)
+    EXPECT_EQ(Pbkdf2_Hmac_Sha256(c.password, c.salt, c.iterations).toHex(), c.hex) << c.iterations;
 }
 
 }  // namespace
