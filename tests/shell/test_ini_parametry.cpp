@@ -51,7 +51,8 @@ const char* const Default_File =
     "Osciloscope=%App_Dir%\\\r\n"
     "Firmware=%App_Dir%\\\r\n"
     "Layout=%App_Dir%\\\r\n"
-    "User_Prog=%App_Dir%\\\r\n";
+    "User_Prog=%App_Dir%\\\r\n"
+    "Archive_Tool=\r\n";
 
 // A complete file as the Windows program leaves it: ANSI, CRLF, comments, an
 // unknown key and section, the token in upper case, a folder outside.
