@@ -1,17 +1,59 @@
 #include "Firmware_Package.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <cerrno>
+#include <mutex>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // Longest run of the archive tool (a package of the largest size unpacks in
 // seconds).
 constexpr int Tool_Timeout_ms = 5 * 60 * 1000;
+
+const QString Folder_Prefix = QStringLiteral("KRV_Firmware-");
+
+std::mutex g_tool_mutex;
+bool g_tool_located = false;
+QString g_tool_path;
+
+bool Is_Executable_File(const QString& path) {
+  const QFileInfo fi(path);
+  return fi.isAbsolute() && fi.isFile() && fi.isExecutable();
+}
+
+// $XDG_RUNTIME_DIR when it is a folder of this user that others cannot enter.
+QString Private_Runtime_Dir() {
+  const QByteArray dir = qgetenv("XDG_RUNTIME_DIR");
+  if (dir.isEmpty() || !dir.startsWith('/')) return QString();
+  struct stat st {};
+  if (stat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
+    return QString();
+  return QString::fromLocal8Bit(dir);
+}
+
+QString Program_Data_Dir() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
+
+// The process id in a package folder's name ("KRV_Firmware-<pid>-XXXXXX"), or 0.
+qint64 Folder_Owner(const QString& name) {
+  if (!name.startsWith(Folder_Prefix)) return 0;
+  const QStringList parts = name.mid(Folder_Prefix.size()).split(QLatin1Char('-'));
+  bool ok = false;
+  const qint64 pid = parts.size() == 2 ? parts[0].toLongLong(&ok) : 0;
+  return ok && pid > 0 ? pid : 0;
+}
+
+bool Process_Alive(qint64 pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
 bool Has_Control_Character(const QString& s) {
   for (const QChar c : s)
@@ -137,6 +179,8 @@ bool Parse_7z_Listing(const QByteArray& output, std::vector<T7z_Member>& members
       m.Attributes = value;
       seen.back().attributes = true;
       if (value.startsWith(QLatin1Char('D')) || value.startsWith(QLatin1Char('d'))) m.Folder = true;
+    } else if (key == QLatin1String("Encrypted")) {
+      m.Encrypted = value == QLatin1String("+");
     } else if (key == QLatin1String("Symbolic Link") || key == QLatin1String("Hard Link")) {
       if (!value.isEmpty()) m.Link = value;
     }
@@ -166,6 +210,8 @@ bool Check_7z_Members(const std::vector<T7z_Member>& members, QString& why) {
     if (m.Path.contains(QLatin1Char('\\'))) return refuse("backslash in the name");
     if (m.Path.split(QLatin1Char('/')).contains(QStringLiteral(".."))) return refuse("\"..\" in the name");
     if (!m.Link.isEmpty()) return refuse("link");
+    // Folders carry no data; every file must be encrypted.
+    if (!m.Folder && !m.Encrypted) return refuse("not encrypted");
     const QString mode = Unix_Mode(m.Attributes);
     const QChar type = mode.isEmpty() ? QChar() : mode[0];
     if (!mode.isEmpty() && type != QLatin1Char('-') && type != QLatin1Char('d'))
@@ -180,6 +226,56 @@ bool Check_7z_Members(const std::vector<T7z_Member>& members, QString& why) {
   return true;
 }
 
+QString Locate_Archive_Tool(const QString& configured, const QStringList& folders) {
+  QString found;
+  if (!configured.isEmpty()) {
+    if (Is_Executable_File(configured)) found = QFileInfo(configured).absoluteFilePath();
+  } else {
+    for (const QString& folder : folders) {
+      const QString path = folder + QLatin1Char('/') + Archive_Tool;
+      if (Is_Executable_File(path)) {
+        found = path;
+        break;
+      }
+    }
+  }
+  const std::lock_guard<std::mutex> lock(g_tool_mutex);
+  g_tool_located = true;
+  g_tool_path = found;
+  return found;
+}
+
+QString Archive_Tool_Path() {
+  {
+    const std::lock_guard<std::mutex> lock(g_tool_mutex);
+    if (g_tool_located) return g_tool_path;
+  }
+  return Locate_Archive_Tool(QString());
+}
+
+QString Firmware_Work_Base() {
+  const QString runtime = Private_Runtime_Dir();
+  if (!runtime.isEmpty()) return runtime;
+  const QString data = Program_Data_Dir();
+  if (data.isEmpty() || !QDir().mkpath(data)) return QString();
+  return data;
+}
+
+int Remove_Left_Firmware_Folders() {
+  int removed = 0;
+  for (const QString& base : {Private_Runtime_Dir(), Program_Data_Dir()}) {
+    if (base.isEmpty()) continue;
+    const QStringList names =
+        QDir(base).entryList({Folder_Prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+      const qint64 pid = Folder_Owner(name);
+      if (pid == 0 || pid == QCoreApplication::applicationPid() || Process_Alive(pid)) continue;
+      if (QDir(base + QLatin1Char('/') + name).removeRecursively()) ++removed;
+    }
+  }
+  return removed;
+}
+
 TFirmware_Package::TFirmware_Package() = default;
 TFirmware_Package::~TFirmware_Package() = default;
 TFirmware_Package::TFirmware_Package(TFirmware_Package&&) noexcept = default;
@@ -188,19 +284,20 @@ TFirmware_Package& TFirmware_Package::operator=(TFirmware_Package&&) noexcept = 
 TPackage_Result Open_Firmware_Package(const QString& package_file, const std::array<QString, 2>& passwords,
                                       TFirmware_Package& package, QString& why) {
   package = TFirmware_Package();
-  const QString tool = QStandardPaths::findExecutable(Archive_Tool);
+  const QString tool = Archive_Tool_Path();
   if (tool.isEmpty()) {
     why = QStringLiteral("the archive tool %1 (Debian package 7zip) is not installed").arg(Archive_Tool);
     return TPackage_Result::Tool_Missing;
   }
-  // "--" ends the switches: a package name that starts with "-" stays a name.
+  // "--" ends the switches: a package name that starts with "-" stays a name;
+  // -spd: "*" and "?" in it are plain characters.
   const QString archive = QFileInfo(package_file).absoluteFilePath();
   why.clear();
   for (const QString& password : passwords) {
     if (password.isEmpty()) continue;
     const TTool_Run list =
         Run_Tool(tool, {QStringLiteral("l"), QStringLiteral("-slt"), QStringLiteral("-ba"), QStringLiteral("-t7z"),
-                        QStringLiteral("-sccUTF-8"), QStringLiteral("--"), archive},
+                        QStringLiteral("-sccUTF-8"), QStringLiteral("-spd"), QStringLiteral("--"), archive},
                  password);
     if (!list.Started) {
       why = QStringLiteral("the archive tool %1 does not start").arg(tool);
@@ -214,14 +311,22 @@ TPackage_Result Open_Firmware_Package(const QString& package_file, const std::ar
     if (!Parse_7z_Listing(list.Output, members, why) || !Check_7z_Members(members, why))
       return TPackage_Result::Invalid;
 
-    auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/KRV_Firmware-XXXXXX"));
+    const QString base = Firmware_Work_Base();
+    if (base.isEmpty()) {
+      why = QStringLiteral("no private folder to open the package in");
+      return TPackage_Result::Invalid;
+    }
+    auto folder = std::make_unique<QTemporaryDir>(base + QLatin1Char('/') + Folder_Prefix +
+                                                  QString::number(QCoreApplication::applicationPid()) +
+                                                  QStringLiteral("-XXXXXX"));
     if (!folder->isValid()) {
       why = QStringLiteral("no temporary folder: ") + folder->errorString();
       return TPackage_Result::Invalid;
     }
     const TTool_Run extract =
         Run_Tool(tool, {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-t7z"), QStringLiteral("-sccUTF-8"),
-                        QStringLiteral("-bd"), QStringLiteral("-o") + folder->path(), QStringLiteral("--"), archive},
+                        QStringLiteral("-bd"), QStringLiteral("-spd"), QStringLiteral("-o") + folder->path(),
+                        QStringLiteral("--"), archive},
                  password);
     if (!extract.Started || extract.Exit_Code != 0) {
       why = QStringLiteral("extraction failed: ") + Tool_Message(extract);

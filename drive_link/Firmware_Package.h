@@ -4,14 +4,27 @@
 // standard input only, never on a command line, in the environment or in the
 // log.
 //
+// The tool is run by its absolute path, found once at start-up
+// (Locate_Archive_Tool): the path the settings give, or else the system's
+// 7zz in /usr/bin or /usr/local/bin; never through PATH, which would hand
+// the passwords to whatever 7zz comes first there. Every call passes -spd, so
+// that "*" and "?" in a package's name are plain characters.
+//
 // The package is listed first (`7zz l -slt -ba -t7z`), and refused as invalid
-// when a member's name is absolute, holds "..", a backslash or a control
-// character, when a member is a link or anything but a file or a folder, or
-// when the members together exceed Firmware_Package_Max_Bytes. It is then
-// extracted into a private temporary folder (mode 0700) that lives as long as
+// when a file member is not encrypted, when a member's name is absolute,
+// holds "..", a backslash or a control character, when a member is a link or
+// anything but a file or a folder, or when the members together exceed
+// Firmware_Package_Max_Bytes. It is then extracted into a private temporary
+// folder (mode 0700, "KRV_Firmware-<process id>-XXXXXX") that lives as long as
 // the TFirmware_Package that holds it; after the extraction the folder is
 // walked again and every entry must be a file or a folder within the limits.
 // Password 1 is tried first, then password 2.
+//
+// The decrypted image never goes to a shared folder: the private folder is
+// made in $XDG_RUNTIME_DIR (when it is a folder of this user's own that no
+// one else may enter), or else in the program's own data folder. A folder
+// that a killed run left there is removed at the next start-up
+// (Remove_Left_Firmware_Folders).
 //
 // The image is the member whose name ends with ".MCS" (letters of any case),
 // the compatibility list the one ending with ".CPT"; of several, the last in
@@ -20,6 +33,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <vector>
@@ -31,6 +45,25 @@ constexpr qint64 Firmware_Package_Max_Bytes = 256ll << 20;
 constexpr int Firmware_Package_Max_Members = 10000;
 
 inline const QString Archive_Tool = QStringLiteral("7zz");
+// The system folders searched for it.
+inline const QStringList Archive_Tool_Folders{QStringLiteral("/usr/bin"), QStringLiteral("/usr/local/bin")};
+
+// Finds the archive tool: `configured` (the settings' Archive_Tool) when it
+// is not empty, which must then be the absolute path of an executable file;
+// otherwise "7zz" in the first of `folders` that has it as an executable
+// file. Remembered for Archive_Tool_Path; returns it (empty: not found).
+QString Locate_Archive_Tool(const QString& configured, const QStringList& folders = Archive_Tool_Folders);
+// The tool's absolute path as last located (located with the defaults on the
+// first call when no one did); empty when there is none.
+QString Archive_Tool_Path();
+
+// The folder in which packages are opened: $XDG_RUNTIME_DIR when it is a
+// folder of this user with no access for others, else the program's own data
+// folder (made when missing). Empty when neither can be had.
+QString Firmware_Work_Base();
+// Removes the package folders that runs of this user no longer alive left in
+// the places Firmware_Work_Base may choose; returns how many.
+int Remove_Left_Firmware_Folders();
 
 // One member as the listing shows it.
 struct T7z_Member {
@@ -39,6 +72,7 @@ struct T7z_Member {
   bool Folder = false;
   QString Attributes;  // e.g. "A -rw-r--r--", "D drwxr-xr-x"
   QString Link;        // "Symbolic Link" / "Hard Link" when the listing has them
+  bool Encrypted = false;  // "Encrypted = +"
 };
 
 // Reads the output of `7zz l -slt -ba`: blocks of "Key = Value" lines, each

@@ -1,6 +1,5 @@
 #include "Firmware_Update.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <chrono>
 #include <thread>
@@ -26,7 +25,8 @@ void Black(const QString& text) { Add_Message_Text(text, Log_Colour::Black); }
 
 // ---- Job 11 --------------------------------------------------------------------------
 
-void Run_Firmware_Upload_Job(TComm_Progress_Thread& thread, const QString& image_file) {
+void Run_Firmware_Upload_Job(TComm_Progress_Thread& thread, const QString& image_file,
+                             const TFirmware_Wait_Budget& budget) {
   TMemTextFile image;
   if (image.LoadFromFile(image_file) != TMemTextFile::Load_OK) {
     Job_Error = 2;
@@ -63,24 +63,23 @@ void Run_Firmware_Upload_Job(TComm_Progress_Thread& thread, const QString& image
   thread.Set_Progress_Maximum();
   thread.Step_Progress();
 
-  QElapsedTimer clock;
-  clock.start();
   TFirmware_Wait_Io io;
   io.Read_Status = [](uint32_t& status, int32_t& result) { return Read_Storage_Status(status, result); };
   io.Sleep = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-  io.Now_ms = [&clock] { return clock.elapsed(); };
   io.Step_Progress = [&thread] { thread.Step_Progress(); };
-  const TFirmware_Wait_Result r = Firmware_Wait(io);
+  const TFirmware_Wait_Result r = Firmware_Wait(io, budget);
   Job_Error = r.Job_Error;
   Job_Comm_Error = r.Comm_Error;
 }
 
-T_Job Firmware_Upload_Job(const QString& image_file) {
+T_Job Firmware_Upload_Job(const QString& image_file, const TFirmware_Wait_Budget& budget) {
   T_Job job;
   job.Code = Job_Firmware_Upload;
   job.Progress_Maximum = 100;
   job.Comm_Context = Context_Firmware;
-  job.Worker = [image_file](TComm_Progress_Thread& thread) { Run_Firmware_Upload_Job(thread, image_file); };
+  job.Worker = [image_file, budget](TComm_Progress_Thread& thread) {
+    Run_Firmware_Upload_Job(thread, image_file, budget);
+  };
   job.Report_Job_Error = [](int32_t job_error) { Report_Upload_Error(Lang_Text(2, 38), job_error, true); };
   return job;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "Comm_Progress_Thread.h"
+#include "Funkce_Firmware.h"
 
 struct DriveInfo;
 struct TFirmware_Package;
@@ -26,8 +27,10 @@ struct TFirmware_Package;
 // job error 1 when the status word cannot be read, 3 when the drive refuses
 // the image or does not finish within the cap). Progress: the image's
 // characters / 65536 while sending, then 175 steps of the wait.
-T_Job Firmware_Upload_Job(const QString& image_file);
-void Run_Firmware_Upload_Job(TComm_Progress_Thread& thread, const QString& image_file);
+// `budget`: the wait's (the defaults but in tests).
+T_Job Firmware_Upload_Job(const QString& image_file, const TFirmware_Wait_Budget& budget = {});
+void Run_Firmware_Upload_Job(TComm_Progress_Thread& thread, const QString& image_file,
+                             const TFirmware_Wait_Budget& budget = {});
 
 // The report of an upload's job error n: "   - " and text (2, 40 + n) in red
 // bold in the log (when log_line), and the heading, two line feeds, "   - "

@@ -40,6 +40,38 @@ bool Firmware_List_Matches(const QStringList& list_lines, const QString& servo_t
 
 // ---- Blocks ----------------------------------------------------------------------------
 
+namespace {
+
+int Hex_Digit(QChar c) {
+  const char16_t u = c.unicode();
+  if (u >= '0' && u <= '9') return u - '0';
+  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+QString Check_Hex_Record(const QString& line) {
+  // Start code, byte count, address (2 bytes), type, checksum: 11 characters.
+  if (line.isEmpty() || line[0] != QLatin1Char(':')) return QStringLiteral("no start code ':'");
+  if (line.size() < 11) return QStringLiteral("shorter than a record");
+  std::vector<int> bytes;
+  for (int k = 1; k + 1 < line.size(); k += 2) {
+    const int hi = Hex_Digit(line[k]), lo = Hex_Digit(line[k + 1]);
+    if (hi < 0 || lo < 0) return QStringLiteral("not a hexadecimal digit at character %1").arg(hi < 0 ? k + 1 : k + 2);
+    bytes.push_back(hi * 16 + lo);
+  }
+  if (line.size() % 2 == 0) return QStringLiteral("an odd number of hexadecimal digits");
+  if (line.size() != 11 + 2 * bytes[0])
+    return QStringLiteral("%1 characters where the byte count says %2").arg(line.size()).arg(11 + 2 * bytes[0]);
+  if (bytes[3] > 5) return QStringLiteral("record type %1").arg(bytes[3], 2, 16, QLatin1Char('0'));
+  unsigned sum = 0;
+  for (const int b : bytes) sum += unsigned(b);
+  if (sum % 256 != 0) return QStringLiteral("the checksum does not match");
+  return {};
+}
+
 TFirmware_Plan Plan_Firmware_Blocks(const QStringList& image_lines) {
   TFirmware_Plan plan;
   TFirmware_Block block;
@@ -59,6 +91,12 @@ TFirmware_Plan Plan_Firmware_Blocks(const QStringList& image_lines) {
     plan.Blocks.clear();
     return plan;
   };
+  // Every line is checked before any is packed: a bad one sends nothing.
+  for (int n = 0; n < image_lines.size(); ++n) {
+    if (image_lines[n].isEmpty()) continue;
+    const QString why = Check_Hex_Record(image_lines[n]);
+    if (!why.isEmpty()) return refuse(QStringLiteral("line %1 is not an Intel HEX record: ").arg(n + 1) + why);
+  }
   for (int n = 0; n < image_lines.size(); ++n) {
     QByteArray bytes = image_lines[n].toLatin1();
     bytes_read += bytes.size() + 1;
@@ -82,16 +120,16 @@ TFirmware_Plan Plan_Firmware_Blocks(const QStringList& image_lines) {
 
 // ---- The wait for the drive ----------------------------------------------------------
 
-TFirmware_Wait_Result Firmware_Wait(const TFirmware_Wait_Io& io) {
+TFirmware_Wait_Result Firmware_Wait(const TFirmware_Wait_Io& io, const TFirmware_Wait_Budget& budget) {
   constexpr uint32_t busy = krv_drive::Status_Firmware_Busy;
   constexpr uint32_t done = krv_drive::Status_Firmware_Busy | krv_drive::Status_Firmware_Done;
   TFirmware_Wait_Result r;
-  const int64_t start = io.Now_ms();
+  int64_t elapsed = 0;  // counted, not measured
   uint32_t status = 0;
   for (;;) {
     io.Sleep(Poll_Interval);
+    elapsed += Poll_Interval;
     io.Step_Progress();
-    const int64_t elapsed = io.Now_ms() - start;
     uint32_t read = 0;
     int32_t result = 0;
     if (io.Read_Status(read, result)) {
@@ -100,7 +138,7 @@ TFirmware_Wait_Result Firmware_Wait(const TFirmware_Wait_Io& io) {
         r.Job_Error = 3;
         return r;
       }
-    } else if (result != KRV_Timeout || elapsed >= Job_TimeOut) {
+    } else if (result != KRV_Timeout || elapsed >= budget.Time_Out_ms) {
       r.Job_Error = 1;
       r.Comm_Error = result;
       return r;
@@ -109,7 +147,7 @@ TFirmware_Wait_Result Firmware_Wait(const TFirmware_Wait_Io& io) {
       io.Step_Progress();
       return r;
     }
-    if (io.Now_ms() - start >= Firmware_Wait_Cap_ms) {
+    if (elapsed >= budget.Cap_ms) {
       r.Job_Error = 3;
       return r;
     }

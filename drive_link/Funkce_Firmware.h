@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+#include "Def_Comm.h"
+
 // ---- Compatibility -------------------------------------------------------------------
 
 // Family marks as the hexadecimal digits of the records show them: "KRVD -- "
@@ -53,15 +55,23 @@ struct TFirmware_Block {
   uint32_t Word_Address() const { return static_cast<uint32_t>(Phase * 256 + Line_Count); }
 };
 
+// Why the line is not one Intel HEX record: the start code ':', then pairs of
+// hexadecimal digits (byte count, address, record type 00 to 05, the data,
+// the checksum), as many as the byte count says, and a checksum that makes
+// the sum of all its bytes 0 modulo 256. Empty when it is one.
+QString Check_Hex_Record(const QString& line);
+
 struct TFirmware_Plan {
-  // 0, or 2 when the image cannot be sent: a line longer than a block, more
-  // than 255 records in a block, or no data record at all.
+  // 0, or 2 when the image cannot be sent: a line that is not an Intel HEX
+  // record, a line longer than a block, more than 255 records in a block, or
+  // no data record at all.
   int32_t Error = 0;
   QString Why;  // for the log
   std::vector<TFirmware_Block> Blocks;
 };
 
-// Packs the image's lines in order: each line as 8-bit text (Latin-1); a line
+// Checks every line first (an empty line is left out, any other must be an
+// Intel HEX record), then packs the lines in order: each line as 8-bit text; a line
 // of at least 3 bytes whose second and third characters are "0" (a record
 // with byte count 00, such as the end-of-file record) and an empty line are
 // left out; a line that does not fit into the current block closes it.
@@ -77,8 +87,14 @@ struct TFirmware_Wait_Io {
   // the library's result (3 a time-out).
   std::function<bool(uint32_t& status, int32_t& library_result)> Read_Status;
   std::function<void(int ms)> Sleep;
-  std::function<int64_t()> Now_ms;  // a steady clock
   std::function<void()> Step_Progress;
+};
+
+// The wait's time is counted in polls, Poll_Interval each, however long a
+// read takes: a poll that times out costs one poll like any other.
+struct TFirmware_Wait_Budget {
+  int Time_Out_ms = Job_TimeOut;      // read time-outs are tolerated while less has been counted
+  int Cap_ms = Firmware_Wait_Cap_ms;  // the longest wait for done
 };
 
 struct TFirmware_Wait_Result {
@@ -88,7 +104,7 @@ struct TFirmware_Wait_Result {
 
 // Every Poll_Interval: read the status word. Bits 24 and 25 set: done. Bit
 // 25 clear: refused (3). A read that fails ends the wait (1 with its library
-// result) unless it timed out and less than Job_TimeOut of waiting has
-// passed; then the last good status counts. After Firmware_Wait_Cap_ms of
-// waiting without done: 3.
-TFirmware_Wait_Result Firmware_Wait(const TFirmware_Wait_Io& io);
+// result) unless it timed out and less than the budget's Time_Out_ms has
+// been counted; then the last good status counts. After Cap_ms counted
+// without done: 3.
+TFirmware_Wait_Result Firmware_Wait(const TFirmware_Wait_Io& io, const TFirmware_Wait_Budget& budget = {});

@@ -2,19 +2,46 @@
 // family masks and the packing of its records into text blocks.
 //
 // Invariants: the masks are one of the three kinds, and an empty type mask
-// means no line holds a mark. A plan either refuses the image (error 2, no
-// blocks, a reason, and one of the reasons holds: a kept line over 1019
-// bytes, no kept line, or at least 256 kept lines) or packs every kept line
+// means no line holds a mark. The record check agrees with a plain reading of
+// Intel HEX (':', hexadecimal digit pairs as many as the byte count says,
+// type 00..05, bytes summing to 0 modulo 256). A plan either refuses the image
+// (error 2, no blocks, a reason, and one of the reasons holds: a line that is
+// not empty and no record, a kept line over 1019 bytes, no kept line, or at
+// least 256 kept lines) or, when every line is empty or a record, packs every kept line
 // (not empty, not a record with byte count 00), in order and unchanged, into
 // blocks of at most 1019 bytes and 1 to 255 lines whose phases are 1, 2 ... 2,
 // 3 (or 3 alone) and whose word addresses lie within 256..1023; the bytes read
 // grow with each block and end at the image's size.
 #include <QByteArray>
 #include <QStringList>
+#include <cctype>
 
 #include "Funkce_Firmware.h"
 #include "Fuzz_Files.h"
 #include "MemTextFile.h"
+
+namespace {
+
+// Intel HEX read plainly, byte by byte.
+bool Is_Hex_Record(const QString& line) {
+  const QByteArray b = line.toLatin1();
+  if (QString::fromLatin1(b) != line || b.size() < 11 || b[0] != ':' || b.size() % 2 == 0) return false;
+  QByteArray bytes;
+  for (int k = 1; k < b.size(); k += 2) {
+    bool ok = false;
+    const QByteArray pair = b.mid(k, 2);
+    for (const char c : pair)
+      if (!isxdigit(static_cast<unsigned char>(c))) return false;
+    bytes += static_cast<char>(pair.toUInt(&ok, 16));
+    if (!ok) return false;
+  }
+  unsigned sum = 0;
+  for (const char c : bytes) sum += static_cast<unsigned char>(c);
+  return b.size() == 11 + 2 * static_cast<unsigned char>(bytes[0]) && static_cast<unsigned char>(bytes[3]) <= 5 &&
+         sum % 256 == 0;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -35,8 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QByteArray kept_text;
   int kept = 0;
   bool too_long = false;
+  bool not_hex = false;
   qint64 read = 0;
   for (const QString& l : lines) {
+    const bool record = Is_Hex_Record(l);
+    FUZZ_CHECK(Check_Hex_Record(l).isEmpty() == record);
+    not_hex = not_hex || (!l.isEmpty() && !record);
     const QByteArray b = l.toLatin1();
     read += b.size() + 1;
     if (b.isEmpty() || (b.size() >= 3 && b[1] == '0' && b[2] == '0')) continue;
@@ -50,10 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(plan.Error == 2);
     FUZZ_CHECK(plan.Blocks.empty());
     FUZZ_CHECK(!plan.Why.isEmpty());
-    FUZZ_CHECK(too_long || kept == 0 || kept >= 256);
+    FUZZ_CHECK(not_hex || too_long || kept == 0 || kept >= 256);
     return 0;
   }
-  FUZZ_CHECK(!too_long && kept > 0);
+  FUZZ_CHECK(!not_hex && !too_long && kept > 0);
   FUZZ_CHECK(!plan.Blocks.empty());
   QByteArray joined;
   int lines_in_blocks = 0;

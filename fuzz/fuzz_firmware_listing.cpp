@@ -4,8 +4,8 @@
 // Invariants: a listing read holds one member per "Path = " line (after the
 // first such line, every member has its size and attributes); a package the
 // check lets through has no member with an empty, absolute or "..", backslash
-// or control-character name, no link, no type but file and folder, and all
-// members together within the limit.
+// or control-character name, no link, no type but file and folder, no file
+// that is not encrypted, and all members together within the limit.
 #include <QByteArray>
 #include <QStringList>
 #include <vector>
@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!m.Path.split(QLatin1Char('/')).contains(QStringLiteral("..")));
     for (const QChar c : m.Path) FUZZ_CHECK(c.unicode() >= 0x20 && c.unicode() != 0x7F);
     FUZZ_CHECK(m.Link.isEmpty());
+    FUZZ_CHECK(m.Folder || m.Encrypted);
     const int blank = m.Attributes.indexOf(QLatin1Char(' '));
     const QString mode = blank < 0 ? QString() : m.Attributes.mid(blank + 1).trimmed();
     FUZZ_CHECK(mode.isEmpty() || mode[0] == QLatin1Char('-') || (mode[0] == QLatin1Char('d') && m.Folder));

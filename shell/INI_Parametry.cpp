@@ -143,6 +143,8 @@ bool TGlobal_Parameters::Load(const QString& file_name) {
     this->*l.flag = Read_Ini_Bool(ini, Sec_Layout, QLatin1String(l.key), false, new_items);
 
   for (const auto& f : Folders) this->*f.folder = Read_Folder(ini, QLatin1String(f.key), new_items);
+  // Optional: a file without it is complete.
+  Archive_Tool = ini.Read_String(Sec_Directory, QStringLiteral("Archive_Tool"), QString());
 
   if (File_Encoding < 0 || File_Encoding > 1) File_Encoding = 0;
   Device_Type = std::clamp(device_type, 0, Max_Device_Type);
@@ -204,6 +206,8 @@ bool TGlobal_Parameters::Save(const QString& file_name) const {
   for (const auto& l : Layout_Flags) ini.Write_Bool(Sec_Layout, QLatin1String(l.key), this->*l.flag);
   for (const auto& f : Folders)
     ini.Write_String(Sec_Directory, QLatin1String(f.key), Collapse_App_Dir(this->*f.folder));
+  if (!Archive_Tool.isEmpty() || ini.Value_Exists(Sec_Directory, QStringLiteral("Archive_Tool")))
+    ini.Write_String(Sec_Directory, QStringLiteral("Archive_Tool"), Archive_Tool);
 
   QString error;
   if (!ini.Save_To_File(file_name, Save_Encoding(file), &error)) {

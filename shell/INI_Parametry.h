@@ -5,7 +5,7 @@
 // written by Save_Global_Parameters(). Tests build their own instances and
 // call Load / Save with a file name of their own.
 //
-// File layout: six sections, 21 keys, integers in decimal, Booleans -1 / 0
+// File layout: six sections, 21 keys (and the optional Archive_Tool), integers in decimal, Booleans -1 / 0
 // (any nonzero integer reads as true), folders inside the program folder
 // stored with the token "%App_Dir%\". A key that is missing, or whose number
 // is not an integer, is written back with its default and the load logs "New
@@ -58,6 +58,10 @@ class TGlobal_Parameters {
   QString Firmware_Dir;
   QString Layout_Dir;
   QString User_Prog_Dir;
+  // Archive_Tool: the archive tool (7-Zip's 7zz) by absolute path; empty or
+  // missing: the system's own in /usr/bin or /usr/local/bin. Never added to
+  // a file that lacks it; kept (or written when set) on save.
+  QString Archive_Tool;
 
   TGlobal_Parameters() = default;
   TGlobal_Parameters(const TGlobal_Parameters&) = delete;

@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -67,6 +66,7 @@
 #include "Link_Context.h"
 #include "Scan_BUS_Funkce.h"
 #include "Production_Page.h"
+#include "Firmware_Package.h"
 #include "Progress_Okno.h"
 #include "Secondary_Forms.h"
 #include "Storage_Funkce.h"
@@ -378,8 +378,10 @@ int TProgram::Form_Show(const QStringList& arguments) {
   Form_Global_Param->Prepis_Hodnot_Do_Zadavacich_Prvku();
   // 7. Settings dialog.
   Form_Global_Param->Init_Globalnich_Parametru();
-  // 8. Firmware packages need the archive tool.
-  f.MenuItem_Firmware->setEnabled(!QStandardPaths::findExecutable(QStringLiteral("7zz")).isEmpty());
+  // 8. Firmware packages need the archive tool, found here once; package
+  // folders that killed runs left are removed.
+  f.MenuItem_Firmware->setEnabled(!Locate_Archive_Tool(Global_Parameters().Archive_Tool).isEmpty());
+  Remove_Left_Firmware_Folders();
   // 9. Texts: defaults, language file, applied to the windows, rewritten on request.
   Clear_Text_Table();
   Define_Default_Texts();

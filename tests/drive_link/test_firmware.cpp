@@ -14,6 +14,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <functional>
 #include <memory>
@@ -147,9 +151,10 @@ std::vector<Shape> Shapes(const TFirmware_Plan& p) {
   for (const auto& b : p.Blocks) s.push_back({b.Phase, b.Line_Count, int(b.Text.size())});
   return s;
 }
+// Data records of `length` characters each (odd, 11 to 521).
 QStringList Lines_Of(int count, int length) {
   QStringList l;
-  for (int k = 0; k < count; ++k) l << QString(length, QLatin1Char('A' + k % 26));
+  for (int k = 0; k < count; ++k) l << Record((length - 11) / 2, 16 * k, k);
   return l;
 }
 
@@ -161,15 +166,17 @@ TEST(Firmware_Blocks, RecordsPhasesAndAddresses) {
     std::vector<Shape> shapes;
   } cases[] = {
       {"five records with the end record: one block", five, {{3, 4, 4 * 0 + 43 * 3 + 27}}},
-      {"300-byte lines: three per block", Lines_Of(7, 300), {{1, 3, 900}, {2, 3, 900}, {3, 1, 300}}},
-      {"a block filled to 1019 bytes exactly", Lines_Of(1, 1019) + Lines_Of(1, 4), {{1, 1, 1019}, {3, 1, 4}}},
-      {"the dropped end record alone after a full block", Lines_Of(1, 1019) + QStringList{End_Record},
-       {{3, 1, 1019}}},
-      {"empty lines and records without data are left out", {"", Record(4, 0), ":00000002FC", "", Record(4, 4)},
+      {"299-byte records: three per block", Lines_Of(7, 299), {{1, 3, 897}, {2, 3, 897}, {3, 1, 299}}},
+      {"a block filled to 1019 bytes exactly", Lines_Of(2, 339) + Lines_Of(1, 341) + Lines_Of(1, 11 + 8),
+       {{1, 3, 1019}, {3, 1, 19}}},
+      {"the dropped end record alone after a full block",
+       Lines_Of(2, 339) + Lines_Of(1, 341) + QStringList{End_Record}, {{3, 3, 1019}}},
+      {"empty lines and records without data are left out", {"", Record(4, 0), ":0000000000", "", Record(4, 4)},
        {{3, 2, 2 * 19}}},
-      {"short lines count (two characters)", {"AB", "0", Record(2, 0)}, {{3, 3, 2 + 1 + 15}}},
-      {"two blocks: phase 1 and phase 3", Lines_Of(4, 300), {{1, 3, 900}, {3, 1, 300}}},
-      {"255 short lines fit one block", Lines_Of(255, 2), {{3, 255, 510}}},
+      {"lower-case digits and every record type", {":020000040800f2", Record(2, 0).toLower(), ":04000005080001CD21"},
+       {{3, 3, 15 + 15 + 19}}},
+      {"two blocks: phase 1 and phase 3", Lines_Of(4, 299), {{1, 3, 897}, {3, 1, 299}}},
+      {"78 shortest data records fit one block", Lines_Of(79, 13), {{1, 78, 1014}, {3, 1, 13}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,15 +188,15 @@ TEST(Firmware_Blocks, RecordsPhasesAndAddresses) {
   ASSERT_EQ(one.Blocks.size(), 1u);
   EXPECT_EQ(one.Blocks[0].Word_Address(), 3u * 256 + 4);
   EXPECT_EQ(one.Blocks[0].Text, (five[0] + five[1] + five[2] + five[3]).toLatin1());
-  const TFirmware_Plan three = Plan_Firmware_Blocks(Lines_Of(7, 300));
+  const TFirmware_Plan three = Plan_Firmware_Blocks(Lines_Of(7, 299));
   ASSERT_EQ(three.Blocks.size(), 3u);
   EXPECT_EQ(three.Blocks[0].Word_Address(), 256u + 3);
   EXPECT_EQ(three.Blocks[1].Word_Address(), 512u + 3);
   EXPECT_EQ(three.Blocks[2].Word_Address(), 768u + 1);
   // Bytes read when each block goes: every line counted with one byte more.
-  EXPECT_EQ(three.Blocks[0].Bytes_Read, 4 * 301);
-  EXPECT_EQ(three.Blocks[1].Bytes_Read, 7 * 301);
-  EXPECT_EQ(three.Blocks[2].Bytes_Read, 7 * 301);
+  EXPECT_EQ(three.Blocks[0].Bytes_Read, 4 * 300);
+  EXPECT_EQ(three.Blocks[1].Bytes_Read, 7 * 300);
+  EXPECT_EQ(three.Blocks[2].Bytes_Read, 7 * 300);
 }
 
 TEST(Firmware_Blocks, ImagesThatCannotBeSentAreRefused) {
@@ -197,9 +204,9 @@ TEST(Firmware_Blocks, ImagesThatCannotBeSentAreRefused) {
     const char* name;
     QStringList lines;
   } cases[] = {
-      {"a line over 1019 bytes", Lines_Of(2, 10) + Lines_Of(1, 1020)},
-      {"256 records in one block", Lines_Of(256, 2)},
-      {"no data record", {End_Record, "", ":00000002FC"}},
+      {"a line over 1019 bytes", Lines_Of(2, 11) + QStringList{QString(1020, 'A')}},
+      {"256 short lines", QVector<QString>(256, "AB").toList()},
+      {"no data record", {End_Record, "", ":0000000000"}},
       {"an empty image", {}},
   };
   for (const Case& c : cases) {
@@ -209,6 +216,43 @@ TEST(Firmware_Blocks, ImagesThatCannotBeSentAreRefused) {
     EXPECT_TRUE(p.Blocks.empty());
     EXPECT_FALSE(p.Why.isEmpty());
   }
+}
+
+// Lines that are no Intel HEX record, each placed among good records.
+struct Bad_Line {
+  const char* name;
+  QString line;
+  const char* why;
+};
+std::vector<Bad_Line> Bad_Hex_Lines() {
+  const QString good = Record(4, 0x10);
+  return {
+      {"bad checksum", Record(4, 0x10, 0, false), "checksum"},
+      {"NUL byte", good.left(5) + QChar(0) + good.mid(6), "hexadecimal digit at character 6"},
+      {"non-hex digit", good.left(9) + "G" + good.mid(10), "hexadecimal digit at character 10"},
+      {"beyond Latin-1", good.left(9) + QChar(0x0130) + good.mid(10), "hexadecimal digit"},
+      {"too long for its byte count", good.left(good.size() - 2) + "0000" + good.right(2), "byte count says 19"},
+      {"too short for its byte count", good.left(11) + good.right(2), "byte count says 19"},
+      {"odd number of digits", good + "0", "odd number"},
+      {"no start code", ";" + good.mid(1), "start code"},
+      {"blank before the record", " " + good, "start code"},
+      {"record type 06", ":00000006FA", "record type 06"},
+      {"shorter than any record", ":00", "shorter"},
+  };
+}
+
+TEST(Firmware_Blocks, ALineThatIsNoHexRecordRefusesTheImage) {
+  for (const Bad_Line& c : Bad_Hex_Lines()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(Check_Hex_Record(c.line).contains(QString::fromLatin1(c.why))) << Check_Hex_Record(c.line).toStdString();
+    // Anywhere in the image, even behind records that would fill a block.
+    const TFirmware_Plan p = Plan_Firmware_Blocks(Lines_Of(10, 299) + QStringList{c.line, End_Record});
+    EXPECT_EQ(p.Error, 2);
+    EXPECT_TRUE(p.Blocks.empty());
+    EXPECT_TRUE(p.Why.startsWith("line 11 is not an Intel HEX record")) << p.Why.toStdString();
+  }
+  for (const QString& good : {Record(0, 0), Record(255, 0xFFF0), End_Record, QStringLiteral(":020000040800F2")})
+    EXPECT_EQ(Check_Hex_Record(good), QString()) << good.toStdString();
 }
 
 // ---- The wait on a fake clock ------------------------------------------------------------
@@ -232,7 +276,6 @@ struct Wait_Run {
 Wait_Run Play(const std::vector<Read_Step>& steps) {
   Wait_Run run;
   TFirmware_Wait_Io io;
-  io.Now_ms = [&run] { return run.now; };
   io.Sleep = [&run](int ms) {
     ++run.sleeps;
     run.now += ms;
@@ -250,7 +293,13 @@ Wait_Run Play(const std::vector<Read_Step>& steps) {
   return run;
 }
 
-TEST(Firmware_Wait, OnAFakeClock) {
+std::vector<Read_Step> Repeat(const Read_Step& step, int n) { return std::vector<Read_Step>(size_t(n), step); }
+std::vector<Read_Step> Then(std::vector<Read_Step> steps, const Read_Step& next) {
+  steps.push_back(next);
+  return steps;
+}
+
+TEST(Firmware_Wait, PollsAreCountedNotTimed) {
   const Read_Step busy{true, Busy};
   const Read_Step done{true, Done | 0x400};
   const Read_Step timeout{false, 0, KRV_Timeout, 800};
@@ -266,11 +315,16 @@ TEST(Firmware_Wait, OnAFakeClock) {
       {"refused at once", {{true, krv_drive::Status_Firmware_Done}}, 3, 0, 1},
       {"time-outs before 30 s are tolerated", {timeout, busy, timeout, timeout, done}, 0, 0, 5},
       {"a time-out first keeps status 0 and goes on", {timeout, done}, 0, 0, 2},
-      {"a time-out after 30 s ends with the library's result",
-       {{true, Busy, 0, 29600}, busy, timeout}, 1, KRV_Timeout, 3},
+      {"a time-out at the 150th poll (30 s counted) ends with the library's result",
+       Then(Repeat(busy, 149), timeout), 1, KRV_Timeout, 150},
+      {"a time-out at the 149th poll is still tolerated", Then(Then(Repeat(busy, 148), timeout), done), 0, 0, 150},
       {"another library error ends at once", {busy, {false, 0, KRV_Send_Failed}}, 1, KRV_Send_Failed, 2},
       {"a refused read ends at once", {busy, {false, 0, 0}}, 1, 0, 2},
       {"the cap: busy for ten minutes", {busy}, 3, 0, Firmware_Wait_Cap_ms / Poll_Interval},
+      // Each of these polls lasts 1000 ms (sleep and read): still 200 ms counted.
+      // Each of these polls lasts 1000 ms (sleep and read): still 200 ms counted.
+      {"48 slow time-outs are tolerated", Then(Repeat(timeout, 48), done), 0, 0, 49},
+      {"time-outs only: the 150th poll ends it", {timeout}, 1, KRV_Timeout, Job_TimeOut / Poll_Interval},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,18 +349,29 @@ class Firmware_Packages : public ::testing::Test {
     ASSERT_TRUE(work.isValid());
     old_path = qgetenv("PATH");
     old_tmp = qgetenv("TMPDIR");
+    old_run = qgetenv("XDG_RUNTIME_DIR");
+    old_data = qgetenv("XDG_DATA_HOME");
     tmp = work.path() + "/tmp";
+    run = work.path() + "/run";
     ASSERT_TRUE(QDir().mkpath(tmp));
+    ASSERT_TRUE(QDir().mkpath(run));
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("TMPDIR", tmp.toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (work.path() + "/data").toLocal8Bit());
+    Locate_Archive_Tool(QString());
   }
   void TearDown() override {
     qputenv("PATH", old_path);
     qputenv("TMPDIR", old_tmp);
+    qputenv("XDG_RUNTIME_DIR", old_run);
+    qputenv("XDG_DATA_HOME", old_data);
+    Locate_Archive_Tool(QString());
   }
 
-  // Makes a package with the password (on 7zz's standard input) from the
-  // files (name -> bytes) in a folder of their own; `extra` are more
-  // arguments of 7zz a (before the names).
+  // Makes (or adds to) a package with the password (on 7zz's standard input;
+  // none: not encrypted) from the files (name -> bytes) in a folder of their
+  // own; `extra` are more arguments of 7zz a (before the names).
   QString Make(const QString& name, const QString& password, const std::vector<std::pair<QString, QByteArray>>& files,
                const QStringList& extra = {}, const QStringList& names = {}) {
     const QString src = work.path() + "/src-" + name;
@@ -320,22 +385,39 @@ class Firmware_Packages : public ::testing::Test {
     const QString package = work.path() + "/" + name + ".KRVFW";
     QProcess p;
     p.setWorkingDirectory(src);
-    p.start(QStringLiteral("/usr/bin/7zz"),
-            QStringList{"a", "-t7z", "-p", "-bd"} + extra + QStringList{package} + (names.isEmpty() ? members : names));
+    p.start(QStringLiteral("/usr/bin/7zz"), QStringList{"a", "-t7z", "-bd", "-spd"} +
+                                                (password.isEmpty() ? QStringList() : QStringList{"-p"}) + extra +
+                                                QStringList{"--", package} + (names.isEmpty() ? members : names));
     EXPECT_TRUE(p.waitForStarted());
-    p.write(password.toUtf8() + "\n");
+    if (!password.isEmpty()) p.write(password.toUtf8() + "\n");
     p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return package;
   }
 
-  // The folders the opening left behind in the temporary folder.
-  QStringList Left_Behind() const { return QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+  // The folders the opening left behind in the temporary and the private folder.
+  QStringList Left_Behind() const {
+    return QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) +
+           QDir(run).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  }
+  // A stand-in for 7zz that writes down its arguments, then runs the real one.
+  QString Recording_Tool(const QString& folder, const QString& record) {
+    QDir().mkpath(folder);
+    Write_All(folder + "/7zz", QStringLiteral("#!/bin/sh\n"
+                                              "printf '%s\\n' \"$*\" >> '%1'\n"
+                                              "tr '\\0' ' ' < /proc/$$/cmdline >> '%1'\n"
+                                              "env >> '%1'\n"
+                                              "exec /usr/bin/7zz \"$@\"\n")
+                                   .arg(record)
+                                   .toUtf8());
+    QFile::setPermissions(folder + "/7zz", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder + "/7zz";
+  }
 
   QTemporaryDir work;
-  QString tmp;
-  QByteArray old_path, old_tmp;
+  QString tmp, run;
+  QByteArray old_path, old_tmp, old_run, old_data;
 };
 
 TEST_F(Firmware_Packages, EitherPasswordOpensItAndTheFolderGoesWithThePackage) {
@@ -360,7 +442,7 @@ TEST_F(Firmware_Packages, EitherPasswordOpensItAndTheFolderGoesWithThePackage) {
         << why.toStdString();
     ASSERT_TRUE(package.Folder);
     const QString folder = package.Folder->path();
-    EXPECT_TRUE(folder.startsWith(tmp));
+    EXPECT_TRUE(folder.startsWith(run + "/KRV_Firmware-")) << folder.toStdString();
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
     EXPECT_EQ(package.Image_File, folder + "/fw/IMAGE.mcs");
     EXPECT_EQ(package.List_File, folder + "/fw/LIST.CPT");
@@ -418,21 +500,10 @@ TEST_F(Firmware_Packages, TheLastImageOfSeveralCounts) {
 }
 
 TEST_F(Firmware_Packages, NoPasswordOnAnyCommandLineNorInTheEnvironmentNorInTheLog) {
-  // A 7zz on the PATH that writes down its arguments and environment, then
-  // runs the real one.
-  const QString bin = work.path() + "/bin";
-  QDir().mkpath(bin);
+  // A stand-in for 7zz, set in the settings, that writes down its arguments
+  // and environment, then runs the real one.
   const QString record = work.path() + "/calls.txt";
-  Write_All(bin + "/7zz", QStringLiteral("#!/bin/sh\n"
-                                         "printf '%s\\n' \"$*\" >> '%1'\n"
-                                         "tr '\\0' ' ' < /proc/$$/cmdline >> '%1'\n"
-                                         "env >> '%1'\n"
-                                         "exec /usr/bin/7zz \"$@\"\n")
-                              .arg(record)
-                              .toUtf8());
-  QFile::setPermissions(bin + "/7zz", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  qputenv("PATH", (bin + ":" + QString::fromLocal8Bit(old_path)).toLocal8Bit());
-  ASSERT_EQ(QStandardPaths::findExecutable("7zz"), bin + "/7zz");
+  ASSERT_EQ(Locate_Archive_Tool(Recording_Tool(work.path() + "/bin", record)), work.path() + "/bin/7zz");
 
   Recording_Sink sink;
   const QString ini = work.path() + "/KRV_Install.ini";
@@ -459,7 +530,7 @@ TEST_F(Firmware_Packages, AMissingToolIsNamedInTheLogAndThePackageIsInvalid) {
   const QString pkg = Make("ok", Password_1, {{"A.MCS", "x"}});
   const QString empty = work.path() + "/empty-bin";
   QDir().mkpath(empty);
-  qputenv("PATH", empty.toLocal8Bit());
+  EXPECT_EQ(Locate_Archive_Tool(QString(), {empty}), QString());
   TFirmware_Package package;
   QString why;
   EXPECT_EQ(Open_Firmware_Package(pkg, {Password_1, Password_2}, package, why), TPackage_Result::Tool_Missing);
@@ -476,14 +547,209 @@ TEST_F(Firmware_Packages, AMissingToolIsNamedInTheLogAndThePackageIsInvalid) {
   EXPECT_EQ(sink.boxes[1].message, QStringLiteral("File can not be opened or does not exist."));
 }
 
+TEST_F(Firmware_Packages, AMemberThatIsNotEncryptedRefusesThePackage) {
+  const QByteArray image = (Record(4, 0) + "\r\n").toLatin1();
+  const QString mixed = Make("mixed", Password_1, {{"A.MCS", image}});
+  Make("mixed", "", {{"B.MCS", image}});  // added to it without a password
+  struct Case {
+    const char* name;
+    QString package;
+  } cases[] = {
+      {"no member encrypted", Make("plain", "", {{"A.MCS", image}, {"A.CPT", "KRVD*|*\r\n"}})},
+      {"one member added without a password", mixed},
+      {"only the list not encrypted", [&] {
+         const QString pkg = Make("list", Password_2, {{"A.MCS", image}});
+         Make("list", "", {{"A.CPT", "*|*\r\n"}});
+         return pkg;
+       }()},
+  };
+  const QString ini = work.path() + "/KRV_Install.ini";
+  Write_All(ini, ("[Firmware]\nArchive_Password_1=" + Password_1 + "\nArchive_Password_2=" + Password_2 + "\n").toUtf8());
+  ASSERT_TRUE(Load_Installation_Config(ini));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFirmware_Package package;
+    QString why;
+    EXPECT_EQ(Open_Firmware_Package(c.package, {Password_1, Password_2}, package, why), TPackage_Result::Invalid);
+    EXPECT_TRUE(why.startsWith("member refused (not encrypted)")) << why.toStdString();
+    EXPECT_TRUE(Left_Behind().isEmpty()) << Left_Behind().join(",").toStdString();
+    Recording_Sink sink;
+    Update_Firmware_From_Package(c.package, TFirmware_Ui{});
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].message, QStringLiteral("Invalid file with the firmware."));
+  }
+  // Folders carry nothing to encrypt: an encrypted package with one opens.
+  const QString with_folder = Make("folder", Password_1, {{"fw/A.MCS", image}}, {}, {"fw"});
+  TFirmware_Package package;
+  QString why;
+  EXPECT_EQ(Open_Firmware_Package(with_folder, {Password_1, Password_2}, package, why), TPackage_Result::OK)
+      << why.toStdString();
+}
+
+TEST_F(Firmware_Packages, WildcardsInThePackageNameAreOrdinaryCharacters) {
+  Make("fwZ", Password_1, {{"OTHER.MCS", "other device"}});
+  const QString literal = Make("fw?", Password_1, {{"A.MCS", "this device"}});
+  TFirmware_Package package;
+  QString why;
+  ASSERT_EQ(Open_Firmware_Package(literal, {Password_1, Password_2}, package, why), TPackage_Result::OK)
+      << why.toStdString();
+  EXPECT_EQ(Read_All(package.Image_File), "this device");
+  EXPECT_EQ(QDir(package.Folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"A.MCS"});
+  package = TFirmware_Package();
+  // A name with "*" that names no file opens nothing, though fwZ would match it.
+  EXPECT_EQ(Open_Firmware_Package(work.path() + "/fw*.KRVFW", {Password_1, Password_2}, package, why),
+            TPackage_Result::Invalid);
+  EXPECT_FALSE(package.Folder);
+}
+
+TEST_F(Firmware_Packages, TheToolIsTheSystemsOrTheConfiguredOneNeverOneFromPath) {
+  // A 7zz first in PATH is never run.
+  const QString record = work.path() + "/calls.txt";
+  const QString fake = Recording_Tool(work.path() + "/bin", record);
+  qputenv("PATH", (work.path() + "/bin:" + QString::fromLocal8Bit(old_path)).toLocal8Bit());
+  ASSERT_EQ(QStandardPaths::findExecutable("7zz"), fake);
+  EXPECT_EQ(Locate_Archive_Tool(QString()), "/usr/bin/7zz");
+  const QString pkg = Make("ok", Password_1, {{"A.MCS", "x"}});
+  TFirmware_Package package;
+  QString why;
+  EXPECT_EQ(Open_Firmware_Package(pkg, {Password_1, Password_2}, package, why), TPackage_Result::OK)
+      << why.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(record));
+
+  const QString not_executable = work.path() + "/7zz-data";
+  Write_All(not_executable, "#!/bin/sh\n");
+  const QString local = work.path() + "/local";
+  QDir().mkpath(local);
+  QFile::copy(fake, local + "/7zz");
+  struct Case {
+    const char* name;
+    QString configured;
+    QStringList folders;
+    QString found;
+  } cases[] = {
+      {"the system's", "", Archive_Tool_Folders, "/usr/bin/7zz"},
+      {"the first system folder that has it", "", {work.path() + "/none", local, "/usr/bin"}, local + "/7zz"},
+      {"none in the system folders", "", {work.path() + "/none"}, ""},
+      {"the configured one", fake, Archive_Tool_Folders, fake},
+      {"a configured one that is missing: no other", work.path() + "/none/7zz", Archive_Tool_Folders, ""},
+      {"a configured one that cannot run", not_executable, Archive_Tool_Folders, ""},
+      {"a configured name without a folder", "7zz", Archive_Tool_Folders, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Locate_Archive_Tool(c.configured, c.folders), c.found);
+    EXPECT_EQ(Archive_Tool_Path(), c.found);
+  }
+}
+
+TEST_F(Firmware_Packages, TheImageIsOpenedInAPrivateFolderNeverInASharedOne) {
+  const QString pkg = Make("ok", Password_1, {{"A.MCS", "image"}});
+  const QString data = work.path() + "/data";
+  const QString open_run = work.path() + "/open-run";
+  QDir().mkpath(open_run);
+  QFile::setPermissions(open_run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                      QFile::ExeOther);
+  struct Case {
+    const char* name;
+    QByteArray runtime_dir;
+    QString base;
+  } cases[] = {
+      {"the user's runtime folder", run.toLocal8Bit(), run},
+      {"a runtime folder others may enter: the program's data folder", open_run.toLocal8Bit(), data},
+      {"no runtime folder: the program's data folder", QByteArray(), data},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.runtime_dir.isEmpty())
+      qunsetenv("XDG_RUNTIME_DIR");
+    else
+      qputenv("XDG_RUNTIME_DIR", c.runtime_dir);
+    TFirmware_Package package;
+    QString why;
+    ASSERT_EQ(Open_Firmware_Package(pkg, {Password_1, Password_2}, package, why), TPackage_Result::OK)
+        << why.toStdString();
+    const QString folder = package.Folder->path();
+    EXPECT_TRUE(folder.startsWith(c.base + "/")) << folder.toStdString();
+    EXPECT_EQ(QFileInfo(folder).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                   QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              0);
+    EXPECT_EQ(Read_All(package.Image_File), "image");
+    EXPECT_TRUE(QDir(tmp).isEmpty());
+  }
+}
+
+// Run as a child process by the test below: opens a package and holds it in
+// job 11 until it is killed.
+TEST(Firmware_Child, DISABLED_HoldsThePackageInJob11) {
+  Recording_Sink sink;
+  ASSERT_TRUE(Load_Installation_Config(qEnvironmentVariable("KRV_TEST_FIRMWARE_INI")));
+  TFirmware_Ui ui;
+  ui.Run_Job = [](const T_Job& job) {
+    if (job.Code != Job_Firmware_Upload) return false;
+    std::printf("in job 11\n");
+    std::fflush(stdout);
+    for (;;) pause();
+  };
+  Update_Firmware_From_Package(qEnvironmentVariable("KRV_TEST_FIRMWARE_PACKAGE"), ui);
+  FAIL() << "job 11 was not reached: " << sink.Log().toStdString();
+}
+
+TEST_F(Firmware_Packages, AKilledRunLeavesNoImageInASharedFolderAndTheNextStartRemovesIt) {
+  const QByteArray image = (Record(4, 0) + "\r\n").toLatin1();
+  const QString pkg = Make("ok", Password_2, {{"FW.MCS", image}, {"FW.CPT", "*|*\r\n"}});
+  const QString ini = work.path() + "/KRV_Install.ini";
+  Write_All(ini, ("[Firmware]\nArchive_Password_1=" + Password_1 + "\nArchive_Password_2=" + Password_2 + "\n").toUtf8());
+
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("KRV_TEST_FIRMWARE_INI", ini);
+  env.insert("KRV_TEST_FIRMWARE_PACKAGE", pkg);
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_filter=Firmware_Child.DISABLED_HoldsThePackageInJob11", "--gtest_also_run_disabled_tests"});
+  ASSERT_TRUE(child.waitForStarted());
+  QByteArray out;
+  while (!out.contains("in job 11\n") && child.state() == QProcess::Running) {
+    child.waitForReadyRead(1000);
+    out += child.readAllStandardOutput();
+  }
+  ASSERT_TRUE(out.contains("in job 11\n")) << out.toStdString();
+  const QString owner = "KRV_Firmware-" + QString::number(child.processId()) + "-";
+
+  // While job 11 holds it, the decrypted image is in the private folder only.
+  const QStringList held = QDir(run).entryList({owner + "*"}, QDir::Dirs);
+  ASSERT_EQ(held.size(), 1) << QDir(run).entryList().join(",").toStdString();
+  const QString folder = run + "/" + held[0];
+  EXPECT_EQ(Read_All(folder + "/FW.MCS"), image);
+  EXPECT_TRUE(QDir(tmp).isEmpty()) << QDir(tmp).entryList().join(",").toStdString();
+  EXPECT_TRUE(QDir("/tmp").entryList({owner + "*"}, QDir::Dirs).isEmpty());
+
+  kill(pid_t(child.processId()), SIGKILL);
+  ASSERT_TRUE(child.waitForFinished(30000));
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+  EXPECT_TRUE(QDir(tmp).isEmpty()) << QDir(tmp).entryList().join(",").toStdString();
+  ASSERT_TRUE(QFileInfo(folder).isDir());  // a killed run cannot clean up
+
+  // The next start removes it, but not the folder of a run still going nor
+  // anything else there.
+  const QString alive = run + "/KRV_Firmware-" + QString::number(getppid()) + "-live";
+  const QString own = run + "/KRV_Firmware-" + QString::number(QCoreApplication::applicationPid()) + "-own";
+  const QString other = run + "/KRV_Firmware-unrelated";
+  for (const QString& f : {alive, own, other}) QDir().mkpath(f);
+  EXPECT_EQ(Remove_Left_Firmware_Folders(), 1);
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  for (const QString& f : {alive, own, other}) EXPECT_TRUE(QFileInfo(f).isDir()) << f.toStdString();
+}
+
 TEST(Firmware_Listing, ParseAndCheck) {
   std::vector<T7z_Member> m;
   QString why;
   const QByteArray listing =
       "\nEnter password (will not be echoed):\n"
-      "Path = a/IMAGE.MCS\nSize = 10\nAttributes = A -rw-r--r--\n\n"
-      "Path = a\nSize = 0\nAttributes = D drwxr-xr-x\n\n"
-      "Path = b.CPT\r\nSize = 3\r\nAttributes = A\r\n";
+      "Path = a/IMAGE.MCS\nSize = 10\nAttributes = A -rw-r--r--\nEncrypted = +\n\n"
+      "Path = a\nSize = 0\nAttributes = D drwxr-xr-x\nEncrypted = -\n\n"
+      "Path = b.CPT\r\nSize = 3\r\nAttributes = A\r\nEncrypted = +\r\n";
   ASSERT_TRUE(Parse_7z_Listing(listing, m, why)) << why.toStdString();
   ASSERT_EQ(m.size(), 3u);
   EXPECT_EQ(m[0].Path, "a/IMAGE.MCS");
@@ -491,6 +757,7 @@ TEST(Firmware_Listing, ParseAndCheck) {
   EXPECT_FALSE(m[0].Folder);
   EXPECT_TRUE(m[1].Folder);
   EXPECT_EQ(m[2].Attributes, "A");
+  EXPECT_TRUE(m[0].Encrypted && !m[1].Encrypted && m[2].Encrypted);
   EXPECT_TRUE(Check_7z_Members(m, why)) << why.toStdString();
 
   EXPECT_FALSE(Parse_7z_Listing("Path = a\nAttributes = A\n", m, why));  // no size
@@ -504,25 +771,28 @@ TEST(Firmware_Listing, ParseAndCheck) {
     T7z_Member member;
     bool ok;
   } cases[] = {
-      {"file", {"x/y.MCS", 5, false, "A -rw-r--r--", ""}, true},
-      {"absolute", {"/etc/x", 5, false, "A -rw-r--r--", ""}, false},
-      {"dot dot", {"x/../../y", 5, false, "A -rw-r--r--", ""}, false},
-      {"dots inside a name", {"x/..y/z..", 5, false, "A -rw-r--r--", ""}, true},
-      {"backslash", {"x\\y", 5, false, "A", ""}, false},
-      {"line feed", {"x\nPath = y", 5, false, "A", ""}, false},
-      {"symbolic link", {"l", 5, false, "A lrwxrwxrwx", ""}, false},
-      {"hard link", {"h", 0, false, "A -rw-r--r--", "other"}, false},
-      {"device", {"d", 0, false, "A crw-r--r--", ""}, false},
-      {"folder mode without the folder mark", {"d", 0, false, "A drwxr-xr-x", ""}, false},
-      {"empty name", {"", 0, false, "A", ""}, false},
-      {"oversize", {"big", Firmware_Package_Max_Bytes + 1, false, "A", ""}, false},
+      {"file", {"x/y.MCS", 5, false, "A -rw-r--r--", "", true}, true},
+      {"absolute", {"/etc/x", 5, false, "A -rw-r--r--", "", true}, false},
+      {"dot dot", {"x/../../y", 5, false, "A -rw-r--r--", "", true}, false},
+      {"dots inside a name", {"x/..y/z..", 5, false, "A -rw-r--r--", "", true}, true},
+      {"backslash", {"x\\y", 5, false, "A", "", true}, false},
+      {"line feed", {"x\nPath = y", 5, false, "A", "", true}, false},
+      {"symbolic link", {"l", 5, false, "A lrwxrwxrwx", "", true}, false},
+      {"hard link", {"h", 0, false, "A -rw-r--r--", "other", true}, false},
+      {"device", {"d", 0, false, "A crw-r--r--", "", true}, false},
+      {"folder mode without the folder mark", {"d", 0, false, "A drwxr-xr-x", "", true}, false},
+      {"empty name", {"", 0, false, "A", "", true}, false},
+      {"a file not encrypted", {"x/y.MCS", 5, false, "A -rw-r--r--", "", false}, false},
+      {"an empty file not encrypted", {"x/y.MCS", 0, false, "A -rw-r--r--", "", false}, false},
+      {"a folder (never encrypted)", {"x", 0, true, "D drwxr-xr-x", "", false}, true},
+      {"oversize", {"big", Firmware_Package_Max_Bytes + 1, false, "A", "", true}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Check_7z_Members({c.member}, why), c.ok) << why.toStdString();
   }
   // Oversize together.
-  std::vector<T7z_Member> two(2, T7z_Member{"a", Firmware_Package_Max_Bytes / 2 + 1, false, "A", ""});
+  std::vector<T7z_Member> two(2, T7z_Member{"a", Firmware_Package_Max_Bytes / 2 + 1, false, "A", "", true});
   two[1].Path = "b";
   EXPECT_FALSE(Check_7z_Members(two, why));
 }
@@ -644,7 +914,7 @@ class Firmware_End_To_End : public ::testing::Test {
   QString Package(const QStringList& lines) {
     const QString src = work.path() + "/pkg";
     QDir().mkpath(src);
-    Write_All(src + "/FW_3_21.MCS", (lines.join("\r\n") + "\r\n").toLatin1());
+    Write_All(src + "/FW_3_21.MCS", (lines.join("\r\n") + "\r\n").toUtf8());
     const QString package = work.path() + "/Firmware.KRVFW";
     QFile::remove(package);
     QProcess p;
@@ -723,7 +993,8 @@ TEST_F(Firmware_End_To_End, YesRestartsTheDriveWhichClearsTheBits) {
 }
 
 TEST_F(Firmware_End_To_End, ARefusedImageIsReported) {
-  Update_Firmware_From_Package(Package(Image_Lines(3, false)), Ui());
+  fw.set_options({0, false, 0, true});  // the drive's flash write fails
+  Update_Firmware_From_Package(Package(Image_Lines(3)), Ui());
   EXPECT_EQ(fw.state().stage, krv_sim::Sim_Firmware::Stage::Refused);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].message,
@@ -759,6 +1030,57 @@ TEST_F(Firmware_End_To_End, AnIncompatibleDriveGetsNothingUnlessRightAltOverride
   EXPECT_TRUE(log.contains("overridden")) << log.toStdString();
   EXPECT_TRUE(log.contains("Firmware.KRVFW"));
   EXPECT_TRUE(log.contains("KRVD-2-20-A-BLU"));
+}
+
+TEST_F(Firmware_End_To_End, ALineThatIsNoHexRecordSendsNothing) {
+  for (const Bad_Line& c : Bad_Hex_Lines()) {
+    SCOPED_TRACE(c.name);
+    sink.boxes.clear();
+    jobs = 0;
+    QStringList lines = Image_Lines(40);  // three blocks' worth
+    lines.insert(30, c.line);
+    Update_Firmware_From_Package(Package(lines), Ui());
+    EXPECT_EQ(jobs, 1);
+    EXPECT_TRUE(fw.state().blocks.empty());
+    EXPECT_EQ(fw.state().stage, krv_sim::Sim_Firmware::Stage::Idle);
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].message, QStringLiteral("Uploading error:\n\n   - File can not be opened or does not exist."));
+  }
+}
+
+// Counts the steps after the wait's progress maximum (175) is set: one at
+// once, one per poll, one when done.
+struct Wait_Steps : TProgress_Display {
+  int maximum = 0;
+  int steps = 0;
+  void Set_Progress_Maximum(int m) override {
+    maximum = m;
+    steps = 0;
+  }
+  void Step_Progress() override { ++steps; }
+};
+
+TEST_F(Firmware_End_To_End, AFailedPollCostsOnePollHoweverLongItTakes) {
+  // The drive answers nothing for 6 s while it writes its flash; the job
+  // tolerates time-outs for 20 polls (4 s counted). Each failed poll lasts its 200 ms sleep
+  // and its read's time-outs, so by wall-clock time the budget would run out
+  // while the drive is still silent.
+  fw.set_options({0, false, 6000, false});
+  const QString image = work.path() + "/image.mcs";
+  Write_All(image, (Image_Lines(20).join("\r\n") + "\r\n").toLatin1());
+  const size_t unanswered_before = drive.received_count() - drive.sent_count();
+  Wait_Steps display;
+  TFirmware_Wait_Budget budget;
+  budget.Time_Out_ms = 20 * Poll_Interval;
+  ASSERT_TRUE(Run_Job(Firmware_Upload_Job(image, budget), &display)) << sink.Log().toStdString();
+  EXPECT_EQ(fw.state().stage, krv_sim::Sim_Firmware::Stage::Done) << fw.state().refusal;
+  ASSERT_EQ(display.maximum, 175);
+  const int polls = display.steps - 2;
+  const size_t unanswered = drive.received_count() - drive.sent_count() - unanswered_before;
+  // Several polls failed, fewer than the budget's 20, and the first good one ended the wait.
+  EXPECT_GE(polls, 3);
+  EXPECT_LT(polls, 20);
+  EXPECT_GE(unanswered, size_t(polls - 1));
 }
 
 }  // namespace

@@ -207,3 +207,26 @@ TEST_F(Firmware, DroppedStatusReadsGetNoAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Firmware, AFailedFlashWriteRefusesTheImage) {
+  fw.set_options({0, false, 0, true});
+  block(3, {record(8, 0)});
+  EXPECT_EQ(fw.state().stage, Sim_Firmware::Stage::Refused);
+  EXPECT_EQ(fw.state().refusal, "the flash write failed");
+  EXPECT_EQ(bits(), 0u);
+}
+
+TEST_F(Firmware, ADriveWritingItsFlashCanBeSilent) {
+  fw.set_options({0, false, 60000, false});
+  block(3, {record(8, 0)});  // the last block itself is answered
+  drive.clear_log();
+  EXPECT_FALSE(client.exchange(drive.address(), req({read_rec(Firmware_Status_Group, Firmware_Status_Item)})));
+  EXPECT_EQ(drive.received_count(), 1u);
+  EXPECT_EQ(drive.sent_count(), 0u);
+  drive.set_silent(false);
+  EXPECT_EQ(bits(), Firmware_Busy_Bit | Firmware_Done_Bit);
+}
+
+}  // namespace

@@ -418,3 +418,24 @@ TEST_F(Settings_File, ProgramInstanceUsesTheProgramFolderAndSetsDecimals) {
   EXPECT_EQ(Ini_Value("Communication", "Net_Adapter"), "eth0");
   Set_Float_Dec_Place(4);
 }
+
+TEST_F(Settings_File, ArchiveToolIsOptionalReadAndKept) {
+  // Missing: empty, and the file is complete without it.
+  {
+    TGlobal_Parameters p;
+    ASSERT_TRUE(p.Load(file));
+    EXPECT_EQ(p.Archive_Tool, "");
+    ASSERT_TRUE(p.Save(file));
+    EXPECT_EQ(Ini_Value("Directory", "Archive_Tool"), "<missing>");
+  }
+  // Set: read as written and kept on save.
+  TIni_Document d;
+  ASSERT_EQ(d.Load_From_File(file), 0);
+  d.Write_String("Directory", "Archive_Tool", "/opt/7-Zip/7zz");
+  ASSERT_TRUE(d.Save_To_File(file, cfUTF8));
+  TGlobal_Parameters p;
+  ASSERT_TRUE(p.Load(file));
+  EXPECT_EQ(p.Archive_Tool, "/opt/7-Zip/7zz");
+  ASSERT_TRUE(p.Save(file));
+  EXPECT_EQ(Ini_Value("Directory", "Archive_Tool"), "/opt/7-Zip/7zz");
+}

@@ -107,6 +107,12 @@ class Sim_Firmware::Impl final : public Sim_Function {
     if (b.phase != 3) return;
     open = false;
     if (stage != Stage::Receiving) return;
+    if (options.write_fails) {
+      stage = Stage::Refused;
+      refusal = "the flash write failed";
+      return;
+    }
+    if (options.silent_ms > 0) d.go_silent(options.silent_ms);
     stage = Stage::Writing;
     write_start = d.clock_ms();
     set_bits(d, Firmware_Busy_Bit);

@@ -14,7 +14,8 @@
 //
 // After the last block (phase 3) a good image sets bit 25 of the status word
 // (busy writing) and, once `write_ms` of the drive's clock have passed, also
-// bit 24 (done); a refused image leaves both bits clear. A phase 1 block
+// bit 24 (done); a refused image, or one whose flash write fails
+// (write_fails), leaves both bits clear. A phase 1 block
 // starts over, clearing both bits. A restart of the drive (the control word
 // (17, 0) written as 128) clears them too. The other bits of the status word
 // belong to the storage commands and are left alone.
@@ -45,6 +46,10 @@ class Sim_Firmware {
   struct Options {
     int64_t write_ms = 2000;  // clock time from the last block to done
     bool never_done = false;  // stays busy
+    // After the last block of a good image the drive answers nothing for
+    // this long (real time) while it writes its flash.
+    int silent_ms = 0;
+    bool write_fails = false;  // the flash write fails: both bits clear, the image refused
   };
   // Attaches to the drive; creates the status word when the drive lacks it.
   explicit Sim_Firmware(DriveSim& drive);

@@ -1,15 +1,19 @@
 // The program block from start to end: settings, texts, the library, the
 // command line, the definition file, and the two fatal steps.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
 
 #include "Def_Params.h"
+#include "Firmware_Package.h"
 #include "Funkce_Jazyku.h"
 #include "Global_Param.h"
 #include "INI_Parametry.h"
@@ -43,6 +47,7 @@ class tst_Start_Up : public QObject {
   void real_library_starts();
   void device_type_is_clamped_when_read();
   void library_version_text();
+  void archive_tool_and_left_firmware_folders();
 };
 
 void tst_Start_Up::without_settings_file_defaults_are_written() {
@@ -277,6 +282,56 @@ void tst_Start_Up::library_version_text() {
   QCOMPARE(Comm_DLL_Version_Text(20250221), QStringLiteral("0.20 - 25.02.2021"));  // padded to nine digits
   QCOMPARE(Comm_DLL_Version_Text(1220250221), QStringLiteral("12.20 - 25.02.2021"));
   QCOMPARE(Comm_DLL_Version_Text(0), QStringLiteral("0.00 - 00.00.2000"));
+}
+
+// The archive tool is the settings' one or the system's, never one from
+// PATH; package folders that a killed run left in the private folder are
+// removed at start-up.
+void tst_Start_Up::archive_tool_and_left_firmware_folders() {
+  QTemporaryDir work;
+  const QString run = work.path() + QStringLiteral("/run");
+  QDir().mkpath(run);
+  QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QByteArray old_run = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
+  QProcess gone;  // a run that has ended: its process id is free
+  gone.start(QStringLiteral("/bin/cat"), QStringList());
+  QVERIFY(gone.waitForStarted());
+  const qint64 gone_pid = gone.processId();
+  gone.closeWriteChannel();
+  QVERIFY(gone.waitForFinished());
+  const QString left = run + QStringLiteral("/KRV_Firmware-%1-abc123").arg(gone_pid);
+  QDir().mkpath(left);
+  QFile image(left + QStringLiteral("/FW.MCS"));
+  QVERIFY(image.open(QIODevice::WriteOnly));
+  image.close();
+  const QString stand_in = work.path() + QStringLiteral("/7zz");
+  QFile::copy(QStringLiteral("/bin/true"), stand_in);
+  QFile::setPermissions(stand_in, QFile::ReadOwner | QFile::ExeOwner);
+  const struct {
+    const char* name;
+    QString configured;
+    QString found;
+  } cases[] = {
+      {"none set: the system's", QString(), QStringLiteral("/usr/bin/7zz")},
+      {"a stand-in set", stand_in, stand_in},
+      {"a missing one set: none", work.path() + QStringLiteral("/none/7zz"), QString()},
+  };
+  for (const auto& c : cases) {
+    TProgram_Folder folder;
+    folder.Write(QStringLiteral("Parameters.ini"),
+                 (QStringLiteral("[Directory]\r\nArchive_Tool=") + c.configured + QStringLiteral("\r\n")).toUtf8());
+    folder.Write(QStringLiteral("Language/English.lang"), "");
+    TBox_Recorder boxes;
+    TDefault_Runner runner(boxes);
+    TProgram p;
+    QCOMPARE(p.Form_Show({}), int(Exit_Running));
+    QVERIFY2(Archive_Tool_Path() == c.found, c.name);
+    QVERIFY2(p.Form1->MenuItem_Firmware->isEnabled() == !c.found.isEmpty(), c.name);
+    QVERIFY2(!QFileInfo::exists(left), c.name);
+  }
+  qputenv("XDG_RUNTIME_DIR", old_run);
+  Locate_Archive_Tool(QString());
 }
 
 QTEST_MAIN(tst_Start_Up)
