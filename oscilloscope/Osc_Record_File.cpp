@@ -172,7 +172,9 @@ bool Read_Osc_Record_File(const QString& file, T_Osc_Record_Content& content, T_
   error = {};
   content = {};
   TIni_Document ini;
-  if (ini.Load_From_File(file) != TMemTextFile::Load_OK) return Fail(error, T_Osc_File_Error::Cannot_Read, file);
+  QString why;
+  if (ini.Load_From_File(file, Osc_Record_File_Max_Bytes, &why) != TMemTextFile::Load_OK)
+    return Fail(error, T_Osc_File_Error::Cannot_Read, file + QLatin1Char('\n') + why);
   Step(progress);
   if (!Read_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, content.Settings, error)) return false;
   const int32_t memory = content.Settings.Info[T_Osc_Record_Info::Memory_Size];

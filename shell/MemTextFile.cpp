@@ -4,9 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "Ini_Document.h"
+#include "Konverzni_Funkce.h"
 
 namespace {
 
@@ -84,7 +92,108 @@ QString Crlf_Text(const QStringList& lines) {
   return text;
 }
 
+// A file descriptor closed when it goes out of scope.
+class TFd {
+ public:
+  explicit TFd(int fd) : fd_(fd) {}
+  ~TFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+QString Errno_Text(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+// Why a file of this kind is not read; empty for a regular file.
+QString Not_Regular_Text(mode_t mode) {
+  if (S_ISREG(mode)) return QString();
+  if (S_ISDIR(mode)) return QStringLiteral("The name is a folder.");
+  return QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).");
+}
+
+// Reads up to n bytes; fewer only at the end of the file. -1 on an error.
+qint64 Read_Fully(int fd, char* to, qint64 n) {
+  qint64 got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(fd, to + got, size_t(n - got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += r;
+  }
+  return got;
+}
+
 }  // namespace
+
+QString Out_Of_Memory_Text() { return QStringLiteral("There is not enough memory to read the file."); }
+
+QString File_Size_Text(qint64 bytes) {
+  constexpr qint64 MiB = qint64(1) << 20;
+  if (bytes >= MiB && bytes % MiB == 0) return QString::number(bytes / MiB) + QStringLiteral(" MiB");
+  return Int64_To_Str_Grouped(bytes) + QStringLiteral(" bytes");
+}
+
+int Read_Whole_File(const QString& file_name, qint64 max_bytes, QByteArray& bytes, QString& error) {
+  error.clear();
+  if (file_name.isEmpty()) {
+    error = QStringLiteral("The file does not exist.");
+    return TMemTextFile::Load_Not_Found;
+  }
+  const QByteArray path = QFile::encodeName(file_name);
+  // Looked at before it is opened: opening a FIFO waits for a writer, and a
+  // device is read without end.
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0) {
+    const int e = errno;
+    error = (e == ENOENT || e == ENOTDIR) ? QStringLiteral("The file does not exist.") : Errno_Text(e);
+    return (e == ENOENT || e == ENOTDIR) ? TMemTextFile::Load_Not_Found : TMemTextFile::Load_Read_Failed;
+  }
+  error = Not_Regular_Text(st.st_mode);
+  if (!error.isEmpty()) return TMemTextFile::Load_Read_Failed;
+  // Non-blocking, and looked at again once open: the name may have been
+  // given to something else in between.
+  const TFd fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.get() < 0) {
+    error = Errno_Text(errno);
+    return TMemTextFile::Load_Read_Failed;
+  }
+  if (::fstat(fd.get(), &st) != 0) {
+    error = Errno_Text(errno);
+    return TMemTextFile::Load_Read_Failed;
+  }
+  error = Not_Regular_Text(st.st_mode);
+  if (!error.isEmpty()) return TMemTextFile::Load_Read_Failed;
+  const qint64 cap = std::min(max_bytes, Max_Whole_File_Bytes);
+  const qint64 size = st.st_size;
+  if (size > cap) {
+    error = QStringLiteral("The file is larger than %1, the most a file of this kind holds.").arg(File_Size_Text(cap));
+    return TMemTextFile::Load_Read_Failed;
+  }
+  try {
+    QByteArray read(int(size), Qt::Uninitialized);
+    const qint64 got = Read_Fully(fd.get(), read.data(), size);
+    if (got < 0) {
+      error = Errno_Text(errno);
+      return TMemTextFile::Load_Read_Failed;
+    }
+    char more = 0;
+    if (got != size || Read_Fully(fd.get(), &more, 1) != 0) {
+      error = QStringLiteral("The file could not be read whole (it changed while it was read).");
+      return TMemTextFile::Load_Read_Failed;
+    }
+    bytes.swap(read);
+  } catch (const std::bad_alloc&) {
+    error = Out_Of_Memory_Text();
+    return TMemTextFile::Load_Read_Failed;
+  }
+  return TMemTextFile::Load_OK;
+}
 
 QString TMemTextFile::Decode_Bytes(const QByteArray& bytes, TText_Encoding* found) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
@@ -150,24 +259,22 @@ QStringList TMemTextFile::Split_Lines(const QString& text) {
   return lines;
 }
 
-int TMemTextFile::LoadFromFile(const QString& file_name) {
+int TMemTextFile::LoadFromFile(const QString& file_name, qint64 max_bytes) {
   FLast_Error.clear();
-  const QFileInfo info(file_name);
-  if (file_name.isEmpty() || !info.exists()) {
-    FLast_Error = QStringLiteral("The file does not exist.");
-    return Load_Not_Found;
-  }
-  QFile f(file_name);
-  if (info.isDir() || !f.open(QIODevice::ReadOnly)) {
-    FLast_Error = info.isDir() ? QStringLiteral("The name is a folder.") : f.errorString();
+  QByteArray bytes;
+  const int r = Read_Whole_File(file_name, max_bytes, bytes, FLast_Error);
+  if (r != Load_OK) return r;
+  try {
+    TText_Encoding encoding = TText_Encoding::None;
+    QString text = Decode_Bytes(bytes, &encoding);
+    bytes = QByteArray();
+    QStringList lines = Split_Lines(text);
+    FStringList.swap(lines);
+    FLoaded_Encoding = encoding;
+  } catch (const std::bad_alloc&) {
+    FLast_Error = Out_Of_Memory_Text();
     return Load_Read_Failed;
   }
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    FLast_Error = f.errorString();
-    return Load_Read_Failed;
-  }
-  FStringList = Split_Lines(Decode_Bytes(bytes, &FLoaded_Encoding));
   FStringList_Read_Index = 0;
   return Load_OK;
 }

@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "Default_Texts.h"
 #include "Decode_File.h"
 #include "Funkce_Jazyku.h"
+#include "Hostile_Files.h"
 #include "Recording_Sink.h"
 
 namespace {
@@ -511,6 +513,50 @@ TEST(Decode_File, Log_Block_And_Error_Box) {
   EXPECT_EQ(sink.Log(), head + dir.filePath(QStringLiteral("missing.par")) + QStringLiteral("\n") + done);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_TRUE(sink.boxes[0].message.endsWith(QStringLiteral("   - File can not be opened or does not exist.")));
+}
+
+// A file that is there but cannot be read whole (beyond 2 GiB, over the cap,
+// a FIFO, a link to a device) fails as an unreadable file, at once, and the
+// box names the file and why; nothing of it is loaded.
+TEST(Decode_File, Files_That_Cannot_Be_Read_Whole) {
+  QTemporaryDir dir;
+  const QString good = Write_File(dir, QStringLiteral("good.par"), {Good});
+  const QByteArray line = Good.toUtf8() + "\r\n";
+  struct Case {
+    const char* name;
+    std::function<bool(const QString&)> make;
+    const char* reason;
+  } cases[] = {
+      {"beyond 2 GiB", [&](const QString& f) { return Make_Sparse_File(f, Huge_File_Size, line); },
+       "The file is larger than 16 MiB, the most a file of this kind holds."},
+      {"one byte over the cap", [&](const QString& f) { return Make_Sparse_File(f, Def_File_Max_Bytes + 1, line); },
+       "The file is larger than 16 MiB, the most a file of this kind holds."},
+      {"FIFO", Make_Fifo, "The name is not a regular file (a FIFO, a device or a socket)."},
+      {"link to /dev/zero", Make_Link_To_Dev_Zero, "The name is not a regular file (a FIFO, a device or a socket)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString bad = dir.filePath(QStringLiteral("bad.par"));
+    QFile::remove(bad);
+    ASSERT_TRUE(c.make(bad));
+    for (const bool second : {false, true}) {
+      THang_Guard guard("reading the definition file");
+      T_Param_Table table;
+      Recording_Sink sink;
+      EXPECT_FALSE(Load_Param_Definitions(table, second ? good : bad, second ? bad : QString()));
+      EXPECT_EQ(table.Count(), 0);
+      ASSERT_EQ(sink.boxes.size(), 1u);
+      EXPECT_EQ(sink.boxes[0].message, Def_File_Error_Text(Def_File_Error_Open, 0) + QStringLiteral("\n\nFile: ") +
+                                           bad + QLatin1Char('\n') + QString::fromUtf8(c.reason));
+    }
+  }
+  // The largest file that is read is read.
+  const QString largest = dir.filePath(QStringLiteral("largest.par"));
+  ASSERT_TRUE(Make_Sparse_File(largest, Def_File_Max_Bytes, line + "; the rest:"));
+  T_Param_Table table;
+  Recording_Sink sink;
+  EXPECT_TRUE(Load_Param_Definitions(table, largest, QString())) << sink.Log().toStdString();
+  EXPECT_EQ(table.Count(), 1);
 }
 
 // More definitions in pass 2 than pass 1 counted: error -4 (counted in lines,

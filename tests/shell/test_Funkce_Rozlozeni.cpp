@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <limits>
 
 #include "Funkce_Rozlozeni.h"
+#include "Hostile_Files.h"
 #include "Ini_Document.h"
 #include "MemTextFile.h"
 #include "Test_Files.h"
@@ -280,6 +282,79 @@ TEST_F(Layout_Files, MissingOrUnreadableFileLeavesTheDocument) {
   EXPECT_EQ(doc.Read_Integer("A", "k", 0), 1);
 }
 
+// Files that cannot be read whole: refused at once with the reason, the
+// document left as it was; the largest file that is read is read.
+TEST_F(Layout_Files, FilesThatCannotBeReadWholeLeaveTheDocument) {
+  const QByteArray head = "[Monitors]\r\nWidth=333\r\n";
+  struct Case {
+    const char* name;
+    bool (*make)(const QString&, const QByteArray&);
+    const char* reason;  // empty: read
+  } cases[] = {
+      {"huge.layout", [](const QString& f, const QByteArray& h) { return Make_Sparse_File(f, Huge_File_Size, h); },
+       "The file is larger than 4 MiB, the most a file of this kind holds."},
+      {"over.layout", [](const QString& f, const QByteArray& h) { return Make_Sparse_File(f, Layout_File_Max_Bytes + 1, h); },
+       "The file is larger than 4 MiB, the most a file of this kind holds."},
+      {"fifo.layout", [](const QString& f, const QByteArray&) { return Make_Fifo(f); },
+       "The name is not a regular file (a FIFO, a device or a socket)."},
+      {"zero.layout", [](const QString& f, const QByteArray&) { return Make_Link_To_Dev_Zero(f); },
+       "The name is not a regular file (a FIFO, a device or a socket)."},
+      {"largest.layout", [](const QString& f, const QByteArray& h) { return Make_Sparse_File(f, Layout_File_Max_Bytes, h); },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.make(Path(c.name), head));
+    THang_Guard guard("reading a layout file");
+    TIni_Document doc(QStringList{"[Monitors]", "Width=1"});
+    QString why = "untouched";
+    EXPECT_EQ(Load_Layout_File(doc, Path(c.name), &why), *c.reason == 0);
+    EXPECT_EQ(why, QString::fromLatin1(c.reason));
+    EXPECT_EQ(doc.Read_Integer("Monitors", "Width", 0), *c.reason == 0 ? 333 : 1);
+  }
+  // A missing file is no error to tell.
+  TIni_Document doc;
+  QString why = "untouched";
+  EXPECT_FALSE(Load_Layout_File(doc, Path("none.layout"), &why));
+  EXPECT_TRUE(why.isEmpty());
+}
+
+// Running out of memory while the file is read fails the load; the program
+// goes on.
+TEST_F(Layout_Files, OutOfMemoryFailsTheLoad) {
+  if (Address_Space_Sanitized) GTEST_SKIP() << "a sanitizer takes the address space";
+  // A fresh child: free memory that earlier tests left in the heap would
+  // satisfy what the limit is to refuse.
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  ASSERT_TRUE(Make_Sparse_File(Path("big.layout"), Layout_File_Max_Bytes, "[Monitors]\r\nWidth=333\r\n"));
+  EXPECT_EXIT(
+      {
+        if (!Limit_Memory_Growth(qint64(6) << 20)) std::_Exit(2);
+        TIni_Document doc(QStringList{"[Monitors]", "Width=1"});
+        QString why;
+        const bool ok = Load_Layout_File(doc, Path("big.layout"), &why);
+        std::_Exit(!ok && why == Out_Of_Memory_Text() && doc.Read_Integer("Monitors", "Width", 0) == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Layout_Record, MonitorEntryAddressIsARegisterByte) {
+  struct Case {
+    int group, item;
+    bool ok;
+  } cases[] = {{0, 0, true},    {255, 255, true}, {5, 1, true},   {261, 257, false}, {256, 0, false},
+               {0, 256, false}, {-1, 5, false},   {5, -1, false}, {-9, -9, false},   {INT32_MIN, INT32_MAX, false}};
+  for (const Case& c : cases) {
+    T_Layout_Monitor_Item it;
+    it.Adr_Group = c.group;
+    it.Adr_Item = c.item;
+    uint8_t group = 77, item = 77;
+    EXPECT_EQ(Layout_Item_Address(it, group, item), c.ok) << c.group << "," << c.item;
+    EXPECT_EQ(int(group), c.ok ? c.group : 77);
+    EXPECT_EQ(int(item), c.ok ? c.item : 77);
+  }
+}
+
 TEST_F(Layout_Files, FailedSaveKeepsTheOldFile) {
   Write_All(Path("old.layout"), "old");
   // A short write (here the process's file-size limit) fails the save, also
@@ -333,4 +408,36 @@ TEST(Layout_Placement, WindowOnNoScreenComesBackOnTheWorkArea) {
     EXPECT_EQ(QPoint(p.Left, p.Top), c.want) << c.in.x() << "," << c.in.y();
     EXPECT_EQ(QSize(p.Width, p.Height), c.in.size());
   }
+}
+
+// Values no screen has (a hand-edited or damaged file): the size is held at
+// 0..Max_Window_Size, the window is placed as any other, and its edges fit
+// an int, whatever the file held.
+TEST(Layout_Placement, ExtremeValuesArePlacedWithoutOverflow) {
+  constexpr int Min = std::numeric_limits<int>::min();
+  constexpr int Max = std::numeric_limits<int>::max();
+  const QRect primary(0, 0, 1366, 728);
+  const QRect right_of(1366, 0, 1920, 1080);
+  struct Case {
+    T_Form_Position in;
+    T_Form_Position want;
+  } cases[] = {
+      {{0, 0, Min, Min, Win_Normal, false}, {0, 0, 0, 0, Win_Normal, false}},
+      {{Max, Max, Min, Min, Win_Normal, false}, {1365, 727, 0, 0, Win_Normal, false}},
+      {{Min, Min, Max, Max, Win_Normal, false}, {0, 0, Max_Window_Size, Max_Window_Size, Win_Normal, false}},
+      {{Max, Max, Max, Max, Win_Normal, false}, {0, 0, Max_Window_Size, Max_Window_Size, Win_Normal, false}},
+      {{Max, Max, 100, 100, Win_Normal, false}, {1266, 628, 100, 100, Win_Normal, false}},
+      {{Min, Min, 100, 100, Win_Normal, false}, {0, 0, 100, 100, Win_Normal, false}},
+      {{1500, 20, 200, 100, Win_Normal, false}, {1500, 20, 200, 100, Win_Normal, false}},  // on the second screen
+  };
+  for (const Case& c : cases) {
+    const T_Form_Position p = Place_In_Work_Area(c.in, {primary, right_of}, primary);
+    EXPECT_EQ(QRect(p.Left, p.Top, p.Width, p.Height), QRect(c.want.Left, c.want.Top, c.want.Width, c.want.Height))
+        << c.in.Left << "," << c.in.Top << "," << c.in.Width << "," << c.in.Height;
+  }
+  // Without any screen the window is not moved, but its edges still fit an int.
+  const T_Form_Position p = Place_In_Work_Area({Max, Max, 100, Min, Win_Normal, false}, {}, QRect());
+  EXPECT_EQ(p.Left, Max - 100);
+  EXPECT_EQ(p.Top, Max);
+  EXPECT_EQ(p.Height, 0);
 }
