@@ -167,11 +167,13 @@ T_Job User_Prog_Upload_Job(const QString& file_name, const TJob_Sleep& sleep) {
   job.Worker = [file_name, sleep](TComm_Progress_Thread& thread) {
     QByteArray program;
     QString why;
-    if (Read_Whole_File(file_name, User_Prog_Max_Size, program, why) == TMemTextFile::Load_OK && program.isEmpty())
-      why = QStringLiteral("The file is empty.");
-    if (!why.isEmpty()) {
-      // Nothing is sent: the file's error, with the reason in the log.
-      thread.Synchronize([why] { Add_Message_Text(QStringLiteral("   - ") + why + QLatin1Char('\n'), Log_Colour::Red); });
+    const int read = Read_Whole_File(file_name, User_Prog_Max_Size, program, why);
+    if (read == TMemTextFile::Load_OK && program.isEmpty()) why = QStringLiteral("The file is empty.");
+    if (read != TMemTextFile::Load_OK || program.isEmpty()) {
+      // Nothing is sent: the file's error; the log says why a file that is
+      // there is refused.
+      if (read != TMemTextFile::Load_Not_Found)
+        thread.Synchronize([why] { Add_Message_Text(QStringLiteral("   - ") + why + QLatin1Char('\n'), Log_Colour::Red); });
       Fail(2);
       return;
     }

@@ -595,7 +595,6 @@ void tst_Layouts::hostile_layout_files_and_values() {
   QVERIFY(!Add_Monitor_Param(params[1], 0));
 
   const QString reason_size = QStringLiteral("The file is larger than 4 MiB, the most a file of this kind holds.");
-  const QString reason_kind = QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).");
   const QByteArray monitor = "[Monitor_1]\r\nCount=1\r\nItem_01__Adr_Group=" + QByteArray::number(a.Adr_Group) +
                              "\r\nItem_01__Adr_Item=" + QByteArray::number(a.Adr_Item) + "\r\n";
   struct Case {
@@ -606,8 +605,9 @@ void tst_Layouts::hostile_layout_files_and_values() {
       {"huge.layout", [&](const QString& f) { return Make_Sparse_File(f, Huge_File_Size, monitor); }, reason_size},
       {"over.layout", [&](const QString& f) { return Make_Sparse_File(f, Layout_File_Max_Bytes + 1, monitor); },
        reason_size},
-      {"fifo.layout", Make_Fifo, reason_kind},
-      {"zero.layout", Make_Link_To_Dev_Zero, reason_kind},
+      // The dialog's own check refuses what is no regular file.
+      {"fifo.layout", Make_Fifo, QString()},
+      {"zero.layout", Make_Link_To_Dev_Zero, QString()},
   };
   for (const Case& c : cases) {
     const QString path = t.folder.Path(QString::fromLatin1(c.name));
@@ -616,7 +616,9 @@ void tst_Layouts::hostile_layout_files_and_values() {
     t.files.push_back(path);
     THang_Guard guard("loading a layout");
     t.Action("MenuItem_Load_Layout")->trigger();
-    QCOMPARE(t.boxes.Texts(), QStringList{Lang_Text(0, 20) + QStringLiteral("\n\nFile: ") + path + '\n' + c.reason});
+    QCOMPARE(t.boxes.Texts(), QStringList{Lang_Text(0, 20) + (c.reason.isEmpty() ? QString()
+                                                                                 : QStringLiteral("\n\nFile: ") + path +
+                                                                                       '\n' + c.reason)});
     QCOMPARE(Monitor_Lists().A1.Params(), std::vector<int>{params[1]});
   }
 
@@ -626,7 +628,7 @@ void tst_Layouts::hostile_layout_files_and_values() {
   TIni_Document ini(QStringList{
       "[Monitor_1]", "Count=2", QStringLiteral("Item_01__Adr_Group=%1").arg(a.Adr_Group + 256),
       QStringLiteral("Item_01__Adr_Item=%1").arg(a.Adr_Item + 256), QStringLiteral("Item_02__Adr_Group=%1").arg(b.Adr_Group),
-      QStringLiteral("Item_02__Adr_Item=%1").arg(b.Adr_Item), "[Menu_Buttons]", "External_Prog=-1", "[User_Prog]",
+      QStringLiteral("Item_02__Adr_Item=%1").arg(b.Adr_Item), "[User_Prog]",
       QStringLiteral("Left=%1").arg(std::numeric_limits<int>::max()), QStringLiteral("Top=%1").arg(Min),
       QStringLiteral("Width=%1").arg(Min), QStringLiteral("Height=%1").arg(Min)});
   QVERIFY(ini.Save_To_File(t.folder.Path(QStringLiteral("values.layout")), cfUNICODE));
@@ -635,12 +637,12 @@ void tst_Layouts::hostile_layout_files_and_values() {
   t.Action("MenuItem_Load_Layout")->trigger();
   QVERIFY2(t.boxes.boxes.empty(), qPrintable(t.boxes.Texts().join('|')));
   QCOMPARE(Monitor_Lists().A1.Params(), std::vector<int>{params[1]});
+  // The window (hidden) takes its bounds on the work area.
   TForm_Externi_User_Prog& w = *t.p->Form_Externi_User_Prog;
-  QVERIFY(w.isVisible());
   const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
   QVERIFY2(work.contains(w.geometry().topLeft()), qPrintable(QStringLiteral("%1,%2").arg(w.x()).arg(w.y())));
   QCOMPARE(QRect(w.Position.Left, w.Position.Top, w.Position.Width, w.Position.Height).topLeft(), w.geometry().topLeft());
-  Save_Screenshot(t.p->Form1, QStringLiteral("layout_hostile_values"));
+  Save_Screenshot(t.F().StringGrid_Monitor_A1, QStringLiteral("layout_hostile_values_monitor"));
 }
 
 QTEST_MAIN(tst_Layouts)
