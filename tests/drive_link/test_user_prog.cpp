@@ -248,22 +248,13 @@ TEST_F(User_Prog_Jobs, FailuresEndTheUploadWithTheirReport) {
 // says why.
 TEST_F(User_Prog_Jobs, FilesThatAreNoProgramAreRefusedBeforeAnythingIsSent) {
   const QString path = work.path() + "/hostile.bin";
-  struct Case {
-    const char* name;
-    std::function<bool()> make;
-    const char* reason;
-  } cases[] = {
-      {"empty", [&] { return QFile(path).open(QIODevice::WriteOnly); }, "The file is empty."},
-      {"FIFO", [&] { return Make_Fifo(path); }, "The name is not a regular file (a FIFO, a device or a socket)."},
-      {"link to /dev/zero", [&] { return Make_Link_To_Dev_Zero(path); },
-       "The name is not a regular file (a FIFO, a device or a socket)."},
-      {"larger than a program", [&] { return Make_Sparse_File(path, User_Prog_Max_Size + 1); },
-       "The file is larger than 1 073 741 772 bytes, the most a file of this kind holds."},
-  };
-  for (const Case& c : cases) {
+  std::vector<THostile_File> files = Hostile_Files(User_Prog_Max_Size, "1 073 741 772 bytes");
+  files.push_back({"empty", [](const QString& f) { return QFile(f).open(QIODevice::WriteOnly); },
+                   QStringLiteral("The file is empty.")});
+  for (const THostile_File& c : files) {
     SCOPED_TRACE(c.name);
     QFile::remove(path);
-    ASSERT_TRUE(c.make());
+    ASSERT_TRUE(c.make(path));
     fake.Install();
     sink.boxes.clear();
     sink.texts.clear();
@@ -273,7 +264,7 @@ TEST_F(User_Prog_Jobs, FilesThatAreNoProgramAreRefusedBeforeAnythingIsSent) {
     ASSERT_EQ(sink.boxes.size(), 1u);
     EXPECT_EQ(sink.boxes[0].message, QStringLiteral("Uploading error:\n\n   - File can not be opened or does not exist."));
     ASSERT_FALSE(sink.texts.empty());
-    EXPECT_EQ(sink.texts[0].text, QStringLiteral("   - ") + QString::fromLatin1(c.reason) + QLatin1Char('\n'));
+    EXPECT_EQ(sink.texts[0].text, QStringLiteral("   - ") + c.reason + QLatin1Char('\n'));
     EXPECT_EQ(sink.texts[0].colour, Log_Colour::Red);
   }
 }

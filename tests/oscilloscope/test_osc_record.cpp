@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <bit>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <thread>
 
@@ -463,21 +462,10 @@ TEST_F(Record, MalformedFilesAreRefusedOrHandledAndARefusalChangesNothing) {
 // A record file over the cap (the largest memory written at its longest),
 // or no regular file, is refused before anything is read.
 TEST_F(Record, FilesOverTheCapOrNoRegularFileAreRefusedAtOnce) {
-  const QString size_reason = QStringLiteral("The file is larger than 390 MiB, the most a file of this kind holds.");
-  const QString kind_reason = QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).");
-  struct Case {
-    const char* name;
-    std::function<bool(const QString&)> make;
-    QString reason;
-  } cases[] = {
-      {"huge", [](const QString& f) { return Make_Sparse_File(f, Huge_File_Size); }, size_reason},
-      {"over", [](const QString& f) { return Make_Sparse_File(f, Osc_Record_File_Max_Bytes + 1); }, size_reason},
-      {"fifo", Make_Fifo, kind_reason},
-      {"zero", Make_Link_To_Dev_Zero, kind_reason},
-  };
-  for (const Case& c : cases) {
+  int n = 0;
+  for (const THostile_File& c : Hostile_Files(Osc_Record_File_Max_Bytes, "390 MiB")) {
     SCOPED_TRACE(c.name);
-    const QString file = Path(QString::fromLatin1(c.name) + Osc_Record_Extension());
+    const QString file = Path(QStringLiteral("hostile_%1").arg(++n) + Osc_Record_Extension());
     ASSERT_TRUE(c.make(file));
     THang_Guard guard("reading a record file");
     T_Osc_Record_Content content;

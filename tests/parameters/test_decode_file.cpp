@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
-#include <functional>
 
 #include "Default_Texts.h"
 #include "Decode_File.h"
@@ -522,19 +521,7 @@ TEST(Decode_File, Files_That_Cannot_Be_Read_Whole) {
   QTemporaryDir dir;
   const QString good = Write_File(dir, QStringLiteral("good.par"), {Good});
   const QByteArray line = Good.toUtf8() + "\r\n";
-  struct Case {
-    const char* name;
-    std::function<bool(const QString&)> make;
-    const char* reason;
-  } cases[] = {
-      {"beyond 2 GiB", [&](const QString& f) { return Make_Sparse_File(f, Huge_File_Size, line); },
-       "The file is larger than 16 MiB, the most a file of this kind holds."},
-      {"one byte over the cap", [&](const QString& f) { return Make_Sparse_File(f, Def_File_Max_Bytes + 1, line); },
-       "The file is larger than 16 MiB, the most a file of this kind holds."},
-      {"FIFO", Make_Fifo, "The name is not a regular file (a FIFO, a device or a socket)."},
-      {"link to /dev/zero", Make_Link_To_Dev_Zero, "The name is not a regular file (a FIFO, a device or a socket)."},
-  };
-  for (const Case& c : cases) {
+  for (const THostile_File& c : Hostile_Files(Def_File_Max_Bytes, "16 MiB", line)) {
     SCOPED_TRACE(c.name);
     const QString bad = dir.filePath(QStringLiteral("bad.par"));
     QFile::remove(bad);
@@ -547,7 +534,7 @@ TEST(Decode_File, Files_That_Cannot_Be_Read_Whole) {
       EXPECT_EQ(table.Count(), 0);
       ASSERT_EQ(sink.boxes.size(), 1u);
       EXPECT_EQ(sink.boxes[0].message, Def_File_Error_Text(Def_File_Error_Open, 0) + QStringLiteral("\n\nFile: ") +
-                                           bad + QLatin1Char('\n') + QString::fromUtf8(c.reason));
+                                           bad + QLatin1Char('\n') + c.reason);
     }
   }
   // The largest file that is read is read.

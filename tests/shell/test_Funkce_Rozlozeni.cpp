@@ -286,32 +286,22 @@ TEST_F(Layout_Files, MissingOrUnreadableFileLeavesTheDocument) {
 // document left as it was; the largest file that is read is read.
 TEST_F(Layout_Files, FilesThatCannotBeReadWholeLeaveTheDocument) {
   const QByteArray head = "[Monitors]\r\nWidth=333\r\n";
-  struct Case {
-    const char* name;
-    bool (*make)(const QString&, const QByteArray&);
-    const char* reason;  // empty: read
-  } cases[] = {
-      {"huge.layout", [](const QString& f, const QByteArray& h) { return Make_Sparse_File(f, Huge_File_Size, h); },
-       "The file is larger than 4 MiB, the most a file of this kind holds."},
-      {"over.layout", [](const QString& f, const QByteArray& h) { return Make_Sparse_File(f, Layout_File_Max_Bytes + 1, h); },
-       "The file is larger than 4 MiB, the most a file of this kind holds."},
-      {"fifo.layout", [](const QString& f, const QByteArray&) { return Make_Fifo(f); },
-       "The name is not a regular file (a FIFO, a device or a socket)."},
-      {"zero.layout", [](const QString& f, const QByteArray&) { return Make_Link_To_Dev_Zero(f); },
-       "The name is not a regular file (a FIFO, a device or a socket)."},
-      {"largest.layout", [](const QString& f, const QByteArray& h) { return Make_Sparse_File(f, Layout_File_Max_Bytes, h); },
-       ""},
-  };
-  for (const Case& c : cases) {
+  int n = 0;
+  for (const THostile_File& c : Hostile_Files(Layout_File_Max_Bytes, "4 MiB", head)) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(c.make(Path(c.name), head));
+    const QString file = Path(QStringLiteral("hostile_%1.layout").arg(++n));
+    ASSERT_TRUE(c.make(file));
     THang_Guard guard("reading a layout file");
     TIni_Document doc(QStringList{"[Monitors]", "Width=1"});
     QString why = "untouched";
-    EXPECT_EQ(Load_Layout_File(doc, Path(c.name), &why), *c.reason == 0);
-    EXPECT_EQ(why, QString::fromLatin1(c.reason));
-    EXPECT_EQ(doc.Read_Integer("Monitors", "Width", 0), *c.reason == 0 ? 333 : 1);
+    EXPECT_FALSE(Load_Layout_File(doc, file, &why));
+    EXPECT_EQ(why, c.reason);
+    EXPECT_EQ(doc.Read_Integer("Monitors", "Width", 0), 1);
   }
+  ASSERT_TRUE(Make_Sparse_File(Path("largest.layout"), Layout_File_Max_Bytes, head));
+  TIni_Document largest;
+  EXPECT_TRUE(Load_Layout_File(largest, Path("largest.layout")));
+  EXPECT_EQ(largest.Read_Integer("Monitors", "Width", 0), 333);
   // A missing file is no error to tell.
   TIni_Document doc;
   QString why = "untouched";

@@ -263,33 +263,22 @@ TEST_F(Language_File_Test, Bad_Lines_Are_Listed_Up_To_The_Limit) {
 // A file that is there but cannot be read whole: the defaults stay, and the
 // log and the box say why.
 TEST_F(Language_File_Test, Files_That_Cannot_Be_Read_Whole) {
-  struct Case {
-    const char* name;
-    bool (*make)(const QString&);
-    const char* reason;
-  } cases[] = {
-      {"Huge.lang", [](const QString& f) { return Make_Sparse_File(f, Huge_File_Size, "00_000=Ano\r\n"); },
-       "The file is larger than 4 MiB, the most a file of this kind holds."},
-      {"Over.lang", [](const QString& f) { return Make_Sparse_File(f, Language_File_Max_Bytes + 1, "00_000=Ano\r\n"); },
-       "The file is larger than 4 MiB, the most a file of this kind holds."},
-      {"Fifo.lang", Make_Fifo, "The name is not a regular file (a FIFO, a device or a socket)."},
-      {"Zero.lang", Make_Link_To_Dev_Zero, "The name is not a regular file (a FIFO, a device or a socket)."},
-  };
-  for (const Case& c : cases) {
+  int n = 0;
+  for (const THostile_File& c : Hostile_Files(Language_File_Max_Bytes, "4 MiB", "00_000=Ano\r\n")) {
     SCOPED_TRACE(c.name);
-    const QString path = Path(c.name);
+    const QString path = dir.filePath(QStringLiteral("hostile_%1.lang").arg(++n));
     ASSERT_TRUE(c.make(path));
     sink.texts.clear();
     sink.boxes.clear();
     THang_Guard guard("reading the language file");
     EXPECT_FALSE(Load_Language_File(path, table));
     EXPECT_EQ(table.Lang_Text(0, 0), QStringLiteral("Yes"));
-    EXPECT_TRUE(sink.Log().contains(QStringLiteral("   - File can not be opened or does not exist.\n   - ") +
-                                    QString::fromLatin1(c.reason) + QLatin1Char('\n')))
+    EXPECT_TRUE(sink.Log().contains(QStringLiteral("   - File can not be opened or does not exist.\n   - ") + c.reason +
+                                    QLatin1Char('\n')))
         << sink.Log().toStdString();
     ASSERT_EQ(sink.boxes.size(), 1u);
     EXPECT_EQ(sink.boxes[0].message, QStringLiteral("Error of reading file with language definition.\n\nFile: ") + path +
-                                         QLatin1Char('\n') + QString::fromLatin1(c.reason));
+                                         QLatin1Char('\n') + c.reason);
   }
 }
 

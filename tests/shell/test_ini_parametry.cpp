@@ -413,19 +413,7 @@ TEST_F(Settings_File, FailuresAreReportedAndLoseNothing) {
 // the load nor by a save: the defaults are used and the reason is logged.
 TEST_F(Settings_File, UnreadableFileIsNeverReplaced) {
   const QByteArray head = "[Communication]\r\nNet_Adapter=eth7\r\n";
-  struct Case {
-    const char* name;
-    std::function<bool(const QString&)> make;
-    const char* reason;
-  } cases[] = {
-      {"beyond 2 GiB", [&](const QString& f) { return Make_Sparse_File(f, Huge_File_Size, head); },
-       "The file is larger than 4 MiB"},
-      {"one byte over the cap", [&](const QString& f) { return Make_Sparse_File(f, Settings_File_Max_Bytes + 1, head); },
-       "The file is larger than 4 MiB"},
-      {"FIFO", Make_Fifo, "The name is not a regular file"},
-      {"link to /dev/zero", Make_Link_To_Dev_Zero, "The name is not a regular file"},
-  };
-  for (const Case& c : cases) {
+  for (const THostile_File& c : Hostile_Files(Settings_File_Max_Bytes, "4 MiB", head)) {
     SCOPED_TRACE(c.name);
     QFile::remove(file);
     ASSERT_TRUE(c.make(file));

@@ -16,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // A file of the size whose first bytes are head and the rest a hole.
 inline bool Make_Sparse_File(const QString& path, qint64 size, const QByteArray& head = QByteArray()) {
@@ -33,6 +35,24 @@ inline bool Make_Link_To_Dev_Zero(const QString& path) { return QFile::link(QStr
 
 // 2.5 GB: beyond what a byte array holds.
 constexpr qint64 Huge_File_Size = 2500000000LL;
+
+// A file that a reader with a size cap refuses, and the reason the load gives.
+struct THostile_File {
+  const char* name;
+  std::function<bool(const QString&)> make;  // makes the file under that name
+  QString reason;
+};
+
+// Beyond 2 GiB and one byte over the cap (both starting with head), a FIFO,
+// a link to /dev/zero. cap_text is the cap as the reason names it ("4 MiB").
+inline std::vector<THostile_File> Hostile_Files(qint64 cap, const char* cap_text, const QByteArray& head = {}) {
+  const QString size = QStringLiteral("The file is larger than %1, the most a file of this kind holds.").arg(QLatin1String(cap_text));
+  const QString kind = QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).");
+  return {{"beyond 2 GiB", [head](const QString& f) { return Make_Sparse_File(f, Huge_File_Size, head); }, size},
+          {"one byte over the cap", [head, cap](const QString& f) { return Make_Sparse_File(f, cap + 1, head); }, size},
+          {"FIFO", Make_Fifo, kind},
+          {"link to /dev/zero", Make_Link_To_Dev_Zero, kind}};
+}
 
 // Ends the program with a message when the guarded step has not ended in
 // time: a read that waits on a FIFO or reads a device without end fails

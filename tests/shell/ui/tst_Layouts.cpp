@@ -14,7 +14,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
-#include <functional>
 #include <limits>
 
 #include "Connection_View.h"
@@ -594,31 +593,20 @@ void tst_Layouts::hostile_layout_files_and_values() {
   const T_Param_Axis& b = Param_Table().T_Pole_Param[size_t(params[1])].Axis_Param[0];
   QVERIFY(!Add_Monitor_Param(params[1], 0));
 
-  const QString reason_size = QStringLiteral("The file is larger than 4 MiB, the most a file of this kind holds.");
   const QByteArray monitor = "[Monitor_1]\r\nCount=1\r\nItem_01__Adr_Group=" + QByteArray::number(a.Adr_Group) +
                              "\r\nItem_01__Adr_Item=" + QByteArray::number(a.Adr_Item) + "\r\n";
-  struct Case {
-    const char* name;
-    std::function<bool(const QString&)> make;
-    QString reason;
-  } cases[] = {
-      {"huge.layout", [&](const QString& f) { return Make_Sparse_File(f, Huge_File_Size, monitor); }, reason_size},
-      {"over.layout", [&](const QString& f) { return Make_Sparse_File(f, Layout_File_Max_Bytes + 1, monitor); },
-       reason_size},
-      // The dialog's own check refuses what is no regular file.
-      {"fifo.layout", Make_Fifo, QString()},
-      {"zero.layout", Make_Link_To_Dev_Zero, QString()},
-  };
-  for (const Case& c : cases) {
-    const QString path = t.folder.Path(QString::fromLatin1(c.name));
+  int n = 0;
+  for (const THostile_File& c : Hostile_Files(Layout_File_Max_Bytes, "4 MiB", monitor)) {
+    const QString path = t.folder.Path(QStringLiteral("hostile_%1.layout").arg(++n));
     QVERIFY(c.make(path));
     t.boxes.boxes.clear();
     t.files.push_back(path);
     THang_Guard guard("loading a layout");
     t.Action("MenuItem_Load_Layout")->trigger();
-    QCOMPARE(t.boxes.Texts(), QStringList{Lang_Text(0, 20) + (c.reason.isEmpty() ? QString()
-                                                                                 : QStringLiteral("\n\nFile: ") + path +
-                                                                                       '\n' + c.reason)});
+    // What is no regular file the dialog's own check refuses; a file that
+    // cannot be read whole is named with the reason.
+    const QString detail = QFileInfo(path).isFile() ? QStringLiteral("\n\nFile: ") + path + '\n' + c.reason : QString();
+    QCOMPARE(t.boxes.Texts(), QStringList{Lang_Text(0, 20) + detail});
     QCOMPARE(Monitor_Lists().A1.Params(), std::vector<int>{params[1]});
   }
 
