@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <array>
 #include <limits>
 
 #include "Funkce_Rozlozeni.h"
@@ -378,52 +379,35 @@ TEST_F(Layout_Files, FailedSaveKeepsTheOldFile) {
 }
 
 // A window that lies on no work area after the 5 px correction is moved onto
-// the primary one, its top-left corner kept visible; the size stays.
+// the primary one, its top-left corner kept visible; the size stays. Values
+// no screen has (a hand-edited or damaged file): the size is held at
+// 0..Max_Window_Size, the window is placed as any other, and its edges fit
+// an int, whatever the file held.
 TEST(Layout_Placement, WindowOnNoScreenComesBackOnTheWorkArea) {
+  constexpr int Min = std::numeric_limits<int>::min();
+  constexpr int Max = std::numeric_limits<int>::max();
+  constexpr int Big = Max_Window_Size;
   const QRect primary(0, 0, 1366, 728);
   const QRect second(1366, 0, 1920, 1080);
   struct Case {
-    QRect in;
-    QPoint want;
+    T_Form_Position in, want;  // left, top, width, height
   } cases[] = {
-      {{100, 50, 1000, 600}, {100, 50}},      // on the primary: unchanged
-      {{1500, 100, 1200, 900}, {1500, 100}},  // on the second: unchanged
-      {{1000, 900, 1000, 600}, {366, 128}},   // below the primary, where no screen is
-      {{-50, 0, 1264, 937}, {0, 0}},          // taller than every area: top-left on it
-      {{1300, 50, 200, 200}, {1166, 50}},     // across both screens
+      {{100, 50, 1000, 600}, {100, 50, 1000, 600}},      // on the primary: unchanged
+      {{1500, 100, 1200, 900}, {1500, 100, 1200, 900}},  // on the second: unchanged
+      {{1000, 900, 1000, 600}, {366, 128, 1000, 600}},   // below the primary, where no screen is
+      {{-50, 0, 1264, 937}, {0, 0, 1264, 937}},          // taller than every area: top-left on it
+      {{1300, 50, 200, 200}, {1166, 50, 200, 200}},      // across both screens
+      {{0, 0, Min, Min}, {0, 0, 0, 0}},
+      {{Max, Max, Min, Min}, {1365, 727, 0, 0}},
+      {{Min, Min, Max, Max}, {0, 0, Big, Big}},
+      {{Max, Max, Max, Max}, {0, 0, Big, Big}},
+      {{Max, Max, 100, 100}, {1266, 628, 100, 100}},
+      {{Min, Min, 100, 100}, {0, 0, 100, 100}},
   };
   for (const Case& c : cases) {
-    const T_Form_Position p = Place_In_Work_Area({c.in.x(), c.in.y(), c.in.width(), c.in.height(), Win_Normal, false},
-                                                 {primary, second}, primary);
-    EXPECT_EQ(QPoint(p.Left, p.Top), c.want) << c.in.x() << "," << c.in.y();
-    EXPECT_EQ(QSize(p.Width, p.Height), c.in.size());
-  }
-}
-
-// Values no screen has (a hand-edited or damaged file): the size is held at
-// 0..Max_Window_Size, the window is placed as any other, and its edges fit
-// an int, whatever the file held.
-TEST(Layout_Placement, ExtremeValuesArePlacedWithoutOverflow) {
-  constexpr int Min = std::numeric_limits<int>::min();
-  constexpr int Max = std::numeric_limits<int>::max();
-  const QRect primary(0, 0, 1366, 728);
-  const QRect right_of(1366, 0, 1920, 1080);
-  struct Case {
-    T_Form_Position in;
-    T_Form_Position want;
-  } cases[] = {
-      {{0, 0, Min, Min, Win_Normal, false}, {0, 0, 0, 0, Win_Normal, false}},
-      {{Max, Max, Min, Min, Win_Normal, false}, {1365, 727, 0, 0, Win_Normal, false}},
-      {{Min, Min, Max, Max, Win_Normal, false}, {0, 0, Max_Window_Size, Max_Window_Size, Win_Normal, false}},
-      {{Max, Max, Max, Max, Win_Normal, false}, {0, 0, Max_Window_Size, Max_Window_Size, Win_Normal, false}},
-      {{Max, Max, 100, 100, Win_Normal, false}, {1266, 628, 100, 100, Win_Normal, false}},
-      {{Min, Min, 100, 100, Win_Normal, false}, {0, 0, 100, 100, Win_Normal, false}},
-      {{1500, 20, 200, 100, Win_Normal, false}, {1500, 20, 200, 100, Win_Normal, false}},  // on the second screen
-  };
-  for (const Case& c : cases) {
-    const T_Form_Position p = Place_In_Work_Area(c.in, {primary, right_of}, primary);
-    EXPECT_EQ(QRect(p.Left, p.Top, p.Width, p.Height), QRect(c.want.Left, c.want.Top, c.want.Width, c.want.Height))
-        << c.in.Left << "," << c.in.Top << "," << c.in.Width << "," << c.in.Height;
+    const T_Form_Position p = Place_In_Work_Area(c.in, {primary, second}, primary);
+    const auto bounds = [](const T_Form_Position& q) { return std::array<int, 4>{q.Left, q.Top, q.Width, q.Height}; };
+    EXPECT_EQ(bounds(p), bounds(c.want)) << c.in.Left << "," << c.in.Top << "," << c.in.Width << "," << c.in.Height;
   }
   // Without any screen the window is not moved, but its edges still fit an int.
   const T_Form_Position p = Place_In_Work_Area({Max, Max, 100, Min, Win_Normal, false}, {}, QRect());
