@@ -57,21 +57,16 @@ void Run_Load(T_Param_File_Job_Data& data, TComm_Progress_Thread& thread) {
   thread.Delka_Progress = count / 10;
   thread.Set_Progress_Maximum();
   thread.Step_Progress();
-  int bad = 0;
+  TError_Line_Count bad;
   Read_Param_File_Lines(
       lines, data.Load_Table,
       [&](int index, const QString& line) {
-        if (++bad > Max_Logged_Param_File_Lines) return;
+        if (!bad.Count()) return;
         const T_Def_Load_Param row = data.Load_Table[static_cast<size_t>(index)];
         thread.Synchronize([row, line] { Log_Param_File_Error_Line(row, line); });
       },
       [&thread] { thread.Step_Progress(); });
-  if (bad > Max_Logged_Param_File_Lines) {
-    const int more = bad - Max_Logged_Param_File_Lines;
-    thread.Synchronize([more] {
-      Add_Message_Text(QStringLiteral("   - (%1 more lines with errors not listed)\n").arg(more), Log_Colour::Black);
-    });
-  }
+  if (const int more = bad.Not_Listed()) thread.Synchronize([more] { Log_Error_Lines_Not_Listed(more); });
   thread.Step_Progress();
 }
 

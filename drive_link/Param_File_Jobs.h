@@ -35,15 +35,12 @@ enum : int32_t {
   Param_File_Alloc_Failed = 3,  // job 2: no room for the load table
 };
 
-// Bad lines of a file that the log lists; the rest are counted in one line.
-constexpr int Max_Logged_Param_File_Lines = 1000;
-
 // Job 3: the file of the chosen groups, saved atomically as UTF-16 with a
 // byte-order mark. Progress maximum: the all-parameter array's count x 3 / 10.
 // A failure shows text (2, 10 + job error) in an error box.
 T_Job Save_Param_File_Job(T_Param_File_Job_Data& data);
 // Job 2: the file's data lines into the load table (emptied first); bad lines
-// are logged (at most Max_Logged_Param_File_Lines). The worker sets the
+// are logged (at most Max_Logged_Error_Lines). The worker sets the
 // progress maximum to the data lines / 10.
 T_Job Load_Param_File_Job(T_Param_File_Job_Data& data);
 

@@ -1,6 +1,5 @@
 #include "User_Prog_Upload.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <chrono>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "INI_Parametry.h"
 #include "KRL_Comm_Int_Func.h"
 #include "Link_Context.h"
+#include "MemTextFile.h"
 #include "Monitoring_Funkce.h"
 #include "Pom_Funkce.h"
 #include "User_Prog_Empty.h"
@@ -165,18 +165,19 @@ void Run_User_Prog_Upload(TComm_Progress_Thread& thread, const QByteArray& progr
 T_Job User_Prog_Upload_Job(const QString& file_name, const TJob_Sleep& sleep) {
   T_Job job = Upload_Job_Frame(Job_User_Prog_Upload);
   job.Worker = [file_name, sleep](TComm_Progress_Thread& thread) {
-    QFile f(file_name);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > User_Prog_Max_Size) {
+    QByteArray program;
+    QString why;
+    const int read = Read_Whole_File(file_name, User_Prog_Max_Size, program, why);
+    if (read == TMemTextFile::Load_OK && program.isEmpty()) why = QStringLiteral("The file is empty.");
+    if (read != TMemTextFile::Load_OK || program.isEmpty()) {
+      // Nothing is sent: the file's error; the log says why a file that is
+      // there is refused.
+      if (read != TMemTextFile::Load_Not_Found)
+        thread.Synchronize([why] { Add_Message_Text(QStringLiteral("   - ") + why + QLatin1Char('\n'), Log_Colour::Red); });
       Fail(2);
       return;
     }
-    const QByteArray program = f.readAll();
-    if (program.size() != f.size()) {
-      Fail(2);
-      return;
-    }
-    const int64_t stamp = User_Prog_Time_Stamp(QFileInfo(f).lastModified());
-    f.close();
+    const int64_t stamp = User_Prog_Time_Stamp(QFileInfo(file_name).lastModified());
     Run_User_Prog_Upload(thread, program, stamp, sleep);
   };
   return job;

@@ -62,8 +62,10 @@ int64_t User_Prog_Time_Stamp(const QDateTime& t);
 using TJob_Sleep = std::function<void(int ms)>;
 void Job_Sleep_ms(int ms);
 
-// Job 12 reads the file once into memory (job error 2 when it cannot be read
-// or is larger than User_Prog_Max_Size); job 13 takes the empty program. Job
+// Job 12 reads the file once into memory (job error 2, with the reason in
+// the log and before anything is sent, when it is not a regular file, cannot
+// be read, is empty or is larger than User_Prog_Max_Size); job 13 takes the
+// empty program. Job
 // error 1 when a command or a block is not taken (the connection stays).
 // Offline the upload succeeds without sending a block or a closing command.
 T_Job User_Prog_Upload_Job(const QString& file_name, const TJob_Sleep& sleep = Job_Sleep_ms);

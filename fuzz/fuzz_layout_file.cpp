@@ -1,13 +1,21 @@
 // Feeds arbitrary bytes to the layout reader as a ".layout" file.
 //
 // Whatever the file holds: a monitor list has at most 30 entries; a section
-// that is missing leaves every value of its block as it was; the record read
+// that is missing leaves every value of its block as it was; every window
+// position, corrected and placed as the program applies it (on a desktop
+// left of the origin and on one right of it), keeps a size of 0 to
+// Max_Window_Size and edges that an int holds, and lies on a work area or
+// has its top-left corner on the primary one; an entry's address is a
+// register byte or none; the record read
 // and written back (every block) reads back as the same record, also through
 // a saved and reloaded file, so the writer and the reader agree on every
 // record a file can give (the panel heights under each other's sections
 // included).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 #include "Funkce_Rozlozeni.h"
 #include "Fuzz_Files.h"
@@ -58,6 +66,20 @@ bool Same(const T_Layout& a, const T_Layout& b) {
   return true;
 }
 
+// The window placed as the program places it, on the work areas.
+void Check_Placement(const T_Form_Position& stored, const QRect& desktop, const std::vector<QRect>& areas) {
+  const QRect primary = areas.front();
+  const T_Form_Position p =
+      Place_In_Work_Area(Correct_Form_Position(stored, desktop, QMargins(0, 0, 0, 40)), areas, primary);
+  FUZZ_CHECK(p.Width >= 0 && p.Width <= Max_Window_Size && p.Height >= 0 && p.Height <= Max_Window_Size);
+  FUZZ_CHECK(int64_t(p.Left) + p.Width <= std::numeric_limits<int>::max());
+  FUZZ_CHECK(int64_t(p.Top) + p.Height <= std::numeric_limits<int>::max());
+  FUZZ_CHECK(p.Left > std::numeric_limits<int>::min() && p.Top > std::numeric_limits<int>::min());
+  bool inside = false;
+  for (const QRect& a : areas) inside = inside || a.contains(QRect(p.Left, p.Top, std::max(p.Width, 1), std::max(p.Height, 1)));
+  FUZZ_CHECK(inside || primary.contains(QPoint(p.Left, p.Top)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -68,7 +90,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const T_Layout current = Current();
   const T_Layout l = Read_Layout(ini, current);
 
-  for (const T_Layout_Monitor& m : l.Monitor) FUZZ_CHECK(m.Items.size() <= size_t(Layout_Max_Monitor_Items));
+  for (const T_Layout_Monitor& m : l.Monitor) {
+    FUZZ_CHECK(m.Items.size() <= size_t(Layout_Max_Monitor_Items));
+    for (const T_Layout_Monitor_Item& it : m.Items) {
+      uint8_t group = 0, item = 0;
+      const bool bytes = it.Adr_Group >= 0 && it.Adr_Group <= 255 && it.Adr_Item >= 0 && it.Adr_Item <= 255;
+      FUZZ_CHECK(Layout_Item_Address(it, group, item) == bytes);
+      if (bytes) FUZZ_CHECK(group == it.Adr_Group && item == it.Adr_Item);
+    }
+  }
+  const std::vector<QRect> left_of_origin = {QRect(-1920, 0, 1920, 1040), QRect(0, 0, 1366, 728)};
+  const std::vector<QRect> right_of_origin = {QRect(0, 0, 1366, 728), QRect(1366, 0, 1920, 1040)};
+  for (const T_Form_Position& w : {l.Main_Window, l.Osc_Window, l.User_Prog_Window}) {
+    Check_Placement(w, QRect(-1920, 0, 3286, 1080), left_of_origin);
+    Check_Placement(w, QRect(0, 0, 3286, 1080), right_of_origin);
+  }
   if (!ini.Section_Exists(QStringLiteral("Main_Window"))) FUZZ_CHECK(Same_Position(l.Main_Window, current.Main_Window));
   if (!ini.Section_Exists(QStringLiteral("Menu_Buttons"))) FUZZ_CHECK(l.Buttons == current.Buttons);
   if (!ini.Section_Exists(QStringLiteral("Messages"))) FUZZ_CHECK(l.Panel_Dolni_2_Height == current.Panel_Dolni_2_Height);

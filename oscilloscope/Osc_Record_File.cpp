@@ -175,8 +175,9 @@ bool Read_Osc_Record_File(const QString& file, T_Osc_Record_Content& content, T_
   error = {};
   content = {};
   // The text is held once; the data part is read from it in place.
-  QString text;
-  if (!TMemTextFile::Read_Text(file, text)) return Fail(error, T_Osc_File_Error::Cannot_Read, file);
+  QString text, why;
+  if (TMemTextFile::Read_Text(file, Osc_Record_File_Max_Bytes, text, why) != TMemTextFile::Load_OK)
+    return Fail(error, T_Osc_File_Error::Cannot_Read, file + QLatin1Char('\n') + why);
   Step(progress);
   T_Osc_Record_Text parts;
   Split_Osc_Record_Text(text, parts);

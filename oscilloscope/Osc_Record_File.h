@@ -59,7 +59,17 @@ struct T_Osc_Record_Content {
   std::vector<int32_t> Words;  // the whole memory (Info's memory size)
 };
 
-// Reads and checks a whole record file. Progress: one step when the text is
+// The largest record file that is read: the largest memory
+// (Osc_Max_Memory_Words) with every word at its longest ("-2147483648;", 12
+// characters) and a key "Data_NNNNNN=" with CR LF (14 characters) per 100
+// words, in UTF-16, with 1 MiB for the settings part, rounded up to whole MiB.
+constexpr qint64 Osc_Record_File_Max_Bytes =
+    ((2 * (qint64(Osc_Max_Memory_Words) * 12 + (Osc_Max_Memory_Words / Osc_Words_Per_Data_Key + 1) * 14) +
+      (qint64(1) << 20) + (qint64(1) << 20) - 1) >>
+     20)
+    << 20;
+
+// Reads and checks a whole record file (at most Osc_Record_File_Max_Bytes). Progress: one step when the text is
 // read, the maximum memory / 100 + 4 once the header is known, one step for
 // the settings, one per full Data key and a last one.
 bool Read_Osc_Record_File(const QString& file, T_Osc_Record_Content& content, T_Osc_Record_Error& error,

@@ -1,6 +1,7 @@
 #include "Decode_File.h"
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 #include "Funkce_Jazyku.h"
@@ -331,13 +332,16 @@ bool TDecode_File::Read_Param_Definition_Files(const QString& file_1, const QStr
   line = Def_File_Error_Open;
   item = 0;
   file_number = 1;
+  open_error_.clear();
   std::vector<QStringList> files;
   const QString names[2] = {file_1, file_2};
   for (int f = 0; f < 2; ++f) {
     if (f == 1 && file_2.isEmpty()) break;
     file_number = f + 1;
     TMemTextFile text;
-    if (text.LoadFromFile(names[f]) != TMemTextFile::Load_OK) {
+    const int loaded = text.LoadFromFile(names[f], Def_File_Max_Bytes);
+    if (loaded != TMemTextFile::Load_OK) {
+      if (loaded == TMemTextFile::Load_Read_Failed) open_error_ = text.LastError();
       table_.Free_Param_Definitions();
       line = Def_File_Error_Open;
       return false;
@@ -361,13 +365,14 @@ void Sort_Param_Definitions(std::vector<T_Def_Param>& rows) {
   rows.swap(sorted);
 }
 
-QString Def_File_Error_Text(int line, int item) {
+QString Def_File_Error_Text(int line, int item, const QString& detail) {
   QString text = Lang_Text(1, 2) + QStringLiteral("\n\n");
   if (line < 0)
     text += QStringLiteral("   - ") + Lang_Text(1, 2 - line);
   else
     text += Lang_Text(0, 12) + QLatin1Char(' ') + Number(line) + QLatin1Char('\n') + Lang_Text(0, 13) +
             QLatin1Char(' ') + Number(item);
+  if (!detail.isEmpty()) text += QStringLiteral("\n\n") + detail;
   return text;
 }
 
@@ -384,13 +389,26 @@ bool Load_Param_Definitions(T_Param_Table& table, const QString& file_1, const Q
   int line = 0;
   int item = 0;
   int file_number = 1;
-  const bool ok = decoder.Read_Param_Definition_Files(file_1, file_2, line, item, file_number);
+  QString why;
+  bool ok = false;
+  try {
+    ok = decoder.Read_Param_Definition_Files(file_1, file_2, line, item, file_number);
+    why = decoder.Open_Error();
+  } catch (const std::bad_alloc&) {
+    table.Free_Param_Definitions();
+    line = Def_File_Error_Open;
+    why = Out_Of_Memory_Text();
+  }
 
   Black(QStringLiteral(">>>>> "));
   Add_Message_Text_Style(Lang_Text(1, 1), Log_Colour::Green, TFont_Style::Bold);
   Black(QStringLiteral(" <<<<<\n"));
 
-  if (!ok) Show_Message_Dialog(Def_File_Error_Text(line, item), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+  // A file that is there but cannot be read: which one, and why.
+  QString detail;
+  if (!ok && line == Def_File_Error_Open && !why.isEmpty())
+    detail = Lang_Text(0, 10) + QLatin1Char(' ') + (file_number == 2 ? file_2 : file_1) + QLatin1Char('\n') + why;
+  if (!ok) Show_Message_Dialog(Def_File_Error_Text(line, item, detail), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
   return ok;
 }
 

@@ -25,6 +25,10 @@ constexpr int Def_File_Error_Basic_Groups = -2;  // more than 32 basic groups
 constexpr int Def_File_Error_User_Groups = -3;   // more than 32 user groups
 constexpr int Def_File_Error_Space = -4;         // more definitions than counted (internal)
 
+// The largest definition file that is read: a line for every register
+// address of an axis (65 536) of 128 characters, in UTF-16.
+constexpr qint64 Def_File_Max_Bytes = qint64(16) << 20;
+
 // Counters kept for the log.
 struct T_Def_File_Counters {
   int Param_Count = 0;  // 1 per common and 2 per per-axis parameter (second rows not counted)
@@ -41,7 +45,8 @@ class TDecode_File {
   // limits, the sort and the sensor references. True on success; otherwise
   // line holds the line within its file (or an error code < 0), item the
   // item and file_number the file (1 or 2). Logs the group counts and, on
-  // success, the summary.
+  // success, the summary. A file larger than Def_File_Max_Bytes, or not a
+  // regular file, cannot be opened; Open_Error() then tells why.
   bool Read_Param_Definition_Files(const QString& file_1, const QString& file_2, int& line, int& item,
                                    int& file_number);
   // The same over lines already in memory (one list per file).
@@ -56,6 +61,9 @@ class TDecode_File {
   bool Parse_Param_Definition_Line(const QString& text, int& line, int& item);
 
   const T_Def_File_Counters& Counters() const { return counters_; }
+  // Why the file of a Def_File_Error_Open that is there could not be read
+  // (empty for a missing file).
+  const QString& Open_Error() const { return open_error_; }
 
  private:
   static constexpr int Item_Count = 13;
@@ -89,6 +97,7 @@ class TDecode_File {
   int lines_parsed_ = 0;   // definitions read by pass 2
   int file_number_ = 1;    // file being read by pass 2
   std::vector<int> conversion_file_;  // file of each temperature conversion
+  QString open_error_;
 };
 
 // Sorts the rows by Basic_Group, keeping the file order within a group (so a
@@ -101,5 +110,6 @@ bool Load_Param_Definitions(T_Param_Table& table, const QString& file_1, const Q
 // The same into the program's table.
 bool Load_Param_Definitions(const QString& file_1, const QString& file_2);
 
-// The text of the error box for an error at line (or code) and item.
-QString Def_File_Error_Text(int line, int item);
+// The text of the error box for an error at line (or code) and item; a
+// detail (the file and why it could not be read) goes on the last lines.
+QString Def_File_Error_Text(int line, int item, const QString& detail = QString());

@@ -1,7 +1,6 @@
 #include "Param_File.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QLocale>
 
 #include "Funkce_Jazyku.h"
@@ -132,10 +131,8 @@ QStringList Build_Param_File_Lines(const T_Param_Table& table, const T_Param_Fil
 // ---- Reading ------------------------------------------------------------------------
 
 bool Load_Param_File_Lines(const QString& file_name, QStringList& lines) {
-  const QFileInfo info(file_name);
-  if (!info.isFile() || info.size() > Max_Param_File_Bytes) return false;
   TMemTextFile file;
-  if (file.LoadFromFile(file_name) != TMemTextFile::Load_OK) return false;
+  if (file.LoadFromFile(file_name, Max_Param_File_Bytes) != TMemTextFile::Load_OK) return false;
   for (const QString& l : file.Lines())
     if (l.contains(QChar(0))) return false;
   lines = file.Lines();

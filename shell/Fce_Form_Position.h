@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QRect>
 #include <QString>
+#include <cstdint>
 
 class TIni_Document;
 
@@ -21,9 +22,13 @@ struct T_Form_Position {
 // the value of `current`.
 T_Form_Position Read_Form_Position(const TIni_Document& ini, const QString& section, const T_Form_Position& current);
 
+// A 64-bit value held within the range of an int.
+int Clamp_To_Int(int64_t v);
+
 // The position to apply: the bounds moved 5 pixels inside each edge of the
 // desktop (less the taskbar's margins) that they cross, the size as read; a
-// minimised state becomes normal.
+// minimised state becomes normal. Any values: the edges are computed in 64
+// bits and a position beyond an int is held at the int's end.
 T_Form_Position Correct_Form_Position(T_Form_Position p, const QRect& desktop, const QMargins& margins);
 
 // Store_Form_Bounds, the resize handler of a window's record: nothing while

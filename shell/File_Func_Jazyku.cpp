@@ -27,9 +27,11 @@ void Log_Problem(const QString& problem) {
   Add_Message_Text_Style(problem + QLatin1Char('\n'), Log_Colour::Red, TFont_Style::Bold);
 }
 
-void Show_File_Error(const TLanguage_Text_Table& table, const QString& message, const QString& file_name) {
-  Show_Message_Dialog(message + QStringLiteral("\n\n") + table.Lang_Text(0, 10) + QLatin1Char(' ') + file_name,
-                      TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+void Show_File_Error(const TLanguage_Text_Table& table, const QString& message, const QString& file_name,
+                     const QString& reason = QString()) {
+  QString text = message + QStringLiteral("\n\n") + table.Lang_Text(0, 10) + QLatin1Char(' ') + file_name;
+  if (!reason.isEmpty()) text += QLatin1Char('\n') + reason;
+  Show_Message_Dialog(text, TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
 }
 
 }  // namespace
@@ -60,13 +62,18 @@ bool Load_Language_File(const QString& file_name, TLanguage_Text_Table& table) {
   Log_Block_Head(table, table.Lang_Text(0, 50), file_name);
 
   TMemTextFile file;
-  if (file.LoadFromFile(file_name) != TMemTextFile::Load_OK) {
+  const int loaded = file.LoadFromFile(file_name, Language_File_Max_Bytes);
+  if (loaded != TMemTextFile::Load_OK) {
+    // Why a file that is there cannot be read (too large, not a regular file).
+    const QString reason = loaded == TMemTextFile::Load_Read_Failed ? file.LastError() : QString();
     Log_Problem(table.Lang_Text(0, 20));
+    if (!reason.isEmpty()) Log_Problem(reason);
     Log_Result(table.Lang_Text(0, 51), Log_Colour::Magenta);
-    Show_File_Error(table, table.Lang_Text(0, 52), file_name);
+    Show_File_Error(table, table.Lang_Text(0, 52), file_name, reason);
     return false;
   }
 
+  TError_Line_Count errors;
   bool any_error = false;
   int line_number = 0;
   QString line;
@@ -82,6 +89,7 @@ bool Load_Language_File(const QString& file_name, TLanguage_Text_Table& table) {
       continue;
     }
     any_error = true;
+    if (!errors.Count()) continue;
     Add_Message_Text(QStringLiteral("   - ") + table.Lang_Text(0, 11) + QStringLiteral("  "), Log_Colour::Black);
     Add_Message_Text_Style(QString::number(line_number), Log_Colour::Red, TFont_Style::Bold);
     Add_Message_Text(QStringLiteral(":  "), Log_Colour::Black);
@@ -89,6 +97,7 @@ bool Load_Language_File(const QString& file_name, TLanguage_Text_Table& table) {
     Add_Message_Text(QStringLiteral("   [") + table.Lang_Text(0, 56 + e) + QStringLiteral("]\n"), Log_Colour::Black);
   }
 
+  Log_Error_Lines_Not_Listed(errors.Not_Listed());
   Log_Result(table.Lang_Text(0, 51), Log_Colour::Green);
   if (any_error) Show_File_Error(table, table.Lang_Text(0, 52), file_name);
   return true;

@@ -1,6 +1,8 @@
 #include "Funkce_Rozlozeni.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "Ini_Document.h"
 #include "MemTextFile.h"
@@ -121,20 +123,52 @@ bool Save_Layout_File(const TIni_Document& ini, const QString& file, QString* er
   return ini.Save_To_File(file, cfUNICODE, error);
 }
 
-bool Load_Layout_File(TIni_Document& ini, const QString& file) {
-  TIni_Document read;
-  if (read.Load_From_File(file) != TMemTextFile::Load_OK) return false;
-  ini = read;
+bool Load_Layout_File(TIni_Document& ini, const QString& file, QString* error) {
+  QString why;
+  const int r = ini.Load_From_File(file, Layout_File_Max_Bytes, &why);
+  if (error) *error = r == TMemTextFile::Load_Read_Failed ? why : QString();
+  return r == TMemTextFile::Load_OK;
+}
+
+bool Layout_Item_Address(const T_Layout_Monitor_Item& item, uint8_t& group, uint8_t& register_item) {
+  if (item.Adr_Group < 0 || item.Adr_Group > 255 || item.Adr_Item < 0 || item.Adr_Item > 255) return false;
+  group = uint8_t(item.Adr_Group);
+  register_item = uint8_t(item.Adr_Item);
   return true;
 }
 
+namespace {
+
+// True when the window lies inside the area (a window without a size lies
+// in none).
+bool Inside(const T_Form_Position& p, const QRect& a) {
+  return p.Width > 0 && p.Height > 0 && p.Left >= a.left() && p.Top >= a.top() &&
+         int64_t(p.Left) + p.Width <= int64_t(a.left()) + a.width() &&
+         int64_t(p.Top) + p.Height <= int64_t(a.top()) + a.height();
+}
+
+// One axis of the move onto the area: the far edge first, so that the near
+// one (the top-left corner) stays on it, also for a window without a size.
+int Place_On(int position, int size, int area_start, int area_size) {
+  const int64_t far = int64_t(area_start) + area_size - std::max(size, 1);
+  return int(std::max<int64_t>(area_start, std::min<int64_t>(position, far)));
+}
+
+}  // namespace
+
 T_Form_Position Place_In_Work_Area(T_Form_Position p, const std::vector<QRect>& work_areas, const QRect& primary) {
-  const QRect r(p.Left, p.Top, p.Width, p.Height);
-  for (const QRect& a : work_areas)
-    if (a.contains(r)) return p;
-  if (primary.isEmpty()) return p;
-  // Right and bottom first, so that the top-left corner stays on the area.
-  p.Left = std::max(primary.left(), std::min(p.Left, primary.left() + primary.width() - p.Width));
-  p.Top = std::max(primary.top(), std::min(p.Top, primary.top() + primary.height() - p.Height));
+  // Sizes no window can have are held at the largest one first; the
+  // positions are worked out in 64 bits.
+  p.Width = std::clamp(p.Width, 0, Max_Window_Size);
+  p.Height = std::clamp(p.Height, 0, Max_Window_Size);
+  bool inside = false;
+  for (const QRect& a : work_areas) inside = inside || Inside(p, a);
+  if (!inside && !primary.isEmpty()) {
+    p.Left = Place_On(p.Left, p.Width, primary.left(), primary.width());
+    p.Top = Place_On(p.Top, p.Height, primary.top(), primary.height());
+  }
+  // Whatever the areas: the bounds stay a rectangle whose edges an int holds.
+  p.Left = std::clamp(p.Left, std::numeric_limits<int>::min() + 1, std::numeric_limits<int>::max() - p.Width);
+  p.Top = std::clamp(p.Top, std::numeric_limits<int>::min() + 1, std::numeric_limits<int>::max() - p.Height);
   return p;
 }

@@ -27,6 +27,7 @@
 #include <QRect>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -37,6 +38,11 @@ class TIni_Document;
 // The extension of layout files (with its dot) and the automatic file's name.
 inline QString Layout_Extension() { return QStringLiteral(".layout"); }
 inline QString Auto_Layout_File_Name() { return QStringLiteral("AutoSave.layout"); }
+
+// The largest layout file that is read (a layout holds a few hundred keys).
+constexpr qint64 Layout_File_Max_Bytes = qint64(4) << 20;
+// The largest width or height a window can have (Qt's limit).
+constexpr int Max_Window_Size = (1 << 24) - 1;
 
 // The most monitored parameters a grid holds; a larger Count in a file is
 // read as this.
@@ -115,12 +121,20 @@ QString Auto_Layout_File(const QString& layout_folder);
 // an old file in one step: a failed save leaves the old file as it was and
 // returns false with the reason in *error.
 bool Save_Layout_File(const TIni_Document& ini, const QString& file, QString* error = nullptr);
-// Loads a layout file; false when it is missing or cannot be read (the
-// document then stays as it was).
-bool Load_Layout_File(TIni_Document& ini, const QString& file);
+// Loads a layout file; false when it is missing or cannot be read (not a
+// regular file, larger than Layout_File_Max_Bytes, out of memory): the
+// document then stays as it was and *error (when given) tells why a file
+// that is there could not be read (empty for a missing one).
+bool Load_Layout_File(TIni_Document& ini, const QString& file, QString* error = nullptr);
+
+// The register address of a monitored entry: false for a group or an item
+// outside 0..255 (also a missing one), which no parameter has.
+bool Layout_Item_Address(const T_Layout_Monitor_Item& item, uint8_t& group, uint8_t& register_item);
 
 // A window that lies inside none of the work areas after its 5 px
 // correction (a layout written on another or a larger screen) is moved inside
 // the primary work area, its top-left corner kept on it when it is larger;
-// one inside a work area comes back as it is. The size is not changed.
+// one inside a work area comes back as it is. The size is not changed, except
+// that a negative one counts as 0 and one above Max_Window_Size as that;
+// whatever the file held, left + width and top + height fit an int.
 T_Form_Position Place_In_Work_Area(T_Form_Position p, const std::vector<QRect>& work_areas, const QRect& primary);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 #include "Ini_Document.h"
 #include "MemTextFile.h"
@@ -62,6 +63,22 @@ TEncodingFlag Save_Encoding(const TMemTextFile& file) {
   return (e == TText_Encoding::UTF16_LE || e == TText_Encoding::UTF16_BE) ? cfUNICODE : cfUTF8;
 }
 
+// Loads the settings file into the document (the file keeps the encoding
+// found): a TMemTextFile result, the reason in error.
+int Load_Settings(const QString& file_name, TMemTextFile& file, TIni_Document& ini, QString& error) {
+  int loaded = file.LoadFromFile(file_name, Settings_File_Max_Bytes);
+  error = file.LastError();
+  if (loaded != TMemTextFile::Load_OK) return loaded;
+  try {
+    file.GetStringsToMemIni(ini);
+  } catch (const std::bad_alloc&) {
+    ini.Clear();
+    error = Out_Of_Memory_Text();
+    loaded = TMemTextFile::Load_Read_Failed;
+  }
+  return loaded;
+}
+
 void Log_Detail(const QString& text, uint32_t colour) {
   Add_Message_Text(QStringLiteral("   - "), Log_Colour::Black);
   Add_Message_Text(text + QLatin1Char('\n'), colour);
@@ -109,10 +126,8 @@ bool TGlobal_Parameters::Load(const QString& file_name) {
 
   TMemTextFile file;
   TIni_Document ini;
-  const int loaded = file.LoadFromFile(file_name);
-  if (loaded == TMemTextFile::Load_OK) file.GetStringsToMemIni(ini);
-  const bool readable = loaded != TMemTextFile::Load_Read_Failed;
-  const QString read_error = file.LastError();
+  QString read_error;
+  const bool readable = Load_Settings(file_name, file, ini, read_error) != TMemTextFile::Load_Read_Failed;
 
   bool new_items = false;
   bool reset_update = false;
@@ -183,15 +198,14 @@ bool TGlobal_Parameters::Load(const QString& file_name) {
 
 bool TGlobal_Parameters::Save(const QString& file_name) const {
   TMemTextFile file;
-  const int loaded = file.LoadFromFile(file_name);
-  if (loaded == TMemTextFile::Load_Read_Failed) {
+  TIni_Document ini;
+  QString read_error;
+  if (Load_Settings(file_name, file, ini, read_error) == TMemTextFile::Load_Read_Failed) {
     Add_Message_Text(QStringLiteral("Settings file could not be read:  ") + file_name + QStringLiteral("  (") +
-                         file.LastError() + QStringLiteral(")\n"),
+                         read_error + QStringLiteral(")\n"),
                      Log_Colour::Red);
     return false;
   }
-  TIni_Document ini;
-  if (loaded == TMemTextFile::Load_OK) file.GetStringsToMemIni(ini);
 
   ini.Write_String(Sec_Language, QStringLiteral("File"), Collapse_App_Dir(Language_File));
   ini.Write_String(Sec_Communication, QStringLiteral("Net_Adapter"), Net_Adapter);

@@ -19,6 +19,10 @@
 
 class TIni_Document;
 
+// The largest settings file that is read: 21 short keys, with room for
+// whatever else a user keeps in it. A larger file is not read (nor written).
+constexpr qint64 Settings_File_Max_Bytes = qint64(4) << 20;
+
 class TGlobal_Parameters {
  public:
   // Range in which the time-outs and the monitoring period are used.

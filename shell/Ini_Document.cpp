@@ -1,5 +1,6 @@
 #include "Ini_Document.h"
 
+#include <new>
 #include <utility>
 
 #include "Konverzni_Funkce.h"
@@ -78,10 +79,21 @@ void TIni_Document::Clear() {
   FSection_Index.clear();
 }
 
-int TIni_Document::Load_From_File(const QString& file_name) {
+int TIni_Document::Load_From_File(const QString& file_name, qint64 max_bytes, QString* error) {
   TMemTextFile f;
-  const int r = f.LoadFromFile(file_name);
-  if (r == TMemTextFile::Load_OK) f.GetStringsToMemIni(*this);
+  int r = f.LoadFromFile(file_name, max_bytes);
+  QString why = f.LastError();
+  if (r == TMemTextFile::Load_OK) {
+    try {
+      TIni_Document read;
+      f.GetStringsToMemIni(read);
+      *this = std::move(read);
+    } catch (const std::bad_alloc&) {
+      r = TMemTextFile::Load_Read_Failed;
+      why = Out_Of_Memory_Text();
+    }
+  }
+  if (error) *error = why;
   return r;
 }
 

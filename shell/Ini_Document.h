@@ -35,9 +35,11 @@ class TIni_Document {
   QStringList Lines() const;
   void Clear();
 
-  // Loads the file through TMemTextFile: 0, 254 (cannot be read) or 255
-  // (missing). On failure the content stays as it was.
-  int Load_From_File(const QString& file_name);
+  // Loads the file through TMemTextFile (at most max_bytes): 0, 254 (cannot
+  // be read, also when it does not fit in memory) or 255 (missing); *error
+  // (when given) tells why. On failure the content stays as it was.
+  int Load_From_File(const QString& file_name, qint64 max_bytes = TMemTextFile::Default_Max_Bytes,
+                     QString* error = nullptr);
   // Saves atomically through TMemTextFile; on failure the old file stays and
   // *error (when given) tells why.
   bool Save_To_File(const QString& file_name, TEncodingFlag encoding, QString* error = nullptr) const;

@@ -85,10 +85,11 @@ bool Load_Installation_Config(const QString& file_name) {
   config_ = TInstallation_Config();
   const QString shown = QFileInfo(file_name).fileName();
   TIni_Document ini;
-  if (ini.Load_From_File(file_name) != 0) {
-    Add_Message_Text(QStringLiteral("Installation file \"%1\" is missing or cannot be read: "
+  QString why;
+  if (ini.Load_From_File(file_name, Installation_File_Max_Bytes, &why) != 0) {
+    Add_Message_Text(QStringLiteral("Installation file \"%1\" is missing or cannot be read (%2): "
                                     "production settings and firmware packages are not available.\n")
-                         .arg(shown),
+                         .arg(shown, why),
                      Log_Colour::Black);
     return false;
   }

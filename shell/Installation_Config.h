@@ -59,6 +59,9 @@ enum TAccess_Code : int { Access_Code_A = 0, Access_Code_B = 1, Access_Code_C = 
 // other thread runs; read-only afterwards.
 const TInstallation_Config& Installation_Config();
 
+// The largest installation file that is read (a few keys).
+constexpr qint64 Installation_File_Max_Bytes = qint64(4) << 20;
+
 // The installation file of the program: "KRV_Install.ini" in the program's
 // folder (App_Dir).
 QString Installation_Config_File();

@@ -6,9 +6,18 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <limits>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "Ini_Document.h"
+#include "Konverzni_Funkce.h"
 
 namespace {
 
@@ -95,7 +104,124 @@ QString Crlf_Text(const QStringList& lines) {
   return text;
 }
 
+// A file descriptor closed when it goes out of scope.
+class TFd {
+ public:
+  explicit TFd(int fd) : fd_(fd) {}
+  ~TFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+QString Errno_Text(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+// Why a file of this kind is not read; empty for a regular file.
+QString Not_Regular_Text(mode_t mode) {
+  if (S_ISREG(mode)) return QString();
+  if (S_ISDIR(mode)) return QStringLiteral("The name is a folder.");
+  return QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).");
+}
+
+// Reads up to n bytes; fewer only at the end of the file. -1 on an error.
+qint64 Read_Fully(int fd, char* to, qint64 n) {
+  qint64 got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(fd, to + got, size_t(n - got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += r;
+  }
+  return got;
+}
+
 }  // namespace
+
+QString Out_Of_Memory_Text() { return QStringLiteral("There is not enough memory to read the file."); }
+
+QString File_Size_Text(qint64 bytes) {
+  constexpr qint64 MiB = qint64(1) << 20;
+  if (bytes >= MiB && bytes % MiB == 0) return QString::number(bytes / MiB) + QStringLiteral(" MiB");
+  return Int64_To_Str_Grouped(bytes) + QStringLiteral(" bytes");
+}
+
+namespace {
+
+// Opens a whole-file read: the name must be a regular file of at most the
+// cap. The file is looked at before it is opened (opening a FIFO waits for a
+// writer, and a device is read without end), opened without blocking, and
+// looked at again once open (the name may have been given to something else
+// in between). Load_OK with the open descriptor and the size.
+int Open_Whole_File(const QString& file_name, qint64 max_bytes, std::unique_ptr<TFd>& fd, qint64& size,
+                    QString& error) {
+  error.clear();
+  if (file_name.isEmpty()) {
+    error = QStringLiteral("The file does not exist.");
+    return TMemTextFile::Load_Not_Found;
+  }
+  const QByteArray path = QFile::encodeName(file_name);
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0) {
+    const int e = errno;
+    error = (e == ENOENT || e == ENOTDIR) ? QStringLiteral("The file does not exist.") : Errno_Text(e);
+    return (e == ENOENT || e == ENOTDIR) ? TMemTextFile::Load_Not_Found : TMemTextFile::Load_Read_Failed;
+  }
+  error = Not_Regular_Text(st.st_mode);
+  if (!error.isEmpty()) return TMemTextFile::Load_Read_Failed;
+  fd = std::make_unique<TFd>(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd->get() < 0 || ::fstat(fd->get(), &st) != 0) {
+    error = Errno_Text(errno);
+    return TMemTextFile::Load_Read_Failed;
+  }
+  error = Not_Regular_Text(st.st_mode);
+  if (!error.isEmpty()) return TMemTextFile::Load_Read_Failed;
+  const qint64 cap = std::min(max_bytes, Max_Whole_File_Bytes);
+  size = st.st_size;
+  if (size > cap) {
+    error = QStringLiteral("The file is larger than %1, the most a file of this kind holds.").arg(File_Size_Text(cap));
+    return TMemTextFile::Load_Read_Failed;
+  }
+  return TMemTextFile::Load_OK;
+}
+
+// Reads exactly n bytes, which must be the rest of the file.
+int Read_Rest(int fd, char* to, qint64 n, QString& error) {
+  const qint64 got = Read_Fully(fd, to, n);
+  if (got < 0) {
+    error = Errno_Text(errno);
+    return TMemTextFile::Load_Read_Failed;
+  }
+  char more = 0;
+  if (got != n || Read_Fully(fd, &more, 1) != 0) {
+    error = QStringLiteral("The file could not be read whole (it changed while it was read).");
+    return TMemTextFile::Load_Read_Failed;
+  }
+  return TMemTextFile::Load_OK;
+}
+
+}  // namespace
+
+int Read_Whole_File(const QString& file_name, qint64 max_bytes, QByteArray& bytes, QString& error) {
+  std::unique_ptr<TFd> fd;
+  qint64 size = 0;
+  int r = Open_Whole_File(file_name, max_bytes, fd, size, error);
+  if (r != TMemTextFile::Load_OK) return r;
+  try {
+    QByteArray read(int(size), Qt::Uninitialized);
+    r = Read_Rest(fd->get(), read.data(), size, error);
+    if (r == TMemTextFile::Load_OK) bytes.swap(read);
+  } catch (const std::bad_alloc&) {
+    error = Out_Of_Memory_Text();
+    return TMemTextFile::Load_Read_Failed;
+  }
+  return r;
+}
 
 QString TMemTextFile::Decode_Bytes(const QByteArray& bytes, TText_Encoding* found) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
@@ -146,34 +272,48 @@ void TMemTextFile::Append_Encoded(QByteArray& out, QStringView text, TEncodingFl
   qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + at);
 }
 
-bool TMemTextFile::Read_Text(const QString& file_name, QString& text, TText_Encoding* found) {
-  QFile f(file_name);
-  if (file_name.isEmpty() || !QFileInfo(file_name).isFile() || !f.open(QIODevice::ReadOnly)) return false;
-  unsigned char mark[2] = {0, 0};
-  const bool has_mark = f.peek(reinterpret_cast<char*>(mark), 2) == 2;
-  const bool little = has_mark && mark[0] == 0xFF && mark[1] == 0xFE;
-  const bool big = has_mark && mark[0] == 0xFE && mark[1] == 0xFF;
-  if (!little && !big) {
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return false;
-    text = Decode_Bytes(bytes, found);
-    return true;
+int TMemTextFile::Read_Text(const QString& file_name, qint64 max_bytes, QString& text, QString& error,
+                            TText_Encoding* found) {
+  std::unique_ptr<TFd> fd;
+  qint64 size = 0;
+  int r = Open_Whole_File(file_name, max_bytes, fd, size, error);
+  if (r != Load_OK) return r;
+  try {
+    unsigned char mark[2] = {0, 0};
+    const qint64 marked = std::min<qint64>(size, 2);
+    if (Read_Fully(fd->get(), reinterpret_cast<char*>(mark), marked) != marked) {
+      error = QStringLiteral("The file could not be read whole (it changed while it was read).");
+      return Load_Read_Failed;
+    }
+    const bool little = marked == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+    const bool big = marked == 2 && mark[0] == 0xFE && mark[1] == 0xFF;
+    if (!little && !big) {
+      QByteArray bytes(int(size), Qt::Uninitialized);
+      std::memcpy(bytes.data(), mark, size_t(marked));
+      r = Read_Rest(fd->get(), bytes.data() + marked, size - marked, error);
+      if (r != Load_OK) return r;
+      text = Decode_Bytes(bytes, found);
+      return Load_OK;
+    }
+    // UTF-16: the code units go straight into the text and are turned into
+    // the machine's order where they lie, so a large file is held once.
+    const qint64 n = size - 2;
+    const qsizetype units = qsizetype(n / 2);
+    QString s(units + qsizetype(n % 2), Qt::Uninitialized);
+    r = Read_Rest(fd->get(), reinterpret_cast<char*>(s.data()), n, error);
+    if (r != Load_OK) return r;
+    if (big)
+      qFromBigEndian<char16_t>(s.constData(), units, s.data());
+    else
+      qFromLittleEndian<char16_t>(s.constData(), units, s.data());
+    if (n % 2) s[int(units)] = QChar(QChar::ReplacementCharacter);  // a dangling odd byte
+    text = std::move(s);
+    if (found) *found = big ? TText_Encoding::UTF16_BE : TText_Encoding::UTF16_LE;
+    return Load_OK;
+  } catch (const std::bad_alloc&) {
+    error = Out_Of_Memory_Text();
+    return Load_Read_Failed;
   }
-  // UTF-16: the code units go straight into the text and are turned into
-  // the machine's order where they lie.
-  const qint64 n = f.size() - 2;
-  if (n < 0 || n / 2 + 1 >= std::numeric_limits<int>::max() || !f.seek(2)) return false;
-  const qsizetype units = qsizetype(n / 2);
-  QString s(units + qsizetype(n % 2), Qt::Uninitialized);
-  if (f.read(reinterpret_cast<char*>(s.data()), n) != n) return false;
-  if (big)
-    qFromBigEndian<char16_t>(s.constData(), units, s.data());
-  else
-    qFromLittleEndian<char16_t>(s.constData(), units, s.data());
-  if (n % 2) s[int(units)] = QChar(QChar::ReplacementCharacter);  // a dangling odd byte
-  text = std::move(s);
-  if (found) *found = big ? TText_Encoding::UTF16_BE : TText_Encoding::UTF16_LE;
-  return true;
 }
 
 QStringList TMemTextFile::Split_Lines(const QString& text) {
@@ -192,24 +332,22 @@ QStringList TMemTextFile::Split_Lines(const QString& text) {
   return lines;
 }
 
-int TMemTextFile::LoadFromFile(const QString& file_name) {
+int TMemTextFile::LoadFromFile(const QString& file_name, qint64 max_bytes) {
   FLast_Error.clear();
-  const QFileInfo info(file_name);
-  if (file_name.isEmpty() || !info.exists()) {
-    FLast_Error = QStringLiteral("The file does not exist.");
-    return Load_Not_Found;
-  }
-  QFile f(file_name);
-  if (info.isDir() || !f.open(QIODevice::ReadOnly)) {
-    FLast_Error = info.isDir() ? QStringLiteral("The name is a folder.") : f.errorString();
+  QByteArray bytes;
+  const int r = Read_Whole_File(file_name, max_bytes, bytes, FLast_Error);
+  if (r != Load_OK) return r;
+  try {
+    TText_Encoding encoding = TText_Encoding::None;
+    QString text = Decode_Bytes(bytes, &encoding);
+    bytes = QByteArray();
+    QStringList lines = Split_Lines(text);
+    FStringList.swap(lines);
+    FLoaded_Encoding = encoding;
+  } catch (const std::bad_alloc&) {
+    FLast_Error = Out_Of_Memory_Text();
     return Load_Read_Failed;
   }
-  const QByteArray bytes = f.readAll();
-  if (f.error() != QFileDevice::NoError) {
-    FLast_Error = f.errorString();
-    return Load_Read_Failed;
-  }
-  FStringList = Split_Lines(Decode_Bytes(bytes, &FLoaded_Encoding));
   FStringList_Read_Index = 0;
   return Load_OK;
 }

@@ -5,6 +5,11 @@
 // UTF-8 throughout, otherwise as Windows-1252. Lines end at CR LF, LF or CR;
 // a line break at the end of the file does not make an empty last line.
 //
+// Only a regular file is read (a folder, a FIFO, a device is refused without
+// waiting on it), and only up to a size cap that the caller gives for its
+// kind of file, checked before anything is read. A read that does not return
+// the whole file, or that runs out of memory, is a failed load.
+//
 // Saving always writes a byte-order mark (UTF-16 little-endian or UTF-8) and
 // ends every line with CR LF. The file is replaced atomically: a save that
 // fails leaves the old file as it was, returns false and tells why in
@@ -37,18 +42,35 @@ enum class TText_Encoding {
   Windows_1252 // no mark, not valid UTF-8
 };
 
+// Reads a whole regular file of at most max_bytes (never more than
+// Max_Whole_File_Bytes) into bytes: TMemTextFile::Load_OK, Load_Not_Found when
+// the file does not exist, Load_Read_Failed with the reason in error when it
+// is not a regular file, is larger than the cap, cannot be read whole or does
+// not fit in memory. bytes is changed only on success.
+int Read_Whole_File(const QString& file_name, qint64 max_bytes, QByteArray& bytes, QString& error);
+// The upper bound of every cap (a byte array holds less than 2 GiB).
+constexpr qint64 Max_Whole_File_Bytes = qint64(1) << 30;
+// A cap as the errors name it: "16 MiB", or bytes when it is no whole MiB.
+QString File_Size_Text(qint64 bytes);
+// The reason of a load that ran out of memory.
+QString Out_Of_Memory_Text();
+
 class TMemTextFile {
  public:
   // Results of LoadFromFile.
   static constexpr int Load_OK = 0;
   static constexpr int Load_Read_Failed = 254;
   static constexpr int Load_Not_Found = 255;
+  // The cap of a text file whose reader gives none of its own.
+  static constexpr qint64 Default_Max_Bytes = qint64(64) << 20;
 
   TMemTextFile() = default;
 
   // 0 on success (lines replaced, read position 0); 255 when the file does not
-  // exist, 254 when it cannot be read. On failure the lines stay unchanged.
-  int LoadFromFile(const QString& file_name);
+  // exist, 254 when it cannot be read: not a regular file, larger than
+  // max_bytes, not read whole, or out of memory (LastError() tells which).
+  // On failure the lines stay unchanged.
+  int LoadFromFile(const QString& file_name, qint64 max_bytes = Default_Max_Bytes);
   // Writes the mark of the encoding and every line followed by CR LF, replacing
   // the file atomically. False when the folder does not exist or the write
   // fails; the old file is then left as it was.
@@ -94,11 +116,13 @@ class TMemTextFile {
   static QByteArray Encode_Lines(const QStringList& lines, TEncodingFlag encoding);
   // Appends the text in the encoding (without a mark).
   static void Append_Encoded(QByteArray& out, QStringView text, TEncodingFlag encoding);
-  // Reads a whole regular file as one text, decoded as LoadFromFile decodes
-  // it, without splitting it into lines. A UTF-16 file is read straight into
-  // the text, so a large file is held once. False when the file is missing,
-  // not a regular file or cannot be read.
-  static bool Read_Text(const QString& file_name, QString& text, TText_Encoding* found = nullptr);
+  // Reads a whole regular file of at most max_bytes as one text, decoded as
+  // LoadFromFile decodes it, without splitting it into lines. A UTF-16 file
+  // is read straight into the text, so a large file is held once. Returns the
+  // results of LoadFromFile, with the reason in error; text is changed only
+  // on success.
+  static int Read_Text(const QString& file_name, qint64 max_bytes, QString& text, QString& error,
+                       TText_Encoding* found = nullptr);
   // Splits a text at CR LF, LF and CR; a final line break adds no empty line.
   static QStringList Split_Lines(const QString& text);
 

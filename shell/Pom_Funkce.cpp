@@ -28,6 +28,11 @@ TMsg_Result Show_Message_Dialog(const QString& message, TMsg_Kind kind, unsigned
 
 QString Log_Rule() { return QString(108, QLatin1Char('~')) + QLatin1Char('\n'); }
 
+void Log_Error_Lines_Not_Listed(int n) {
+  if (n <= 0) return;
+  Add_Message_Text(QStringLiteral("   - (%1 more lines with errors not listed)\n").arg(n), Log_Colour::Black);
+}
+
 int Taskbar_From_Work_Area(const QRect& screen, const QRect& work_area, QRect* bar) {
   const int gaps[4] = {work_area.left() - screen.left(), work_area.top() - screen.top(),
                        screen.right() - work_area.right(), screen.bottom() - work_area.bottom()};

@@ -56,6 +56,22 @@ inline TMsg_Result Escape_Answer(unsigned buttons) {
 // The frame of a log block: a rule of 108 "~" characters.
 QString Log_Rule();
 
+// Bad lines of a file that a log lists one by one; the rest are counted in
+// one closing line.
+constexpr int Max_Logged_Error_Lines = 1000;
+class TError_Line_Count {
+ public:
+  // Counts a bad line: true while it is still to be listed.
+  bool Count() { return ++count_ <= Max_Logged_Error_Lines; }
+  int Not_Listed() const { return count_ > Max_Logged_Error_Lines ? count_ - Max_Logged_Error_Lines : 0; }
+
+ private:
+  int count_ = 0;
+};
+// The closing line "   - (<n> more lines with errors not listed)"; nothing
+// when n is 0.
+void Log_Error_Lines_Not_Listed(int n);
+
 // ---- Window placement ------------------------------------------------------
 // A message box and every secondary window is centred on the main window and,
 // where it would cross an edge of the desktop (less the taskbar), moved 20

@@ -223,8 +223,16 @@ void TLayout_Forms::Load_Layout(bool automatic, bool window_only) {
   }
   TLoad_Guard guard(f);
   TIni_Document ini;
-  if (!Load_Layout_File(ini, file)) {
-    if (!automatic) Show_Message_Dialog(Lang_Text(0, 20), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+  QString why;
+  if (!Load_Layout_File(ini, file, &why)) {
+    // A file that is there but cannot be read: which one, and why.
+    const QString text = Lang_Text(0, 20) + (why.isEmpty() ? QString()
+                                                           : QStringLiteral("\n\n") + Lang_Text(0, 10) +
+                                                                 QLatin1Char(' ') + file + QLatin1Char('\n') + why);
+    if (!automatic)
+      Show_Message_Dialog(text, TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+    else if (!why.isEmpty())
+      Add_Message_Text(text + QLatin1Char('\n'), Log_Colour::Red);
     return;
   }
   const T_Layout_Blocks blocks = automatic ? Auto_Blocks() : T_Layout_Blocks::All();
@@ -271,7 +279,8 @@ void TLayout_Forms::Apply_Monitors(const T_Layout& l) {
     for (const T_Layout_Monitor_Item& it : m.Items) {
       int row = -1, axis = -1;
       // Group and item are register bytes; an entry no parameter has is left out.
-      if (!Find_Param_By_Address(uint8_t(it.Adr_Group), uint8_t(it.Adr_Item), it.Unit_Type, row, axis)) continue;
+      uint8_t group = 0, item = 0;
+      if (!Layout_Item_Address(it, group, item) || !Find_Param_By_Address(group, item, it.Unit_Type, row, axis)) continue;
       // A full grid refuses with its message: the rest of this list stays out.
       if (Add_Monitor_Param(row, axis)) break;
     }

@@ -13,12 +13,14 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "Comm_Funkce.h"
 #include "Core_App_Main.h"
 #include "Default_Texts.h"
 #include "DriveSim.h"
 #include "Fake_Comm_Api.h"
+#include "Hostile_Files.h"
 #include "Link_Fixture_Table.h"
 #include "Link_Test_Support.h"
 #include "Real_Comm_Library.h"
@@ -238,6 +240,32 @@ TEST_F(User_Prog_Jobs, FailuresEndTheUploadWithTheirReport) {
     // The connection stays: a failed block is no communication error of the job.
     EXPECT_FALSE(t.link.Comm_Error_Latch);
     EXPECT_EQ(t.host.disconnects, 0);
+  }
+}
+
+// A file that is empty, not a regular file or larger than a program can be
+// ends the upload with the file's error before anything is sent; the log
+// says why.
+TEST_F(User_Prog_Jobs, FilesThatAreNoProgramAreRefusedBeforeAnythingIsSent) {
+  const QString path = work.path() + "/hostile.bin";
+  std::vector<THostile_File> files = Hostile_Files(User_Prog_Max_Size, "1 073 741 772 bytes");
+  files.push_back({"empty", [](const QString& f) { return QFile(f).open(QIODevice::WriteOnly); },
+                   QStringLiteral("The file is empty.")});
+  for (const THostile_File& c : files) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(path);
+    ASSERT_TRUE(c.make(path));
+    fake.Install();
+    sink.boxes.clear();
+    sink.texts.clear();
+    THang_Guard guard("uploading a FIFO or a device");
+    EXPECT_FALSE(Run_Job(User_Prog_Upload_Job(path, Sleeper())));
+    EXPECT_TRUE(fake.Calls().empty());
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].message, QStringLiteral("Uploading error:\n\n   - File can not be opened or does not exist."));
+    ASSERT_FALSE(sink.texts.empty());
+    EXPECT_EQ(sink.texts[0].text, QStringLiteral("   - ") + c.reason + QLatin1Char('\n'));
+    EXPECT_EQ(sink.texts[0].colour, Log_Colour::Red);
   }
 }
 

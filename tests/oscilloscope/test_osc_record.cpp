@@ -19,6 +19,7 @@
 #include "Default_Texts.h"
 #include "Def_Params.h"
 #include "Fixni_Monitor.h"
+#include "Hostile_Files.h"
 #include "INI_Parametry.h"
 #include "Link_Context.h"
 #include "Def_Comm.h"
@@ -555,6 +556,23 @@ TEST_F(Record, MalformedFilesAreRefusedOrHandledAndARefusalChangesNothing) {
       EXPECT_EQ(controls.size(), 1u);
       EXPECT_EQ(Words_Now(), words);
     }
+  }
+}
+
+// A record file over the cap (the largest memory written at its longest),
+// or no regular file, is refused before anything is read.
+TEST_F(Record, FilesOverTheCapOrNoRegularFileAreRefusedAtOnce) {
+  int n = 0;
+  for (const THostile_File& c : Hostile_Files(Osc_Record_File_Max_Bytes, "390 MiB")) {
+    SCOPED_TRACE(c.name);
+    const QString file = Path(QStringLiteral("hostile_%1").arg(++n) + Osc_Record_Extension());
+    ASSERT_TRUE(c.make(file));
+    THang_Guard guard("reading a record file");
+    T_Osc_Record_Content content;
+    T_Osc_Record_Error error;
+    EXPECT_FALSE(Read_Osc_Record_File(file, content, error));
+    EXPECT_EQ(error.Code, T_Osc_File_Error::Cannot_Read);
+    EXPECT_EQ(error.Key, file + QLatin1Char('\n') + c.reason);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "Default_Texts.h"
 #include "Decode_File.h"
 #include "Funkce_Jazyku.h"
+#include "Hostile_Files.h"
 #include "Recording_Sink.h"
 
 namespace {
@@ -511,6 +512,38 @@ TEST(Decode_File, Log_Block_And_Error_Box) {
   EXPECT_EQ(sink.Log(), head + dir.filePath(QStringLiteral("missing.par")) + QStringLiteral("\n") + done);
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_TRUE(sink.boxes[0].message.endsWith(QStringLiteral("   - File can not be opened or does not exist.")));
+}
+
+// A file that is there but cannot be read whole (beyond 2 GiB, over the cap,
+// a FIFO, a link to a device) fails as an unreadable file, at once, and the
+// box names the file and why; nothing of it is loaded.
+TEST(Decode_File, Files_That_Cannot_Be_Read_Whole) {
+  QTemporaryDir dir;
+  const QString good = Write_File(dir, QStringLiteral("good.par"), {Good});
+  const QByteArray line = Good.toUtf8() + "\r\n";
+  for (const THostile_File& c : Hostile_Files(Def_File_Max_Bytes, "16 MiB", line)) {
+    SCOPED_TRACE(c.name);
+    const QString bad = dir.filePath(QStringLiteral("bad.par"));
+    QFile::remove(bad);
+    ASSERT_TRUE(c.make(bad));
+    for (const bool second : {false, true}) {
+      THang_Guard guard("reading the definition file");
+      T_Param_Table table;
+      Recording_Sink sink;
+      EXPECT_FALSE(Load_Param_Definitions(table, second ? good : bad, second ? bad : QString()));
+      EXPECT_EQ(table.Count(), 0);
+      ASSERT_EQ(sink.boxes.size(), 1u);
+      EXPECT_EQ(sink.boxes[0].message, Def_File_Error_Text(Def_File_Error_Open, 0) + QStringLiteral("\n\nFile: ") +
+                                           bad + QLatin1Char('\n') + c.reason);
+    }
+  }
+  // The largest file that is read is read.
+  const QString largest = dir.filePath(QStringLiteral("largest.par"));
+  ASSERT_TRUE(Make_Sparse_File(largest, Def_File_Max_Bytes, line + "; the rest:"));
+  T_Param_Table table;
+  Recording_Sink sink;
+  EXPECT_TRUE(Load_Param_Definitions(table, largest, QString())) << sink.Log().toStdString();
+  EXPECT_EQ(table.Count(), 1);
 }
 
 // More definitions in pass 2 than pass 1 counted: error -4 (counted in lines,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Fce_Form_Position.h"
 #include "Ini_Document.h"
 
@@ -43,4 +45,33 @@ TEST(Fce_Form_Position, BoundsComeBackInsideTheDesktopLessTheTaskbar) {
     EXPECT_EQ(p.Height, c.height);
     EXPECT_EQ(p.WinState, c.want_state);
   }
+}
+
+// Values from a damaged file on a desktop left of the origin: the edges are
+// worked out without overflow and a position beyond an int is held at its end.
+TEST(Fce_Form_Position, ExtremeValuesDoNotOverflow) {
+  constexpr int Min = std::numeric_limits<int>::min();
+  constexpr int Max = std::numeric_limits<int>::max();
+  const QRect desktop(-3000, 0, 1366, 768);  // right edge at -1634
+  const QMargins none;
+  struct Case {
+    int left, top, width, height;
+    int want_left, want_top;
+  } cases[] = {
+      {0, 0, Max, Max, Min, 768 - Max - 5},            // right - width - 5 is below the int
+      {Max, Max, Max, Max, Min, 768 - Max - 5},
+      {Min, Min, Min, Min, -2995, 5},                  // off the left and top: 5 px inside
+      {Max, 100, 100, 100, -1739, 100},                // off the right: 5 px inside
+      {-2000, 10, Min, 10, -2000, 10},                 // a negative size crosses no edge
+  };
+  for (const Case& c : cases) {
+    const T_Form_Position p = Correct_Form_Position({c.left, c.top, c.width, c.height, Win_Normal, false}, desktop, none);
+    EXPECT_EQ(p.Left, c.want_left) << c.left << "," << c.top << "," << c.width << "," << c.height;
+    EXPECT_EQ(p.Top, c.want_top) << c.left << "," << c.top << "," << c.width << "," << c.height;
+    EXPECT_EQ(p.Width, c.width);
+    EXPECT_EQ(p.Height, c.height);
+  }
+  EXPECT_EQ(Clamp_To_Int(int64_t(Max) + 1), Max);
+  EXPECT_EQ(Clamp_To_Int(int64_t(Min) - 1), Min);
+  EXPECT_EQ(Clamp_To_Int(-7), -7);
 }

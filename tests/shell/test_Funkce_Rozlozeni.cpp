@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <array>
+#include <limits>
 
 #include "Funkce_Rozlozeni.h"
+#include "Hostile_Files.h"
 #include "Ini_Document.h"
 #include "MemTextFile.h"
 #include "Test_Files.h"
@@ -270,6 +273,69 @@ TEST_F(Layout_Files, MissingOrUnreadableFileLeavesTheDocument) {
   EXPECT_EQ(doc.Read_Integer("A", "k", 0), 1);
 }
 
+// Files that cannot be read whole: refused at once with the reason, the
+// document left as it was; the largest file that is read is read.
+TEST_F(Layout_Files, FilesThatCannotBeReadWholeLeaveTheDocument) {
+  const QByteArray head = "[Monitors]\r\nWidth=333\r\n";
+  int n = 0;
+  for (const THostile_File& c : Hostile_Files(Layout_File_Max_Bytes, "4 MiB", head)) {
+    SCOPED_TRACE(c.name);
+    const QString file = Path(QStringLiteral("hostile_%1.layout").arg(++n));
+    ASSERT_TRUE(c.make(file));
+    THang_Guard guard("reading a layout file");
+    TIni_Document doc(QStringList{"[Monitors]", "Width=1"});
+    QString why = "untouched";
+    EXPECT_FALSE(Load_Layout_File(doc, file, &why));
+    EXPECT_EQ(why, c.reason);
+    EXPECT_EQ(doc.Read_Integer("Monitors", "Width", 0), 1);
+  }
+  ASSERT_TRUE(Make_Sparse_File(Path("largest.layout"), Layout_File_Max_Bytes, head));
+  TIni_Document largest;
+  EXPECT_TRUE(Load_Layout_File(largest, Path("largest.layout")));
+  EXPECT_EQ(largest.Read_Integer("Monitors", "Width", 0), 333);
+  // A missing file is no error to tell.
+  TIni_Document doc;
+  QString why = "untouched";
+  EXPECT_FALSE(Load_Layout_File(doc, Path("none.layout"), &why));
+  EXPECT_TRUE(why.isEmpty());
+}
+
+// Running out of memory while the file is read fails the load; the program
+// goes on.
+TEST_F(Layout_Files, OutOfMemoryFailsTheLoad) {
+  if (Address_Space_Sanitized) GTEST_SKIP() << "a sanitizer takes the address space";
+  // A fresh child: free memory that earlier tests left in the heap would
+  // satisfy what the limit is to refuse.
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  ASSERT_TRUE(Make_Sparse_File(Path("big.layout"), Layout_File_Max_Bytes, "[Monitors]\r\nWidth=333\r\n"));
+  EXPECT_EXIT(
+      {
+        if (!Limit_Memory_Growth(qint64(6) << 20)) std::_Exit(2);
+        TIni_Document doc(QStringList{"[Monitors]", "Width=1"});
+        QString why;
+        const bool ok = Load_Layout_File(doc, Path("big.layout"), &why);
+        std::_Exit(!ok && why == Out_Of_Memory_Text() && doc.Read_Integer("Monitors", "Width", 0) == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Layout_Record, MonitorEntryAddressIsARegisterByte) {
+  struct Case {
+    int group, item;
+    bool ok;
+  } cases[] = {{0, 0, true},    {255, 255, true}, {5, 1, true},   {261, 257, false}, {256, 0, false},
+               {0, 256, false}, {-1, 5, false},   {5, -1, false}, {-9, -9, false},   {INT32_MIN, INT32_MAX, false}};
+  for (const Case& c : cases) {
+    T_Layout_Monitor_Item it;
+    it.Adr_Group = c.group;
+    it.Adr_Item = c.item;
+    uint8_t group = 77, item = 77;
+    EXPECT_EQ(Layout_Item_Address(it, group, item), c.ok) << c.group << "," << c.item;
+    EXPECT_EQ(int(group), c.ok ? c.group : 77);
+    EXPECT_EQ(int(item), c.ok ? c.item : 77);
+  }
+}
+
 TEST_F(Layout_Files, FailedSaveKeepsTheOldFile) {
   Write_All(Path("old.layout"), "old");
   // A short write (here the process's file-size limit) fails the save, also
@@ -303,24 +369,39 @@ TEST_F(Layout_Files, FailedSaveKeepsTheOldFile) {
 }
 
 // A window that lies on no work area after the 5 px correction is moved onto
-// the primary one, its top-left corner kept visible; the size stays.
+// the primary one, its top-left corner kept visible; the size stays. Values
+// no screen has (a hand-edited or damaged file): the size is held at
+// 0..Max_Window_Size, the window is placed as any other, and its edges fit
+// an int, whatever the file held.
 TEST(Layout_Placement, WindowOnNoScreenComesBackOnTheWorkArea) {
+  constexpr int Min = std::numeric_limits<int>::min();
+  constexpr int Max = std::numeric_limits<int>::max();
+  constexpr int Big = Max_Window_Size;
   const QRect primary(0, 0, 1366, 728);
   const QRect second(1366, 0, 1920, 1080);
   struct Case {
-    QRect in;
-    QPoint want;
+    T_Form_Position in, want;  // left, top, width, height
   } cases[] = {
-      {{100, 50, 1000, 600}, {100, 50}},      // on the primary: unchanged
-      {{1500, 100, 1200, 900}, {1500, 100}},  // on the second: unchanged
-      {{1000, 900, 1000, 600}, {366, 128}},   // below the primary, where no screen is
-      {{-50, 0, 1264, 937}, {0, 0}},          // taller than every area: top-left on it
-      {{1300, 50, 200, 200}, {1166, 50}},     // across both screens
+      {{100, 50, 1000, 600}, {100, 50, 1000, 600}},      // on the primary: unchanged
+      {{1500, 100, 1200, 900}, {1500, 100, 1200, 900}},  // on the second: unchanged
+      {{1000, 900, 1000, 600}, {366, 128, 1000, 600}},   // below the primary, where no screen is
+      {{-50, 0, 1264, 937}, {0, 0, 1264, 937}},          // taller than every area: top-left on it
+      {{1300, 50, 200, 200}, {1166, 50, 200, 200}},      // across both screens
+      {{0, 0, Min, Min}, {0, 0, 0, 0}},
+      {{Max, Max, Min, Min}, {1365, 727, 0, 0}},
+      {{Min, Min, Max, Max}, {0, 0, Big, Big}},
+      {{Max, Max, Max, Max}, {0, 0, Big, Big}},
+      {{Max, Max, 100, 100}, {1266, 628, 100, 100}},
+      {{Min, Min, 100, 100}, {0, 0, 100, 100}},
   };
   for (const Case& c : cases) {
-    const T_Form_Position p = Place_In_Work_Area({c.in.x(), c.in.y(), c.in.width(), c.in.height(), Win_Normal, false},
-                                                 {primary, second}, primary);
-    EXPECT_EQ(QPoint(p.Left, p.Top), c.want) << c.in.x() << "," << c.in.y();
-    EXPECT_EQ(QSize(p.Width, p.Height), c.in.size());
+    const T_Form_Position p = Place_In_Work_Area(c.in, {primary, second}, primary);
+    const auto bounds = [](const T_Form_Position& q) { return std::array<int, 4>{q.Left, q.Top, q.Width, q.Height}; };
+    EXPECT_EQ(bounds(p), bounds(c.want)) << c.in.Left << "," << c.in.Top << "," << c.in.Width << "," << c.in.Height;
   }
+  // Without any screen the window is not moved, but its edges still fit an int.
+  const T_Form_Position p = Place_In_Work_Area({Max, Max, 100, Min, Win_Normal, false}, {}, QRect());
+  EXPECT_EQ(p.Left, Max - 100);
+  EXPECT_EQ(p.Top, Max);
+  EXPECT_EQ(p.Height, 0);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "Installation_Config.h"
@@ -114,6 +115,17 @@ TEST_F(Installation_Config_Test, FolderInPlaceOfTheFileIsUnreadable) {
   EXPECT_FALSE(Load_Installation_Config(dir_.path()));
   EXPECT_FALSE(Installation_Config().Present);
   EXPECT_EQ(sink.texts.size(), 1u);
+}
+
+// A file over the cap is not read: nothing is present and the log says why.
+TEST_F(Installation_Config_Test, FileOverTheCapIsNotRead) {
+  const QString path = Write(Full_File());
+  ASSERT_TRUE(QFile(path).resize(Installation_File_Max_Bytes + 1));
+  Recording_Sink sink;
+  EXPECT_FALSE(Load_Installation_Config(path));
+  EXPECT_FALSE(Installation_Config().Present);
+  ASSERT_EQ(sink.texts.size(), 1u);
+  EXPECT_TRUE(sink.texts[0].text.contains(QStringLiteral("The file is larger than 4 MiB"))) << sink.Log().toStdString();
 }
 
 TEST_F(Installation_Config_Test, RecordsAreSaltedAndReadAsPythonWritesThem) {

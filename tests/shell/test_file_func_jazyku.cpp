@@ -13,6 +13,7 @@
 #include "Expect_Log.h"
 #include "File_Func_Jazyku.h"
 #include "Funkce_Jazyku.h"
+#include "Hostile_Files.h"
 #include "MemTextFile.h"
 #include "Recording_Sink.h"
 #include "Test_Files.h"
@@ -238,6 +239,47 @@ TEST_F(Language_File_Test, Every_Error_Code_With_Line_Numbers_And_One_Message) {
   ASSERT_EQ(sink.boxes.size(), 1u);
   EXPECT_EQ(sink.boxes[0].message, QStringLiteral("Error of reading file with language definition.\n\nFile: ") + path);
   EXPECT_EQ(sink.boxes[0].kind, TMsg_Kind::Error);
+}
+
+// A file of very many bad lines: the first Max_Logged_Error_Lines are listed,
+// the rest counted in one line; the good lines among them are stored.
+TEST_F(Language_File_Test, Bad_Lines_Are_Listed_Up_To_The_Limit) {
+  const QString path = Path("Many.lang");
+  const int bad = Max_Logged_Error_Lines + 2345;
+  QByteArray bytes;
+  for (int i = 1; i <= bad; ++i) bytes += "bad line\n";
+  bytes += "00_000=Ano\n";
+  Write_All(path, bytes);
+  EXPECT_TRUE(Load_Language_File(path, table));
+  EXPECT_EQ(table.Lang_Text(0, 0), QStringLiteral("Ano"));
+  const QString log = sink.Log();
+  EXPECT_EQ(log.count(QStringLiteral("   - Error on line:  ")), Max_Logged_Error_Lines);
+  EXPECT_TRUE(log.contains(QStringLiteral("   - Error on line:  %1:  bad line").arg(Max_Logged_Error_Lines)));
+  EXPECT_FALSE(log.contains(QStringLiteral("   - Error on line:  %1:").arg(Max_Logged_Error_Lines + 1)));
+  EXPECT_TRUE(log.endsWith(QStringLiteral("   - (2345 more lines with errors not listed)\n>>>>> Reading completed <<<<<\n")));
+  EXPECT_EQ(sink.boxes.size(), 1u);
+}
+
+// A file that is there but cannot be read whole: the defaults stay, and the
+// log and the box say why.
+TEST_F(Language_File_Test, Files_That_Cannot_Be_Read_Whole) {
+  int n = 0;
+  for (const THostile_File& c : Hostile_Files(Language_File_Max_Bytes, "4 MiB", "00_000=Ano\r\n")) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir.filePath(QStringLiteral("hostile_%1.lang").arg(++n));
+    ASSERT_TRUE(c.make(path));
+    sink.texts.clear();
+    sink.boxes.clear();
+    THang_Guard guard("reading the language file");
+    EXPECT_FALSE(Load_Language_File(path, table));
+    EXPECT_EQ(table.Lang_Text(0, 0), QStringLiteral("Yes"));
+    EXPECT_TRUE(sink.Log().contains(QStringLiteral("   - File can not be opened or does not exist.\n   - ") + c.reason +
+                                    QLatin1Char('\n')))
+        << sink.Log().toStdString();
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].message, QStringLiteral("Error of reading file with language definition.\n\nFile: ") + path +
+                                         QLatin1Char('\n') + c.reason);
+  }
 }
 
 TEST_F(Language_File_Test, Three_Lines_With_A_Bad_Middle_Line) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Expect_Log.h"
+#include "Hostile_Files.h"
 #include "INI_Parametry.h"
 #include "Ini_Document.h"
 #include "MemTextFile.h"
@@ -405,6 +406,43 @@ TEST_F(Settings_File, FailuresAreReportedAndLoseNothing) {
   EXPECT_TRUE(Logged("Settings file could not be written:  " + lost));
   for (const Recorded_Text& t : sink.texts) EXPECT_EQ(t.colour, Log_Colour::Red);
   EXPECT_FALSE(QFileInfo::exists(app + "/missing"));
+}
+
+// A settings file that cannot be read whole (larger than the cap, even
+// beyond 2 GiB; a FIFO; a link to a device) is never replaced, neither by
+// the load nor by a save: the defaults are used and the reason is logged.
+TEST_F(Settings_File, UnreadableFileIsNeverReplaced) {
+  const QByteArray head = "[Communication]\r\nNet_Adapter=eth7\r\n";
+  for (const THostile_File& c : Hostile_Files(Settings_File_Max_Bytes, "4 MiB", head)) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(file);
+    ASSERT_TRUE(c.make(file));
+    const QFileInfo before(file);
+    THang_Guard guard("reading the settings file");
+    sink.texts.clear();
+    TGlobal_Parameters p;
+    EXPECT_FALSE(p.Load(file));
+    EXPECT_EQ(p.Net_Adapter, QString());
+    EXPECT_TRUE(Logged(QStringLiteral("   - File could not be read:  ") + c.reason)) << sink.Log().toStdString();
+    EXPECT_FALSE(Logged("New items added to file"));
+    p.Net_Adapter = "eth0";
+    EXPECT_FALSE(p.Save(file));
+    EXPECT_TRUE(Logged(QStringLiteral("Settings file could not be read:  ") + file + "  (" + c.reason));
+    const QFileInfo after(file);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.isFile(), before.isFile());
+    if (before.isFile()) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.read(head.size()), head);
+    }
+  }
+  // The largest file that is read is read.
+  QFile::remove(file);
+  ASSERT_TRUE(Make_Sparse_File(file, Settings_File_Max_Bytes, head + "[Zeros]\r\n"));
+  TGlobal_Parameters p;
+  EXPECT_TRUE(p.Load(file));
+  EXPECT_EQ(p.Net_Adapter, "eth7");
 }
 
 TEST_F(Settings_File, ProgramInstanceUsesTheProgramFolderAndSetsDecimals) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "Hostile_Files.h"
 #include "Test_Files.h"
 #include "Ini_Document.h"
 #include "MemTextFile.h"
@@ -99,9 +100,9 @@ TEST_F(MemTextFile_Files, LoadDetectsEncodingAndSplitsLines) {
     EXPECT_EQ(f.Loaded_Encoding(), c.encoding);
     EXPECT_EQ(f.GetReadLine(), 0);
     // The whole text as one string: decoded the same way.
-    QString text;
+    QString text, why;
     TText_Encoding found = TText_Encoding::None;
-    ASSERT_TRUE(TMemTextFile::Read_Text(p, text, &found));
+    ASSERT_EQ(TMemTextFile::Read_Text(p, TMemTextFile::Default_Max_Bytes, text, why, &found), 0) << why.toStdString();
     EXPECT_EQ(TMemTextFile::Split_Lines(text), c.lines);
     EXPECT_EQ(found, c.encoding);
   }
@@ -155,10 +156,96 @@ TEST_F(MemTextFile_Files, LoadFailuresLeaveLinesUnchanged) {
   EXPECT_EQ(f.LoadFromFile(Path("sub")), 254);
   EXPECT_FALSE(f.LastError().isEmpty());
   EXPECT_EQ(f.Lines(), QStringList{"keep"});
-  QString text = "keep";
-  for (const QString& p : {Path("missing.txt"), QString(), Path("sub"), QStringLiteral("/dev/zero")})
-    EXPECT_FALSE(TMemTextFile::Read_Text(p, text)) << p.toStdString();
+  QString text = "keep", why;
+  for (const QString& p : {Path("missing.txt"), QString(), Path("sub"), QStringLiteral("/dev/zero")}) {
+    EXPECT_NE(TMemTextFile::Read_Text(p, TMemTextFile::Default_Max_Bytes, text, why), 0) << p.toStdString();
+    EXPECT_FALSE(why.isEmpty());
+  }
   EXPECT_EQ(text, "keep");
+}
+
+// Only a regular file within the cap is read; everything else is refused
+// before a byte is read, without waiting, and the lines stay.
+TEST_F(MemTextFile_Files, LoadRefusesWhatIsNoRegularFileWithinTheCap) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+  ASSERT_TRUE(Make_Fifo(Path("fifo")));
+  ASSERT_TRUE(Make_Link_To_Dev_Zero(Path("zero")));
+  ASSERT_TRUE(Make_Sparse_File(Path("huge.ini"), Huge_File_Size, "[Communication]\r\nNet_Adapter=eth7\r\n"));
+  Write_All(Path("sixteen"), QByteArray(16, 'x'));
+  struct Case {
+    const char* name;
+    qint64 cap;
+    int result;
+    const char* reason;  // what LastError() starts with
+  } cases[] = {
+      {"folder", 1024, 254, "The name is a folder."},
+      {"fifo", 1024, 254, "The name is not a regular file"},
+      {"zero", 1024, 254, "The name is not a regular file"},
+      {"huge.ini", TMemTextFile::Default_Max_Bytes, 254, "The file is larger than 64 MiB, the most a file of this kind holds."},
+      // The cap itself never goes above 1 GiB, whatever the caller asks.
+      {"huge.ini", qint64(4) << 30, 254, "The file is larger than 1024 MiB"},
+      {"sixteen", 15, 254, "The file is larger than 15 bytes"},
+      {"sixteen", 16, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.cap));
+    THang_Guard guard("loading a FIFO or a device");
+    TMemTextFile f;
+    f.Writeln("keep");
+    EXPECT_EQ(f.LoadFromFile(Path(c.name), c.cap), c.result);
+    if (*c.reason)
+      EXPECT_TRUE(f.LastError().startsWith(QString::fromLatin1(c.reason))) << f.LastError().toStdString();
+    else
+      EXPECT_TRUE(f.LastError().isEmpty()) << f.LastError().toStdString();
+    EXPECT_EQ(f.Lines(), c.result == 0 ? QStringList{QString(16, 'x')} : QStringList{"keep"});
+    // The binary reader gives the same answers.
+    QByteArray bytes("kept");
+    QString why;
+    EXPECT_EQ(Read_Whole_File(Path(c.name), c.cap, bytes, why), c.result);
+    EXPECT_EQ(why, f.LastError());
+    EXPECT_EQ(bytes, c.result == 0 ? QByteArray(16, 'x') : QByteArray("kept"));
+    // So does the reader of a whole text.
+    QString text("kept"), text_why;
+    EXPECT_EQ(TMemTextFile::Read_Text(Path(c.name), c.cap, text, text_why), c.result);
+    EXPECT_EQ(text_why, f.LastError());
+    EXPECT_EQ(text, c.result == 0 ? QString(16, 'x') : QString("kept"));
+  }
+}
+
+// Running out of memory while a file is read is that file's error: the
+// load fails, the program goes on.
+TEST_F(MemTextFile_Files, OutOfMemoryIsAFailedLoad) {
+  if (Address_Space_Sanitized) GTEST_SKIP() << "a sanitizer takes the address space";
+  // A fresh child: free memory that earlier tests left in the heap would
+  // satisfy what the limit is to refuse.
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  const QString p = Path("big.txt");
+  ASSERT_TRUE(Make_Sparse_File(p, qint64(32) << 20));
+  EXPECT_EXIT(
+      {
+        if (!Limit_Memory_Growth(qint64(48) << 20)) std::_Exit(2);
+        TMemTextFile f;
+        f.Writeln("keep");
+        const int r = f.LoadFromFile(p, qint64(64) << 20);
+        std::_Exit(r == 254 && f.LastError() == Out_Of_Memory_Text() && f.Lines() == QStringList{"keep"} ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        if (!Limit_Memory_Growth(qint64(48) << 20)) std::_Exit(2);
+        TIni_Document ini(QStringList{"[A]", "k=1"});
+        QString why;
+        const int r = ini.Load_From_File(p, qint64(64) << 20, &why);
+        std::_Exit(r == 254 && why == Out_Of_Memory_Text() && ini.Read_String("A", "k", "") == "1" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MemTextFile_Caps, SizeText) {
+  EXPECT_EQ(File_Size_Text(qint64(4) << 20), "4 MiB");
+  EXPECT_EQ(File_Size_Text(qint64(1) << 30), "1024 MiB");
+  EXPECT_EQ(File_Size_Text(1073741772), "1 073 741 772 bytes");
+  EXPECT_EQ(File_Size_Text(15), "15 bytes");
 }
 
 TEST_F(MemTextFile_Files, SaveIntoMissingFolderFailsAndWritesNothing) {

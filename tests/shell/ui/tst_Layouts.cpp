@@ -14,11 +14,13 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
+#include <limits>
 
 #include "Connection_View.h"
 #include "Def_Params.h"
 #include "Funkce_Jazyku.h"
 #include "Funkce_Rozlozeni.h"
+#include "Hostile_Files.h"
 #include "INI_Parametry.h"
 #include "Ini_Document.h"
 #include "KRV_Program.h"
@@ -133,6 +135,7 @@ class tst_Layouts : public QObject {
   void default_layout_empties_grids_and_clears_flags();
   void check_items_save_the_flags();
   void external_user_program_window();
+  void hostile_layout_files_and_values();
 };
 
 void tst_Layouts::saved_layout_comes_back_by_the_menu() {
@@ -576,6 +579,58 @@ void tst_Layouts::external_user_program_window() {
   QCOMPARE(f.Panel_Podklad_User_Program->parentWidget(), f.TabSheet_Hl_User_Program);
   QVERIFY(!f.ToolButton_Externi_User_Prog->isChecked());
   QVERIFY(!f.IceTabSet_Hl->Modified(3));
+}
+
+// What a damaged or hostile layout holds: a file too large or no regular
+// file is refused with its reason and changes nothing; a monitored entry
+// whose address is no register byte is left out (261, 257 would otherwise
+// name the register 5, 1); window bounds no screen has come back on it.
+void tst_Layouts::hostile_layout_files_and_values() {
+  TLayout_Program t;
+  QVERIFY(t.Start());
+  const std::vector<int> params = Addressable_Params(2);
+  const T_Param_Axis& a = Param_Table().T_Pole_Param[size_t(params[0])].Axis_Param[0];
+  const T_Param_Axis& b = Param_Table().T_Pole_Param[size_t(params[1])].Axis_Param[0];
+  QVERIFY(!Add_Monitor_Param(params[1], 0));
+
+  const QByteArray monitor = "[Monitor_1]\r\nCount=1\r\nItem_01__Adr_Group=" + QByteArray::number(a.Adr_Group) +
+                             "\r\nItem_01__Adr_Item=" + QByteArray::number(a.Adr_Item) + "\r\n";
+  int n = 0;
+  for (const THostile_File& c : Hostile_Files(Layout_File_Max_Bytes, "4 MiB", monitor)) {
+    const QString path = t.folder.Path(QStringLiteral("hostile_%1.layout").arg(++n));
+    QVERIFY(c.make(path));
+    t.boxes.boxes.clear();
+    t.files.push_back(path);
+    THang_Guard guard("loading a layout");
+    t.Action("MenuItem_Load_Layout")->trigger();
+    // What is no regular file the dialog's own check refuses; a file that
+    // cannot be read whole is named with the reason.
+    const QString detail = QFileInfo(path).isFile() ? QStringLiteral("\n\nFile: ") + path + '\n' + c.reason : QString();
+    QCOMPARE(t.boxes.Texts(), QStringList{Lang_Text(0, 20) + detail});
+    QCOMPARE(Monitor_Lists().A1.Params(), std::vector<int>{params[1]});
+  }
+
+  // Entries: the first names a parameter's register bytes plus 256, the
+  // second the next parameter as it is.
+  const int Min = std::numeric_limits<int>::min();
+  TIni_Document ini(QStringList{
+      "[Monitor_1]", "Count=2", QStringLiteral("Item_01__Adr_Group=%1").arg(a.Adr_Group + 256),
+      QStringLiteral("Item_01__Adr_Item=%1").arg(a.Adr_Item + 256), QStringLiteral("Item_02__Adr_Group=%1").arg(b.Adr_Group),
+      QStringLiteral("Item_02__Adr_Item=%1").arg(b.Adr_Item), "[User_Prog]",
+      QStringLiteral("Left=%1").arg(std::numeric_limits<int>::max()), QStringLiteral("Top=%1").arg(Min),
+      QStringLiteral("Width=%1").arg(Min), QStringLiteral("Height=%1").arg(Min)});
+  QVERIFY(ini.Save_To_File(t.folder.Path(QStringLiteral("values.layout")), cfUNICODE));
+  t.boxes.boxes.clear();
+  t.files.push_back(t.folder.Path(QStringLiteral("values.layout")));
+  t.Action("MenuItem_Load_Layout")->trigger();
+  QVERIFY2(t.boxes.boxes.empty(), qPrintable(t.boxes.Texts().join('|')));
+  QCOMPARE(Monitor_Lists().A1.Params(), std::vector<int>{params[1]});
+  // The window (hidden) takes its bounds on the work area.
+  TForm_Externi_User_Prog& w = *t.p->Form_Externi_User_Prog;
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  QVERIFY2(work.contains(w.geometry().topLeft()), qPrintable(QStringLiteral("%1,%2").arg(w.x()).arg(w.y())));
+  QCOMPARE(QRect(w.Position.Left, w.Position.Top, w.Position.Width, w.Position.Height).topLeft(), w.geometry().topLeft());
+  Save_Screenshot(t.F().StringGrid_Monitor_A1, QStringLiteral("layout_hostile_values_monitor"));
 }
 
 QTEST_MAIN(tst_Layouts)

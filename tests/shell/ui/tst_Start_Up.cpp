@@ -22,6 +22,7 @@
 #include "Secondary_Forms.h"
 #include "TForm1.h"
 #include "Default_Text_Count.h"
+#include "Hostile_Files.h"
 #include "Ui_Test_Support.h"
 #include "Vcl_Controls.h"
 
@@ -48,6 +49,8 @@ class tst_Start_Up : public QObject {
   void device_type_is_clamped_when_read();
   void library_version_text();
   void archive_tool_and_left_firmware_folders();
+  void settings_file_beyond_2_gib_is_kept();
+  void fifo_and_device_names_do_not_hang_the_start();
 };
 
 void tst_Start_Up::without_settings_file_defaults_are_written() {
@@ -332,6 +335,72 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
   }
   qputenv("XDG_RUNTIME_DIR", old_run);
   Locate_Archive_Tool(QString());
+}
+
+// A settings file too large to be read keeps every byte: the start goes on
+// with the defaults and says why.
+void tst_Start_Up::settings_file_beyond_2_gib_is_kept() {
+  TProgram_Folder folder;
+  folder.Write(QStringLiteral("Language/English.lang"), QByteArray());
+  const QByteArray head = "[Communication]\r\nNet_Adapter=eth7\r\n";
+  const QString ini = folder.Path(QStringLiteral("Parameters.ini"));
+  QVERIFY(Make_Sparse_File(ini, Huge_File_Size, head));
+  TBox_Recorder boxes;
+  TDefault_Runner runner(boxes);
+  {
+    TProgram p;
+    QCOMPARE(p.Form_Show({}), int(Exit_Running));
+    QVERIFY(Log_Of(p).contains(QStringLiteral("File could not be read:  The file is larger than 4 MiB")));
+    QVERIFY(!Log_Of(p).contains(QStringLiteral("New items added to file")));
+    QVERIFY(Global_Parameters().Net_Adapter.isEmpty());
+  }
+  QCOMPARE(QFileInfo(ini).size(), Huge_File_Size);
+  QFile f(ini);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.read(head.size()), head);
+}
+
+// A FIFO or a link to a device where the settings, the language file or the
+// definition file should be: refused at once with the file's error.
+void tst_Start_Up::fifo_and_device_names_do_not_hang_the_start() {
+  const QString reason = QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).");
+  struct Case {
+    const char* name;  // the file that is no regular file
+    bool fifo;         // else a link to /dev/zero
+    int exit;
+    QString box;  // what the last box ends with (empty: no box)
+  } cases[] = {
+      {"Parameters.ini", true, Exit_Running, QString()},
+      {"Parameters.ini", false, Exit_Running, QString()},
+      {"Language/Other.lang", true, Exit_Running, QStringLiteral("Language/Other.lang\n") + reason},
+      {"Language/Other.lang", false, Exit_Running, QStringLiteral("Language/Other.lang\n") + reason},
+      {"Def_Parameters.par", true, Exit_Param_Definitions, QStringLiteral("Def_Parameters.par\n") + reason},
+      {"Def_Parameters.par", false, Exit_Param_Definitions, QStringLiteral("Def_Parameters.par\n") + reason},
+  };
+  for (const Case& c : cases) {
+    const QString name = QString::fromLatin1(c.name);
+    TProgram_Folder folder(QStringLiteral("full"), name != QStringLiteral("Def_Parameters.par"));
+    folder.Write(QStringLiteral("Language/English.lang"), QByteArray());
+    if (name.startsWith(QStringLiteral("Language/")))
+      folder.Write(QStringLiteral("Parameters.ini"), "[Language]\r\nFile=%App_Dir%\\Language\\Other.lang\r\n");
+    const QString path = folder.Path(name);
+    QVERIFY(c.fifo ? Make_Fifo(path) : Make_Link_To_Dev_Zero(path));
+    TBox_Recorder boxes;
+    TDefault_Runner runner(boxes);
+    THang_Guard guard("starting with a FIFO or a device as a file");
+    TProgram p;
+    QCOMPARE(p.Form_Show({}), c.exit);
+    if (c.box.isEmpty()) {
+      QVERIFY2(boxes.boxes.empty(), qPrintable(boxes.Texts().join(QLatin1Char('|'))));
+      QVERIFY(Log_Of(p).contains(QStringLiteral("File could not be read:  ") + reason));
+    } else {
+      QVERIFY(!boxes.boxes.empty());
+      QVERIFY2(boxes.boxes.back().text.endsWith(c.box), qPrintable(boxes.boxes.back().text));
+    }
+    // Left as it was.
+    QCOMPARE(QFileInfo(path).isSymLink(), !c.fifo);
+    QVERIFY(!QFileInfo(path).isFile());
+  }
 }
 
 QTEST_MAIN(tst_Start_Up)

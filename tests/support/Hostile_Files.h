@@ -1,0 +1,111 @@
+// Files that readers must refuse without harm: sparse files of any size
+// (no disk space used), FIFOs, links to devices; a guard that ends the test
+// program when a step hangs on one of them; and a limit on the memory a
+// process may still take, for the steps that must survive running out of it.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A file of the size whose first bytes are head and the rest a hole.
+inline bool Make_Sparse_File(const QString& path, qint64 size, const QByteArray& head = QByteArray()) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  if (f.write(head) != head.size()) return false;
+  return f.resize(size);
+}
+
+inline bool Make_Fifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
+
+inline bool Make_Link_To_Dev_Zero(const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); }
+
+// 2.5 GB: beyond what a byte array holds.
+constexpr qint64 Huge_File_Size = 2500000000LL;
+
+// A file that a reader with a size cap refuses, and the reason the load gives.
+struct THostile_File {
+  const char* name;
+  std::function<bool(const QString&)> make;  // makes the file under that name
+  QString reason;
+};
+
+// Beyond 2 GiB and one byte over the cap (both starting with head), a FIFO,
+// a link to /dev/zero. cap_text is the cap as the reason names it ("4 MiB").
+inline std::vector<THostile_File> Hostile_Files(qint64 cap, const char* cap_text, const QByteArray& head = {}) {
+  const QString size = QStringLiteral("The file is larger than %1, the most a file of this kind holds.").arg(QLatin1String(cap_text));
+  const QString kind = QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).");
+  return {{"beyond 2 GiB", [head](const QString& f) { return Make_Sparse_File(f, Huge_File_Size, head); }, size},
+          {"one byte over the cap", [head, cap](const QString& f) { return Make_Sparse_File(f, cap + 1, head); }, size},
+          {"FIFO", Make_Fifo, kind},
+          {"link to /dev/zero", Make_Link_To_Dev_Zero, kind}};
+}
+
+// Ends the program with a message when the guarded step has not ended in
+// time: a read that waits on a FIFO or reads a device without end fails
+// the test at once instead of hanging it.
+class THang_Guard {
+ public:
+  explicit THang_Guard(const char* step, int seconds = 60)
+      : thread_([this, step, seconds] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!ended_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+            std::fprintf(stderr, "FAILED: %s has not ended after %d s\n", step, seconds);
+            std::fflush(stderr);
+            std::_Exit(1);
+          }
+        }) {}
+  ~THang_Guard() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+  }
+  THang_Guard(const THang_Guard&) = delete;
+  THang_Guard& operator=(const THang_Guard&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// A sanitizer reserves far more address space than any limit allows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool Address_Space_Sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool Address_Space_Sanitized = true;
+#else
+constexpr bool Address_Space_Sanitized = false;
+#endif
+#else
+constexpr bool Address_Space_Sanitized = false;
+#endif
+
+// Lets the process take at most `bytes` more address space than it has now
+// (for a child process of a death test: the limit stays).
+inline bool Limit_Memory_Growth(long long bytes) {
+  std::ifstream statm("/proc/self/statm");
+  long long pages = 0;
+  if (!(statm >> pages)) return false;
+  const rlim_t limit = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + bytes);
+  const rlimit r{limit, limit};
+  return ::setrlimit(RLIMIT_AS, &r) == 0;
+}
