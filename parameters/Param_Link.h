@@ -5,9 +5,9 @@
 //
 // The parameters do not link the drive link (it is built on them), so the
 // program binds these at start-up to the drive link's own primitives
-// (Drive_Param_Link in Comm_Funkce): every write of a parameter window goes through
-// the same latch and failure path as every other request. Tests bind them to
-// the same primitives on a fake library, or to recorders. An unbound request
+// (Drive_Param_Link in Comm_Funkce): every write of a parameter window goes
+// through the same latch and failure path as every other request. Tests bind
+// them to the same primitives on a fake library, or to recorders. An unbound request
 // fails (returns false) and sends nothing.
 //
 // UI thread only.
