@@ -13,6 +13,7 @@
 #include "INI_Parametry.h"
 #include "KRL_Comm_Int_Func.h"
 #include "Link_Context.h"
+#include "Monitor_Func.h"
 #include "Monitoring_Funkce.h"
 
 namespace {
@@ -176,6 +177,17 @@ bool Refresh_All_Params() {
   }
   Link_Context().host->Refill_Param_Grid();
   return ok;
+}
+
+T_Param_Link Drive_Param_Link() {
+  T_Param_Link l;
+  l.Write = [](int row, int axis, int32_t value) { return Write_Param_Value(row, axis, value); };
+  l.Write_64 = [](int row, int axis, int32_t low, int32_t high) { return Write_Param_Value_64(row, axis, low, high); };
+  l.Read = [](int row, int axis) { return Read_Param_Value(row, axis); };
+  l.Read_64 = [](int row, int axis) { return Read_Param_Value_64(row, axis); };
+  l.Online = [] { return Link_Context().link->Comm_Online.load(); };
+  l.Monitor_Lists_Changed = [] { Build_Monitor_Read_List(Monitor_Lists()); };
+  return l;
 }
 
 // ---- Job thread --------------------------------------------------------------------

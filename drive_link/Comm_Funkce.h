@@ -28,6 +28,7 @@
 #include <cstdint>
 
 #include "KRL_Comm_Int_Types.h"
+#include "Param_Link.h"
 
 // ---- UI thread ---------------------------------------------------------------------
 
@@ -53,6 +54,13 @@ bool Read_Mem_Array(uint32_t* data, uint32_t word_address, uint32_t word_count);
 // nothing is read). True when every item of every pass was answered with
 // status 0.
 bool Refresh_All_Params();
+
+// The parameter windows' port bound to the primitives above: writes and reads
+// of one value and of both halves of a 64-bit value, Online from the link
+// state in use, and the rebuild of the monitor read list from the program's
+// monitor lists. The oscilloscope's inserts are left empty (the oscilloscope
+// is built on the drive link; the program binds them).
+T_Param_Link Drive_Param_Link();
 
 // ---- Job thread --------------------------------------------------------------------
 

@@ -23,8 +23,8 @@ bool Param_Cell_Editable(const T_Param_Table& table, int32_t map_entry, int colu
 }
 
 T_Grid_Param_Edit::T_Grid_Param_Edit(T_Param_Table& table, const T_Pole_Indexu_Param& map,
-                                     const TGlobal_Parameters& settings)
-    : table_(table), map_(map), settings_(settings) {}
+                                     const T_Param_Link& link, const TGlobal_Parameters& settings)
+    : table_(table), map_(map), link_(link), settings_(settings) {}
 
 void T_Grid_Param_Edit::Set_Remembered(int row, int column) {
   row_ = row;
@@ -107,7 +107,7 @@ T_Grid_Commit T_Grid_Param_Edit::Commit_Edit(const QString& text) {
   }
   const bool two_rows = Is_64Bit_Type(type);
   refused.Result = T_Grid_Commit::Refused;
-  if (two_rows ? !Link_Write_64(param_, axis_, low, high) : !Link_Write(param_, axis_, low)) return refused;
+  if (two_rows ? !Link_Write_64(link_, param_, axis_, low, high) : !Link_Write(link_, param_, axis_, low)) return refused;
   if (two_rows)
     table_.Store_Value_Pair(param_, axis_, low, high);
   else
@@ -123,9 +123,9 @@ void T_Grid_Param_Edit::Cancel_Edit() {
   editor_ = TGrid_Editor::None;
   if (!was_open || !table_.Valid_Row(param_)) return;
   if (Is_64Bit_Type(table_.T_Pole_Param[param_].Unit_Type))
-    Link_Read_64(param_, axis_);
+    Link_Read_64(link_, param_, axis_);
   else
-    Link_Read(param_, axis_);
+    Link_Read(link_, param_, axis_);
 }
 
 T_Grid_Commit T_Grid_Param_Edit::Commit_Combo(int position) {
@@ -139,7 +139,7 @@ T_Grid_Commit T_Grid_Param_Edit::Commit_Combo(int position) {
     c.Result = T_Grid_Commit::No_Entry;
     return c;
   }
-  if (!Link_Write(param_, axis_, value)) {
+  if (!Link_Write(link_, param_, axis_, value)) {
     c.Result = T_Grid_Commit::Refused;
     return c;
   }
@@ -150,7 +150,7 @@ T_Grid_Commit T_Grid_Param_Edit::Commit_Combo(int position) {
 void T_Grid_Param_Edit::Cancel_Combo() {
   const bool was_open = editor_ == TGrid_Editor::Combo;
   editor_ = TGrid_Editor::None;
-  if (was_open && table_.Valid_Row(param_)) Link_Read(param_, axis_);
+  if (was_open && table_.Valid_Row(param_)) Link_Read(link_, param_, axis_);
 }
 
 TGrid_Popup T_Grid_Param_Edit::Popup(int row, int column, bool over_header, int row_count, bool& moved) {
@@ -170,10 +170,9 @@ bool T_Grid_Param_Edit::Add_Selected_Param(int kind, const T_Insert_Param& monit
   const int param = Param_Of_Row(row_);
   if (param < 0) return false;
   const int axis = column_ != 1 && !Is_Common_Param(table_, param) ? 1 : 0;
-  const T_Param_Link& link = Param_Link();
   const T_Insert_Param* target = kind == Insert_Monitor       ? &monitor
-                                 : kind == Insert_Osc_Channel ? &link.Add_Osc_Channel
-                                 : kind == Insert_Osc_Trigger ? &link.Add_Osc_Trigger
+                                 : kind == Insert_Osc_Channel ? &link_.Add_Osc_Channel
+                                 : kind == Insert_Osc_Trigger ? &link_.Add_Osc_Trigger
                                                               : nullptr;
   if (target && *target) (*target)(param, axis);
   return true;

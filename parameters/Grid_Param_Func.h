@@ -10,9 +10,10 @@
 // common parameter has one value across columns 1 and 2, that of its first
 // axis.
 //
-// Writes and reads go through Param_Link (the drive link's primitives); a
-// text that does not parse or lies outside the limits is refused with the
-// message of Check_Value_Range before anything is sent.
+// Writes, reads and inserts go through the port given to the controller
+// (T_Param_Link, bound to the drive link's primitives); a text that does not
+// parse or lies outside the limits is refused with the message of
+// Check_Value_Range before anything is sent.
 //
 // UI thread only.
 #pragma once
@@ -70,8 +71,11 @@ enum class TGrid_Popup { None, Menu, Bubble };
 class T_Grid_Param_Edit {
  public:
   // map: the grid's row map, referenced (it changes with every fill).
+  // link: the port of writes, reads and inserts, referenced (it may be bound
+  // after the controller is made).
   // settings: Fast_Input_Mode is read at each commit.
-  T_Grid_Param_Edit(T_Param_Table& table, const T_Pole_Indexu_Param& map, const TGlobal_Parameters& settings);
+  T_Grid_Param_Edit(T_Param_Table& table, const T_Pole_Indexu_Param& map, const T_Param_Link& link,
+                    const TGlobal_Parameters& settings);
 
   // The remembered cell; a fill sets row 0 (the first row).
   int Row() const { return row_; }
@@ -125,6 +129,7 @@ class T_Grid_Param_Edit {
 
   T_Param_Table& table_;
   const T_Pole_Indexu_Param& map_;
+  const T_Param_Link& link_;
   const TGlobal_Parameters& settings_;
   int row_ = 0;
   int column_ = 0;

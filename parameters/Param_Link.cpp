@@ -5,23 +5,23 @@ T_Param_Link& Param_Link() {
   return link;
 }
 
-bool Link_Write(int row, int axis, int32_t value) {
-  const auto& f = Param_Link().Write;
+bool Link_Write(const T_Param_Link& link, int row, int axis, int32_t value) {
+  const auto& f = link.Write;
   return f && f(row, axis, value);
 }
 
-bool Link_Write_64(int row, int axis, int32_t low, int32_t high) {
-  const auto& f = Param_Link().Write_64;
+bool Link_Write_64(const T_Param_Link& link, int row, int axis, int32_t low, int32_t high) {
+  const auto& f = link.Write_64;
   return f && f(row, axis, low, high);
 }
 
-bool Link_Read(int row, int axis) {
-  const auto& f = Param_Link().Read;
+bool Link_Read(const T_Param_Link& link, int row, int axis) {
+  const auto& f = link.Read;
   return f && f(row, axis);
 }
 
-bool Link_Read_64(int row, int axis) {
-  const auto& f = Param_Link().Read_64;
+bool Link_Read_64(const T_Param_Link& link, int row, int axis) {
+  const auto& f = link.Read_64;
   return f && f(row, axis);
 }
 

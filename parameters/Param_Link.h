@@ -5,9 +5,9 @@
 //
 // The parameters do not link the drive link (it is built on them), so the
 // program binds these at start-up to the drive link's own primitives
-// (Write_Param_Value, ...): every write of a parameter window goes through
-// the same latch and failure path as every other request. Tests bind them to
-// the same primitives on a fake library, or to recorders. An unbound request
+// (Drive_Param_Link in Comm_Funkce): every write of a parameter window goes
+// through the same latch and failure path as every other request. Tests bind
+// them to the same primitives on a fake library, or to recorders. An unbound request
 // fails (returns false) and sends nothing.
 //
 // UI thread only.
@@ -45,9 +45,9 @@ T_Param_Link& Param_Link();
 
 // The calls, each harmless while unbound (requests fail, Online is false,
 // an insert reports "not full").
-bool Link_Write(int row, int axis, int32_t value);
-bool Link_Write_64(int row, int axis, int32_t low, int32_t high);
-bool Link_Read(int row, int axis);
-bool Link_Read_64(int row, int axis);
+bool Link_Write(const T_Param_Link& link, int row, int axis, int32_t value);
+bool Link_Write_64(const T_Param_Link& link, int row, int axis, int32_t low, int32_t high);
+bool Link_Read(const T_Param_Link& link, int row, int axis);
+bool Link_Read_64(const T_Param_Link& link, int row, int axis);
 bool Link_Online();
 void Link_Monitor_Lists_Changed();

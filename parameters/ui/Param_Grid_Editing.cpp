@@ -42,7 +42,7 @@ TParam_Grid_Editing* Param_Grid_Editing() { return g_editing; }
 
 TParam_Grid_Editing::TParam_Grid_Editing(TParam_Grid* grid, QMenu* popup, QObject* parent)
     : QObject(parent), grid_(grid), model_(grid->Model()), popup_(popup) {
-  edit_ = std::make_unique<T_Grid_Param_Edit>(model_->Table(), model_->Row_Map(), Global_Parameters());
+  edit_ = std::make_unique<T_Grid_Param_Edit>(model_->Table(), model_->Row_Map(), Param_Link(), Global_Parameters());
   Monitor_Target = [](int param, int axis) { return Add_Monitor_Param(param, axis); };
   QWidget* host = grid_->parentWidget() ? grid_->parentWidget() : grid_;
   edit_box_ = new QLineEdit(host);

@@ -125,12 +125,7 @@ namespace {
 // oscilloscope's lists.
 void Bind_Param_Link() {
   T_Param_Link& l = Param_Link();
-  l.Write = [](int row, int axis, int32_t value) { return Write_Param_Value(row, axis, value); };
-  l.Write_64 = [](int row, int axis, int32_t low, int32_t high) { return Write_Param_Value_64(row, axis, low, high); };
-  l.Read = [](int row, int axis) { return Read_Param_Value(row, axis); };
-  l.Read_64 = [](int row, int axis) { return Read_Param_Value_64(row, axis); };
-  l.Online = [] { return Link_State().Comm_Online.load(); };
-  l.Monitor_Lists_Changed = [] { Build_Monitor_Read_List(Monitor_Lists()); };
+  l = Drive_Param_Link();
   l.Add_Osc_Channel = [](int param, int axis) { return Add_Osc_Channel(param, axis, true) != 0; };
   l.Add_Osc_Trigger = [](int param, int axis) { return Add_Osc_Trigger(param, axis, true) != 0; };
 }

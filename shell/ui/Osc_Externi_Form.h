@@ -7,10 +7,10 @@
 // panel back to the oscilloscope sheet, with every control and its state.
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 
+#include "Detachable_Page.h"
 #include "Fce_Form_Position.h"
 
 class TForm1;
@@ -28,7 +28,7 @@ class TForm_Externi_Osc : public QWidget {
   // when the oscilloscope page was), or the window closes.
   void Prepnuti_Do_Externiho_Okna();
   // The panel is in this window.
-  bool Detached() const;
+  bool Detached() const { return page_.Holds_Page(); }
 
   // The window's last normal bounds and state, kept on every resize and
   // move for the window layouts.
@@ -40,9 +40,6 @@ class TForm_Externi_Osc : public QWidget {
   void moveEvent(QMoveEvent* e) override;
 
  private:
-  void Put_Panel_Back();
-  void Store_Bounds();
-
-  QPointer<TForm1> main_;
+  TDetachable_Page page_;  // after Position, which it records into
   std::unique_ptr<TText_Binder_Registration> binder_;
 };

@@ -5,16 +5,12 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "Def_Textu.h"
 #include "Funkce_Jazyku.h"
-#include "Main_Window_Sizing.h"
 #include "Qt_Text_Binder.h"
 #include "TForm1.h"
 #include "Vcl_Controls.h"
@@ -76,78 +72,40 @@ void TCatalogue_Form::Build_Catalogue_Controls() {
 
 // ---- External user-program window --------------------------------------------
 
-TForm_Externi_User_Prog::TForm_Externi_User_Prog(TForm1* main)
-    // No parent: a window of its own with its own taskbar entry.
-    : TCatalogue_Form(QStringLiteral("TForm_Externi_User_Prog"), nullptr, Qt::Window), main_(main) {
-  new QVBoxLayout(this);
-  layout()->setContentsMargins(0, 0, 0, 0);
-  // The page keeps the main window's font while it is here.
-  if (main) setFont(main->font());
-  resize(1000, 700);
-  if (QScreen* s = QGuiApplication::primaryScreen()) move(Center_On_Rect(s->geometry(), frameGeometry().size()));
-  Store_Bounds();
-}
-
-TForm_Externi_User_Prog::~TForm_Externi_User_Prog() { Put_Page_Back(); }
-
 namespace {
 // The user program's tab of the main tab strip.
 constexpr int User_Prog_Tab = 3;
+
+TDetachable_Page::TParts User_Prog_Parts(TForm1* main) {
+  if (!main) return {};
+  return {main->Panel_Podklad_User_Program, main->TabSheet_Hl_User_Program, main->ToolButton_Externi_User_Prog,
+          main->IceTabSet_Hl, User_Prog_Tab, main->PageControlEx_Hl, [] { return Lang_Text(4, 4); }};
+}
 }  // namespace
 
-bool TForm_Externi_User_Prog::Holds_Page() const {
-  return main_ && main_->Panel_Podklad_User_Program && main_->Panel_Podklad_User_Program->parentWidget() == this;
+TForm_Externi_User_Prog::TForm_Externi_User_Prog(TForm1* main)
+    // No parent: a window of its own with its own taskbar entry.
+    : TCatalogue_Form(QStringLiteral("TForm_Externi_User_Prog"), nullptr, Qt::Window),
+      page_(this, Position, User_Prog_Parts(main)) {
+  // The page keeps the main window's font while it is here.
+  if (main) setFont(main->font());
 }
 
-void TForm_Externi_User_Prog::Prepnuti_Do_Externiho_Okna() {
-  if (!main_) return;
-  if (!main_->ToolButton_Externi_User_Prog->isChecked()) {
-    close();  // the close event puts the page back
-    return;
-  }
-  if (!Holds_Page()) {
-    TPanel* page = main_->Panel_Podklad_User_Program;
-    if (QLayout* l = main_->TabSheet_Hl_User_Program->layout()) l->removeWidget(page);
-    page->setParent(this);
-    layout()->addWidget(page);
-    page->show();
-  }
-  setWindowTitle(Lang_Text(4, 4));
-  show();
-  main_->IceTabSet_Hl->Set_Modified(User_Prog_Tab, true);
-  if (main_->PageControlEx_Hl->currentWidget() == main_->TabSheet_Hl_User_Program)
-    main_->IceTabSet_Hl->setCurrentIndex(1);
-}
+TForm_Externi_User_Prog::~TForm_Externi_User_Prog() = default;
 
-void TForm_Externi_User_Prog::Put_Page_Back() {
-  if (!Holds_Page()) return;
-  TPanel* page = main_->Panel_Podklad_User_Program;
-  layout()->removeWidget(page);
-  page->setParent(main_->TabSheet_Hl_User_Program);
-  main_->TabSheet_Hl_User_Program->layout()->addWidget(page);
-  page->show();
-}
+void TForm_Externi_User_Prog::Prepnuti_Do_Externiho_Okna() { page_.Switch(); }
 
 void TForm_Externi_User_Prog::closeEvent(QCloseEvent* e) {
-  Put_Page_Back();
-  if (main_) {
-    main_->ToolButton_Externi_User_Prog->setChecked(false);
-    if (main_->IceTabSet_Hl->count() > User_Prog_Tab) main_->IceTabSet_Hl->Set_Modified(User_Prog_Tab, false);
-  }
+  page_.Closed();
   e->accept();
-}
-
-void TForm_Externi_User_Prog::Store_Bounds() {
-  const int state = isMaximized() ? Win_Maximised : (isMinimized() ? Win_Minimised : Win_Normal);
-  Store_Form_Bounds(Position, geometry(), state);
 }
 
 void TForm_Externi_User_Prog::resizeEvent(QResizeEvent* e) {
   TCatalogue_Form::resizeEvent(e);
-  Store_Bounds();
+  page_.Bounds_Changed();
 }
 
 void TForm_Externi_User_Prog::moveEvent(QMoveEvent* e) {
   TCatalogue_Form::moveEvent(e);
-  Store_Bounds();
+  page_.Bounds_Changed();
 }

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 #include <memory>
 
 #include "BubbleInfo.h"
+#include "Detachable_Page.h"
 #include "Fce_Form_Position.h"
 #include "Param_File_Forms.h"
 
@@ -59,7 +59,7 @@ class TForm_Externi_User_Prog : public TCatalogue_Form {
   // down state of ToolButton_Externi_User_Prog.
   void Prepnuti_Do_Externiho_Okna();
   // The page is in this window.
-  bool Holds_Page() const;
+  bool Holds_Page() const { return page_.Holds_Page(); }
 
   // The window's last normal bounds and state, kept on every resize and
   // move for the window layouts.
@@ -76,7 +76,5 @@ class TForm_Externi_User_Prog : public TCatalogue_Form {
   void reject() override { close(); }
 
  private:
-  void Put_Page_Back();
-  void Store_Bounds();
-  QPointer<TForm1> main_;
+  TDetachable_Page page_;  // after Position, which it records into
 };

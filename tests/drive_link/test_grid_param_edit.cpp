@@ -41,17 +41,6 @@ enum Rows {
 
 constexpr int32_t Caption = Param_Caption_Row;
 
-// Bound to the drive link's primitives, as the program binds them.
-void Bind_Primitives() {
-  T_Param_Link& l = Param_Link();
-  l = T_Param_Link{};
-  l.Write = [](int r, int a, int32_t v) { return Write_Param_Value(r, a, v); };
-  l.Write_64 = [](int r, int a, int32_t lo, int32_t hi) { return Write_Param_Value_64(r, a, lo, hi); };
-  l.Read = [](int r, int a) { return Read_Param_Value(r, a); };
-  l.Read_64 = [](int r, int a) { return Read_Param_Value_64(r, a); };
-  l.Online = [] { return true; };
-}
-
 class Grid_Edit : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,12 +94,8 @@ class Grid_Edit : public ::testing::Test {
     for (auto& a : t.T_Pole_Param[R_Sensor].Axis_Param) a.Correct_Value = false;
     this->t.link.Comm_Online = true;
     map = {Caption, R_Gain, R_Common, R_Mode, R_Pos, R_Count, R_Motor, R_Brake, R_Read_Only, R_Device_RO};
-    Bind_Primitives();
   }
-  void TearDown() override {
-    Param_Link() = T_Param_Link{};
-    Unload_Comm_DLL();
-  }
+  void TearDown() override { Unload_Comm_DLL(); }
 
   int Row_Of(int param) const {
     for (size_t r = 0; r < map.size(); ++r)
@@ -132,6 +117,9 @@ class Grid_Edit : public ::testing::Test {
   Test_Link t;
   Recording_Sink sink;
   T_Pole_Indexu_Param map;
+  // The drive link's port, as the program binds it; the program's own
+  // binding (Param_Link) stays empty.
+  T_Param_Link port = Drive_Param_Link();
 };
 
 TEST_F(Grid_Edit, ClicksSelectThenOpenTheEditorOfTheCell) {
@@ -155,7 +143,7 @@ TEST_F(Grid_Edit, ClicksSelectThenOpenTheEditorOfTheCell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    T_Grid_Param_Edit e(t.params, map, t.settings);
+    T_Grid_Param_Edit e(t.params, map, port, t.settings);
     // The first click only selects.
     const T_Grid_Cell_Action first = e.Select_Cell(Row_Of(c.param), c.column, c.ctrl);
     EXPECT_TRUE(first.Moved);
@@ -168,11 +156,11 @@ TEST_F(Grid_Edit, ClicksSelectThenOpenTheEditorOfTheCell) {
   }
   // Absent on the second axis: that column does not open; an empty grid does nothing.
   t.params.T_Pole_Param[R_Gain].Axis_Param[1].Enable = false;
-  T_Grid_Param_Edit e(t.params, map, t.settings);
+  T_Grid_Param_Edit e(t.params, map, port, t.settings);
   EXPECT_EQ(Open(e, R_Gain, 2), TGrid_Editor::None);
   EXPECT_EQ(Open(e, R_Gain, 1), TGrid_Editor::Edit);
   const T_Pole_Indexu_Param none;
-  T_Grid_Param_Edit empty(t.params, none, t.settings);
+  T_Grid_Param_Edit empty(t.params, none, port, t.settings);
   EXPECT_FALSE(empty.Select_Cell(0, 1, false).Moved);
   EXPECT_EQ(fake.Call_Count(), 0u);
 }
@@ -203,7 +191,7 @@ TEST_F(Grid_Edit, TextsAreCheckedBeforeAnythingIsSent) {
     SCOPED_TRACE(c.name);
     sink.boxes.clear();
     fake.Clear_Calls();
-    T_Grid_Param_Edit e(t.params, map, t.settings);
+    T_Grid_Param_Edit e(t.params, map, port, t.settings);
     ASSERT_EQ(Open(e, c.param, c.column), TGrid_Editor::Edit);
     const T_Grid_Commit r = e.Commit_Edit(QString::fromUtf8(c.text));
     if (c.message) {
@@ -242,7 +230,7 @@ TEST_F(Grid_Edit, WritesGoToTheAxisOfTheColumnAndIntoTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fake.Clear_Calls();
-    T_Grid_Param_Edit e(t.params, map, t.settings);
+    T_Grid_Param_Edit e(t.params, map, port, t.settings);
     ASSERT_EQ(Open(e, c.param, c.column, c.param == R_Mode), TGrid_Editor::Edit);
     const T_Grid_Commit r = e.Commit_Edit(QString::fromUtf8(c.text));
     ASSERT_EQ(r.Result, T_Grid_Commit::Written);
@@ -267,7 +255,7 @@ TEST_F(Grid_Edit, WritesGoToTheAxisOfTheColumnAndIntoTheTable) {
 
 TEST_F(Grid_Edit, ARefusedWriteShowsTheQuestionMarkAndKeepsTheEditor) {
   fake.Set_Status(8, 1, 3);
-  T_Grid_Param_Edit e(t.params, map, t.settings);
+  T_Grid_Param_Edit e(t.params, map, port, t.settings);
   ASSERT_EQ(Open(e, R_Gain, 2), TGrid_Editor::Edit);
   const T_Grid_Commit r = e.Commit_Edit(QStringLiteral("5"));
   EXPECT_EQ(r.Result, T_Grid_Commit::Refused);
@@ -288,7 +276,7 @@ TEST_F(Grid_Edit, ARefusedWriteShowsTheQuestionMarkAndKeepsTheEditor) {
 
 TEST_F(Grid_Edit, TemperaturesGoThroughTheSensor) {
   // PT1000 (known): typed in degrees, written in ohms, shown with one decimal.
-  T_Grid_Param_Edit e(t.params, map, t.settings);
+  T_Grid_Param_Edit e(t.params, map, port, t.settings);
   ASSERT_EQ(Open(e, R_Motor, 1), TGrid_Editor::Edit);
   T_Grid_Commit r = e.Commit_Edit(QStringLiteral("25"));
   ASSERT_EQ(r.Result, T_Grid_Commit::Written);
@@ -311,7 +299,7 @@ TEST_F(Grid_Edit, TemperaturesGoThroughTheSensor) {
 
 TEST_F(Grid_Edit, FastInputModeKeepsTheEditBoxForTheNextEnter) {
   t.settings.Fast_Input_Mode = true;
-  T_Grid_Param_Edit e(t.params, map, t.settings);
+  T_Grid_Param_Edit e(t.params, map, port, t.settings);
   ASSERT_EQ(Open(e, R_Gain, 1), TGrid_Editor::Edit);
   T_Grid_Commit r = e.Commit_Edit(QStringLiteral("0012"));
   ASSERT_EQ(r.Result, T_Grid_Commit::Written);
@@ -326,7 +314,7 @@ TEST_F(Grid_Edit, FastInputModeKeepsTheEditBoxForTheNextEnter) {
 }
 
 TEST_F(Grid_Edit, EscReadsTheValueAgain) {
-  T_Grid_Param_Edit e(t.params, map, t.settings);
+  T_Grid_Param_Edit e(t.params, map, port, t.settings);
   fake.Set_Register(8, 1, 77);
   ASSERT_EQ(Open(e, R_Gain, 2), TGrid_Editor::Edit);
   e.Cancel_Edit();
@@ -345,7 +333,7 @@ TEST_F(Grid_Edit, EscReadsTheValueAgain) {
 }
 
 TEST_F(Grid_Edit, TheValueListCommitsItsChoiceOrReadsOnEsc) {
-  T_Grid_Param_Edit e(t.params, map, t.settings);
+  T_Grid_Param_Edit e(t.params, map, port, t.settings);
   t.params.Store_Value(R_Mode, 1, 5);
   ASSERT_EQ(Open(e, R_Mode, 2), TGrid_Editor::Combo);
   const T_ComboBox_Fill fill = e.Combo_Fill();
@@ -390,7 +378,7 @@ TEST_F(Grid_Edit, ThePopupDecidesBetweenMenuBubbleAndNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    T_Grid_Param_Edit e(t.params, map, t.settings);
+    T_Grid_Param_Edit e(t.params, map, port, t.settings);
     bool moved = false;
     EXPECT_EQ(e.Popup(c.row, c.column, c.over_header, int(map.size()), moved), c.result);
     if (!c.over_header) {
@@ -398,17 +386,17 @@ TEST_F(Grid_Edit, ThePopupDecidesBetweenMenuBubbleAndNothing) {
       EXPECT_EQ(e.Column(), c.column);
     }
   }
-  T_Grid_Param_Edit e(t.params, map, t.settings);
+  T_Grid_Param_Edit e(t.params, map, port, t.settings);
   bool moved = false;
   EXPECT_EQ(e.Popup(0, 1, false, 0, moved), TGrid_Popup::None);  // only the header row
 }
 
 TEST_F(Grid_Edit, MenuItemsInsertTheRememberedParameterOnItsAxis) {
   std::vector<std::array<int, 3>> inserted;  // kind, param, axis
-  Param_Link().Add_Osc_Channel = [&](int p, int a) { inserted.push_back({1, p, a}); return false; };
-  Param_Link().Add_Osc_Trigger = [&](int p, int a) { inserted.push_back({2, p, a}); return false; };
+  port.Add_Osc_Channel = [&](int p, int a) { inserted.push_back({1, p, a}); return false; };
+  port.Add_Osc_Trigger = [&](int p, int a) { inserted.push_back({2, p, a}); return false; };
   const T_Insert_Param monitor = [&](int p, int a) { inserted.push_back({0, p, a}); return false; };
-  T_Grid_Param_Edit e(t.params, map, t.settings);
+  T_Grid_Param_Edit e(t.params, map, port, t.settings);
   bool moved = false;
   e.Popup(Row_Of(R_Gain), 2, false, int(map.size()), moved);
   EXPECT_TRUE(e.Add_Selected_Param(Insert_Monitor, monitor));
