@@ -2,16 +2,25 @@
 # so the simulated drives can bind 127.0.0.N:502 and nothing leaves the machine.
 set(KRV_NETNS_RUN ${CMAKE_SOURCE_DIR}/scripts/netns_run.sh)
 
-# krv_add_gtest(<name> SOURCES ... LIBS ... [QT] [NETNS] [LABELS ...]): one test
-# program, GoogleTest or (QT) Qt Test.
+# krv_add_gtest(<name> SOURCES ... LIBS ... [QT] [NETNS] [PCH <group>] [LABELS ...]):
+# one test program, GoogleTest or (QT) Qt Test, with the precompiled headers
+# of the group (default TEST_QT for Qt Test, TEST_PLAIN for GoogleTest).
 function(krv_add_gtest name)
-  cmake_parse_arguments(T "NETNS;QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NETNS;QT" "PCH" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_QT)
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
+    set(_pch TEST_QT)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    # GoogleTest programs declare no Qt objects of their own.
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    set(_pch TEST_PLAIN)
   endif()
+  if(T_PCH)
+    set(_pch ${T_PCH})
+  endif()
+  krv_pch(${name} ${_pch})
   if(T_NETNS)
     add_test(NAME ${name} COMMAND ${KRV_NETNS_RUN} $<TARGET_FILE:${name}>)
   else()
@@ -43,11 +52,11 @@ endfunction()
 # and the screenshot folder are, and is built after the library and the drive.
 function(krv_glob_tests dir prefix)
   cmake_parse_arguments(G "QT;NETNS;PATHS" "" "LIBS;LABELS" ${ARGN})
-  set(_kind)
   if(G_QT)
     set(_kind QT)
     file(GLOB _tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
   else()
+    set(_kind PCH TEST_CORE)
     file(GLOB _tests CONFIGURE_DEPENDS ${dir}/test_*.cpp)
   endif()
   if(G_NETNS)
