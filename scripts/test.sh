@@ -42,14 +42,16 @@ run_ctest() {
   TOTAL=$((TOTAL + ${n:-0}))
 }
 
+# The builds carry line tables only (-g1): enough for the stack traces of a
+# failing test or a sanitizer's report, and much less to compile and link
+# than full debug info.
 step "build (warnings are errors)"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRV_WERROR=ON
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+      -DKRV_WERROR=ON
 cmake --build build/release -j "$JOBS"
 step "tests"
 run_ctest build/release
 
-# The sanitizer builds carry line tables only (-g1): enough for the reports'
-# stack traces, and much less to compile and link than full debug info.
 step "build with AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKRV_WERROR=ON \
       -DKRV_SANITIZE="address;undefined" -DKRV_BUILD_BENCH=OFF
@@ -66,7 +68,7 @@ TSAN_OPTIONS=halt_on_error=1 run_ctest build/tsan -L threads
 
 step "build the fuzzers"
 # Without the Qt program: the fuzz targets build the QtCore logic they test themselves.
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRV_BUILD_FUZZ=ON \
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKRV_BUILD_FUZZ=ON \
       -DKRV_BUILD_GUI=OFF -DKRV_BUILD_BENCH=OFF
 cmake --build build/fuzz -j "$JOBS" --target fuzzers
 fuzzers=()
