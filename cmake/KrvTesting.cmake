@@ -35,7 +35,7 @@ function(krv_add_gtest name)
   endif()
 endfunction()
 
-# krv_glob_library(<name> <dir> LIBS...) builds one static library from every
+# krv_glob_library(<name> <dir> [libraries...]) builds one static library from every
 # .cpp of a folder that holds that library's sources and nothing else.
 function(krv_glob_library name dir)
   file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
