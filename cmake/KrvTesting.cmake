@@ -2,15 +2,25 @@
 # so the simulated drives can bind 127.0.0.N:502 and nothing leaves the machine.
 set(KRV_NETNS_RUN ${CMAKE_SOURCE_DIR}/scripts/netns_run.sh)
 
-# krv_add_gtest(<name> SOURCES ... LIBS ... [NETNS] [LABELS ...])
+# krv_add_gtest(<name> SOURCES ... LIBS ... [QT] [NETNS] [PCH <group>] [LABELS ...]):
+# one test program, GoogleTest or (QT) Qt Test, with the precompiled headers
+# of the group (default TEST_QT for Qt Test, TEST_PLAIN for GoogleTest).
 function(krv_add_gtest name)
-  cmake_parse_arguments(T "NETNS;QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NETNS;QT" "PCH" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_QT)
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
+    set(_pch TEST_QT)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    # GoogleTest programs declare no Qt objects of their own.
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    set(_pch TEST_PLAIN)
   endif()
+  if(T_PCH)
+    set(_pch ${T_PCH})
+  endif()
+  krv_pch(${name} ${_pch})
   if(T_NETNS)
     add_test(NAME ${name} COMMAND ${KRV_NETNS_RUN} $<TARGET_FILE:${name}>)
   else()
@@ -25,65 +35,48 @@ function(krv_add_gtest name)
   endif()
 endfunction()
 
-# krv_glob_library(<name> <dir> [QT_LIBS...]) builds one static library from
-# every .cpp of a folder (an interface library while the folder is empty).
+# krv_glob_library(<name> <dir> [libraries...]) builds one static library from every
+# .cpp of a folder that holds that library's sources and nothing else.
 function(krv_glob_library name dir)
-  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
-  list(FILTER _srcs EXCLUDE REGEX "/KRV_GUI\\.cpp$")
-  file(GLOB _hdrs CONFIGURE_DEPENDS ${dir}/*.h)
-  if(_srcs)
-    add_library(${name} STATIC ${_srcs} ${_hdrs})
-    target_include_directories(${name} PUBLIC ${dir})
-    target_link_libraries(${name} PUBLIC ${ARGN})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${dir})
-    target_link_libraries(${name} INTERFACE ${ARGN})
-  endif()
+  file(GLOB _srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+  add_library(${name} STATIC ${_srcs})
+  target_include_directories(${name} PUBLIC ${dir})
+  target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# krv_glob_tests(<dir> <prefix> [QT] LIBS ...): one GoogleTest program per
-# test_*.cpp (or, with QT, one Qt Test program per tst_*.cpp) of a folder.
+# krv_glob_tests(<dir> <prefix> [QT] [NETNS] [PATHS] LIBS ... [LABELS ...]):
+# one GoogleTest program per test_*.cpp (or, with QT, one Qt Test program per
+# tst_*.cpp) of a folder, named <prefix>_<file>; the names are left in
+# <prefix>_TESTS. Each sees the folder and tests/support. With PATHS each
+# learns where the library, the simulated drive, the shipped definition file
+# and the screenshot folder are, and is built after the library and the drive.
 function(krv_glob_tests dir prefix)
-  cmake_parse_arguments(G "QT;NETNS" "" "LIBS;LABELS" ${ARGN})
-  set(_netns)
-  if(G_NETNS)
-    set(_netns NETNS)
-  endif()
+  cmake_parse_arguments(G "QT;NETNS;PATHS" "" "LIBS;LABELS" ${ARGN})
   if(G_QT)
+    set(_kind QT)
     file(GLOB _tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
   else()
+    set(_kind PCH TEST_CORE)
     file(GLOB _tests CONFIGURE_DEPENDS ${dir}/test_*.cpp)
   endif()
-  foreach(_t ${_tests})
-    get_filename_component(_n ${_t} NAME_WE)
-    if(G_QT)
-      krv_add_gtest(${prefix}_${_n} QT ${_netns} SOURCES ${_t} LIBS ${G_LIBS} LABELS ${G_LABELS})
-    else()
-      krv_add_gtest(${prefix}_${_n} ${_netns} SOURCES ${_t} LIBS ${G_LIBS} LABELS ${G_LABELS})
-    endif()
-  endforeach()
-endfunction()
-
-# krv_test_paths(<dir> <prefix> [QT]): every test program of the folder learns
-# where the library, the simulated drive, the shipped definition file and the
-# screenshot folder are, and is built after the library.
-function(krv_test_paths dir prefix)
-  cmake_parse_arguments(P "QT" "" "" ${ARGN})
-  if(P_QT)
-    file(GLOB _tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
-  else()
-    file(GLOB _tests CONFIGURE_DEPENDS ${dir}/test_*.cpp)
+  if(G_NETNS)
+    list(APPEND _kind NETNS)
   endif()
+  set(_targets)
   foreach(_t ${_tests})
     get_filename_component(_n ${_t} NAME_WE)
     set(_target ${prefix}_${_n})
-    add_dependencies(${_target} KRL_Comm_Int_x64 krv_drive_sim)
+    krv_add_gtest(${_target} ${_kind} SOURCES ${_t} LIBS ${G_LIBS} LABELS ${G_LABELS})
     target_include_directories(${_target} PRIVATE ${dir} ${CMAKE_SOURCE_DIR}/tests/support)
-    target_compile_definitions(${_target} PRIVATE
-      KRV_COMM_LIBRARY="$<TARGET_FILE:KRL_Comm_Int_x64>"
-      KRV_DRIVE_SIM_EXE="$<TARGET_FILE:krv_drive_sim>"
-      KRV_DEF_PARAMETERS="${CMAKE_SOURCE_DIR}/resources/Def_Parameters.par"
-      KRV_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+    if(G_PATHS)
+      add_dependencies(${_target} KRL_Comm_Int_x64 krv_drive_sim)
+      target_compile_definitions(${_target} PRIVATE
+        KRV_COMM_LIBRARY="$<TARGET_FILE:KRL_Comm_Int_x64>"
+        KRV_DRIVE_SIM_EXE="$<TARGET_FILE:krv_drive_sim>"
+        KRV_DEF_PARAMETERS="${CMAKE_SOURCE_DIR}/resources/Def_Parameters.par"
+        KRV_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+    endif()
+    list(APPEND _targets ${_target})
   endforeach()
+  set(${prefix}_TESTS ${_targets} PARENT_SCOPE)
 endfunction()

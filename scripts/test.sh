@@ -3,7 +3,7 @@
 #   1. a -Werror build and the whole suite,
 #   2. the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
 #   3. the thread tests under ThreadSanitizer,
-#   4. each fuzzer for a bounded time.
+#   4. each fuzzer for a bounded time (as many at once as there are jobs).
 # Every test that opens a socket runs in a private network namespace of its own.
 #
 # Environment:
@@ -42,21 +42,25 @@ run_ctest() {
   TOTAL=$((TOTAL + ${n:-0}))
 }
 
+# The builds carry line tables only (-g1): enough for the stack traces of a
+# failing test or a sanitizer's report, and much less to compile and link
+# than full debug info.
 step "build (warnings are errors)"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRV_WERROR=ON
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+      -DKRV_WERROR=ON
 cmake --build build/release -j "$JOBS"
 step "tests"
 run_ctest build/release
 
 step "build with AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRV_WERROR=ON \
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKRV_WERROR=ON \
       -DKRV_SANITIZE="address;undefined" -DKRV_BUILD_BENCH=OFF
 cmake --build build/asan -j "$JOBS"
 step "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1 run_ctest build/asan
 
 step "build with ThreadSanitizer"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRV_WERROR=ON \
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKRV_WERROR=ON \
       -DKRV_SANITIZE=thread -DKRV_BUILD_BENCH=OFF
 cmake --build build/tsan -j "$JOBS"
 step "thread tests under ThreadSanitizer"
@@ -64,30 +68,47 @@ TSAN_OPTIONS=halt_on_error=1 run_ctest build/tsan -L threads
 
 step "build the fuzzers"
 # Without the Qt program: the fuzz targets build the QtCore logic they test themselves.
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRV_BUILD_FUZZ=ON \
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKRV_BUILD_FUZZ=ON \
       -DKRV_BUILD_GUI=OFF -DKRV_BUILD_BENCH=OFF
 cmake --build build/fuzz -j "$JOBS" --target fuzzers
 fuzzers=()
 for f in build/fuzz/bin/fuzz_*; do [ -x "$f" ] && fuzzers+=("$f"); done
-step "fuzzers: ${#fuzzers[@]} targets, ${FUZZ_SECONDS} s each, about $(( ${#fuzzers[@]} * FUZZ_SECONDS )) s (set FUZZ_SECONDS to change)"
-for f in "${fuzzers[@]}"; do
+# Each fuzzer runs for FUZZ_SECONDS on a processor of its own, JOBS at a time;
+# their results are shown in order once all have run.
+step "fuzzers: ${#fuzzers[@]} targets, ${FUZZ_SECONDS} s each, $JOBS at a time, about $(( (${#fuzzers[@]} + JOBS - 1) / JOBS * FUZZ_SECONDS )) s (set FUZZ_SECONDS to change)"
+fuzz_logs=$(mktemp -d)
+run_fuzzer() {
+  local f=$1 name corpus seeds=() dict=() rc=0
   name=$(basename "$f")
   corpus=build/fuzz/corpus/$name; mkdir -p "$corpus"
-  seeds=() dict=()
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
   [ -f "fuzz/$name.dict" ] && dict=("-dict=fuzz/$name.dict")
-  echo "--- $name"
-  log=$(mktemp)
-  rc=0
   "$f" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 -artifact_prefix="build/fuzz/$name-" "${dict[@]}" \
-       "$corpus" "${seeds[@]}" >"$log" 2>&1 || rc=$?
-  if [ "$rc" != 0 ]; then
-    tail -n 60 "$log"; rm -f "$log"
-    echo "$name failed; the input is kept as build/fuzz/$name-*" >&2
-    exit "$rc"
-  fi
-  grep -E '^(Done|stat::)' "$log"; rm -f "$log"
+       "$corpus" "${seeds[@]}" >"$fuzz_logs/$name.log" 2>&1 || rc=$?
+  echo "$rc" >"$fuzz_logs/$name.rc"
+}
+running=0
+for f in "${fuzzers[@]}"; do
+  if [ "$running" -ge "$JOBS" ]; then wait -n || true; running=$((running - 1)); fi
+  run_fuzzer "$f" &
+  running=$((running + 1))
 done
+wait
+failed=0
+for f in "${fuzzers[@]}"; do
+  name=$(basename "$f")
+  echo "--- $name"
+  rc=$(cat "$fuzz_logs/$name.rc")
+  if [ "$rc" != 0 ]; then
+    tail -n 60 "$fuzz_logs/$name.log"
+    echo "$name failed; the input is kept as build/fuzz/$name-*" >&2
+    [ "$failed" != 0 ] || failed=$rc
+  else
+    grep -E '^(Done|stat::)' "$fuzz_logs/$name.log"
+  fi
+done
+rm -rf "$fuzz_logs"
+[ "$failed" = 0 ] || exit "$failed"
 
 echo
 echo "all test stages passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"

@@ -30,9 +30,10 @@ struct Program {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, p[1], 1);
     posix_spawn_file_actions_addclose(&fa, p[0]);
-    args.insert(args.begin(), KRV_DRIVE_SIM_EXE);
+    std::vector<std::string> all{KRV_DRIVE_SIM_EXE};
+    all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (posix_spawn(&pid, KRV_DRIVE_SIM_EXE, &fa, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&fa);
