@@ -14,6 +14,7 @@
 #include "Osc_Control_Func.h"
 #include "Osc_Grid.h"
 #include "Osc_Line_Point.h"
+#include "Osc_Page_Panel.h"
 #include "Osc_Trigger_Func.h"
 #include "Vcl_Controls.h"
 #include "Vyber_Registru.h"
@@ -34,18 +35,10 @@ std::vector<int> Widths(const std::array<T_Osc_Column, N>& columns) {
   return out;
 }
 
-// The tool buttons of a list in the order of the monitor grid's, whose
-// names end in the list's kind (ToolButton_Delete_Channels) and in A1
-// (ToolButton_Delete_Param_A1).
-constexpr std::array<const char*, 5> Tool_Names = {"ToolButton_Select_Registers_", "ToolButton_Delete_",
-                                                   "ToolButton_Select_All_", "ToolButton_Move_Down_",
-                                                   "ToolButton_Move_Up_"};
-constexpr std::array<const char*, 5> Monitor_Tool_Names = {"ToolButton_Add_Param_A1", "ToolButton_Delete_Param_A1",
-                                                           "ToolButton_Select_All_Param_A1",
-                                                           "ToolButton_Move_Down_Param_A1",
-                                                           "ToolButton_Move_Up_Param_A1"};
-const QString Channels_Kind = QStringLiteral("Channels");
-const QString Trigger_Kind = QStringLiteral("Trigger");
+// The lists' tool buttons share the hints of the monitor grids' tool buttons
+// (texts 6/60..64, in the order of TOsc_List_Tools).
+constexpr int Monitor_Tool_Hint_Group = 6;
+constexpr int Monitor_Tool_Hint_Item = 60;
 
 // Selected but not the current cell.
 bool Selected_Only(const TGrid_Cell& c) { return c.selected && !c.current; }
@@ -56,13 +49,14 @@ const std::array<T_Osc_Column, Osc_Axis_Col::Count> Axis_Columns = {{
 
 }  // namespace
 
-TOsc_Setting_Grids::TOsc_Setting_Grids(TOsc_Grid* channels, TOsc_Grid* trigger, TOsc_Grid* axis,
-                                       T_Osc_Recorder& recorder, QObject* parent)
+TOsc_Setting_Grids::TOsc_Setting_Grids(const TOsc_Page_Panel& page, T_Osc_Recorder& recorder, QObject* parent)
     : QObject(parent),
       recorder_(recorder),
-      channel_grid_(channels),
-      trigger_grid_(trigger),
-      axis_grid_(axis),
+      channel_grid_(page.StringGrid_Osc_Channels),
+      trigger_grid_(page.StringGrid_Osc_Trigger),
+      axis_grid_(page.StringGrid_Osc_Axis),
+      channel_tools_(page.Channel_Tools),
+      trigger_tools_(page.Trigger_Tools),
       channel_(recorder.Channels(), &recorder.Triggers()),
       trigger_(recorder.Triggers()),
       axis_(recorder.Axes()) {
@@ -73,11 +67,11 @@ TOsc_Setting_Grids::TOsc_Setting_Grids(TOsc_Grid* channels, TOsc_Grid* trigger, 
   if (channel_grid_) Bind_Channel_Grid();
   if (trigger_grid_) Bind_Trigger_Grid();
   if (axis_grid_) Bind_Axis_Grid();
-  Bind_Tool_Bar(channel_grid_, Channels_Kind,
+  Bind_Tool_Bar(channel_tools_,
                 {&TOsc_Setting_Grids::Select_Osc_Channel_Registers, &TOsc_Setting_Grids::Delete_Osc_Channels,
                  &TOsc_Setting_Grids::Select_All_Osc_Channels, &TOsc_Setting_Grids::Move_Down_Osc_Channel,
                  &TOsc_Setting_Grids::Move_Up_Osc_Channel});
-  Bind_Tool_Bar(trigger_grid_, Trigger_Kind,
+  Bind_Tool_Bar(trigger_tools_,
                 {&TOsc_Setting_Grids::Select_Osc_Trigger_Registers, &TOsc_Setting_Grids::Delete_Osc_Triggers,
                  &TOsc_Setting_Grids::Select_All_Osc_Triggers, &TOsc_Setting_Grids::Move_Down_Osc_Trigger,
                  &TOsc_Setting_Grids::Move_Up_Osc_Trigger});
@@ -276,11 +270,10 @@ void TOsc_Setting_Grids::Bind_Axis_Grid() {
   g->Draw_Cell = [this](QPainter& p, const TGrid_Cell& c) { Draw_Axis_Cell(p, c); };
 }
 
-void TOsc_Setting_Grids::Init(const QWidget* captions_from) {
-  if (captions_from) {
-    Copy_Tool_Captions(captions_from, channel_grid_, Channels_Kind);
-    Copy_Tool_Captions(captions_from, trigger_grid_, Trigger_Kind);
-  }
+void TOsc_Setting_Grids::Init() {
+  for (const TOsc_List_Tools* tools : {&channel_tools_, &trigger_tools_})
+    for (int k = 0; k < TOsc_List_Tools::Count; ++k)
+      Set_Hint(tools->Buttons[k], Lang_Text(Monitor_Tool_Hint_Group, Monitor_Tool_Hint_Item + k));
   if (channel_grid_) {
     channel_grid_->Set_Captions(Captions(Osc_Channel_Columns));
     channel_grid_->Set_Widths(Widths(Osc_Channel_Columns));
@@ -315,25 +308,9 @@ void TOsc_Setting_Grids::Show_Trigger_Rows() {
 
 // ---- Tool bars ----------------------------------------------------------------------------
 
-void TOsc_Setting_Grids::Bind_Tool_Bar(TOsc_Grid* grid, const QString& kind,
-                                       const std::array<void (TOsc_Setting_Grids::*)(), 5>& ops) {
-  QWidget* host = grid ? grid->parentWidget() : nullptr;
-  if (!host) return;
-  for (size_t k = 0; k < Tool_Names.size(); ++k)
-    if (auto* b = host->findChild<QToolButton*>(QString::fromLatin1(Tool_Names[k]) + kind))
-      connect(b, &QToolButton::clicked, this, ops[k]);
-}
-
-void TOsc_Setting_Grids::Copy_Tool_Captions(const QWidget* from, TOsc_Grid* grid, const QString& kind) {
-  QWidget* host = grid ? grid->parentWidget() : nullptr;
-  if (!host) return;
-  for (size_t k = 0; k < Tool_Names.size(); ++k) {
-    const auto* source = from->findChild<QToolButton*>(QString::fromLatin1(Monitor_Tool_Names[k]));
-    auto* target = host->findChild<QToolButton*>(QString::fromLatin1(Tool_Names[k]) + kind);
-    if (!source || !target) continue;
-    target->setText(source->text());
-    Set_Hint(target, Hint(source));
-  }
+void TOsc_Setting_Grids::Bind_Tool_Bar(const TOsc_List_Tools& tools,
+                                       const std::array<void (TOsc_Setting_Grids::*)(), TOsc_List_Tools::Count>& ops) {
+  for (int k = 0; k < TOsc_List_Tools::Count; ++k) connect(tools.Buttons[k], &QToolButton::clicked, this, ops[k]);
 }
 
 void TOsc_Setting_Grids::Set_Picker(TForm_Vyber_Registru* picker) { picker_ = picker; }
