@@ -64,9 +64,9 @@ TOsc_Setting_Grids::TOsc_Setting_Grids(const TOsc_Page_Panel& page, T_Osc_Record
   channel_.Reset_Zoom = [this] { recorder_.View().Reset_Zoom(); };
   axis_.Apply_Settings = [this] { recorder_.Apply_Channel_Settings(); };
   axis_.Reset_Zoom = [this] { recorder_.View().Reset_Zoom(); };
-  if (channel_grid_) Bind_Channel_Grid();
-  if (trigger_grid_) Bind_Trigger_Grid();
-  if (axis_grid_) Bind_Axis_Grid();
+  Bind_Channel_Grid();
+  Bind_Trigger_Grid();
+  Bind_Axis_Grid();
   Bind_Tool_Bar(channel_tools_,
                 {&TOsc_Setting_Grids::Select_Osc_Channel_Registers, &TOsc_Setting_Grids::Delete_Osc_Channels,
                  &TOsc_Setting_Grids::Select_All_Osc_Channels, &TOsc_Setting_Grids::Move_Down_Osc_Channel,
@@ -274,21 +274,15 @@ void TOsc_Setting_Grids::Init() {
   for (const TOsc_List_Tools* tools : {&channel_tools_, &trigger_tools_})
     for (int k = 0; k < TOsc_List_Tools::Count; ++k)
       Set_Hint(tools->Buttons[k], Lang_Text(Monitor_Tool_Hint_Group, Monitor_Tool_Hint_Item + k));
-  if (channel_grid_) {
-    channel_grid_->Set_Captions(Captions(Osc_Channel_Columns));
-    channel_grid_->Set_Widths(Widths(Osc_Channel_Columns));
-    Show_Channel_Rows();
-  }
-  if (trigger_grid_) {
-    trigger_grid_->Set_Captions(Captions(Osc_Trigger_Columns));
-    trigger_grid_->Set_Widths(Widths(Osc_Trigger_Columns));
-    Show_Trigger_Rows();
-  }
-  if (axis_grid_) {
-    axis_grid_->Set_Captions(Captions(Axis_Columns));
-    axis_grid_->Set_Widths(Widths(Axis_Columns));
-    axis_grid_->Reload();
-  }
+  channel_grid_->Set_Captions(Captions(Osc_Channel_Columns));
+  channel_grid_->Set_Widths(Widths(Osc_Channel_Columns));
+  Show_Channel_Rows();
+  trigger_grid_->Set_Captions(Captions(Osc_Trigger_Columns));
+  trigger_grid_->Set_Widths(Widths(Osc_Trigger_Columns));
+  Show_Trigger_Rows();
+  axis_grid_->Set_Captions(Captions(Axis_Columns));
+  axis_grid_->Set_Widths(Widths(Axis_Columns));
+  axis_grid_->Reload();
 }
 
 void TOsc_Setting_Grids::Show_Channel_Rows() {
@@ -318,7 +312,6 @@ void TOsc_Setting_Grids::Set_Picker(TForm_Vyber_Registru* picker) { picker_ = pi
 template <typename List, typename Controller>
 void TOsc_Setting_Grids::Select_All_Rows(List& list, TOsc_Grid* grid, Controller& controller) {
   list.Select_All();
-  if (!grid) return;
   if (list.Count() > 0) {
     const int last_column = grid->Model()->columnCount() - 1;
     controller.Set_Remembered(list.Count(), last_column);
@@ -328,7 +321,7 @@ void TOsc_Setting_Grids::Select_All_Rows(List& list, TOsc_Grid* grid, Controller
 }
 
 void TOsc_Setting_Grids::Select_Osc_Channel_Registers() {
-  if (channel_grid_) channel_grid_->Hide_Editors();
+  channel_grid_->Hide_Editors();
   if (!picker_) return;
   T_Osc_Channel_List& list = recorder_.Channels();
   picker_->Vyber_Parametru_Pro_Vlozeni([&list](int param, int axis) { return list.Add(param, axis, true) != 0; }, true,
@@ -341,7 +334,7 @@ void TOsc_Setting_Grids::Move_Down_Osc_Channel() { recorder_.Channels().Move_Dow
 void TOsc_Setting_Grids::Move_Up_Osc_Channel() { recorder_.Channels().Move_Up(); }
 
 void TOsc_Setting_Grids::Select_Osc_Trigger_Registers() {
-  if (trigger_grid_) trigger_grid_->Hide_Editors();
+  trigger_grid_->Hide_Editors();
   if (!picker_) return;
   T_Osc_Trigger_List& list = recorder_.Triggers();
   picker_->Vyber_Parametru_Pro_Vlozeni([&list](int param, int axis) { return list.Add(param, axis) != 0; }, true, true);
@@ -364,9 +357,7 @@ void TOsc_Setting_Grids::Set_Line_Point_Dialog(TForm_Osc_Line_Point* dialog) {
   line_point_ = dialog;
   if (!dialog) return;
   dialog->Set_Anchor(channel_grid_);
-  dialog->Grid_Changed = [this] {
-    if (channel_grid_) channel_grid_->viewport()->update();
-  };
+  dialog->Grid_Changed = [this] { channel_grid_->viewport()->update(); };
 }
 
 bool TOsc_Setting_Grids::Channel_Popup(int row, int column, const QPoint& global_pos) {
