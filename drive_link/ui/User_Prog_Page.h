@@ -74,6 +74,9 @@ class TUser_Prog_Page : public QObject {
 
   TODS_Message_Model& Model() { return model_; }
   QTableView* List() const { return list_; }
+  // The program's and the autostart's status panels.
+  TPanel* Status_Panel() const { return status_panel_; }
+  TPanel* Autostart_Panel() const { return autostart_panel_; }
   const TUser_Prog_Message_Reader& Reader() const { return reader_; }
   // How often each panel was repainted (tests).
   int Status_Repaints() const { return status_repaints_; }

@@ -4,13 +4,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "Funkce_Jazyku.h"
@@ -19,6 +18,8 @@
 #include "Osc_Channel_Func.h"
 #include "Osc_Chart.h"
 #include "Osc_Func.h"
+#include "Osc_Grid.h"
+#include "Osc_Page_Panel.h"
 #include "Osc_Trigger_Func.h"
 #include "Vcl_Controls.h"
 
@@ -36,13 +37,12 @@ void Colour_Panel(TPanel* p, uint32_t colour, uint32_t font_colour) {
 
 }  // namespace
 
-TOsc_Page::TOsc_Page(QWidget* page, T_Osc_Recorder& recorder) : QObject(page), page_(page), recorder_(recorder) {
+TOsc_Page::TOsc_Page(TOsc_Page_Panel& page, T_Osc_Recorder& recorder)
+    : QObject(&page), page_(page), recorder_(recorder) {
   // The chart fills its panel.
-  QWidget* host = Find<QWidget>("Panel_Osc_Chart");
-  if (!host) host = page_;
-  auto* layout = host->layout() ? host->layout() : new QVBoxLayout(host);
+  auto* layout = new QVBoxLayout(page_.Panel_Osc_Chart);
   layout->setContentsMargins(0, 0, 0, 0);
-  chart_ = new TOsc_Chart(host);
+  chart_ = new TOsc_Chart(page_.Panel_Osc_Chart);
   layout->addWidget(chart_);
 
   // The data-continuity error panel lies over the chart's top left corner;
@@ -58,60 +58,41 @@ TOsc_Page::TOsc_Page(QWidget* page, T_Osc_Recorder& recorder) : QObject(page), p
   data_error_inner_->installEventFilter(this);
   data_error_->hide();
 
-  status_ = Find<TPanel>("Panel_Osc_Status_Record");
-  progress_ = Find<QProgressBar>("QProgressBar_Osc_Record");
-  if (progress_) progress_->setMaximum(100);
-  time_source_ = Find<QComboBox>("ComboBox_Time_Source");
-  record_mode_ = Find<QComboBox>("ComboBox_Record_Mode");
-  periods_ = Find<QSpinBox>("SpinEdit_Osc_Number_Periods");
-  window_len_ = Find<QSpinBox>("SpinEdit_Continual_Mode_Len");
-  if (periods_) {
-    periods_->setRange(1, 10000);
-    periods_->setValue(1);
-  }
-  if (window_len_) {
-    window_len_->setRange(10, 100);
-    window_len_->setValue(50);
-  }
+  page_.QProgressBar_Osc_Record->setMaximum(100);
+  page_.SpinEdit_Osc_Number_Periods->setRange(1, 10000);
+  page_.SpinEdit_Osc_Number_Periods->setValue(1);
+  page_.SpinEdit_Continual_Mode_Len->setRange(10, 100);
+  page_.SpinEdit_Continual_Mode_Len->setValue(50);
 
   // Buttons and controls.
-  auto on_click = [this](const char* name, auto fn) {
-    if (auto* b = Find<QPushButton>(name)) connect(b, &QPushButton::clicked, this, fn);
-  };
-  on_click("BitBtn_Osc_Start_Record", [this] { recorder_.Start_Record(); });
-  on_click("BitBtn_Osc_Stop_Record", [this] { recorder_.Stop_Record(); });
-  on_click("BitBtn_Osc_Back_Zoom", [this] { chart_->Zoom_Back(); });
-  on_click("BitBtn_Osc_Redo_Zoom", [this] { chart_->Zoom_Forward(); });
-  on_click("BitBtn_Osc_Reset_Zoom", [this] { chart_->Reset_Zoom(); });
+  auto on_click = [this](QPushButton* b, auto fn) { connect(b, &QPushButton::clicked, this, fn); };
+  on_click(page_.BitBtn_Osc_Start_Record, [this] { recorder_.Start_Record(); });
+  on_click(page_.BitBtn_Osc_Stop_Record, [this] { recorder_.Stop_Record(); });
+  on_click(page_.BitBtn_Osc_Back_Zoom, [this] { chart_->Zoom_Back(); });
+  on_click(page_.BitBtn_Osc_Redo_Zoom, [this] { chart_->Zoom_Forward(); });
+  on_click(page_.BitBtn_Osc_Reset_Zoom, [this] { chart_->Reset_Zoom(); });
   // The zoom buttons show icons: their hints, also their accessible names.
-  const std::pair<const char*, int> zoom_hints[] = {
-      {"BitBtn_Osc_Back_Zoom", 94}, {"BitBtn_Osc_Redo_Zoom", 95}, {"BitBtn_Osc_Reset_Zoom", 96}};
-  for (const auto& [name, item] : zoom_hints)
-    if (auto* b = Find<QPushButton>(name)) {
-      Set_Hint(b, Lang_Text(7, item));
-      b->setAccessibleName(Lang_Text(7, item));
-    }
+  const std::pair<QPushButton*, int> zoom_hints[] = {
+      {page_.BitBtn_Osc_Back_Zoom, 94}, {page_.BitBtn_Osc_Redo_Zoom, 95}, {page_.BitBtn_Osc_Reset_Zoom, 96}};
+  for (const auto& [b, item] : zoom_hints) {
+    Set_Hint(b, Lang_Text(7, item));
+    b->setAccessibleName(Lang_Text(7, item));
+  }
   // The time base follows every change of its controls, and Enter or Esc in
   // a spin edit (the spin edits keep their values inside their ranges).
   auto update_time_base = [this] { recorder_.Update_Time_Base(); };
-  if (time_source_) connect(time_source_, qOverload<int>(&QComboBox::currentIndexChanged), this, update_time_base);
-  for (QSpinBox* spin : {periods_, window_len_})
-    if (spin) {
-      connect(spin, qOverload<int>(&QSpinBox::valueChanged), this, update_time_base);
-      spin->installEventFilter(this);
-    }
+  connect(page_.ComboBox_Time_Source, qOverload<int>(&QComboBox::currentIndexChanged), this, update_time_base);
+  for (QSpinBox* spin : {page_.SpinEdit_Osc_Number_Periods, page_.SpinEdit_Continual_Mode_Len}) {
+    connect(spin, qOverload<int>(&QSpinBox::valueChanged), this, update_time_base);
+    spin->installEventFilter(this);
+  }
 }
 
 TOsc_Page::~TOsc_Page() { recorder_.Set_View(nullptr); }
 
-template <typename T>
-T* TOsc_Page::Find(const char* name) const {
-  return page_->findChild<T*>(QString::fromLatin1(name));
-}
-
 void TOsc_Page::Init() {
   // The settings open on the channel list.
-  if (auto* tabs = Find<QTabBar>("IceTabSet_Osc_Nastaveni")) tabs->setCurrentIndex(1);
+  page_.IceTabSet_Osc_Nastaveni->setCurrentIndex(1);
   recorder_.Set_View(this);
   recorder_.Init();
   recorder_.Channels().Init();
@@ -126,16 +107,15 @@ void TOsc_Page::Init() {
 void TOsc_Page::Free() { recorder_.Free(); }
 
 void TOsc_Page::Show_Status(const QString& caption, uint32_t colour, uint32_t font_colour, bool centred) {
-  if (!status_) return;
-  Colour_Panel(status_, colour, font_colour);
-  status_->Set_Caption_Alignment(centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-  status_->Set_Caption(caption);
+  TPanel* status = page_.Panel_Osc_Status_Record;
+  Colour_Panel(status, colour, font_colour);
+  status->Set_Caption_Alignment(centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+  status->Set_Caption(caption);
 }
 
 void TOsc_Page::Show_Progress(bool shown, int percent) {
-  if (!progress_) return;
-  progress_->setVisible(shown);
-  progress_->setValue(std::clamp(percent, 0, 100));
+  page_.QProgressBar_Osc_Record->setVisible(shown);
+  page_.QProgressBar_Osc_Record->setValue(std::clamp(percent, 0, 100));
 }
 
 void TOsc_Page::Show_Data_Error(bool shown) {
@@ -145,41 +125,37 @@ void TOsc_Page::Show_Data_Error(bool shown) {
 
 bool TOsc_Page::Data_Error_Shown() const { return !data_error_->isHidden(); }
 
-void TOsc_Page::Set_Enabled(const char* name, bool enabled) const {
-  if (auto* w = Find<QWidget>(name)) w->setEnabled(enabled);
-}
-
 void TOsc_Page::Enable_Controls(const T_Osc_Enables& e) {
-  Set_Enabled("BitBtn_Osc_Start_Record", e.Start);
-  Set_Enabled("BitBtn_Osc_Stop_Record", e.Stop);
-  for (const char* n : {"ComboBox_Time_Source", "SpinEdit_Osc_Number_Periods", "ComboBox_Record_Mode",
-                        "SpinEdit_Continual_Mode_Len"})
-    Set_Enabled(n, e.Time_Base);
-  for (const char* n : {"ToolBar_Osc_Channels", "StringGrid_Osc_Channels", "ToolBar_Osc_Trigger",
-                        "StringGrid_Osc_Trigger", "StringGrid_Osc_Axis", "BitBtn_Osc_Back_Zoom", "BitBtn_Osc_Redo_Zoom",
-                        "BitBtn_Osc_Reset_Zoom", "BitBtn_Osc_Open_Osc_File", "BitBtn_Osc_Save_Osc_File",
-                        "BitBtn_Osc_Export_Osc_File_as_CSV"})
-    Set_Enabled(n, e.Lists);
+  const TOsc_Page_Panel& p = page_;
+  p.BitBtn_Osc_Start_Record->setEnabled(e.Start);
+  p.BitBtn_Osc_Stop_Record->setEnabled(e.Stop);
+  for (QWidget* w : std::initializer_list<QWidget*>{p.ComboBox_Time_Source, p.SpinEdit_Osc_Number_Periods,
+                                                    p.ComboBox_Record_Mode, p.SpinEdit_Continual_Mode_Len})
+    w->setEnabled(e.Time_Base);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           p.Channel_Tools.Bar, p.StringGrid_Osc_Channels, p.Trigger_Tools.Bar, p.StringGrid_Osc_Trigger,
+           p.StringGrid_Osc_Axis, p.BitBtn_Osc_Back_Zoom, p.BitBtn_Osc_Redo_Zoom, p.BitBtn_Osc_Reset_Zoom,
+           p.BitBtn_Osc_Open_Osc_File, p.BitBtn_Osc_Save_Osc_File, p.BitBtn_Osc_Export_Osc_File_as_CSV})
+    w->setEnabled(e.Lists);
 }
 
 void TOsc_Page::Show_Time_Base(const T_Osc_Time_Base_Texts& t) {
-  const std::pair<const char*, const QString*> panels[] = {{"Panel_Osc_Sample_Time", &t.Sample_Time},
-                                                           {"Panel_Osc_Item_Time", &t.Item_Time},
-                                                           {"Panel_Osc_Number_Samples", &t.Number_Samples},
-                                                           {"Panel_Osc_Record_Time", &t.Record_Time}};
-  for (const auto& [name, text] : panels)
-    if (auto* p = Find<TPanel>(name)) {
-      p->Set_Caption_Alignment(Qt::AlignRight | Qt::AlignVCenter);
-      p->Set_Caption(*text);
-    }
+  const std::pair<TPanel*, const QString*> panels[] = {{page_.Panel_Osc_Sample_Time, &t.Sample_Time},
+                                                       {page_.Panel_Osc_Item_Time, &t.Item_Time},
+                                                       {page_.Panel_Osc_Number_Samples, &t.Number_Samples},
+                                                       {page_.Panel_Osc_Record_Time, &t.Record_Time}};
+  for (const auto& [p, text] : panels) {
+    p->Set_Caption_Alignment(Qt::AlignRight | Qt::AlignVCenter);
+    p->Set_Caption(*text);
+  }
 }
 
 void TOsc_Page::Set_Time_Axis_Caption(const QString& caption) { chart_->Set_Time_Caption(caption); }
 
-int TOsc_Page::Time_Source() const { return time_source_ ? std::max(0, time_source_->currentIndex()) : 0; }
-int TOsc_Page::Number_Periods() const { return periods_ ? periods_->value() : 1; }
-int TOsc_Page::Record_Mode() const { return record_mode_ ? std::max(0, record_mode_->currentIndex()) : 0; }
-int TOsc_Page::Window_Len() const { return window_len_ ? window_len_->value() : 50; }
+int TOsc_Page::Time_Source() const { return std::max(0, page_.ComboBox_Time_Source->currentIndex()); }
+int TOsc_Page::Number_Periods() const { return page_.SpinEdit_Osc_Number_Periods->value(); }
+int TOsc_Page::Record_Mode() const { return std::max(0, page_.ComboBox_Record_Mode->currentIndex()); }
+int TOsc_Page::Window_Len() const { return page_.SpinEdit_Continual_Mode_Len->value(); }
 
 void TOsc_Page::Series_Changed() { chart_->Rebuild_Curves(); }
 void TOsc_Page::Settings_Changed() { chart_->Apply_Settings(); }
@@ -204,7 +180,8 @@ bool TOsc_Page::eventFilter(QObject* watched, QEvent* event) {
   }
   // Enter in a spin edit emits its value again (the change updates the
   // time base); Esc does here.
-  if (event->type() == QEvent::KeyPress && (watched == periods_ || watched == window_len_) &&
+  if (event->type() == QEvent::KeyPress &&
+      (watched == page_.SpinEdit_Osc_Number_Periods || watched == page_.SpinEdit_Continual_Mode_Len) &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
     recorder_.Update_Time_Base();
   return QObject::eventFilter(watched, event);

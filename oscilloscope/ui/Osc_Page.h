@@ -1,8 +1,8 @@
 // The oscilloscope page as recording control sees it: the status panel and
 // progress bar, the time-base panels and controls, the start, stop, zoom and
 // file buttons, the lists' tool bars and grids, the data-continuity error
-// panel and the chart. The page's controls are built by the main window and
-// found here by their names; the chart and the error panel are made here.
+// panel and the chart. The page's controls are those of its panel
+// (TOsc_Page_Panel); the chart and the error panel are made here.
 //
 // UI thread only.
 #pragma once
@@ -14,19 +14,15 @@
 
 #include "Osc_Control_Func.h"
 
-class QComboBox;
-class QProgressBar;
-class QPushButton;
-class QSpinBox;
 class QWidget;
 class TOsc_Chart;
+class TOsc_Page_Panel;
 class TPanel;
 
 class TOsc_Page : public QObject, public T_Osc_Control_View {
   Q_OBJECT
  public:
-  // `page`: the oscilloscope page with the main window's controls.
-  TOsc_Page(QWidget* page, T_Osc_Recorder& recorder);
+  TOsc_Page(TOsc_Page_Panel& page, T_Osc_Recorder& recorder);
   ~TOsc_Page() override;
 
   // Init_Osc_Control: the lists, the axes and the recorder set up; the
@@ -69,20 +65,10 @@ class TOsc_Page : public QObject, public T_Osc_Control_View {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  template <typename T>
-  T* Find(const char* name) const;
-  void Set_Enabled(const char* name, bool enabled) const;
-
-  QWidget* page_;
+  TOsc_Page_Panel& page_;
   T_Osc_Recorder& recorder_;
   TOsc_Chart* chart_ = nullptr;
   TPanel* data_error_ = nullptr;  // Panel_Osc_Continual_Data_Error
   TPanel* data_error_inner_ = nullptr;
   std::vector<QPointer<QWidget>> acknowledging_;  // panels whose double click acknowledges
-  TPanel* status_ = nullptr;      // Panel_Osc_Status_Record
-  QProgressBar* progress_ = nullptr;
-  QComboBox* time_source_ = nullptr;
-  QComboBox* record_mode_ = nullptr;
-  QSpinBox* periods_ = nullptr;
-  QSpinBox* window_len_ = nullptr;
 };

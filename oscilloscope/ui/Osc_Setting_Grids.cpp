@@ -14,6 +14,7 @@
 #include "Osc_Control_Func.h"
 #include "Osc_Grid.h"
 #include "Osc_Line_Point.h"
+#include "Osc_Page_Panel.h"
 #include "Osc_Trigger_Func.h"
 #include "Vcl_Controls.h"
 #include "Vyber_Registru.h"
@@ -34,18 +35,10 @@ std::vector<int> Widths(const std::array<T_Osc_Column, N>& columns) {
   return out;
 }
 
-// The tool buttons of a list in the order of the monitor grid's, whose
-// names end in the list's kind (ToolButton_Delete_Channels) and in A1
-// (ToolButton_Delete_Param_A1).
-constexpr std::array<const char*, 5> Tool_Names = {"ToolButton_Select_Registers_", "ToolButton_Delete_",
-                                                   "ToolButton_Select_All_", "ToolButton_Move_Down_",
-                                                   "ToolButton_Move_Up_"};
-constexpr std::array<const char*, 5> Monitor_Tool_Names = {"ToolButton_Add_Param_A1", "ToolButton_Delete_Param_A1",
-                                                           "ToolButton_Select_All_Param_A1",
-                                                           "ToolButton_Move_Down_Param_A1",
-                                                           "ToolButton_Move_Up_Param_A1"};
-const QString Channels_Kind = QStringLiteral("Channels");
-const QString Trigger_Kind = QStringLiteral("Trigger");
+// The lists' tool buttons share the hints of the monitor grids' tool buttons
+// (texts 6/60..64, in the order of TOsc_List_Tools).
+constexpr int Monitor_Tool_Hint_Group = 6;
+constexpr int Monitor_Tool_Hint_Item = 60;
 
 // Selected but not the current cell.
 bool Selected_Only(const TGrid_Cell& c) { return c.selected && !c.current; }
@@ -56,13 +49,14 @@ const std::array<T_Osc_Column, Osc_Axis_Col::Count> Axis_Columns = {{
 
 }  // namespace
 
-TOsc_Setting_Grids::TOsc_Setting_Grids(TOsc_Grid* channels, TOsc_Grid* trigger, TOsc_Grid* axis,
-                                       T_Osc_Recorder& recorder, QObject* parent)
+TOsc_Setting_Grids::TOsc_Setting_Grids(const TOsc_Page_Panel& page, T_Osc_Recorder& recorder, QObject* parent)
     : QObject(parent),
       recorder_(recorder),
-      channel_grid_(channels),
-      trigger_grid_(trigger),
-      axis_grid_(axis),
+      channel_grid_(page.StringGrid_Osc_Channels),
+      trigger_grid_(page.StringGrid_Osc_Trigger),
+      axis_grid_(page.StringGrid_Osc_Axis),
+      channel_tools_(page.Channel_Tools),
+      trigger_tools_(page.Trigger_Tools),
       channel_(recorder.Channels(), &recorder.Triggers()),
       trigger_(recorder.Triggers()),
       axis_(recorder.Axes()) {
@@ -70,14 +64,14 @@ TOsc_Setting_Grids::TOsc_Setting_Grids(TOsc_Grid* channels, TOsc_Grid* trigger, 
   channel_.Reset_Zoom = [this] { recorder_.View().Reset_Zoom(); };
   axis_.Apply_Settings = [this] { recorder_.Apply_Channel_Settings(); };
   axis_.Reset_Zoom = [this] { recorder_.View().Reset_Zoom(); };
-  if (channel_grid_) Bind_Channel_Grid();
-  if (trigger_grid_) Bind_Trigger_Grid();
-  if (axis_grid_) Bind_Axis_Grid();
-  Bind_Tool_Bar(channel_grid_, Channels_Kind,
+  Bind_Channel_Grid();
+  Bind_Trigger_Grid();
+  Bind_Axis_Grid();
+  Bind_Tool_Bar(channel_tools_,
                 {&TOsc_Setting_Grids::Select_Osc_Channel_Registers, &TOsc_Setting_Grids::Delete_Osc_Channels,
                  &TOsc_Setting_Grids::Select_All_Osc_Channels, &TOsc_Setting_Grids::Move_Down_Osc_Channel,
                  &TOsc_Setting_Grids::Move_Up_Osc_Channel});
-  Bind_Tool_Bar(trigger_grid_, Trigger_Kind,
+  Bind_Tool_Bar(trigger_tools_,
                 {&TOsc_Setting_Grids::Select_Osc_Trigger_Registers, &TOsc_Setting_Grids::Delete_Osc_Triggers,
                  &TOsc_Setting_Grids::Select_All_Osc_Triggers, &TOsc_Setting_Grids::Move_Down_Osc_Trigger,
                  &TOsc_Setting_Grids::Move_Up_Osc_Trigger});
@@ -276,26 +270,19 @@ void TOsc_Setting_Grids::Bind_Axis_Grid() {
   g->Draw_Cell = [this](QPainter& p, const TGrid_Cell& c) { Draw_Axis_Cell(p, c); };
 }
 
-void TOsc_Setting_Grids::Init(const QWidget* captions_from) {
-  if (captions_from) {
-    Copy_Tool_Captions(captions_from, channel_grid_, Channels_Kind);
-    Copy_Tool_Captions(captions_from, trigger_grid_, Trigger_Kind);
-  }
-  if (channel_grid_) {
-    channel_grid_->Set_Captions(Captions(Osc_Channel_Columns));
-    channel_grid_->Set_Widths(Widths(Osc_Channel_Columns));
-    Show_Channel_Rows();
-  }
-  if (trigger_grid_) {
-    trigger_grid_->Set_Captions(Captions(Osc_Trigger_Columns));
-    trigger_grid_->Set_Widths(Widths(Osc_Trigger_Columns));
-    Show_Trigger_Rows();
-  }
-  if (axis_grid_) {
-    axis_grid_->Set_Captions(Captions(Axis_Columns));
-    axis_grid_->Set_Widths(Widths(Axis_Columns));
-    axis_grid_->Reload();
-  }
+void TOsc_Setting_Grids::Init() {
+  for (const TOsc_List_Tools* tools : {&channel_tools_, &trigger_tools_})
+    for (int k = 0; k < TOsc_List_Tools::Count; ++k)
+      Set_Hint(tools->Buttons[k], Lang_Text(Monitor_Tool_Hint_Group, Monitor_Tool_Hint_Item + k));
+  channel_grid_->Set_Captions(Captions(Osc_Channel_Columns));
+  channel_grid_->Set_Widths(Widths(Osc_Channel_Columns));
+  Show_Channel_Rows();
+  trigger_grid_->Set_Captions(Captions(Osc_Trigger_Columns));
+  trigger_grid_->Set_Widths(Widths(Osc_Trigger_Columns));
+  Show_Trigger_Rows();
+  axis_grid_->Set_Captions(Captions(Axis_Columns));
+  axis_grid_->Set_Widths(Widths(Axis_Columns));
+  axis_grid_->Reload();
 }
 
 void TOsc_Setting_Grids::Show_Channel_Rows() {
@@ -315,25 +302,9 @@ void TOsc_Setting_Grids::Show_Trigger_Rows() {
 
 // ---- Tool bars ----------------------------------------------------------------------------
 
-void TOsc_Setting_Grids::Bind_Tool_Bar(TOsc_Grid* grid, const QString& kind,
-                                       const std::array<void (TOsc_Setting_Grids::*)(), 5>& ops) {
-  QWidget* host = grid ? grid->parentWidget() : nullptr;
-  if (!host) return;
-  for (size_t k = 0; k < Tool_Names.size(); ++k)
-    if (auto* b = host->findChild<QToolButton*>(QString::fromLatin1(Tool_Names[k]) + kind))
-      connect(b, &QToolButton::clicked, this, ops[k]);
-}
-
-void TOsc_Setting_Grids::Copy_Tool_Captions(const QWidget* from, TOsc_Grid* grid, const QString& kind) {
-  QWidget* host = grid ? grid->parentWidget() : nullptr;
-  if (!host) return;
-  for (size_t k = 0; k < Tool_Names.size(); ++k) {
-    const auto* source = from->findChild<QToolButton*>(QString::fromLatin1(Monitor_Tool_Names[k]));
-    auto* target = host->findChild<QToolButton*>(QString::fromLatin1(Tool_Names[k]) + kind);
-    if (!source || !target) continue;
-    target->setText(source->text());
-    Set_Hint(target, Hint(source));
-  }
+void TOsc_Setting_Grids::Bind_Tool_Bar(const TOsc_List_Tools& tools,
+                                       const std::array<void (TOsc_Setting_Grids::*)(), TOsc_List_Tools::Count>& ops) {
+  for (int k = 0; k < TOsc_List_Tools::Count; ++k) connect(tools.Buttons[k], &QToolButton::clicked, this, ops[k]);
 }
 
 void TOsc_Setting_Grids::Set_Picker(TForm_Vyber_Registru* picker) { picker_ = picker; }
@@ -341,7 +312,6 @@ void TOsc_Setting_Grids::Set_Picker(TForm_Vyber_Registru* picker) { picker_ = pi
 template <typename List, typename Controller>
 void TOsc_Setting_Grids::Select_All_Rows(List& list, TOsc_Grid* grid, Controller& controller) {
   list.Select_All();
-  if (!grid) return;
   if (list.Count() > 0) {
     const int last_column = grid->Model()->columnCount() - 1;
     controller.Set_Remembered(list.Count(), last_column);
@@ -351,7 +321,7 @@ void TOsc_Setting_Grids::Select_All_Rows(List& list, TOsc_Grid* grid, Controller
 }
 
 void TOsc_Setting_Grids::Select_Osc_Channel_Registers() {
-  if (channel_grid_) channel_grid_->Hide_Editors();
+  channel_grid_->Hide_Editors();
   if (!picker_) return;
   T_Osc_Channel_List& list = recorder_.Channels();
   picker_->Vyber_Parametru_Pro_Vlozeni([&list](int param, int axis) { return list.Add(param, axis, true) != 0; }, true,
@@ -364,7 +334,7 @@ void TOsc_Setting_Grids::Move_Down_Osc_Channel() { recorder_.Channels().Move_Dow
 void TOsc_Setting_Grids::Move_Up_Osc_Channel() { recorder_.Channels().Move_Up(); }
 
 void TOsc_Setting_Grids::Select_Osc_Trigger_Registers() {
-  if (trigger_grid_) trigger_grid_->Hide_Editors();
+  trigger_grid_->Hide_Editors();
   if (!picker_) return;
   T_Osc_Trigger_List& list = recorder_.Triggers();
   picker_->Vyber_Parametru_Pro_Vlozeni([&list](int param, int axis) { return list.Add(param, axis) != 0; }, true, true);
@@ -387,9 +357,7 @@ void TOsc_Setting_Grids::Set_Line_Point_Dialog(TForm_Osc_Line_Point* dialog) {
   line_point_ = dialog;
   if (!dialog) return;
   dialog->Set_Anchor(channel_grid_);
-  dialog->Grid_Changed = [this] {
-    if (channel_grid_) channel_grid_->viewport()->update();
-  };
+  dialog->Grid_Changed = [this] { channel_grid_->viewport()->update(); };
 }
 
 bool TOsc_Setting_Grids::Channel_Popup(int row, int column, const QPoint& global_pos) {

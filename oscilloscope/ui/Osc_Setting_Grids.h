@@ -3,9 +3,8 @@
 // bound to its list and edit controller, drawn with the shell's painters,
 // with its editors' lists, the channel grid's colour dialog, line and point
 // dialog and context menu ("Add To Osc.Trigger"), and the tool bars of the
-// channel and trigger lists (ToolBar_Osc_Channels, ToolBar_Osc_Trigger,
-// found beside their grids): add through the register picker, delete,
-// select all, move down, move up.
+// channel and trigger lists (ToolBar_Osc_Channels, ToolBar_Osc_Trigger):
+// add through the register picker, delete, select all, move down, move up.
 //
 // Drawing: rows of parameters the drive lacks are grey; cells selected but
 // not current are orange; the check boxes, the colour box and the line-style
@@ -24,6 +23,7 @@
 #include "Grid_Osc_Axis_Func.h"
 #include "Grid_Osc_Channel_Func.h"
 #include "Grid_Osc_Trigger_Func.h"
+#include "Osc_Page_Panel.h"
 #include "StringGrid_Prvky.h"
 
 class QAction;
@@ -36,17 +36,17 @@ class T_Osc_Recorder;
 class TOsc_Setting_Grids : public QObject {
   Q_OBJECT
  public:
-  // The grids on the recorder's lists and axes; the recorder redraws the
-  // record, applies the channel settings and resets the chart's zoom.
-  TOsc_Setting_Grids(TOsc_Grid* channels, TOsc_Grid* trigger, TOsc_Grid* axis, T_Osc_Recorder& recorder,
-                     QObject* parent = nullptr);
+  // The page's grids and tool bars on the recorder's lists and axes; the
+  // recorder redraws the record, applies the channel settings and resets
+  // the chart's zoom.
+  TOsc_Setting_Grids(const TOsc_Page_Panel& page, T_Osc_Recorder& recorder, QObject* parent = nullptr);
   ~TOsc_Setting_Grids() override;
 
   // Captions and widths as designed, the lists' names in the drop-down
   // lists, the rows of the lists shown (after the lists were initialised).
-  // The tool buttons take the glyphs and hints of the first monitor grid's
-  // tool buttons, found below `captions_from`.
-  void Init(const QWidget* captions_from = nullptr);
+  // The tool buttons take the hints of the monitor grids' tool buttons from
+  // the text table (their glyphs are the same already).
+  void Init();
   // The channel grid's context menu (the shared PopupMenu_Parametry).
   void Set_Popup(QMenu* popup);
   // The line and point dialog the Line Style column opens.
@@ -89,8 +89,8 @@ class TOsc_Setting_Grids : public QObject {
   void Bind_Channel_Grid();
   void Bind_Trigger_Grid();
   void Bind_Axis_Grid();
-  void Bind_Tool_Bar(TOsc_Grid* grid, const QString& kind, const std::array<void (TOsc_Setting_Grids::*)(), 5>& ops);
-  static void Copy_Tool_Captions(const QWidget* from, TOsc_Grid* grid, const QString& kind);
+  void Bind_Tool_Bar(const TOsc_List_Tools& tools,
+                     const std::array<void (TOsc_Setting_Grids::*)(), TOsc_List_Tools::Count>& ops);
   template <typename List, typename Controller>
   void Select_All_Rows(List& list, TOsc_Grid* grid, Controller& controller);
   void Draw_Channel_Cell(QPainter& p, const TGrid_Cell& c) const;
@@ -105,6 +105,8 @@ class TOsc_Setting_Grids : public QObject {
   TOsc_Grid* channel_grid_;
   TOsc_Grid* trigger_grid_;
   TOsc_Grid* axis_grid_;
+  TOsc_List_Tools channel_tools_;
+  TOsc_List_Tools trigger_tools_;
   T_Osc_Channel_Grid channel_;
   T_Osc_Trigger_Grid trigger_;
   T_Osc_Axis_Grid axis_;

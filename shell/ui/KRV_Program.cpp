@@ -45,7 +45,7 @@
 #include "Osc_Control_Func.h"
 #include "Osc_Cross_View.h"
 #include "Osc_Externi_Form.h"
-#include "Osc_Grid.h"
+#include "Osc_Page_Panel.h"
 #include "Osc_Line_Point.h"
 #include "Osc_Page.h"
 #include "Osc_Record_Wiring.h"
@@ -416,7 +416,7 @@ int TProgram::Form_Show(const QStringList& arguments) {
   Form_Vyber_Registru->Inicializace_Vyberu_Registru();
   f.Refresh_Steps.push_back([&f] { f.Param_Page->Refresh_Step(); });
   // The oscilloscope page; its recording steps on each tick while connected.
-  Osc_Page = new TOsc_Page(f.Panel_Podklad_Osc, Osc_Recorder());
+  Osc_Page = new TOsc_Page(*f.Panel_Podklad_Osc, Osc_Recorder());
   Osc_Page->Init();
   Init_Osc_Editing(f);
   init_.osc_control = true;
@@ -426,6 +426,9 @@ int TProgram::Form_Show(const QStringList& arguments) {
   User_Prog_Page = new TUser_Prog_Page(f.Panel_Podklad_User_Program, f.ToolButton_Externi_User_Prog,
                                        [this](const T_Job& job) { return Form_Progress_Okno->Run_Job(job); });
   User_Prog_Page->Init_User_Prog();
+  // A double click on the user program's status panels acknowledges lost samples too.
+  for (QWidget* panel : {User_Prog_Page->Status_Panel(), User_Prog_Page->Autostart_Panel()})
+    Osc_Page->Acknowledge_Data_Error_On(panel);
   init_.user_prog_page = true;
   f.Refresh_Steps.push_back([this] { User_Prog_Page->User_Prog_Status_Tick(); });
   f.Production_Page->Init_Production_Settings(Param_Table());
@@ -457,24 +460,17 @@ int TProgram::Form_Show(const QStringList& arguments) {
 
 void TProgram::Init_Osc_Editing(TForm1& f) {
   // The oscilloscope's grids, measuring cursors and line and point dialog.
-  QWidget* osc = f.Panel_Podklad_Osc;
-  auto grid = [osc](const char* name) { return osc->findChild<TOsc_Grid*>(QString::fromLatin1(name)); };
-  Osc_Grids = new TOsc_Setting_Grids(grid("StringGrid_Osc_Channels"), grid("StringGrid_Osc_Trigger"),
-                                     grid("StringGrid_Osc_Axis"), Osc_Recorder(), osc);
+  TOsc_Page_Panel* osc = f.Panel_Podklad_Osc;
+  Osc_Grids = new TOsc_Setting_Grids(*osc, Osc_Recorder(), osc);
   Osc_Grids->Set_Popup(f.PopupMenu_Parametry);
   Osc_Grids->Set_Line_Point_Dialog(Form_Osc_Line_Point);
   Osc_Grids->Set_Picker(Form_Vyber_Registru);
-  Osc_Grids->Init(&f);
-  Osc_Cross = new TOsc_Cross_View(Osc_Page->Chart(), Osc_Recorder(), grid("StringGrid_Osc_Cross"),
-                                  grid("StringGrid_Osc_Cross_Measure"),
-                                  osc->findChild<QComboBox*>(QStringLiteral("ComboBox_Measure_Ex_Func")),
-                                  osc->findChild<TPanel*>(QStringLiteral("Panel_Measure_Ex_Value")),
-                                  osc->findChild<QPushButton*>(QStringLiteral("BitBtn_Measure_Ex_Calculate")), osc);
+  Osc_Grids->Init();
+  Osc_Cross = new TOsc_Cross_View(Osc_Page->Chart(), Osc_Recorder(), osc->StringGrid_Osc_Cross,
+                                  osc->StringGrid_Osc_Cross_Measure, osc->ComboBox_Measure_Ex_Func,
+                                  osc->Panel_Measure_Ex_Value, osc->BitBtn_Measure_Ex_Calculate, osc);
   Osc_Cross->Init();
   Osc_Page->On_Hide_Cursors = [this] { Osc_Cross->Hide_All(); };
-  // A double click on the user program's status panels acknowledges lost samples too.
-  for (const char* panel : {"Panel_User_Prog_Status", "Panel_User_Prog_Status_Autostart"})
-    Osc_Page->Acknowledge_Data_Error_On(f.findChild<QWidget*>(QString::fromLatin1(panel)));
   Form_Osc_Line_Point->Inicializace_Okna_Line_Point();
 }
 

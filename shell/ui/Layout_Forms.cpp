@@ -22,6 +22,7 @@
 #include "Monitoring_Funkce.h"
 #include "Osc_Control_Func.h"
 #include "Osc_Externi_Form.h"
+#include "Osc_Page_Panel.h"
 #include "Osc_Record_File.h"
 #include "Osc_Record_Format.h"
 #include "Param_Func.h"
@@ -146,8 +147,8 @@ QAction* TLayout_Forms::Auto_Item(int index) const {
 }
 
 QWidget* TLayout_Forms::Osc_Settings_Area() const {
-  QWidget* osc = program_.Form1->Panel_Podklad_Osc;
-  return osc ? osc->findChild<QWidget*>(QStringLiteral("Panel_Podklad_Osc_Nastaveni")) : nullptr;
+  const TOsc_Page_Panel* osc = program_.Form1->Panel_Podklad_Osc;
+  return osc ? osc->Panel_Podklad_Osc_Nastaveni : nullptr;
 }
 
 T_Layout_Blocks TLayout_Forms::Auto_Blocks() {

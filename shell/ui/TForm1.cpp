@@ -18,7 +18,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QThread>
@@ -37,7 +36,7 @@
 #include "Main_Window_Sizing.h"
 #include "Manual_Motion_Panel.h"
 #include "Monitor_Page.h"
-#include "Osc_Grid.h"
+#include "Osc_Page_Panel.h"
 #include "Param_Grid_Editing.h"
 #include "Drive_Info_Panel.h"
 #include "Param_Grid_Page.h"
@@ -76,14 +75,6 @@ QGroupBox* Make_Group(QWidget* parent, const QString& name) {
   auto* g = new QGroupBox(Designed(name), parent);
   g->setObjectName(name);
   return g;
-}
-
-QComboBox* Make_Combo(QWidget* parent, const QString& name) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(name);
-  c->addItems(Designed_Items(kWindow, name));
-  if (c->count() > 0) c->setCurrentIndex(0);
-  return c;
 }
 
 QToolButton* Make_Tool_Button(QWidget* parent, const QString& name, const QString& glyph, bool check = false) {
@@ -147,29 +138,6 @@ void Link_Tabs_To_Pages(TIceTabSet* tabs, TPageControlEx* pages) {
   QObject::connect(tabs, &QTabBar::currentChanged, pages, [pages](int i) {
     if (i >= 0 && i < pages->count() && pages->currentIndex() != i) pages->setCurrentIndex(i);
   });
-}
-
-// Lays out label/control cells row by row, `columns` cells to a row.
-// The oscilloscope's spin edits and read-only time-base panels.
-QSpinBox* Make_Spin(QWidget* parent, const QString& name, int min, int max, int value) {
-  auto* s = new QSpinBox(parent);
-  s->setObjectName(name);
-  s->setRange(min, max);
-  s->setValue(value);
-  return s;
-}
-
-TPanel* Make_Time_Panel(QWidget* parent, const char* name) {
-  auto* p = new TPanel(QString::fromLatin1(name), parent);
-  p->setFrameShape(QFrame::StyledPanel);
-  p->setFrameShadow(QFrame::Sunken);
-  p->setMinimumWidth(90);
-  return p;
-}
-
-void Grid_Fill(QGridLayout* g, const std::vector<QWidget*>& cells, int columns) {
-  for (int i = 0; i < static_cast<int>(cells.size()); ++i)
-    if (cells[i]) g->addWidget(cells[i], i / columns, i % columns);
 }
 
 }  // namespace
@@ -345,7 +313,7 @@ void TForm1::Build_Pages() {
 
   Build_Connection_Page();
   Build_Parameter_Page();
-  Build_Oscilloscope_Page();
+  Panel_Podklad_Osc = new TOsc_Page_Panel(TabSheet_Hl_Osciloskop);
   Build_User_Program_Page();
   Build_Production_Page();
   PageControlEx_Hl->setCurrentIndex(0);
@@ -485,177 +453,6 @@ void TForm1::Build_Parameter_Page() {
   Monitor_Page = new TMonitor_Page(Monitor_Lists(), {StringGrid_Monitor_A1, StringGrid_Monitor_A2}, fix_blocks, this,
                                    PopupMenu_Parametry, this);
   Monitor_Page->On_Layout = [this] { Layout_Main_Grids(); };
-}
-
-void TForm1::Build_Oscilloscope_Page() {
-  auto* v = new QVBoxLayout(TabSheet_Hl_Osciloskop);
-  v->setContentsMargins(0, 0, 0, 0);
-  v->setSpacing(0);
-  auto* osc = Panel_Podklad_Osc = new TPanel(QStringLiteral("Panel_Podklad_Osc"), TabSheet_Hl_Osciloskop);
-  v->addWidget(osc);
-  auto* ov = new QVBoxLayout(osc);
-  ov->setContentsMargins(0, 0, 0, 0);
-  ov->setSpacing(0);
-  auto* chart = new TPanel(QStringLiteral("Panel_Osc_Chart"), osc);
-  chart->setFrameShape(QFrame::StyledPanel);
-  chart->setAutoFillBackground(true);
-  chart->setBackgroundRole(QPalette::Base);
-  ov->addWidget(chart, 1);
-  auto* split = new TSplitter(QStringLiteral("Splitter_OSC"), Qt::Horizontal, 3, osc);
-  ov->addWidget(split);
-  auto* settings = new TPanel(QStringLiteral("Panel_Podklad_Osc_Nastaveni"), osc);
-  settings->setFixedHeight(230);
-  ov->addWidget(settings);
-  split->Set_Panel(settings, TSplitter::TSide::Below);
-  split->Can_Resize = [](int size) { return Splitter_OSC_Accepts(size); };
-
-  auto* sh = new QHBoxLayout(settings);
-  sh->setContentsMargins(2, 2, 2, 2);
-  // Control column: recording, zoom.
-  auto* control = new QWidget(settings);
-  auto* cv = new QVBoxLayout(control);
-  cv->setContentsMargins(0, 0, 0, 0);
-  auto* ctabs = new TIceTabSet(QStringLiteral("IceTabSet_Osc_Control"), control);
-  ctabs->addTab(Designed_Text(kWindow, QStringLiteral("IceTabSet_Osc_Control"), 0));
-  cv->addWidget(ctabs);
-  QGroupBox* rec = Make_Group(control, QStringLiteral("GroupBox_Record"));
-  auto* rg = new QGridLayout(rec);
-  rg->addWidget(Make_Button(rec, QStringLiteral("BitBtn_Osc_Start_Record")), 0, 0);
-  rg->addWidget(Make_Button(rec, QStringLiteral("BitBtn_Osc_Stop_Record")), 0, 1);
-  auto* state = new TPanel(QStringLiteral("Panel_Osc_Status_Record"), rec);
-  state->setFixedHeight(20);
-  rg->addWidget(state, 1, 0, 1, 2);
-  // The progress bar lies on the status panel's right half, beside the
-  // left-aligned caption of a recording.
-  auto* bar = new QProgressBar(state);
-  bar->setObjectName(QStringLiteral("QProgressBar_Osc_Record"));
-  bar->setTextVisible(false);
-  auto* sl = new QHBoxLayout(state);
-  sl->setContentsMargins(2, 2, 2, 2);
-  sl->addStretch(1);
-  sl->addWidget(bar, 1);
-  cv->addWidget(rec);
-  auto* ztabs = new TIceTabSet(QStringLiteral("IceTabSet_Osc_Zoom"), control);
-  ztabs->addTab(Designed_Text(kWindow, QStringLiteral("IceTabSet_Osc_Zoom"), 0));
-  cv->addWidget(ztabs);
-  auto* zoom = new QHBoxLayout();
-  const char* zoom_buttons[][2] = {
-      {"BitBtn_Osc_Back_Zoom", "\u2190"}, {"BitBtn_Osc_Redo_Zoom", "\u2192"}, {"BitBtn_Osc_Reset_Zoom", "\u2302"}};
-  for (const auto& b : zoom_buttons)
-    zoom->addWidget(Make_Button(control, QString::fromLatin1(b[0]), QString::fromUtf8(b[1])));
-  cv->addLayout(zoom);
-  cv->addStretch(1);
-  control->setFixedWidth(230);
-  sh->addWidget(control);
-
-  // Settings pages chosen by their tab strip.
-  auto* right = new QWidget(settings);
-  auto* rv = new QVBoxLayout(right);
-  rv->setContentsMargins(0, 0, 0, 0);
-  rv->setSpacing(0);
-  auto* stabs = new TIceTabSet(QStringLiteral("IceTabSet_Osc_Nastaveni"), right);
-  for (int t = 0; t < 6; ++t) stabs->addTab(Designed_Text(kWindow, QStringLiteral("IceTabSet_Osc_Nastaveni"), t));
-  rv->addWidget(stabs);
-  auto* pages = new TPageControlEx(QStringLiteral("PageControl_Osc_Nastaveni"), right);
-  pages->Set_Thick_Frame(false);
-  rv->addWidget(pages, 1);
-  const char* sheets[] = {"TabSheet_Osc_Nastaveni_Settings", "TabSheet_Osc_Nastaveni_Channels",
-                          "TabSheet_Osc_Nastaveni_Trigger",  "TabSheet_Osc_Nastaveni_Y_Axis",
-                          "TabSheet_Osc_Nastaveni_CrossHair", "TabSheet_Osc_Nastaveni_Files"};
-  std::vector<TTabSheet*> s;
-  for (int i = 0; i < 6; ++i) {
-    s.push_back(new TTabSheet(QString::fromLatin1(sheets[i]), stabs->tabText(i)));
-    pages->addWidget(s.back());
-  }
-  Link_Tabs_To_Pages(stabs, pages);
-  // Time base.
-  {
-    auto* l = new QHBoxLayout(s[0]);
-    QGroupBox* tb = Make_Group(s[0], QStringLiteral("GroupBox_Time_Base"));
-    auto* g = new QGridLayout(tb);
-    Grid_Fill(g,
-              {Make_Label(tb, QStringLiteral("Label_Time_Source")), Make_Combo(tb, QStringLiteral("ComboBox_Time_Source")),
-               Make_Label(tb, QStringLiteral("Label_Record_Mode")), Make_Combo(tb, QStringLiteral("ComboBox_Record_Mode")),
-               Make_Label(tb, QStringLiteral("Label_Number_Periods")), Make_Spin(tb, QStringLiteral("SpinEdit_Osc_Number_Periods"), 1, 10000, 1),
-               Make_Label(tb, QStringLiteral("Label_Number_Samples")), Make_Time_Panel(tb, "Panel_Osc_Number_Samples"),
-               Make_Label(tb, QStringLiteral("Label_Sample_Time")), Make_Time_Panel(tb, "Panel_Osc_Item_Time"),
-               Make_Label(tb, QStringLiteral("Label_Record_Time")), Make_Time_Panel(tb, "Panel_Osc_Record_Time"),
-               Make_Label(tb, QStringLiteral("Label_Continual_Mode_Len")), Make_Spin(tb, QStringLiteral("SpinEdit_Continual_Mode_Len"), 10, 100, 50),
-               nullptr, Make_Time_Panel(tb, "Panel_Osc_Sample_Time")},
-              4);
-    l->addWidget(tb);
-    l->addStretch(1);
-  }
-  // The owner-drawn grids of the settings sheets (filled by the oscilloscope's grids).
-  const char* grids[] = {nullptr, "StringGrid_Osc_Channels", "StringGrid_Osc_Trigger", "StringGrid_Osc_Axis",
-                         "StringGrid_Osc_Cross"};
-  const int grid_cols[] = {0, 9, 7, 8, 8};
-  // The channel and trigger lists' tool bars stand left of their grids; the
-  // oscilloscope's grids give them the monitor tool buttons' captions.
-  const char* tool_bars[] = {nullptr, "Channels", "Trigger"};
-  for (int i = 1; i <= 4; ++i) {
-    auto* l = new QHBoxLayout(s[i]);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    if (i <= 2) {
-      const QString kind = QString::fromLatin1(tool_bars[i]);
-      auto* bar = new QWidget(s[i]);
-      bar->setObjectName(QStringLiteral("ToolBar_Osc_") + kind);
-      auto* bv = new QVBoxLayout(bar);
-      bv->setContentsMargins(0, 0, 2, 0);
-      bv->setSpacing(0);
-      for (const char* b : {"ToolButton_Select_Registers_", "ToolButton_Delete_", "ToolButton_Select_All_",
-                            "ToolButton_Move_Down_", "ToolButton_Move_Up_"})
-        bv->addWidget(Make_Tool_Button(bar, QString::fromLatin1(b) + kind, QString()));
-      bv->addStretch(1);
-      l->addWidget(bar);
-    }
-    auto* grid = new TOsc_Grid(QString::fromLatin1(grids[i]), grid_cols[i], s[i], i <= 2);
-    if (i != 4) l->addWidget(grid, 1);
-    if (i == 4) {
-      // The cursor readouts take the sheet's whole width (no scrolling to
-      // their time and value); the differences and the measurement below.
-      grid->setFixedHeight(3 * (Osc_Grid_Row_Height + 1) + 2);
-      auto* column = new QVBoxLayout();
-      column->addWidget(grid);
-      l->addLayout(column, 1);
-      l = new QHBoxLayout();
-      column->addLayout(l, 1);
-      QGroupBox* m = Make_Group(s[i], QStringLiteral("GroupBox_Measure"));
-      auto* mv = new QVBoxLayout(m);
-      auto* measure = new TOsc_Grid(QStringLiteral("StringGrid_Osc_Cross_Measure"), 2, m, false, false);
-      measure->setFixedSize(284, 2 * (Osc_Grid_Row_Height + 1) + 2);
-      mv->addWidget(measure);
-      mv->addStretch(1);
-      l->addWidget(m);
-      QGroupBox* mr = Make_Group(s[i], QStringLiteral("GroupBox_Measure_Range"));
-      auto* mrv = new QVBoxLayout(mr);
-      mrv->addWidget(Make_Combo(mr, QStringLiteral("ComboBox_Measure_Ex_Func")));
-      auto* value = new TPanel(QStringLiteral("Panel_Measure_Ex_Value"), mr);
-      value->setFrameShape(QFrame::StyledPanel);
-      value->setFrameShadow(QFrame::Sunken);
-      value->setFixedHeight(22);
-      mrv->addWidget(value);
-      mrv->addWidget(Make_Button(mr, QStringLiteral("BitBtn_Measure_Ex_Calculate")));
-      mrv->addStretch(1);
-      l->addWidget(mr);
-      l->addStretch(1);
-    }
-  }
-  {
-    auto* l = new QHBoxLayout(s[5]);
-    QGroupBox* ls = Make_Group(s[5], QStringLiteral("GroupBox_Load_Save"));
-    auto* lg = new QHBoxLayout(ls);
-    lg->addWidget(Make_Button(ls, QStringLiteral("BitBtn_Osc_Open_Osc_File")));
-    lg->addWidget(Make_Button(ls, QStringLiteral("BitBtn_Osc_Save_Osc_File")));
-    l->addWidget(ls);
-    QGroupBox* ex = Make_Group(s[5], QStringLiteral("GroupBox_Export"));
-    auto* eg = new QHBoxLayout(ex);
-    eg->addWidget(Make_Button(ex, QStringLiteral("BitBtn_Osc_Export_Osc_File_as_CSV")));
-    l->addWidget(ex);
-    l->addStretch(1);
-  }
-  sh->addWidget(right, 1);
 }
 
 void TForm1::Build_User_Program_Page() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fce_Form_Position.h"
+#include "Osc_Page_Panel.h"
 #include "Pom_Funkce.h"
 
 class QAction;
@@ -180,7 +181,7 @@ class TForm1 : public QWidget, public TMessage_Sink {
 
   // Oscilloscope page: the whole page (chart, controls, settings), which the
   // external oscilloscope window takes while it is open.
-  TPanel* Panel_Podklad_Osc = nullptr;
+  TOsc_Page_Panel* Panel_Podklad_Osc = nullptr;
 
   // User-program page.
   TPanel* Panel_Podklad_User_Program = nullptr;
@@ -215,7 +216,6 @@ class TForm1 : public QWidget, public TMessage_Sink {
   void Build_Pages();
   void Build_Connection_Page();
   void Build_Parameter_Page();
-  void Build_Oscilloscope_Page();
   void Build_User_Program_Page();
   void Build_Production_Page();
   void Build_Lower_Panels();

@@ -11,6 +11,9 @@ class QWidget;
 // Names with an axis or list ending share their kind's icon
 // (ToolButton_Delete_Param_A1, ToolButton_Delete_Channels).
 QIcon Tool_Icon(const QString& button_name);
+// The glyph the button of that name shows where it has no icon; empty for a
+// button without one.
+QString Tool_Glyph(const QString& button_name);
 
 // Every button under root whose name has an icon shows it. A tool button
 // keeps its text, its accessible name; a push button shows the icon alone

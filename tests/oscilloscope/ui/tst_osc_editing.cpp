@@ -54,6 +54,7 @@
 #include "Osc_Line_Point.h"
 #include "Osc_Line_Point_Pickers.h"
 #include "Osc_Page.h"
+#include "Osc_Page_Panel.h"
 #include "Osc_Setting_Grids.h"
 #include "Osc_Trigger_Func.h"
 #include "Param_Func.h"
@@ -578,6 +579,71 @@ class tst_Osc_Editing : public TOsc_Live_Test {
     QCOMPARE(boxes_.Texts(), (QStringList{question, question}));
     QCOMPARE(Osc_Channels().Count(), 2);
     QVERIFY(!r.Record_Valid());
+  }
+
+  // The controls the oscilloscope's modules work on are the page panel's
+  // controls of their designed names (layouts, the text table and assistive
+  // technology know them by these), each the only one of its name; the
+  // lists' tool buttons show the glyphs and hints of the monitor's.
+  void Page_Panel_Controls() {
+    TOsc_Page_Panel* osc = F().Panel_Podklad_Osc;
+    const std::pair<QWidget*, const char*> controls[] = {
+        {osc->Panel_Osc_Chart, "Panel_Osc_Chart"},
+        {osc->Panel_Podklad_Osc_Nastaveni, "Panel_Podklad_Osc_Nastaveni"},
+        {osc->BitBtn_Osc_Start_Record, "BitBtn_Osc_Start_Record"},
+        {osc->BitBtn_Osc_Stop_Record, "BitBtn_Osc_Stop_Record"},
+        {osc->Panel_Osc_Status_Record, "Panel_Osc_Status_Record"},
+        {osc->QProgressBar_Osc_Record, "QProgressBar_Osc_Record"},
+        {osc->BitBtn_Osc_Back_Zoom, "BitBtn_Osc_Back_Zoom"},
+        {osc->BitBtn_Osc_Redo_Zoom, "BitBtn_Osc_Redo_Zoom"},
+        {osc->BitBtn_Osc_Reset_Zoom, "BitBtn_Osc_Reset_Zoom"},
+        {osc->IceTabSet_Osc_Nastaveni, "IceTabSet_Osc_Nastaveni"},
+        {osc->PageControl_Osc_Nastaveni, "PageControl_Osc_Nastaveni"},
+        {osc->ComboBox_Time_Source, "ComboBox_Time_Source"},
+        {osc->ComboBox_Record_Mode, "ComboBox_Record_Mode"},
+        {osc->SpinEdit_Osc_Number_Periods, "SpinEdit_Osc_Number_Periods"},
+        {osc->SpinEdit_Continual_Mode_Len, "SpinEdit_Continual_Mode_Len"},
+        {osc->Panel_Osc_Number_Samples, "Panel_Osc_Number_Samples"},
+        {osc->Panel_Osc_Item_Time, "Panel_Osc_Item_Time"},
+        {osc->Panel_Osc_Record_Time, "Panel_Osc_Record_Time"},
+        {osc->Panel_Osc_Sample_Time, "Panel_Osc_Sample_Time"},
+        {osc->Channel_Tools.Bar, "ToolBar_Osc_Channels"},
+        {osc->Trigger_Tools.Bar, "ToolBar_Osc_Trigger"},
+        {osc->StringGrid_Osc_Channels, "StringGrid_Osc_Channels"},
+        {osc->StringGrid_Osc_Trigger, "StringGrid_Osc_Trigger"},
+        {osc->StringGrid_Osc_Axis, "StringGrid_Osc_Axis"},
+        {osc->StringGrid_Osc_Cross, "StringGrid_Osc_Cross"},
+        {osc->StringGrid_Osc_Cross_Measure, "StringGrid_Osc_Cross_Measure"},
+        {osc->ComboBox_Measure_Ex_Func, "ComboBox_Measure_Ex_Func"},
+        {osc->Panel_Measure_Ex_Value, "Panel_Measure_Ex_Value"},
+        {osc->BitBtn_Measure_Ex_Calculate, "BitBtn_Measure_Ex_Calculate"},
+        {osc->BitBtn_Osc_Open_Osc_File, "BitBtn_Osc_Open_Osc_File"},
+        {osc->BitBtn_Osc_Save_Osc_File, "BitBtn_Osc_Save_Osc_File"},
+        {osc->BitBtn_Osc_Export_Osc_File_as_CSV, "BitBtn_Osc_Export_Osc_File_as_CSV"},
+    };
+    const char* monitor[] = {"ToolButton_Add_Param_A1", "ToolButton_Delete_Param_A1", "ToolButton_Select_All_Param_A1",
+                             "ToolButton_Move_Down_Param_A1", "ToolButton_Move_Up_Param_A1"};
+    const char* own[] = {"ToolButton_Select_Registers_", "ToolButton_Delete_", "ToolButton_Select_All_",
+                         "ToolButton_Move_Down_", "ToolButton_Move_Up_"};
+    std::vector<std::pair<QWidget*, QString>> all;
+    for (const auto& [w, name] : controls) all.emplace_back(w, QString::fromLatin1(name));
+    for (const auto& [tools, kind] : {std::pair{&osc->Channel_Tools, "Channels"}, std::pair{&osc->Trigger_Tools, "Trigger"}})
+      for (int k = 0; k < TOsc_List_Tools::Count; ++k) {
+        QToolButton* b = tools->Buttons[size_t(k)];
+        all.emplace_back(b, QString::fromLatin1(own[k]) + QString::fromLatin1(kind));
+        auto* from = F().findChild<QToolButton*>(QString::fromLatin1(monitor[k]));
+        QVERIFY(b && from && tools->Bar->isAncestorOf(b));
+        QCOMPARE(b->text(), from->text());
+        QCOMPARE(Hint(b), Hint(from));
+      }
+    std::set<QWidget*> seen;
+    for (const auto& [w, name] : all) {
+      const QByteArray what = name.toUtf8();
+      QVERIFY2(w && osc->isAncestorOf(w), what);
+      QCOMPARE(w->objectName(), name);
+      QCOMPARE(osc->findChildren<QWidget*>(name).size(), 1);
+      QVERIFY2(seen.insert(w).second, what);
+    }
   }
 
   // The page's own controls: the settings open on the channel list and each
