@@ -92,20 +92,7 @@ void Show_By_Device_Type(TForm1& f) {
   if (!a.remove_user_prog_tab) return;
   // Tab 3 (user program); later tabs keep their order.
   if (f.IceTabSet_Hl->count() > 3) f.IceTabSet_Hl->removeTab(3);
-  auto width_of = [](const QWidget* w) { return w->minimumWidth() > 0 ? w->minimumWidth() : w->sizeHint().width(); };
-  int bar_width = 0;
-  for (const QWidget* w : f.ToolBar_Menu_Right->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    if (!w->isHidden()) bar_width += width_of(w);
-  int narrower = 0;
-  for (const QString& name : a.hidden_tool_buttons)
-    if (QWidget* w = f.ToolBar_Menu_Right->findChild<QWidget*>(name)) {
-      if (!w->isHidden()) narrower += width_of(w);
-      w->hide();
-    }
-  for (const QString& name : a.hidden_menu_items)
-    if (QAction* m = f.findChild<QAction*>(name)) m->setVisible(false);
-  // Narrower by the hidden buttons: the rest stay together at the right edge.
-  f.ToolBar_Menu_Right->setFixedWidth(bar_width - narrower);
+  f.Hide_Tool_Bar_Items(a.hidden_tool_buttons, a.hidden_menu_items);
 }
 
 void Enable_Menu_By_Drive_Name(TForm1& f) {

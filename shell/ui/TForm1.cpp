@@ -978,6 +978,22 @@ void TForm1::ToolButton_MessagesClick() {
   Lower_Panel_Click(ToolButton_Messages, Panel_Dolni_1, ToolButton_Servis_Motion, Panel_Dolni_2);
 }
 
+void TForm1::Hide_Tool_Bar_Items(const QStringList& tool_buttons, const QStringList& menu_items) {
+  auto width_of = [](const QWidget* w) { return w->minimumWidth() > 0 ? w->minimumWidth() : w->sizeHint().width(); };
+  int bar_width = 0;
+  for (const QWidget* w : ToolBar_Menu_Right->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!w->isHidden()) bar_width += width_of(w);
+  int narrower = 0;
+  for (const QString& name : tool_buttons)
+    if (QWidget* w = ToolBar_Menu_Right->findChild<QWidget*>(name)) {
+      if (!w->isHidden()) narrower += width_of(w);
+      w->hide();
+    }
+  for (const QString& name : menu_items)
+    if (QAction* m = findChild<QAction*>(name)) m->setVisible(false);
+  ToolBar_Menu_Right->setFixedWidth(bar_width - narrower);
+}
+
 void TForm1::Layout_Connection_Tab() {
   if (!Start_Up_Done) return;
   auto* p = TabSheet_Hl_Pripojeni;

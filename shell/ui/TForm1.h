@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -83,6 +84,10 @@ class TForm1 : public QWidget, public TMessage_Sink {
   void ToolButton_MessagesClick();
   void Layout_Connection_Tab();
   void Layout_Main_Grids();
+  // Hides the named tool buttons (and separators) and menu items; the tool
+  // bar gets narrower by the hidden buttons, the rest stay together at the
+  // right edge.
+  void Hide_Tool_Bar_Items(const QStringList& tool_buttons, const QStringList& menu_items);
 
   // ---- Refresh timer and panic key ----------------------------------------
   void Timer_Monitor_ParamTimer();
