@@ -14,9 +14,11 @@
 #include <QVBoxLayout>
 
 #include "Def_Textu.h"
+#include "Designed_Controls.h"
 #include "Konverzni_Funkce.h"
 #include "Pom_Funkce.h"
 #include "Prevodni_Funkce.h"
+#include "Vcl_Controls.h"
 
 namespace {
 
@@ -68,13 +70,28 @@ void Set_Edit_Colour(QLineEdit* e, bool pending) {
 
 }  // namespace
 
-TManual_Motion_Panel::TManual_Motion_Panel(QWidget* axis_1_panel, QWidget* axis_2_panel, QObject* parent)
-    : QObject(parent) {
+TManual_Motion_Panel::TManual_Motion_Panel(QWidget* host, QObject* parent) : QObject(parent) {
   TManual_Motion::TIo io = TManual_Motion::Default_Io();
   io.Enable_Controls = [this](int axis, unsigned c, bool on) { Enable_Controls(axis, c, on); };
   motion_ = TManual_Motion(io);
-  Build(0, axis_1_panel);
-  Build(1, axis_2_panel);
+  auto* mh = new QHBoxLayout(host);
+  mh->setContentsMargins(0, 0, 0, 0);
+  mh->setSpacing(0);
+  for (int axis = 0; axis < 2; ++axis) {
+    auto* panel = new TPanel(QStringLiteral("Panel_Servis_Motion_Axis_%1").arg(axis + 1), host);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* pv = new QVBoxLayout(panel);
+    pv->setContentsMargins(1, 1, 1, 1);
+    pv->setSpacing(1);
+    pv->addWidget(Make_Caption_Bar(panel, QStringLiteral("Panel_Servis_Motion_Axis_%1_Podklad").arg(axis + 1),
+                                   QStringLiteral("PaintBox_Servis_Motion_Axis_%1").arg(axis + 1)));
+    mh->addWidget(panel);
+    axis_panels_[size_t(axis)] = panel;
+  }
+  axis_panels_[0]->setFixedWidth(632);
+  mh->setStretch(1, 1);
+  Build(0, axis_panels_[0]);
+  Build(1, axis_panels_[1]);
   Show_Motion_Edits_By_Mode();
   motion_.Controls_Reset();
   qApp->installEventFilter(this);

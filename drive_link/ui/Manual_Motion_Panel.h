@@ -1,6 +1,7 @@
-// The manual-motion panel of one main window: per axis the motion type, the
+// The manual-motion panel of one main window: per axis a panel
+// (Panel_Servis_Motion_Axis_1, _2) with its caption bar, the motion type, the
 // parameter edits with their units, the start, stop, cycling and gear
-// buttons, built into the axis's panel, and the handlers that hand every
+// buttons, and the handlers that hand every
 // action to the manual-motion logic (TManual_Motion). Edits take a value on
 // Enter (range check, grouped display), Esc restores the stored value, any
 // other key turns the edit yellow. A jog also stops when its button loses
@@ -17,13 +18,16 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class TPanel;
 
 class TManual_Motion_Panel : public QObject {
   Q_OBJECT
  public:
-  // Builds the controls into the two axis panels (each with a vertical
-  // layout holding its caption bar).
-  TManual_Motion_Panel(QWidget* axis_1_panel, QWidget* axis_2_panel, QObject* parent = nullptr);
+  // Builds the two axis panels side by side into the host (which has no
+  // layout yet): axis 1 632 pixels wide, axis 2 taking the rest.
+  TManual_Motion_Panel(QWidget* host, QObject* parent = nullptr);
+
+  TPanel* Axis_Panel(int axis) const { return axis_panels_[axis & 1]; }
 
   TManual_Motion& Motion() { return motion_; }
   // The 120 ms cycling tick: axis 0, then axis 1.
@@ -61,6 +65,7 @@ class TManual_Motion_Panel : public QObject {
   void Enable_Controls(int axis, unsigned controls, bool enabled);
 
   TManual_Motion motion_;
+  std::array<TPanel*, 2> axis_panels_{};
   std::array<TAxis_Controls, 2> axes_;
   int held_axis_ = -1;
 };

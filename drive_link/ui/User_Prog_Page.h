@@ -3,11 +3,11 @@
 // status and autostart panels, and on the Messages tab the list of the
 // program's debug messages with its buttons.
 //
-// The page's controls are built by the main window (Panel_Podklad_User_Program,
-// which the external user-program window may hold); this object finds them by
-// name, wires them and refreshes them on every tick of the refresh timer.
-// Only when the gate (ToolButton_Externi_User_Prog, hidden for device types
-// 1 and 2) is not hidden does a tick do anything.
+// This object builds the page (Panel_Podklad_User_Program, which the external
+// user-program window may hold) into its tab sheet, wires its controls at
+// start-up and refreshes them on every tick of the refresh timer. Only when
+// the gate (ToolButton_Externi_User_Prog, hidden for device types 1 and 2) is
+// not hidden does a tick do anything.
 #pragma once
 
 #include <QHeaderView>
@@ -20,11 +20,13 @@
 #include "User_Prog_Funkce.h"
 #include "User_Prog_ODS_Funkce.h"
 
-class QAbstractButton;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class TIceTabSet;
+class TPageControlEx;
 class TPanel;
+class TTabSheet;
 
 // Paints a message cell: light orange when selected, white otherwise; the
 // text in the column's colour (maroon, blue, black) and alignment.
@@ -55,11 +57,12 @@ class TODS_Message_Header : public QHeaderView {
 class TUser_Prog_Page : public QObject {
   Q_OBJECT
  public:
-  TUser_Prog_Page(QWidget* page, QWidget* gate, std::function<bool(const T_Job&)> run_job);
+  // Builds the page into the (empty) sheet.
+  TUser_Prog_Page(QWidget* sheet, QWidget* gate);
 
   // Start-up: the message list, tab 0, the auto-scroll flag from its button,
-  // and the buttons wired.
-  void Init_User_Prog();
+  // and the buttons wired; the uploads and flash jobs run in run_job.
+  void Init_User_Prog(std::function<bool(const T_Job&)> run_job);
   // Shut-down: the list emptied.
   void Free_User_Prog();
   // One refresh tick: messages, panels (repainted only on a change), buttons.
@@ -72,29 +75,45 @@ class TUser_Prog_Page : public QObject {
   void Reload_User_Prog_Messages() { reader_.Reload(); }
   void Clear_User_Prog_Messages() { model_.Clear(); }
 
-  TODS_Message_Model& Model() { return model_; }
-  QTableView* List() const { return list_; }
-  // The program's and the autostart's status panels.
+  // The whole page, the file edit and the two status panels.
+  TPanel* Panel() const { return panel_; }
+  QLineEdit* File_Edit() const { return file_edit_; }
   TPanel* Status_Panel() const { return status_panel_; }
   TPanel* Autostart_Panel() const { return autostart_panel_; }
+
+  TODS_Message_Model& Model() { return model_; }
+  QTableView* List() const { return list_; }
   const TUser_Prog_Message_Reader& Reader() const { return reader_; }
   // How often each panel was repainted (tests).
   int Status_Repaints() const { return status_repaints_; }
   int Autostart_Repaints() const { return autostart_repaints_; }
 
  private:
-  template <class T>
-  T* Find(const char* name) const;
+  void Build(QWidget* sheet);
   void Paint_Panel(TPanel* panel, const QString& text, uint32_t background, uint32_t colour);
 
-  QWidget* page_;
   QWidget* gate_;
   std::function<bool(const T_Job&)> run_job_;
-  QTableView* list_ = nullptr;
+  TPanel* panel_ = nullptr;
+  TIceTabSet* tabs_ = nullptr;
+  TPageControlEx* pages_ = nullptr;
+  TTabSheet* prog_sheet_ = nullptr;
   QLineEdit* file_edit_ = nullptr;
+  QPushButton* choose_file_ = nullptr;
+  QPushButton* write_ = nullptr;
+  QPushButton* save_to_flash_ = nullptr;
+  QPushButton* write_empty_ = nullptr;
+  QPushButton* start_ = nullptr;
+  QPushButton* pause_ = nullptr;
+  QPushButton* restart_ = nullptr;
   TPanel* status_panel_ = nullptr;
   TPanel* autostart_panel_ = nullptr;
-  QAbstractButton* autoscroll_button_ = nullptr;
+  QPushButton* autoscroll_button_ = nullptr;
+  QPushButton* reload_ = nullptr;
+  QPushButton* clear_ = nullptr;
+  QPushButton* copy_selected_ = nullptr;
+  QPushButton* copy_all_ = nullptr;
+  QTableView* list_ = nullptr;
   TODS_Message_Model model_;
   TUser_Prog_Message_Reader reader_;
   bool autoscroll_ = false;

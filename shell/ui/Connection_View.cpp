@@ -33,10 +33,6 @@ void Set_List_Enabled(QTreeWidget* list, bool enabled) {
   list->viewport()->update();
 }
 
-void Set_Button_Enabled(QWidget* page, const char* name, bool enabled) {
-  if (auto* b = page->findChild<QPushButton*>(QString::fromLatin1(name))) b->setEnabled(enabled);
-}
-
 }  // namespace
 
 void TMain_Connection_View::Fill_Adapters(const std::vector<TAdapter_Row>& rows) {
@@ -61,13 +57,12 @@ QString TMain_Connection_View::Selected_Scan_Info() const {
 
 void TMain_Connection_View::Lock_Connection_Lists(bool lock_adapters, bool lock_devices) {
   TForm1& f = *program_.Form1;
-  QWidget* p = f.TabSheet_Hl_Pripojeni;
   Set_List_Enabled(f.ListView_Adaptery, !lock_adapters);
-  for (const char* n : {"BitBtn_Update_Adapteru", "BitBtn_Vyber_Adapteru", "BitBtn_Offline_Rezim"})
-    Set_Button_Enabled(p, n, !lock_adapters);
+  for (QPushButton* b : {f.BitBtn_Update_Adapteru, f.BitBtn_Vyber_Adapteru, f.BitBtn_Offline_Rezim})
+    b->setEnabled(!lock_adapters);
   Set_List_Enabled(f.ListView_Zarizeni_na_Sbernici, !lock_devices);
-  for (const char* n : {"BitBtn_Scan_Zarizeni_na_Sbernici", "BitBtn_Pripojeni_k_Zarizeni"})
-    Set_Button_Enabled(p, n, !lock_devices);
+  for (QPushButton* b : {f.BitBtn_Scan_Zarizeni_na_Sbernici, f.BitBtn_Pripojeni_k_Zarizeni})
+    b->setEnabled(!lock_devices);
 }
 
 void TMain_Connection_View::Enable_Main_Toolbar(bool lock, bool online) {

@@ -92,25 +92,12 @@ void Show_By_Device_Type(TForm1& f) {
   if (!a.remove_user_prog_tab) return;
   // Tab 3 (user program); later tabs keep their order.
   if (f.IceTabSet_Hl->count() > 3) f.IceTabSet_Hl->removeTab(3);
-  auto width_of = [](const QWidget* w) { return w->minimumWidth() > 0 ? w->minimumWidth() : w->sizeHint().width(); };
-  int bar_width = 0;
-  for (const QWidget* w : f.ToolBar_Menu_Right->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    if (!w->isHidden()) bar_width += width_of(w);
-  int narrower = 0;
-  for (const QString& name : a.hidden_tool_buttons)
-    if (QWidget* w = f.ToolBar_Menu_Right->findChild<QWidget*>(name)) {
-      if (!w->isHidden()) narrower += width_of(w);
-      w->hide();
-    }
-  for (const QString& name : a.hidden_menu_items)
-    if (QAction* m = f.findChild<QAction*>(name)) m->setVisible(false);
-  // Narrower by the hidden buttons: the rest stay together at the right edge.
-  f.ToolBar_Menu_Right->setFixedWidth(bar_width - narrower);
+  f.Hide_Tool_Bar_Items(a.hidden_tool_buttons, a.hidden_menu_items);
 }
 
 void Enable_Menu_By_Drive_Name(TForm1& f) {
-  auto* l = f.findChild<QLabel*>(QStringLiteral("Label_Drive_Info_Servo_Type"));
-  const TDrive_Menu_Enable e = Menu_Enable_By_Servo_Type(l ? l->text() : QString());
+  const QLabel* l = f.Drive_Info_Panel->Value_Label(TDrive_Info_Panel::Servo_Type);
+  const TDrive_Menu_Enable e = Menu_Enable_By_Servo_Type(l->text());
   f.MenuItem_Save_To_Flash->setEnabled(e.flash);
   f.MenuItem_Load_From_Flash->setEnabled(e.flash);
   f.MenuItem_Firmware->setEnabled(e.firmware);
@@ -233,17 +220,13 @@ TProgram::~TProgram() {
 
 void TProgram::Wire_Connection_Page() {
   TForm1& f = *Form1;
-  QWidget* p = f.TabSheet_Hl_Pripojeni;
-  auto on_click = [&](const char* name, auto fn) {
-    if (auto* b = p->findChild<QPushButton*>(QString::fromLatin1(name)))
-      QObject::connect(b, &QPushButton::clicked, Form1, fn);
-  };
-  on_click("BitBtn_Update_Adapteru", [this] { Connection->Update_Button(); });
-  on_click("BitBtn_Vyber_Adapteru", [this] { Connection->Select_Button(); });
-  on_click("BitBtn_Offline_Rezim", [this] { Connection->Connect_To_Device(false); });
-  on_click("BitBtn_Scan_Zarizeni_na_Sbernici", [this] { Connection->Scan_Button(); });
-  on_click("BitBtn_Pripojeni_k_Zarizeni", [this] { Connection->Connect_To_Device(true); });
-  on_click("BitBtn_Ukonceni_Komunikace", [this] { Connection->Disconnect_Device(true); });
+  auto on_click = [&](QPushButton* b, auto fn) { QObject::connect(b, &QPushButton::clicked, Form1, fn); };
+  on_click(f.BitBtn_Update_Adapteru, [this] { Connection->Update_Button(); });
+  on_click(f.BitBtn_Vyber_Adapteru, [this] { Connection->Select_Button(); });
+  on_click(f.BitBtn_Offline_Rezim, [this] { Connection->Connect_To_Device(false); });
+  on_click(f.BitBtn_Scan_Zarizeni_na_Sbernici, [this] { Connection->Scan_Button(); });
+  on_click(f.BitBtn_Pripojeni_k_Zarizeni, [this] { Connection->Connect_To_Device(true); });
+  on_click(f.BitBtn_Ukonceni_Komunikace, [this] { Connection->Disconnect_Device(true); });
   QObject::connect(f.ListView_Adaptery, &QTreeWidget::itemDoubleClicked, Form1,
                    [this] { Connection->Select_Button(); });
   QObject::connect(f.ListView_Zarizeni_na_Sbernici, &QTreeWidget::itemDoubleClicked, Form1,
@@ -270,11 +253,11 @@ void TProgram::Wire_Drive_Services() {
   });
   // The status bar's axis buttons and the error resets of the status blocks.
   for (int axis = 0; axis < 2; ++axis) {
+    QObject::connect(f.SpeedButton_Status_Enable_A[axis], &QPushButton::clicked, Form1,
+                     [&motion, axis] { motion.Enable_Axis(axis); });
+    QObject::connect(f.SpeedButton_Status_Disable_A[axis], &QPushButton::clicked, Form1,
+                     [&motion, axis] { motion.Disable_Axis(axis); });
     const QString a = QString::number(axis);
-    if (auto* b = f.findChild<QPushButton*>(QStringLiteral("SpeedButton_Status_Enable_A") + a))
-      QObject::connect(b, &QPushButton::clicked, Form1, [&motion, axis] { motion.Enable_Axis(axis); });
-    if (auto* b = f.findChild<QPushButton*>(QStringLiteral("SpeedButton_Status_Disable_A") + a))
-      QObject::connect(b, &QPushButton::clicked, Form1, [&motion, axis] { motion.Disable_Axis(axis); });
     if (auto* b = f.findChild<QAbstractButton*>(QStringLiteral("SpeedButton_Error_Reset_A") + a)) {
       // The reset is held from the mouse press to the release, with any
       // mouse button. The button's own pressed and released signals would
@@ -303,18 +286,16 @@ void TProgram::Wire_Drive_Services() {
   }
   // The device-memory menu.
   const TJob_Runner run = [this](const T_Job& job) { return Form_Progress_Okno->Run_Job(job); };
-  auto on_menu = [&f](const char* name, std::function<void()> fn) {
-    if (auto* m = f.findChild<QAction*>(QString::fromLatin1(name))) QObject::connect(m, &QAction::triggered, &f, fn);
-  };
-  on_menu("MenuItem_Save_To_Card", [run] { Save_Params_To_Storage(true, run); });
-  on_menu("MenuItem_Load_From_Card", [run] { Load_Params_From_Storage(true, run); });
-  on_menu("MenuItem_Save_To_Flash", [run] { Save_Params_To_Storage(false, run); });
-  on_menu("MenuItem_Load_From_Flash", [run] { Load_Params_From_Storage(false, run); });
-  on_menu("MenuItem_Default", [run] { Menu_Load_Default_Params(run); });
-  on_menu("MenuItem_Restart", [] { Menu_Restart_Device(); });
+  auto on_menu = [&f](QAction* m, std::function<void()> fn) { QObject::connect(m, &QAction::triggered, &f, fn); };
+  on_menu(f.MenuItem_Save_To_Card, [run] { Save_Params_To_Storage(true, run); });
+  on_menu(f.MenuItem_Load_From_Card, [run] { Load_Params_From_Storage(true, run); });
+  on_menu(f.MenuItem_Save_To_Flash, [run] { Save_Params_To_Storage(false, run); });
+  on_menu(f.MenuItem_Load_From_Flash, [run] { Load_Params_From_Storage(false, run); });
+  on_menu(f.MenuItem_Default, [run] { Menu_Load_Default_Params(run); });
+  on_menu(f.MenuItem_Restart, [] { Menu_Restart_Device(); });
   // The firmware update; the right Alt key is watched from the start.
   TRight_Alt_Tracker::Instance();
-  on_menu("MenuItem_Firmware", [this, run] { Firmware_Menu_Click(Form1, run); });
+  on_menu(f.MenuItem_Firmware, [this, run] { Firmware_Menu_Click(Form1, run); });
   // The production page waits for the commit in the progress window.
   f.Production_Page->Wait_ms = [this](int ms) { Form_Progress_Okno->Cekani_Po_Zadanou_Dobu(ms); };
 }
@@ -423,14 +404,9 @@ int TProgram::Form_Show(const QStringList& arguments) {
   f.Refresh_Steps.push_back([] { Osc_Record_State_Tick(); });
   f.Refresh_Steps.push_back([&f] { f.Monitor_Page->Refresh_Step(); });
   // The user-program page; its status and messages follow each tick.
-  User_Prog_Page = new TUser_Prog_Page(f.Panel_Podklad_User_Program, f.ToolButton_Externi_User_Prog,
-                                       [this](const T_Job& job) { return Form_Progress_Okno->Run_Job(job); });
-  User_Prog_Page->Init_User_Prog();
-  // A double click on the user program's status panels acknowledges lost samples too.
-  for (QWidget* panel : {User_Prog_Page->Status_Panel(), User_Prog_Page->Autostart_Panel()})
-    Osc_Page->Acknowledge_Data_Error_On(panel);
+  f.User_Prog_Page->Init_User_Prog([this](const T_Job& job) { return Form_Progress_Okno->Run_Job(job); });
   init_.user_prog_page = true;
-  f.Refresh_Steps.push_back([this] { User_Prog_Page->User_Prog_Status_Tick(); });
+  f.Refresh_Steps.push_back([&f] { f.User_Prog_Page->User_Prog_Status_Tick(); });
   f.Production_Page->Init_Production_Settings(Param_Table());
   // 16. Default layout snapshot.
   Layout_Forms->Store_Default_Layout();
@@ -471,6 +447,9 @@ void TProgram::Init_Osc_Editing(TForm1& f) {
                                   osc->Panel_Measure_Ex_Value, osc->BitBtn_Measure_Ex_Calculate, osc);
   Osc_Cross->Init();
   Osc_Page->On_Hide_Cursors = [this] { Osc_Cross->Hide_All(); };
+  // A double click on the user program's status panels acknowledges lost samples too.
+  for (QWidget* panel : {f.User_Prog_Page->Status_Panel(), f.User_Prog_Page->Autostart_Panel()})
+    Osc_Page->Acknowledge_Data_Error_On(panel);
   Form_Osc_Line_Point->Inicializace_Okna_Line_Point();
 }
 
@@ -487,7 +466,7 @@ void TProgram::Form_Destroy() {
   // 5. Pages and monitoring objects, where they were set up.
   if (init_.osc_control) Osc_Page->Free();
   init_.osc_control = false;
-  if (init_.user_prog_page) User_Prog_Page->Free_User_Prog();
+  if (init_.user_prog_page) Form1->User_Prog_Page->Free_User_Prog();
   init_.user_prog_page = false;
   if (init_.fix_params) Free_Fix_Params();
   init_.fix_params = false;

@@ -24,7 +24,6 @@ class TMain_Connection_View;
 class T_Connection;
 class TOsc_Page;
 class TParam_File_Dialogs;
-class TUser_Prog_Page;
 class TOsc_Setting_Grids;
 class TOsc_Cross_View;
 class TLayout_Forms;
@@ -91,8 +90,6 @@ class TProgram {
   TOsc_Page* Osc_Page = nullptr;
   // The windows of saving and loading parameter-value files.
   std::unique_ptr<TParam_File_Dialogs> Param_File_Dialogs;
-  // The user-program page: uploads, flash, commands, status, debug messages.
-  TUser_Prog_Page* User_Prog_Page = nullptr;
   // The oscilloscope's channel, trigger and Y-axis grids and its measuring cursors.
   TOsc_Setting_Grids* Osc_Grids = nullptr;
   TOsc_Cross_View* Osc_Cross = nullptr;

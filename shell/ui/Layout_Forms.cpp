@@ -30,13 +30,10 @@
 #include "Textove_Funkce.h"
 #include "Secondary_Forms.h"
 #include "TForm1.h"
+#include "User_Prog_Page.h"
 #include "Vcl_Controls.h"
 
 namespace {
-
-// The four automatic check items, in the order of the flags.
-const char* const Auto_Item_Names[4] = {"MenuItem_AutoLoadSave_Layout_Okna", "MenuItem_AutoLoadSave_Layout_Minitor",
-                                        "MenuItem_AutoLoadSave_Layout_Osc", "MenuItem_AutoLoadSave_Layout_User_Prog"};
 
 bool* Auto_Flag(int index) {
   TGlobal_Parameters& g = Global_Parameters();
@@ -130,20 +127,22 @@ TLayout_Forms::TFile_Dialog_Runner& TLayout_Forms::File_Dialog_Runner() {
 
 void TLayout_Forms::Wire() {
   TForm1& f = *program_.Form1;
-  auto on_menu = [&f](const char* name, std::function<void()> fn) {
-    if (auto* m = f.findChild<QAction*>(QString::fromLatin1(name))) QObject::connect(m, &QAction::triggered, &f, fn);
-  };
-  on_menu("MenuItem_Load_Layout", [this] { Load_Layout(false); });
-  on_menu("MenuItem_Save_Layout", [this] { Save_Layout(false); });
-  on_menu("MenuItem_Default_Layout", [this] { Restore_Default_Layout(); });
-  for (const char* name : Auto_Item_Names) on_menu(name, [this] { Update_Auto_Layout_Flags(); });
+  auto on_menu = [&f](QAction* m, std::function<void()> fn) { QObject::connect(m, &QAction::triggered, &f, fn); };
+  on_menu(f.MenuItem_Load_Layout, [this] { Load_Layout(false); });
+  on_menu(f.MenuItem_Save_Layout, [this] { Save_Layout(false); });
+  on_menu(f.MenuItem_Default_Layout, [this] { Restore_Default_Layout(); });
+  for (int k = 0; k < 4; ++k) on_menu(Auto_Item(k), [this] { Update_Auto_Layout_Flags(); });
   f.On_Form_Close = [this] {
     if (program_.Form1 && program_.Form1->Start_Up_Done) Auto_Save_Layout();
   };
 }
 
 QAction* TLayout_Forms::Auto_Item(int index) const {
-  return program_.Form1->findChild<QAction*>(QString::fromLatin1(Auto_Item_Names[index]));
+  // The four automatic check items, in the order of the flags.
+  const TForm1& f = *program_.Form1;
+  QAction* const items[4] = {f.MenuItem_AutoLoadSave_Layout_Okna, f.MenuItem_AutoLoadSave_Layout_Minitor,
+                             f.MenuItem_AutoLoadSave_Layout_Osc, f.MenuItem_AutoLoadSave_Layout_User_Prog};
+  return items[index];
 }
 
 QWidget* TLayout_Forms::Osc_Settings_Area() const {
@@ -184,8 +183,7 @@ T_Layout TLayout_Forms::Gather() const {
   if (QWidget* area = Osc_Settings_Area()) l.Osc_Config_Height = area->height();
   if (TForm_Externi_User_Prog* u = program_.Form_Externi_User_Prog)
     l.User_Prog_Window = Position_To_Save(u->Position, u->geometry(), Window_State(u));
-  if (auto* e = f.Panel_Podklad_User_Program->findChild<QLineEdit*>(QStringLiteral("Edit_User_Prog_File")))
-    l.User_Prog_File = e->text();
+  l.User_Prog_File = f.User_Prog_Page->File_Edit()->text();
   return l;
 }
 
@@ -307,8 +305,7 @@ void TLayout_Forms::Apply_User_Prog(const TIni_Document& ini, const T_Layout& l)
   TForm1& f = *program_.Form1;
   if (TForm_Externi_User_Prog* u = program_.Form_Externi_User_Prog)
     f.Load_Form_Position(ini, QStringLiteral("User_Prog"), u, u->Position);
-  if (auto* e = f.Panel_Podklad_User_Program->findChild<QLineEdit*>(QStringLiteral("Edit_User_Prog_File")))
-    e->setText(l.User_Prog_File);
+  f.User_Prog_Page->File_Edit()->setText(l.User_Prog_File);
 }
 
 // ---- Save -----------------------------------------------------------------------------

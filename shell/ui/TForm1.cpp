@@ -29,6 +29,7 @@
 
 #include "Def_Params.h"
 #include "Def_Textu.h"
+#include "Designed_Controls.h"
 #include "Funkce_Grafiky.h"
 #include "Funkce_Zobrazeni_Dle_Zarizeni.h"
 #include "Funkce_Jazyku.h"
@@ -43,6 +44,7 @@
 #include "Production_Page.h"
 #include "Qt_Text_Binder.h"
 #include "Tool_Icons.h"
+#include "User_Prog_Page.h"
 #include "Vcl_Controls.h"
 
 namespace {
@@ -54,27 +56,12 @@ const QString kWindow = QStringLiteral("TForm1");
 // A control with an entry of the text table is built with its designed text;
 // its kind in the catalogue decides the widget.
 
-QString Designed(const QString& name) { return Designed_Text(kWindow, name); }
-
 QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text = QString()) {
   auto* l = new QLabel(parent);
   l->setObjectName(name);
   l->setTextFormat(Qt::PlainText);
   l->setText(text.isNull() ? Designed(name) : text);
   return l;
-}
-
-QPushButton* Make_Button(QWidget* parent, const QString& name, const QString& text = QString()) {
-  auto* b = new QPushButton(text.isNull() ? Designed(name) : text, parent);
-  b->setObjectName(name);
-  b->setAutoDefault(false);
-  return b;
-}
-
-QGroupBox* Make_Group(QWidget* parent, const QString& name) {
-  auto* g = new QGroupBox(Designed(name), parent);
-  g->setObjectName(name);
-  return g;
 }
 
 QToolButton* Make_Tool_Button(QWidget* parent, const QString& name, const QString& glyph, bool check = false) {
@@ -119,25 +106,6 @@ QTreeWidget* Make_List_View(QWidget* parent, const QString& name, const std::vec
   v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   v->resize(total + 4, v->height());
   return v;
-}
-
-// A caption bar: white text on dark grey.
-TPanel* Make_Caption_Bar(QWidget* parent, const QString& name, const QString& paint_box) {
-  auto* p = new TPanel(name, parent, Designed(name));
-  p->setFixedHeight(20);
-  // The caption box over the whole bar paints the panel's caption on the
-  // caption gradient.
-  auto* l = new QHBoxLayout(p);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->addWidget(new TCaption_Paint_Box(paint_box, p));
-  return p;
-}
-
-// A tab strip over a page control: each tab shows the page of its index.
-void Link_Tabs_To_Pages(TIceTabSet* tabs, TPageControlEx* pages) {
-  QObject::connect(tabs, &QTabBar::currentChanged, pages, [pages](int i) {
-    if (i >= 0 && i < pages->count() && pages->currentIndex() != i) pages->setCurrentIndex(i);
-  });
 }
 
 }  // namespace
@@ -233,26 +201,28 @@ void TForm1::Build_Top() {
 
   PopupMenu_Load_Save_Drive = new QMenu(this);
   PopupMenu_Load_Save_Drive->setObjectName(QStringLiteral("PopupMenu_Load_Save_Drive"));
-  Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Save_To_Card"));
-  Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Load_From_Card"));
+  MenuItem_Save_To_Card = Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Save_To_Card"));
+  MenuItem_Load_From_Card = Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Load_From_Card"));
   PopupMenu_Load_Save_Drive->addSeparator();
   MenuItem_Save_To_Flash = Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Save_To_Flash"));
   MenuItem_Load_From_Flash = Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Load_From_Flash"));
   PopupMenu_Load_Save_Drive->addSeparator();
-  Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Default"));
-  Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Restart"));
+  MenuItem_Default = Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Default"));
+  MenuItem_Restart = Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Restart"));
   PopupMenu_Load_Save_Drive->addSeparator();
   MenuItem_Firmware = Make_Action(PopupMenu_Load_Save_Drive, QStringLiteral("MenuItem_Firmware"));
 
   PopupMenu_Layout = new QMenu(this);
   PopupMenu_Layout->setObjectName(QStringLiteral("PopupMenu_Layout"));
-  Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_Load_Layout"));
-  Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_Save_Layout"));
-  Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_Default_Layout"));
+  MenuItem_Load_Layout = Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_Load_Layout"));
+  MenuItem_Save_Layout = Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_Save_Layout"));
+  MenuItem_Default_Layout = Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_Default_Layout"));
   PopupMenu_Layout->addSeparator();
-  Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_AutoLoadSave_Layout_Okna"), true);
-  Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_AutoLoadSave_Layout_Minitor"), true);
-  Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_AutoLoadSave_Layout_Osc"), true);
+  MenuItem_AutoLoadSave_Layout_Okna =
+      Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_AutoLoadSave_Layout_Okna"), true);
+  MenuItem_AutoLoadSave_Layout_Minitor =
+      Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_AutoLoadSave_Layout_Minitor"), true);
+  MenuItem_AutoLoadSave_Layout_Osc = Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_AutoLoadSave_Layout_Osc"), true);
   MenuItem_AutoLoadSave_Layout_User_Prog =
       Make_Action(PopupMenu_Layout, QStringLiteral("MenuItem_AutoLoadSave_Layout_User_Prog"), true);
 
@@ -328,17 +298,21 @@ void TForm1::Build_Connection_Page() {
       Make_List_View(p, QStringLiteral("ListView_Zarizeni_na_Sbernici"), {110, 60, 60, 160, 160, 110, 110, 126});
   ListView_Zarizeni_na_Sbernici->setGeometry(182, 272, ListView_Zarizeni_na_Sbernici->width(), Device_List_Design_Height);
   // The captions above the lists name them for a reader of the page.
-  QLabel* adapters_caption = Make_Label(p, QStringLiteral("StaticText_Net_Adaptery"));
-  adapters_caption->move(243, 43);
-  adapters_caption->setBuddy(ListView_Adaptery);
-  QLabel* devices_caption = Make_Label(p, QStringLiteral("StaticText_Seznam_zarizeni"));
-  devices_caption->move(183, 255);
-  devices_caption->setBuddy(ListView_Zarizeni_na_Sbernici);
-  for (const char* n : {"BitBtn_Update_Adapteru", "BitBtn_Vyber_Adapteru", "BitBtn_Offline_Rezim",
-                        "BitBtn_Scan_Zarizeni_na_Sbernici", "BitBtn_Pripojeni_k_Zarizeni", "BitBtn_Ukonceni_Komunikace"}) {
-    QPushButton* b = Make_Button(p, QString::fromLatin1(n));
+  StaticText_Net_Adaptery = Make_Label(p, QStringLiteral("StaticText_Net_Adaptery"));
+  StaticText_Net_Adaptery->move(243, 43);
+  StaticText_Net_Adaptery->setBuddy(ListView_Adaptery);
+  StaticText_Seznam_zarizeni = Make_Label(p, QStringLiteral("StaticText_Seznam_zarizeni"));
+  StaticText_Seznam_zarizeni->move(183, 255);
+  StaticText_Seznam_zarizeni->setBuddy(ListView_Zarizeni_na_Sbernici);
+  BitBtn_Update_Adapteru = Make_Button(p, QStringLiteral("BitBtn_Update_Adapteru"));
+  BitBtn_Vyber_Adapteru = Make_Button(p, QStringLiteral("BitBtn_Vyber_Adapteru"));
+  BitBtn_Offline_Rezim = Make_Button(p, QStringLiteral("BitBtn_Offline_Rezim"));
+  BitBtn_Scan_Zarizeni_na_Sbernici = Make_Button(p, QStringLiteral("BitBtn_Scan_Zarizeni_na_Sbernici"));
+  BitBtn_Pripojeni_k_Zarizeni = Make_Button(p, QStringLiteral("BitBtn_Pripojeni_k_Zarizeni"));
+  BitBtn_Ukonceni_Komunikace = Make_Button(p, QStringLiteral("BitBtn_Ukonceni_Komunikace"));
+  for (QPushButton* b : {BitBtn_Update_Adapteru, BitBtn_Vyber_Adapteru, BitBtn_Offline_Rezim,
+                         BitBtn_Scan_Zarizeni_na_Sbernici, BitBtn_Pripojeni_k_Zarizeni, BitBtn_Ukonceni_Komunikace})
     b->resize(110, 28);
-  }
   QProgressBar_Scan = new QProgressBar(p);
   QProgressBar_Scan->setObjectName(QStringLiteral("QProgressBar_Scan"));
   QProgressBar_Scan->setOrientation(Qt::Vertical);
@@ -456,70 +430,8 @@ void TForm1::Build_Parameter_Page() {
 }
 
 void TForm1::Build_User_Program_Page() {
-  auto* v = new QVBoxLayout(TabSheet_Hl_User_Program);
-  v->setContentsMargins(0, 0, 0, 0);
-  Panel_Podklad_User_Program = new TPanel(QStringLiteral("Panel_Podklad_User_Program"), TabSheet_Hl_User_Program);
-  v->addWidget(Panel_Podklad_User_Program);
-  auto* pv = new QVBoxLayout(Panel_Podklad_User_Program);
-  pv->setContentsMargins(2, 2, 2, 2);
-  auto* tabs = new TIceTabSet(QStringLiteral("IceTabSet_User_Prog"), Panel_Podklad_User_Program);
-  tabs->addTab(Designed_Text(kWindow, QStringLiteral("IceTabSet_User_Prog"), 0));
-  tabs->addTab(Designed_Text(kWindow, QStringLiteral("IceTabSet_User_Prog"), 1));
-  pv->addWidget(tabs);
-  auto* pages = new TPageControlEx(QStringLiteral("PageControl_User_Prog"), Panel_Podklad_User_Program);
-  pages->Set_Thick_Frame(false);
-  pv->addWidget(pages, 1);
-  auto* prog = new TTabSheet(QStringLiteral("TabSheet_User_Prog_Prog"), tabs->tabText(0));
-  auto* msgs = new TTabSheet(QStringLiteral("TabSheet_User_Prog_Messages"), tabs->tabText(1));
-  pages->addWidget(prog);
-  pages->addWidget(msgs);
-  Link_Tabs_To_Pages(tabs, pages);
-
-  auto* gl = new QGridLayout(prog);
-  QGroupBox* file = Make_Group(prog, QStringLiteral("GroupBox_User_Prog_File"));
-  auto* fg = new QGridLayout(file);
-  auto* edit = new QLineEdit(file);
-  edit->setObjectName(QStringLiteral("Edit_User_Prog_File"));
-  edit->setReadOnly(true);
-  fg->addWidget(edit, 0, 0, 1, 3);
-  fg->addWidget(Make_Button(file, QStringLiteral("BitBtn7"), QStringLiteral("...")), 0, 3);
-  fg->addWidget(Make_Button(file, QStringLiteral("BitBtn_Upser_Prog_Write_To_Dev")), 1, 0);
-  fg->addWidget(Make_Button(file, QStringLiteral("BitBtn_Upser_Prog_Save_To_Flash")), 1, 1);
-  fg->addWidget(Make_Button(file, QStringLiteral("BitBtn_Upser_Prog_Write_Empty_To_Dev")), 1, 2);
-  gl->addWidget(file, 0, 0);
-  QGroupBox* ctl = Make_Group(prog, QStringLiteral("GroupBox_User_Prog_Control"));
-  auto* cg = new QGridLayout(ctl);
-  cg->addWidget(Make_Button(ctl, QStringLiteral("BitBtn_Upser_Prog_Start")), 0, 0);
-  cg->addWidget(Make_Button(ctl, QStringLiteral("BitBtn_Upser_Prog_Pause")), 0, 1);
-  cg->addWidget(Make_Button(ctl, QStringLiteral("BitBtn_Upser_Prog_Restart")), 0, 2);
-  auto* st = new TPanel(QStringLiteral("Panel_User_Prog_Status"), ctl);
-  st->setFrameShape(QFrame::StyledPanel);
-  st->setFixedHeight(22);
-  cg->addWidget(st, 1, 0, 1, 2);
-  auto* au = new TPanel(QStringLiteral("Panel_User_Prog_Status_Autostart"), ctl);
-  au->setFrameShape(QFrame::StyledPanel);
-  au->setFixedHeight(22);
-  cg->addWidget(au, 1, 2);
-  gl->addWidget(ctl, 1, 0);
-  gl->setRowStretch(2, 1);
-  gl->setColumnStretch(1, 1);
-
-  auto* mv = new QVBoxLayout(msgs);
-  QGroupBox* mg = Make_Group(msgs, QStringLiteral("GroupBox_User_Prog_Messages"));
-  auto* mh = new QHBoxLayout(mg);
-  for (const char* n : {"SpeedButton_User_Prog_Msg_AutoScroll", "SpeedButton_User_Prog_Msg_Reload",
-                        "SpeedButton_User_Prog_Msg_Clear", "SpeedButton_User_Prog_Msg_Copy_Select",
-                        "SpeedButton_User_Prog_Msg_Copy_All"}) {
-    QPushButton* b = Make_Button(mg, QString::fromLatin1(n));
-    if (n == QLatin1String("SpeedButton_User_Prog_Msg_AutoScroll")) b->setCheckable(true);
-    mh->addWidget(b);
-  }
-  mh->addStretch(1);
-  mv->addWidget(mg);
-  // The message list: its model and look come from the user-program page.
-  auto* list = new QTableView(msgs);
-  list->setObjectName(QStringLiteral("VirtualStringTree_ODS"));
-  mv->addWidget(list, 1);
+  User_Prog_Page = new TUser_Prog_Page(TabSheet_Hl_User_Program, ToolButton_Externi_User_Prog);
+  Panel_Podklad_User_Program = User_Prog_Page->Panel();
 }
 
 void TForm1::Build_Production_Page() {
@@ -595,10 +507,12 @@ void TForm1::Build_Lower_Panels() {
     auto* fault = new TPanel(QStringLiteral("Panel_Status_Fault_A") + a, p);
     fault->setFrameShape(QFrame::StyledPanel);
     fault->setGeometry(136, 8, 160, 22);
-    Make_Button(p, QStringLiteral("SpeedButton_Status_Disable_A") + a, Designed(QStringLiteral("SpeedButton_Status_Disable_A0")))
-        ->setGeometry(300, 6, 70, 26);
-    Make_Button(p, QStringLiteral("SpeedButton_Status_Enable_A") + a, Designed(QStringLiteral("SpeedButton_Status_Enable_A0")))
-        ->setGeometry(374, 6, 70, 26);
+    SpeedButton_Status_Disable_A[axis] = Make_Button(p, QStringLiteral("SpeedButton_Status_Disable_A") + a,
+                                                     Designed(QStringLiteral("SpeedButton_Status_Disable_A0")));
+    SpeedButton_Status_Disable_A[axis]->setGeometry(300, 6, 70, 26);
+    SpeedButton_Status_Enable_A[axis] = Make_Button(p, QStringLiteral("SpeedButton_Status_Enable_A") + a,
+                                                    Designed(QStringLiteral("SpeedButton_Status_Enable_A0")));
+    SpeedButton_Status_Enable_A[axis]->setGeometry(374, 6, 70, 26);
   }
   Panel_Status_Konec = new TPanel(QStringLiteral("Panel_Status_Konec"), Panel_Dolni_Status);
   Panel_Status_Konec->setGeometry(1128, 0, 133, 38);
@@ -608,29 +522,11 @@ void TForm1::Build_Lower_Panels() {
   Panel_Dolni_2 = new TPanel(QStringLiteral("Panel_Dolni_2"), lower_host_);
   Panel_Dolni_2->setFixedHeight(160);
   Panel_Dolni_2->hide();
-  auto* mh = new QHBoxLayout(Panel_Dolni_2);
-  mh->setContentsMargins(0, 0, 0, 0);
-  mh->setSpacing(0);
-  for (int axis = 0; axis < 2; ++axis) {
-    auto* panel = new TPanel(QStringLiteral("Panel_Servis_Motion_Axis_%1").arg(axis + 1), Panel_Dolni_2);
-    panel->setFrameShape(QFrame::StyledPanel);
-    auto* pv = new QVBoxLayout(panel);
-    pv->setContentsMargins(1, 1, 1, 1);
-    pv->setSpacing(1);
-    pv->addWidget(Make_Caption_Bar(panel, QStringLiteral("Panel_Servis_Motion_Axis_%1_Podklad").arg(axis + 1),
-                                      QStringLiteral("PaintBox_Servis_Motion_Axis_%1").arg(axis + 1)));
-    mh->addWidget(panel);
-    if (axis == 0) {
-      Panel_Servis_Motion_Axis_1 = panel;
-      panel->setFixedWidth(632);
-    } else {
-      Panel_Servis_Motion_Axis_2 = panel;
-      mh->setStretch(1, 1);
-    }
-  }
   v->addWidget(Panel_Dolni_2);
-  // The controls of both axes and their handlers.
-  Manual_Motion_Panel = new TManual_Motion_Panel(Panel_Servis_Motion_Axis_1, Panel_Servis_Motion_Axis_2, this);
+  // The axis panels with their controls and handlers.
+  Manual_Motion_Panel = new TManual_Motion_Panel(Panel_Dolni_2, this);
+  Panel_Servis_Motion_Axis_1 = Manual_Motion_Panel->Axis_Panel(0);
+  Panel_Servis_Motion_Axis_2 = Manual_Motion_Panel->Axis_Panel(1);
 }
 
 // ---- Message log ---------------------------------------------------------------
@@ -879,15 +775,31 @@ void TForm1::ToolButton_MessagesClick() {
   Lower_Panel_Click(ToolButton_Messages, Panel_Dolni_1, ToolButton_Servis_Motion, Panel_Dolni_2);
 }
 
+void TForm1::Hide_Tool_Bar_Items(const QStringList& tool_buttons, const QStringList& menu_items) {
+  auto width_of = [](const QWidget* w) { return w->minimumWidth() > 0 ? w->minimumWidth() : w->sizeHint().width(); };
+  int bar_width = 0;
+  for (const QWidget* w : ToolBar_Menu_Right->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!w->isHidden()) bar_width += width_of(w);
+  int narrower = 0;
+  for (const QString& name : tool_buttons)
+    if (QWidget* w = ToolBar_Menu_Right->findChild<QWidget*>(name)) {
+      if (!w->isHidden()) narrower += width_of(w);
+      w->hide();
+    }
+  for (const QString& name : menu_items)
+    if (QAction* m = findChild<QAction*>(name)) m->setVisible(false);
+  ToolBar_Menu_Right->setFixedWidth(bar_width - narrower);
+}
+
 void TForm1::Layout_Connection_Tab() {
   if (!Start_Up_Done) return;
   auto* p = TabSheet_Hl_Pripojeni;
-  auto* update = p->findChild<QPushButton*>(QStringLiteral("BitBtn_Update_Adapteru"));
-  auto* select = p->findChild<QPushButton*>(QStringLiteral("BitBtn_Vyber_Adapteru"));
-  auto* offline = p->findChild<QPushButton*>(QStringLiteral("BitBtn_Offline_Rezim"));
-  auto* scan = p->findChild<QPushButton*>(QStringLiteral("BitBtn_Scan_Zarizeni_na_Sbernici"));
-  auto* connect_b = p->findChild<QPushButton*>(QStringLiteral("BitBtn_Pripojeni_k_Zarizeni"));
-  auto* disconnect_b = p->findChild<QPushButton*>(QStringLiteral("BitBtn_Ukonceni_Komunikace"));
+  QPushButton* update = BitBtn_Update_Adapteru;
+  QPushButton* select = BitBtn_Vyber_Adapteru;
+  QPushButton* offline = BitBtn_Offline_Rezim;
+  QPushButton* scan = BitBtn_Scan_Zarizeni_na_Sbernici;
+  QPushButton* connect_b = BitBtn_Pripojeni_k_Zarizeni;
+  QPushButton* disconnect_b = BitBtn_Ukonceni_Komunikace;
   TConnection_Tab_Input in;
   in.client_height = height();
   in.page_width = p->width();
@@ -907,12 +819,12 @@ void TForm1::Layout_Connection_Tab() {
   in.bottom_reserved = Panel_Comm_Dll_Verze->height() + 4;
   const TConnection_Tab_Layout l = ::Layout_Connection_Tab(in);
   if (ListView_Adaptery->geometry() != l.adapter_list) ListView_Adaptery->setGeometry(l.adapter_list);
-  p->findChild<QLabel*>(QStringLiteral("StaticText_Net_Adaptery"))->move(l.adapter_caption);
+  StaticText_Net_Adaptery->move(l.adapter_caption);
   update->move(l.update_button);
   select->move(l.select_button);
   offline->move(l.offline_button);
   if (ListView_Zarizeni_na_Sbernici->geometry() != l.device_list) ListView_Zarizeni_na_Sbernici->setGeometry(l.device_list);
-  p->findChild<QLabel*>(QStringLiteral("StaticText_Seznam_zarizeni"))->move(l.device_caption);
+  StaticText_Seznam_zarizeni->move(l.device_caption);
   scan->move(l.scan_button);
   connect_b->move(l.connect_button);
   QProgressBar_Scan->setGeometry(l.progress);

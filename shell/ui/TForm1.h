@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,7 @@
 class QAction;
 class TIni_Document;
 class QComboBox;
+class QLabel;
 class QMenu;
 class QMessageBox;
 class QProgressBar;
@@ -42,6 +44,7 @@ class TProduction_Page;
 class TSplitter;
 class TTabSheet;
 class TText_Binder_Registration;
+class TUser_Prog_Page;
 
 class TForm1 : public QWidget, public TMessage_Sink {
   Q_OBJECT
@@ -82,6 +85,10 @@ class TForm1 : public QWidget, public TMessage_Sink {
   void ToolButton_MessagesClick();
   void Layout_Connection_Tab();
   void Layout_Main_Grids();
+  // Hides the named tool buttons (and separators) and menu items; the tool
+  // bar gets narrower by the hidden buttons, the rest stay together at the
+  // right edge.
+  void Hide_Tool_Bar_Items(const QStringList& tool_buttons, const QStringList& menu_items);
 
   // ---- Refresh timer and panic key ----------------------------------------
   void Timer_Monitor_ParamTimer();
@@ -134,9 +141,19 @@ class TForm1 : public QWidget, public TMessage_Sink {
   QMenu* PopupMenu_Layout = nullptr;
   QMenu* PopupMenu_Parametry = nullptr;
   QMenu* PopupMenu_Clear_Message = nullptr;
-  QAction* MenuItem_Firmware = nullptr;
+  QAction* MenuItem_Save_To_Card = nullptr;
+  QAction* MenuItem_Load_From_Card = nullptr;
   QAction* MenuItem_Save_To_Flash = nullptr;
   QAction* MenuItem_Load_From_Flash = nullptr;
+  QAction* MenuItem_Default = nullptr;
+  QAction* MenuItem_Restart = nullptr;
+  QAction* MenuItem_Firmware = nullptr;
+  QAction* MenuItem_Load_Layout = nullptr;
+  QAction* MenuItem_Save_Layout = nullptr;
+  QAction* MenuItem_Default_Layout = nullptr;
+  QAction* MenuItem_AutoLoadSave_Layout_Okna = nullptr;
+  QAction* MenuItem_AutoLoadSave_Layout_Minitor = nullptr;
+  QAction* MenuItem_AutoLoadSave_Layout_Osc = nullptr;
   QAction* MenuItem_AutoLoadSave_Layout_User_Prog = nullptr;
 
   TPanel* Panel_Prostreni = nullptr;
@@ -151,6 +168,14 @@ class TForm1 : public QWidget, public TMessage_Sink {
   // Connection page.
   QTreeWidget* ListView_Adaptery = nullptr;
   QTreeWidget* ListView_Zarizeni_na_Sbernici = nullptr;
+  QLabel* StaticText_Net_Adaptery = nullptr;
+  QLabel* StaticText_Seznam_zarizeni = nullptr;
+  QPushButton* BitBtn_Update_Adapteru = nullptr;
+  QPushButton* BitBtn_Vyber_Adapteru = nullptr;
+  QPushButton* BitBtn_Offline_Rezim = nullptr;
+  QPushButton* BitBtn_Scan_Zarizeni_na_Sbernici = nullptr;
+  QPushButton* BitBtn_Pripojeni_k_Zarizeni = nullptr;
+  QPushButton* BitBtn_Ukonceni_Komunikace = nullptr;
   QProgressBar* QProgressBar_Scan = nullptr;
   TPanel* Panel_Comm_Dll_Verze = nullptr;
 
@@ -183,8 +208,10 @@ class TForm1 : public QWidget, public TMessage_Sink {
   // external oscilloscope window takes while it is open.
   TOsc_Page_Panel* Panel_Podklad_Osc = nullptr;
 
-  // User-program page.
+  // User-program page: the whole page (Panel_Podklad_User_Program, which the
+  // external user-program window takes while it is open) with its logic.
   TPanel* Panel_Podklad_User_Program = nullptr;
+  TUser_Prog_Page* User_Prog_Page = nullptr;
 
   // Production page: serial number and user code of the drive.
   TProduction_Page* Production_Page = nullptr;
@@ -196,6 +223,9 @@ class TForm1 : public QWidget, public TMessage_Sink {
   QTextEdit* RichEdit_Debug = nullptr;
   TPanel* Panel_Dolni_Status = nullptr;
   TPanel* Panel_Status_Konec = nullptr;
+  // The status bar's enable and disable buttons of each axis.
+  QPushButton* SpeedButton_Status_Enable_A[2] = {};
+  QPushButton* SpeedButton_Status_Disable_A[2] = {};
   TPanel* Panel_Dolni_2 = nullptr;
   TPanel* Panel_Servis_Motion_Axis_1 = nullptr;
   TPanel* Panel_Servis_Motion_Axis_2 = nullptr;

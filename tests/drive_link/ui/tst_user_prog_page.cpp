@@ -33,6 +33,7 @@
 #include "Firmware_Menu.h"
 #include "INI_Parametry.h"
 #include "KRV_Program.h"
+#include "Layout_Forms.h"
 #include "Live_Program.h"
 #include "Message_Box_Recorder.h"
 #include "Progress_Okno.h"
@@ -255,6 +256,32 @@ class tst_User_Prog_Page : public QObject {
     QCOMPARE(list->rowHeight(0), one_line);
   }
 
+  // Object names are for layouts, the text table and assistive technology:
+  // the page, the layout record and the connection page keep working when
+  // every name of their controls has changed.
+  void Controls_Work_Whatever_Their_Names() {
+    TForm1& f = F();
+    Connect();
+    QPushButton* write = Button("BitBtn_Upser_Prog_Write_To_Dev");
+    QPushButton* start = Button("BitBtn_Upser_Prog_Start");
+    for (QWidget* page : {static_cast<QWidget*>(f.Panel_Podklad_User_Program), static_cast<QWidget*>(f.TabSheet_Hl_Pripojeni)})
+      for (QObject* o : page->findChildren<QObject*>()) o->setObjectName(QStringLiteral("Renamed"));
+    QVERIFY(write->isEnabled());
+    QVERIFY(!f.BitBtn_Update_Adapteru->isEnabled());
+
+    Disconnect();
+    Tick();
+    QCOMPARE(Page().Status_Panel()->Caption(), QStringLiteral("Offline"));
+    QVERIFY(!write->isEnabled());
+    QVERIFY(!start->isEnabled());
+    for (QPushButton* b : {f.BitBtn_Update_Adapteru, f.BitBtn_Vyber_Adapteru, f.BitBtn_Offline_Rezim})
+      QVERIFY2(b->isEnabled(), qPrintable(b->text()));
+    QVERIFY(!f.BitBtn_Scan_Zarizeni_na_Sbernici->isEnabled());
+
+    Page().File_Edit()->setText(QStringLiteral("/tmp/renamed.upg"));
+    QCOMPARE(program_->Layout_Forms->Gather().User_Prog_File, QStringLiteral("/tmp/renamed.upg"));
+  }
+
   void A_Bad_Upload_Shows_The_Checksum_Error() {
     Connect();
     // A drive whose PLC memory garbles the upload: every PLC write refused.
@@ -380,7 +407,7 @@ class tst_User_Prog_Page : public QObject {
       "BitBtn_Upser_Prog_Start",        "BitBtn_Upser_Prog_Pause",              "BitBtn_Upser_Prog_Restart"};
 
   TForm1& F() { return *program_->Form1; }
-  TUser_Prog_Page& Page() { return *program_->User_Prog_Page; }
+  TUser_Prog_Page& Page() { return *program_->Form1->User_Prog_Page; }
   QString Log() const { return program_->Form1->RichEdit_Debug->toPlainText(); }
   TPanel* Panel(const char* name) { return F().Panel_Podklad_User_Program->findChild<TPanel*>(name); }
   QPushButton* Button(const char* name) { return F().Panel_Podklad_User_Program->findChild<QPushButton*>(name); }
@@ -414,7 +441,7 @@ class tst_User_Prog_Page : public QObject {
     QVERIFY(Serve_Events_Until([&] { return Button("BitBtn_Upser_Prog_Write_To_Dev")->isEnabled(); }));
   }
   void Disconnect() {
-    F().TabSheet_Hl_Pripojeni->findChild<QPushButton*>("BitBtn_Ukonceni_Komunikace")->click();
+    F().BitBtn_Ukonceni_Komunikace->click();
     QVERIFY(!Link_State().Comm_Online);
   }
 

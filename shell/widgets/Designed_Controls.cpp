@@ -1,0 +1,39 @@
+#include "Designed_Controls.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include "Def_Textu.h"
+#include "Funkce_Grafiky.h"
+#include "Vcl_Controls.h"
+
+QString Designed(const QString& name) { return Designed_Text(QStringLiteral("TForm1"), name); }
+
+QPushButton* Make_Button(QWidget* parent, const QString& name, const QString& text) {
+  auto* b = new QPushButton(text.isNull() ? Designed(name) : text, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QGroupBox* Make_Group(QWidget* parent, const QString& name) {
+  auto* g = new QGroupBox(Designed(name), parent);
+  g->setObjectName(name);
+  return g;
+}
+
+TPanel* Make_Caption_Bar(QWidget* parent, const QString& name, const QString& paint_box) {
+  auto* p = new TPanel(name, parent, Designed(name));
+  p->setFixedHeight(20);
+  auto* l = new QHBoxLayout(p);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(new TCaption_Paint_Box(paint_box, p));
+  return p;
+}
+
+void Link_Tabs_To_Pages(TIceTabSet* tabs, TPageControlEx* pages) {
+  QObject::connect(tabs, &QTabBar::currentChanged, pages, [pages](int i) {
+    if (i >= 0 && i < pages->count() && pages->currentIndex() != i) pages->setCurrentIndex(i);
+  });
+}
