@@ -82,9 +82,9 @@ using TMonitor_Tools = std::array<QToolButton*, Monitor_Tool_Count>;
 
 // The status bar's panels that show the enable and fault states.
 struct TMonitor_Status_Panels {
-  TPanel* HW_Enable = nullptr;             // Panel_Status_HW_Enable
-  std::array<TPanel*, 2> SW_Enable{};      // Panel_Status_SW_Enable_A0 / _A1
-  std::array<TPanel*, 2> Fault{};          // Panel_Status_Fault_A0 / _A1
+  TPanel* HW_Enable = nullptr;         // Panel_Status_HW_Enable
+  std::array<TPanel*, 2> SW_Enable{};  // Panel_Status_SW_Enable_A0 / _A1
+  std::array<TPanel*, 2> Fault{};      // Panel_Status_Fault_A0 / _A1
 };
 
 class TMonitor_Page : public QObject {
