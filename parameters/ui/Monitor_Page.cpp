@@ -121,11 +121,11 @@ TFix_Monitor_Block::TFix_Monitor_Block(int axis, QWidget* parent) : QWidget(pare
   auto* top = new QHBoxLayout();
   top->setSpacing(4);
   top->addWidget(Panel_Fix_Monitor_Status, 1);
-  auto* reset = new QPushButton(Designed_A0(QStringLiteral("SpeedButton_Error_Reset")), this);
-  reset->setObjectName(QStringLiteral("SpeedButton_Error_Reset") + a);
-  reset->setAutoDefault(false);
-  reset->setFixedHeight(20);
-  top->addWidget(reset);
+  SpeedButton_Error_Reset = new QPushButton(Designed_A0(QStringLiteral("SpeedButton_Error_Reset")), this);
+  SpeedButton_Error_Reset->setObjectName(QStringLiteral("SpeedButton_Error_Reset") + a);
+  SpeedButton_Error_Reset->setAutoDefault(false);
+  SpeedButton_Error_Reset->setFixedHeight(20);
+  top->addWidget(SpeedButton_Error_Reset);
   v->addLayout(top);
 
   // One line per display: its caption at its own width, the value right-
@@ -150,18 +150,20 @@ TFix_Monitor_Block::TFix_Monitor_Block(int axis, QWidget* parent) : QWidget(pare
        widest.Speed},
       {"Label_Popis_Minitor_Proud", &Label_Fix_Monitor_Proud, QStringLiteral("Label_Fix_Monitor_Proud"), widest.Current},
   };
+  size_t caption = 0;
   for (const TLine& l : lines) {
     const QString base = QString::fromLatin1(l.caption);
     auto* row = new QHBoxLayout();
     row->setSpacing(4);
-    row->addWidget(Make_Fit_Label(this, base + a, Designed_A0(base)));
+    row->addWidget(Captions[caption++] = Make_Fit_Label(this, base + a, Designed_A0(base)));
     TFit_Label* value = Make_Fit_Label(this, l.value_name + a, QStringLiteral("-"), right);
     value->Set_Widest_Texts(l.widest);
     *l.value = value;
     row->addWidget(value, 1);
     if (l.value == &Label_Fix_Monitor_Rychlost)
-      row->addWidget(Make_Fit_Label(this, QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka") + a,
-                                    Designed_A0(QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka"))));
+      row->addWidget(Captions[caption++] =
+                         Make_Fit_Label(this, QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka") + a,
+                                        Designed_A0(QStringLiteral("Label_Popis_Minitor_Rychlost_Jednotka"))));
     v->addLayout(row);
   }
   // Digital inputs and outputs, analogue input.
@@ -198,20 +200,26 @@ bool TFix_Monitor_Block::eventFilter(QObject* watched, QEvent* event) {
 // ---- Page ---------------------------------------------------------------------------------
 
 TMonitor_Page::TMonitor_Page(T_Monitor_Lists& lists, std::array<TMonitor_Grid*, 2> grids,
-                             std::array<TFix_Monitor_Block*, 2> blocks, QWidget* root, QMenu* popup, QObject* parent)
-    : QObject(parent), lists_(lists), grids_(grids), blocks_(blocks), root_(root), popup_(popup), fix_(&Fix_Param_Table()) {
+                             std::array<TFix_Monitor_Block*, 2> blocks, std::array<TMonitor_Tools, 2> tools,
+                             QWidget* panel, QMenu* popup, QObject* parent)
+    : QObject(parent),
+      lists_(lists),
+      grids_(grids),
+      blocks_(blocks),
+      tools_(tools),
+      panel_(panel),
+      popup_(popup),
+      fix_(&Fix_Param_Table()) {
+  // What each tool button does, in the buttons' order.
+  const std::array<void (TMonitor_Page::*)(int), Monitor_Tool_Count> ops = {
+      &TMonitor_Page::Select_Monitor_Registers, &TMonitor_Page::Delete_Monitor_Params,
+      &TMonitor_Page::Select_All_Monitor_Params, &TMonitor_Page::Move_Down_Monitor_Param,
+      &TMonitor_Page::Move_Up_Monitor_Param};
   for (int axis = 0; axis < 2; ++axis) {
     TMonitor_Grid* grid = grids_[axis];
-    const QString n = QString::number(axis + 1);
-    auto on_click = [&](const QString& name, void (TMonitor_Page::*fn)(int)) {
-      auto* b = root_ ? root_->findChild<QToolButton*>(name + n) : nullptr;
-      if (b) connect(b, &QToolButton::clicked, this, [this, fn, axis] { (this->*fn)(axis); });
-    };
-    on_click(QStringLiteral("ToolButton_Add_Param_A"), &TMonitor_Page::Select_Monitor_Registers);
-    on_click(QStringLiteral("ToolButton_Delete_Param_A"), &TMonitor_Page::Delete_Monitor_Params);
-    on_click(QStringLiteral("ToolButton_Select_All_Param_A"), &TMonitor_Page::Select_All_Monitor_Params);
-    on_click(QStringLiteral("ToolButton_Move_Up_Param_A"), &TMonitor_Page::Move_Up_Monitor_Param);
-    on_click(QStringLiteral("ToolButton_Move_Down_Param_A"), &TMonitor_Page::Move_Down_Monitor_Param);
+    for (int k = 0; k < Monitor_Tool_Count; ++k)
+      if (QToolButton* b = tools_[axis][size_t(k)])
+        connect(b, &QToolButton::clicked, this, [this, fn = ops[size_t(k)], axis] { (this->*fn)(axis); });
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, axis, grid](const QPoint& pos) { Popup_At(axis, pos, grid->viewport()->mapToGlobal(pos)); });
@@ -239,24 +247,14 @@ void TMonitor_Page::Init_Monitor_Grids() {
     g->List().Remember(1, 0);
   }
   // The second axis's captions are those of the first axis.
-  if (!root_) return;
-  const char* labels[] = {"Label_Popis_Minitor_Poloha",        "Label_Popis_Minitor_Poloha_Otacky",
-                          "Label_Popis_Minitor_Poloha_Uhel",   "Label_Popis_Minitor_Rychlost",
-                          "Label_Popis_Minitor_Proud",         "Label_Popis_Minitor_Rychlost_Jednotka",
-                          "Label_Popis_Monitor_Mode"};
-  for (const char* base : labels) {
-    auto* from = root_->findChild<QLabel*>(QString::fromLatin1(base) + QStringLiteral("_A0"));
-    auto* to = root_->findChild<QLabel*>(QString::fromLatin1(base) + QStringLiteral("_A1"));
-    if (from && to) to->setText(from->text());
-  }
-  auto* reset_0 = root_->findChild<QPushButton*>(QStringLiteral("SpeedButton_Error_Reset_A0"));
-  auto* reset_1 = root_->findChild<QPushButton*>(QStringLiteral("SpeedButton_Error_Reset_A1"));
-  if (reset_0 && reset_1) reset_1->setText(reset_0->text());
-  for (const char* base : {"ToolButton_Add_Param_A", "ToolButton_Delete_Param_A", "ToolButton_Select_All_Param_A",
-                           "ToolButton_Move_Down_Param_A", "ToolButton_Move_Up_Param_A"}) {
-    auto* from = root_->findChild<QToolButton*>(QString::fromLatin1(base) + QStringLiteral("1"));
-    auto* to = root_->findChild<QToolButton*>(QString::fromLatin1(base) + QStringLiteral("2"));
-    if (from && to) Set_Hint(to, Hint(from));
+  const TFix_Monitor_Block& from = *blocks_[0];
+  TFix_Monitor_Block& to = *blocks_[1];
+  for (size_t k = 0; k < from.Captions.size(); ++k) to.Captions[k]->setText(from.Captions[k]->text());
+  to.SpeedButton_Error_Reset->setText(from.SpeedButton_Error_Reset->text());
+  for (int k = 0; k < Monitor_Tool_Count; ++k) {
+    const QToolButton* source = tools_[0][size_t(k)];
+    QToolButton* target = tools_[1][size_t(k)];
+    if (source && target) Set_Hint(target, Hint(source));
   }
 }
 
@@ -285,14 +283,9 @@ void TMonitor_Page::Move_Down_Monitor_Param(int axis) { lists_.List(axis).Move_D
 // ---- Refresh ------------------------------------------------------------------------
 
 void TMonitor_Page::Refresh_Step() {
-  QWidget* right = root_ ? root_->findChild<QWidget*>(QStringLiteral("Panel_Pravy")) : nullptr;
-  if (right ? right->isVisible() : Grid(0)->isVisible())
+  if (panel_ ? panel_->isVisible() : Grid(0)->isVisible())
     for (TMonitor_Grid* g : grids_) g->Model()->Refresh_Values();
   Show_Fix_Monitor_Status();
-}
-
-TPanel* TMonitor_Page::Status_Panel(const char* name) {
-  return root_ ? root_->findChild<TPanel*>(QString::fromLatin1(name)) : nullptr;
 }
 
 void TMonitor_Page::Show_Fix_Monitor_Status() {
@@ -304,13 +297,10 @@ void TMonitor_Page::Show_Fix_Monitor_Status() {
     look.Tag = on ? 1 : 2;
     return look;
   };
-  Set_Panel_Text_Color(Status_Panel("Panel_Status_HW_Enable"), enable_look(s.HW_Enable, Lang_Text(2, 83)));
+  Set_Panel_Text_Color(status_.HW_Enable, enable_look(s.HW_Enable, Lang_Text(2, 83)));
   for (int a = 0; a < 2; ++a) {
-    const QString n = QString::number(a);
-    Set_Panel_Text_Color(root_ ? root_->findChild<TPanel*>(QStringLiteral("Panel_Status_SW_Enable_A") + n) : nullptr,
-                         enable_look(s.SW_Enable[a], Lang_Text(2, 84)));
-    Set_Panel_Text_Color(root_ ? root_->findChild<TPanel*>(QStringLiteral("Panel_Status_Fault_A") + n) : nullptr,
-                         Fault_Panel_Look(s.No_Fault[a]));
+    Set_Panel_Text_Color(status_.SW_Enable[size_t(a)], enable_look(s.SW_Enable[a], Lang_Text(2, 84)));
+    Set_Panel_Text_Color(status_.Fault[size_t(a)], Fault_Panel_Look(s.No_Fault[a]));
     TFix_Monitor_Block* b = blocks_[a];
     Set_Label_Text(b->Label_Fix_Monitor_Proud, s.Current[a]);
     Set_Label_Text(b->Label_Fix_Monitor_Rychlost, s.Speed[a]);

@@ -21,6 +21,8 @@
 
 class QLabel;
 class QMenu;
+class QPushButton;
+class QToolButton;
 class TForm_Vyber_Registru;
 class TPanel;
 
@@ -34,6 +36,9 @@ class TFix_Monitor_Block : public QWidget {
 
   TPanel* Panel_Fix_Monitor_Status = nullptr;  // the error panel
   QLabel* Image_Fix_Monitor_Status = nullptr;  // its picture, shown while an error is displayed
+  QPushButton* SpeedButton_Error_Reset = nullptr;
+  // The captions of the displays (Label_Popis_*), in the order they are built.
+  std::array<QLabel*, 7> Captions{};
   QLabel* Label_Monitor_Mode = nullptr;
   QLabel* Label_Fix_Monitor_Poloha = nullptr;
   QLabel* Label_Fix_Minitor_Poloha_Otacky = nullptr;
@@ -63,18 +68,40 @@ bool Set_Panel_Text_Color(TPanel* panel, const T_Panel_Look& look);
 // (Tag -1), repainted only on a change.
 bool Set_Led_Panel(TPanel* panel, bool on);
 
+// The tool buttons of one axis's monitor grid, in this order
+// (ToolButton_Add_Param_A1, ToolButton_Delete_Param_A1, ... for axis 1).
+enum TMonitor_Tool : int {
+  Monitor_Tool_Add,
+  Monitor_Tool_Delete,
+  Monitor_Tool_Select_All,
+  Monitor_Tool_Move_Down,
+  Monitor_Tool_Move_Up,
+  Monitor_Tool_Count
+};
+using TMonitor_Tools = std::array<QToolButton*, Monitor_Tool_Count>;
+
+// The status bar's panels that show the enable and fault states.
+struct TMonitor_Status_Panels {
+  TPanel* HW_Enable = nullptr;         // Panel_Status_HW_Enable
+  std::array<TPanel*, 2> SW_Enable{};  // Panel_Status_SW_Enable_A0 / _A1
+  std::array<TPanel*, 2> Fault{};      // Panel_Status_Fault_A0 / _A1
+};
+
 class TMonitor_Page : public QObject {
   Q_OBJECT
  public:
-  // grids and blocks per axis; root: the window that holds the tool
-  // buttons, Panel_Pravy and the status bar's panels (found by name);
-  // popup: the shared PopupMenu_Parametry.
+  // grids, blocks and tool buttons per axis; panel: the monitor panel
+  // (Panel_Pravy) whose visibility the grids' refresh follows (null: the
+  // first grid's); popup: the shared PopupMenu_Parametry.
   TMonitor_Page(T_Monitor_Lists& lists, std::array<TMonitor_Grid*, 2> grids, std::array<TFix_Monitor_Block*, 2> blocks,
-                QWidget* root, QMenu* popup, QObject* parent = nullptr);
+                std::array<TMonitor_Tools, 2> tools, QWidget* panel, QMenu* popup, QObject* parent = nullptr);
 
   TMonitor_Grid* Grid(int axis) const { return grids_[axis == 1 ? 1 : 0]; }
   TFix_Monitor_Block* Block(int axis) const { return blocks_[axis == 1 ? 1 : 0]; }
+  const TMonitor_Tools& Tools(int axis) const { return tools_[axis == 1 ? 1 : 0]; }
   T_Monitor_Lists& Lists() const { return lists_; }
+  // The status bar's panels the refresh shows the states in.
+  void Set_Status_Panels(const TMonitor_Status_Panels& panels) { status_ = panels; }
 
   void Set_Bubble(TForm_BubbleInfo* bubble) { bubble_ = bubble; }
   void Set_Picker(TForm_Vyber_Registru* picker);
@@ -114,12 +141,13 @@ class TMonitor_Page : public QObject {
 
  private:
   void Menu_Triggered(QAction* action);
-  TPanel* Status_Panel(const char* name);
 
   T_Monitor_Lists& lists_;
   std::array<TMonitor_Grid*, 2> grids_;
   std::array<TFix_Monitor_Block*, 2> blocks_;
-  QPointer<QWidget> root_;
+  std::array<TMonitor_Tools, 2> tools_;
+  QPointer<QWidget> panel_;
+  TMonitor_Status_Panels status_;
   QPointer<QMenu> popup_;
   QPointer<TForm_BubbleInfo> bubble_;
   QPointer<TForm_Vyber_Registru> picker_;

@@ -4,8 +4,8 @@
 // filtering the grid by the lists' rules; the start-up set-up, the fill and
 // the refresh of the monitored rows.
 //
-// The main window builds the grid and the panel group where its layout puts
-// them and hands them to a page; the program's page is reached through
+// The parameter page builds the grid and the panel group where its layout
+// puts them and hands them to a page; the program's page is reached through
 // Param_Grid_Page(). UI thread only.
 #pragma once
 

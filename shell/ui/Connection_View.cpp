@@ -14,6 +14,7 @@
 #include "Osc_Externi_Form.h"
 #include "Param_Grid.h"
 #include "Param_Grid_Page.h"
+#include "Parameter_Page.h"
 #include "Production_Page.h"
 #include "Progress_Okno.h"
 #include "Secondary_Forms.h"
@@ -82,8 +83,7 @@ void TMain_Connection_View::Arrange_Status_Panels(bool lock, bool online, bool a
   int x = 226;
   const bool present[2] = {axis_1, axis_2};
   for (int axis = 0; axis < 2; ++axis) {
-    auto* p = f.Panel_Dolni_Status->findChild<QWidget*>(QStringLiteral("Panel_Status_Osa_%1").arg(axis));
-    if (!p) continue;
+    TPanel* p = f.Panel_Status_Osa[size_t(axis)];
     p->setVisible(present[axis]);
     if (present[axis]) {
       p->move(x, p->y());
@@ -154,8 +154,8 @@ void TMain_Connection_View::Auto_Load_Layout() {
 
 void TMain_Connection_View::Fill_Param_Grid(bool focus) {
   TForm1& f = *program_.Form1;
-  f.Param_Page->Fill_Param_Grid();
-  if (focus) f.StringGrid_Param_Hl->setFocus();
+  f.Parameter_Page->Param_Page->Fill_Param_Grid();
+  if (focus) f.Parameter_Page->StringGrid_Param_Hl->setFocus();
 }
 
 void TMain_Connection_View::Osc_Update_Time_Base() { ::Osc_Update_Time_Base(); }

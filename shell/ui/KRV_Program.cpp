@@ -62,6 +62,7 @@
 #include "Param_Grid_Editing.h"
 #include "Param_Link.h"
 #include "Param_Grid_Page.h"
+#include "Parameter_Page.h"
 #include "Pom_Funkce.h"
 #include "Link_Context.h"
 #include "Scan_BUS_Funkce.h"
@@ -183,11 +184,12 @@ TProgram::TProgram() {
   Wire_Osc_Record_Files(*Form1, *Form_Progress_Okno, Form_Externi_Osc);
   // Editing, the monitor panel and the register picker.
   Bind_Param_Link();
-  Form1->Param_Editing->Set_Bubble(Form_BubbleInfo);
-  Form1->Monitor_Page->Set_Bubble(Form_BubbleInfo);
-  Form1->Monitor_Page->Set_Picker(Form_Vyber_Registru);
+  TParameter_Page& params = *Form1->Parameter_Page;
+  params.Param_Editing->Set_Bubble(Form_BubbleInfo);
+  params.Monitor_Page->Set_Bubble(Form_BubbleInfo);
+  params.Monitor_Page->Set_Picker(Form_Vyber_Registru);
   QObject::connect(Form1->ToolButton_Refresh_Param, &QToolButton::clicked, Form1, [this] {
-    Form1->Param_Editing->Edit_Exit();
+    Form1->Parameter_Page->Param_Editing->Edit_Exit();
     Refresh_All_Params();
   });
   // Window layouts: the layout menu and the automatic save when the main window closes.
@@ -243,7 +245,7 @@ void TProgram::Wire_Drive_Services() {
     std::vector<int> params;
     for (const auto& r : rows) params.push_back(r.first);
     const T_Link_State& link = Link_State();
-    f.Param_Page->Model()->Show_Written_Values(params, link.Axis_Present[0], link.Axis_Present[1]);
+    f.Parameter_Page->Param_Page->Model()->Show_Written_Values(params, link.Axis_Present[0], link.Axis_Present[1]);
   });
   // The cycling timer is off during its own step and runs again only online.
   QObject::connect(f.Timer_Ruc_Cyklovani, &QTimer::timeout, Form1, [&f] {
@@ -253,36 +255,34 @@ void TProgram::Wire_Drive_Services() {
   });
   // The status bar's axis buttons and the error resets of the status blocks.
   for (int axis = 0; axis < 2; ++axis) {
-    QObject::connect(f.SpeedButton_Status_Enable_A[axis], &QPushButton::clicked, Form1,
+    QObject::connect(f.SpeedButton_Status_Enable[size_t(axis)], &QPushButton::clicked, Form1,
                      [&motion, axis] { motion.Enable_Axis(axis); });
-    QObject::connect(f.SpeedButton_Status_Disable_A[axis], &QPushButton::clicked, Form1,
+    QObject::connect(f.SpeedButton_Status_Disable[size_t(axis)], &QPushButton::clicked, Form1,
                      [&motion, axis] { motion.Disable_Axis(axis); });
-    const QString a = QString::number(axis);
-    if (auto* b = f.findChild<QAbstractButton*>(QStringLiteral("SpeedButton_Error_Reset_A") + a)) {
-      // The reset is held from the mouse press to the release, with any
-      // mouse button. The button's own pressed and released signals would
-      // also let go while the pointer is dragged off the button and take
-      // hold again when it comes back. The button itself still shows the
-      // left button's press.
-      b->installEventFilter(new TEvent_Hook(b, [b, &motion, axis, held = false](QEvent* e) mutable {
-        const QEvent::Type t = e->type();
-        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease)
-          return false;
-        const auto* me = static_cast<QMouseEvent*>(e);
-        if (t == QEvent::MouseButtonRelease) {
-          // Let go when the last button is up, even if the button was
-          // disabled meanwhile.
-          if (held && me->buttons() == Qt::NoButton) {
-            held = false;
-            motion.Error_Reset_Released(axis);
-          }
-        } else if (b->isEnabled() && !held) {
-          held = true;
-          motion.Error_Reset_Pressed(axis);
+    QAbstractButton* b = f.Parameter_Page->Monitor_Page->Block(axis)->SpeedButton_Error_Reset;
+    // The reset is held from the mouse press to the release, with any
+    // mouse button. The button's own pressed and released signals would
+    // also let go while the pointer is dragged off the button and take
+    // hold again when it comes back. The button itself still shows the
+    // left button's press.
+    b->installEventFilter(new TEvent_Hook(b, [b, &motion, axis, held = false](QEvent* e) mutable {
+      const QEvent::Type t = e->type();
+      if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick && t != QEvent::MouseButtonRelease)
+        return false;
+      const auto* me = static_cast<QMouseEvent*>(e);
+      if (t == QEvent::MouseButtonRelease) {
+        // Let go when the last button is up, even if the button was
+        // disabled meanwhile.
+        if (held && me->buttons() == Qt::NoButton) {
+          held = false;
+          motion.Error_Reset_Released(axis);
         }
-        return b->isEnabled() && me->button() != Qt::LeftButton;
-      }));
-    }
+      } else if (b->isEnabled() && !held) {
+        held = true;
+        motion.Error_Reset_Pressed(axis);
+      }
+      return b->isEnabled() && me->button() != Qt::LeftButton;
+    }));
   }
   // The device-memory menu.
   const TJob_Runner run = [this](const T_Job& job) { return Form_Progress_Okno->Run_Job(job); };
@@ -391,18 +391,19 @@ int TProgram::Form_Show(const QStringList& arguments) {
   // 15. Pages.
   Init_Fix_Params();
   init_.fix_params = true;
-  f.Param_Page->Init_Param_Grid();
+  TParameter_Page& params = *f.Parameter_Page;
+  params.Param_Page->Init_Param_Grid();
   f.Drive_Info_Panel->Init_Drive_Info();
-  f.Monitor_Page->Init_Monitor_Grids();
+  params.Monitor_Page->Init_Monitor_Grids();
   Form_Vyber_Registru->Inicializace_Vyberu_Registru();
-  f.Refresh_Steps.push_back([&f] { f.Param_Page->Refresh_Step(); });
+  f.Refresh_Steps.push_back([&params] { params.Param_Page->Refresh_Step(); });
   // The oscilloscope page; its recording steps on each tick while connected.
   Osc_Page = new TOsc_Page(*f.Panel_Podklad_Osc, Osc_Recorder());
   Osc_Page->Init();
   Init_Osc_Editing(f);
   init_.osc_control = true;
   f.Refresh_Steps.push_back([] { Osc_Record_State_Tick(); });
-  f.Refresh_Steps.push_back([&f] { f.Monitor_Page->Refresh_Step(); });
+  f.Refresh_Steps.push_back([&params] { params.Monitor_Page->Refresh_Step(); });
   // The user-program page; its status and messages follow each tick.
   f.User_Prog_Page->Init_User_Prog([this](const T_Job& job) { return Form_Progress_Okno->Run_Job(job); });
   init_.user_prog_page = true;
@@ -438,7 +439,7 @@ void TProgram::Init_Osc_Editing(TForm1& f) {
   // The oscilloscope's grids, measuring cursors and line and point dialog.
   TOsc_Page_Panel* osc = f.Panel_Podklad_Osc;
   Osc_Grids = new TOsc_Setting_Grids(*osc, Osc_Recorder(), osc);
-  Osc_Grids->Set_Popup(f.PopupMenu_Parametry);
+  Osc_Grids->Set_Popup(f.Parameter_Page->PopupMenu_Parametry);
   Osc_Grids->Set_Line_Point_Dialog(Form_Osc_Line_Point);
   Osc_Grids->Set_Picker(Form_Vyber_Registru);
   Osc_Grids->Init();

@@ -26,6 +26,7 @@
 #include "Osc_Record_File.h"
 #include "Osc_Record_Format.h"
 #include "Param_Func.h"
+#include "Parameter_Page.h"
 #include "Pom_Funkce.h"
 #include "Textove_Funkce.h"
 #include "Secondary_Forms.h"
@@ -167,11 +168,12 @@ T_Layout TLayout_Forms::Gather() const {
   for (int b = 0; b < Layout_Button_Count; ++b) l.Buttons[size_t(b)] = buttons[b]->isChecked();
   l.Panel_Dolni_2_Height = f.Panel_Dolni_2->height();
   l.Panel_Dolni_1_Height = f.Panel_Dolni_1->height();
-  for (int c = 0; c < 5; ++c) l.Param_Col_Width[size_t(c)] = f.StringGrid_Param_Hl->columnWidth(c);
-  l.Panel_Pravy_Width = f.Panel_Pravy->width();
-  l.Panel_Monitor_1_Height = f.Panel_Monitor_1->height();
-  QTableView* grids[2] = {static_cast<QTableView*>(f.StringGrid_Monitor_A1),
-                          static_cast<QTableView*>(f.StringGrid_Monitor_A2)};
+  const TParameter_Page& page = *f.Parameter_Page;
+  for (int c = 0; c < 5; ++c) l.Param_Col_Width[size_t(c)] = page.StringGrid_Param_Hl->columnWidth(c);
+  l.Panel_Pravy_Width = page.Panel_Pravy->width();
+  l.Panel_Monitor_1_Height = page.Panel_Monitor_1->height();
+  QTableView* grids[2] = {static_cast<QTableView*>(page.StringGrid_Monitor_A1),
+                          static_cast<QTableView*>(page.StringGrid_Monitor_A2)};
   for (int axis = 0; axis < 2; ++axis) {
     const T_Monitor_List& list = Monitor_Lists().List(axis);
     T_Layout_Monitor& m = l.Monitor[size_t(axis)];
@@ -262,17 +264,17 @@ void TLayout_Forms::Apply_Forms(const T_Layout& l) {
   Click_Tool_Buttons(l.Buttons);
   Set_Fixed_Height(f.Panel_Dolni_2, l.Panel_Dolni_2_Height);
   Set_Fixed_Height(f.Panel_Dolni_1, l.Panel_Dolni_1_Height);
-  for (int c = 0; c < 5; ++c) Set_Column_Width(f.StringGrid_Param_Hl, c, l.Param_Col_Width[size_t(c)]);
+  for (int c = 0; c < 5; ++c) Set_Column_Width(f.Parameter_Page->StringGrid_Param_Hl, c, l.Param_Col_Width[size_t(c)]);
 }
 
 void TLayout_Forms::Apply_Monitors(const T_Layout& l) {
-  TForm1& f = *program_.Form1;
-  if (Usable_Size(l.Panel_Pravy_Width) && l.Panel_Pravy_Width != f.Panel_Pravy->width())
-    f.Panel_Pravy->setFixedWidth(l.Panel_Pravy_Width);
-  Set_Fixed_Height(f.Panel_Monitor_1, l.Panel_Monitor_1_Height);
+  const TParameter_Page& page = *program_.Form1->Parameter_Page;
+  if (Usable_Size(l.Panel_Pravy_Width) && l.Panel_Pravy_Width != page.Panel_Pravy->width())
+    page.Panel_Pravy->setFixedWidth(l.Panel_Pravy_Width);
+  Set_Fixed_Height(page.Panel_Monitor_1, l.Panel_Monitor_1_Height);
   Clear_Monitor_Grids(Monitor_Lists());
-  QTableView* grids[2] = {static_cast<QTableView*>(f.StringGrid_Monitor_A1),
-                          static_cast<QTableView*>(f.StringGrid_Monitor_A2)};
+  QTableView* grids[2] = {static_cast<QTableView*>(page.StringGrid_Monitor_A1),
+                          static_cast<QTableView*>(page.StringGrid_Monitor_A2)};
   for (int section = 0; section < 2; ++section) {
     const T_Layout_Monitor& m = l.Monitor[size_t(section)];
     for (const T_Layout_Monitor_Item& it : m.Items) {
@@ -396,13 +398,14 @@ void TLayout_Forms::Restore_Default_Layout() {
   // 3. Lower panels, parameter grid columns, monitor panel.
   Set_Fixed_Height(f.Panel_Dolni_2, d.Panel_Dolni_2_Height);
   Set_Fixed_Height(f.Panel_Dolni_1, d.Panel_Dolni_1_Height);
-  for (int c = 0; c < 5; ++c) Set_Column_Width(f.StringGrid_Param_Hl, c, d.Param_Col_Width[size_t(c)]);
-  if (d.Panel_Pravy_Width != f.Panel_Pravy->width()) f.Panel_Pravy->setFixedWidth(d.Panel_Pravy_Width);
-  Set_Fixed_Height(f.Panel_Monitor_1, d.Panel_Monitor_1_Height);
+  const TParameter_Page& page = *f.Parameter_Page;
+  for (int c = 0; c < 5; ++c) Set_Column_Width(page.StringGrid_Param_Hl, c, d.Param_Col_Width[size_t(c)]);
+  if (d.Panel_Pravy_Width != page.Panel_Pravy->width()) page.Panel_Pravy->setFixedWidth(d.Panel_Pravy_Width);
+  Set_Fixed_Height(page.Panel_Monitor_1, d.Panel_Monitor_1_Height);
   // 4. Monitor grids emptied, their columns.
   Clear_Monitor_Grids(Monitor_Lists());
-  QTableView* grids[2] = {static_cast<QTableView*>(f.StringGrid_Monitor_A1),
-                          static_cast<QTableView*>(f.StringGrid_Monitor_A2)};
+  QTableView* grids[2] = {static_cast<QTableView*>(page.StringGrid_Monitor_A1),
+                          static_cast<QTableView*>(page.StringGrid_Monitor_A2)};
   for (int m = 0; m < 2; ++m)
     for (int c = 0; c < 3; ++c) Set_Column_Width(grids[m], c, d.Monitor[size_t(m)].Col_Width[size_t(c)]);
   // 5. External windows and the oscilloscope's settings area.

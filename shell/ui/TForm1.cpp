@@ -38,9 +38,9 @@
 #include "Manual_Motion_Panel.h"
 #include "Monitor_Page.h"
 #include "Osc_Page_Panel.h"
-#include "Param_Grid_Editing.h"
 #include "Drive_Info_Panel.h"
-#include "Param_Grid_Page.h"
+#include "Param_Grid.h"
+#include "Parameter_Page.h"
 #include "Production_Page.h"
 #include "Qt_Text_Binder.h"
 #include "Tool_Icons.h"
@@ -64,17 +64,6 @@ QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text = Q
   return l;
 }
 
-QToolButton* Make_Tool_Button(QWidget* parent, const QString& name, const QString& glyph, bool check = false) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setText(glyph);
-  b->setCheckable(check);
-  b->setAutoRaise(true);
-  b->setFixedSize(27, 26);
-  Set_Hint(b, Designed(name));
-  return b;
-}
-
 QWidget* Make_Separator(QWidget* parent, const QString& name) {
   auto* s = new QFrame(parent);
   s->setObjectName(name);
@@ -82,14 +71,6 @@ QWidget* Make_Separator(QWidget* parent, const QString& name) {
   s->setFrameShadow(QFrame::Sunken);
   s->setFixedSize(8, 26);
   return s;
-}
-
-QAction* Make_Action(QMenu* menu, const QString& name, bool check = false) {
-  auto* a = new QAction(Designed(name), menu);
-  a->setObjectName(name);
-  a->setCheckable(check);
-  menu->addAction(a);
-  return a;
 }
 
 QTreeWidget* Make_List_View(QWidget* parent, const QString& name, const std::vector<int>& widths) {
@@ -138,6 +119,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   main->addWidget(Panel_Prostreni, 1);
   Build_Lower_Panels();
   main->addWidget(lower_host_);
+  Parameter_Page->Monitor_Page->Set_Status_Panels({Panel_Status_HW_Enable, Panel_Status_SW_Enable, Panel_Status_Fault});
   // Popup menus are windows of their own: they take the window's font.
   for (QMenu* m : findChildren<QMenu*>()) m->setFont(f);
   Set_Tool_Icons(this);
@@ -150,8 +132,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Timer_Ruc_Cyklovani->setObjectName(QStringLiteral("Timer_Ruc_Cyklovani"));
   Timer_Ruc_Cyklovani->setInterval(120);
 
-  for (QWidget* w : std::initializer_list<QWidget*>{Panel_Pravy, Panel_Parametry_Stred, Panel_Dolni_1, Panel_Dolni_2,
-                                                    TabSheet_Hl_Pripojeni})
+  for (QWidget* w : std::initializer_list<QWidget*>{Parameter_Page->Panel_Pravy, Parameter_Page->Panel_Parametry_Stred,
+                                                    Panel_Dolni_1, Panel_Dolni_2, TabSheet_Hl_Pripojeni})
     w->installEventFilter(this);
 
   binder_ = std::make_unique<TText_Binder_Registration>(kWindow, this);
@@ -282,7 +264,11 @@ void TForm1::Build_Pages() {
     PageControlEx_Hl->addWidget(s);
 
   Build_Connection_Page();
-  Build_Parameter_Page();
+  // The parameter page; the drive information stands in the place it offers.
+  Parameter_Page = new TParameter_Page(TabSheet_Hl_Parametry, this, this);
+  Parameter_Page->On_Layout = [this] { Layout_Main_Grids(); };
+  Drive_Info_Panel = new TDrive_Info_Panel(Parameter_Page->Drive_Info_Place);
+  Parameter_Page->Place_Drive_Info(Drive_Info_Panel);
   Panel_Podklad_Osc = new TOsc_Page_Panel(TabSheet_Hl_Osciloskop);
   Build_User_Program_Page();
   Build_Production_Page();
@@ -321,112 +307,6 @@ void TForm1::Build_Connection_Page() {
   Panel_Comm_Dll_Verze = new TPanel(QStringLiteral("Panel_Comm_Dll_Verze"), p);
   Panel_Comm_Dll_Verze->setFrameShape(QFrame::StyledPanel);
   Panel_Comm_Dll_Verze->resize(300, 20);
-}
-
-void TForm1::Build_Parameter_Page() {
-  auto* h = new QHBoxLayout(TabSheet_Hl_Parametry);
-  h->setContentsMargins(0, 0, 0, 0);
-  h->setSpacing(0);
-
-  // Left: group lists and drive information.
-  Panel_Parametry_Levy = new TPanel(QStringLiteral("Panel_Parametry_Levy"), TabSheet_Hl_Parametry);
-  Panel_Parametry_Levy->setFixedWidth(175);
-  auto* lv = new QVBoxLayout(Panel_Parametry_Levy);
-  lv->setContentsMargins(2, 2, 2, 2);
-  // The group panels scroll when the page is lower than they are.
-  auto* groups = new QScrollArea(Panel_Parametry_Levy);
-  groups->setObjectName(QStringLiteral("ScrollBox_Skupiny_Param"));
-  groups->setFrameShape(QFrame::NoFrame);
-  groups->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  groups->setWidgetResizable(true);
-  groups->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  CategoryPanelGroup_Skupiny_Param = new TCategory_Panel_Group(QStringLiteral("CategoryPanelGroup_Skupiny_Param"));
-  groups->setWidget(CategoryPanelGroup_Skupiny_Param);
-  lv->addWidget(groups, 1);
-  Drive_Info_Panel = new TDrive_Info_Panel(Panel_Parametry_Levy);
-  lv->addWidget(Drive_Info_Panel);
-  h->addWidget(Panel_Parametry_Levy);
-
-  // Middle: the parameter grid under its caption; sized by Layout_Main_Grids.
-  Panel_Parametry_Stred = new TPanel(QStringLiteral("Panel_Parametry_Stred"), TabSheet_Hl_Parametry);
-  Panel_Zahlavi_Tabulky_Param = Make_Caption_Bar(Panel_Parametry_Stred, QStringLiteral("Panel_Zahlavi_Tabulky_Param"),
-                                                 QStringLiteral("PaintBox_Panel_Zahlavi_Tabulky_Param"));
-  Panel_Zahlavi_Tabulky_Param->setGeometry(0, 0, 600, 20);
-  StringGrid_Param_Hl = new TParam_Grid(Panel_Parametry_Stred);
-  StringGrid_Param_Hl->setGeometry(0, 20, 600, 400);
-  h->addWidget(Panel_Parametry_Stred, 1);
-  Param_Page = new TParam_Grid_Page(Param_Table(), StringGrid_Param_Hl, CategoryPanelGroup_Skupiny_Param,
-                                    TabSheet_Hl_Parametry, this);
-
-  Splitter_LP = new TSplitter(QStringLiteral("Splitter_LP"), Qt::Vertical, 3, TabSheet_Hl_Parametry);
-  h->addWidget(Splitter_LP);
-
-  // Right: the two monitor panels.
-  Panel_Pravy = new TPanel(QStringLiteral("Panel_Pravy"), TabSheet_Hl_Parametry);
-  Panel_Pravy->setFixedWidth(299);
-  h->addWidget(Panel_Pravy);
-  Splitter_LP->Set_Panel(Panel_Pravy, TSplitter::TSide::Right);
-  Splitter_LP->Can_Resize = [](int size) { return Splitter_LP_Accepts(size); };
-
-  auto* rv = new QVBoxLayout(Panel_Pravy);
-  rv->setContentsMargins(0, 0, 0, 0);
-  rv->setSpacing(0);
-  std::array<TFix_Monitor_Block*, 2> fix_blocks{};
-  for (int axis = 0; axis < 2; ++axis) {
-    const QString a = QString::number(axis + 1);
-    auto* panel = new TPanel(QStringLiteral("Panel_Monitor_") + a, Panel_Pravy);
-    auto* v = new QVBoxLayout(panel);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    v->addWidget(Make_Caption_Bar(panel, QStringLiteral("Panel_Monitor_%1_Podklad").arg(a),
-                                 QStringLiteral("PaintBox_Monitor_%1_Panel").arg(a)));
-    auto* tools = new QHBoxLayout();
-    tools->setSpacing(0);
-    const char* tool_names[][2] = {{"ToolButton_Add_Param_A", "+"},        {"ToolButton_Delete_Param_A", "\u2212"},
-                                   {"ToolButton_Select_All_Param_A", "\u2261"}, {"ToolButton_Move_Down_Param_A", "\u2193"},
-                                   {"ToolButton_Move_Up_Param_A", "\u2191"}};
-    for (const auto& t : tool_names) {
-      const QString name = QString::fromLatin1(t[0]) + a;
-      QToolButton* b = Make_Tool_Button(panel, name, QString::fromUtf8(t[1]));
-      if (axis == 1) Set_Hint(b, Designed(QString::fromLatin1(t[0]) + QStringLiteral("1")));
-      tools->addWidget(b);
-    }
-    tools->addStretch(1);
-    v->addLayout(tools);
-    // Fixed status block of the axis above its monitor grid.
-    fix_blocks[axis] = new TFix_Monitor_Block(axis, panel);
-    v->addWidget(fix_blocks[axis]);
-    TMonitor_Grid* grid = new TMonitor_Grid(Monitor_Lists().List(axis), panel);
-    v->addWidget(grid, 1);
-    if (axis == 0) {
-      Panel_Monitor_1 = panel;
-      StringGrid_Monitor_A1 = grid;
-      panel->setFixedHeight(329);
-      rv->addWidget(panel);
-      Splitter_Monitor = new TSplitter(QStringLiteral("Splitter_Monitor"), Qt::Horizontal, 3, Panel_Pravy);
-      rv->addWidget(Splitter_Monitor);
-    } else {
-      Panel_Monitor_2 = panel;
-      StringGrid_Monitor_A2 = grid;
-      rv->addWidget(panel, 1);
-    }
-  }
-  Splitter_Monitor->Set_Panel(Panel_Monitor_1, TSplitter::TSide::Above);
-  Splitter_Monitor->Can_Resize = [this](int size) { return Splitter_Monitor_Accepts(size, Panel_Pravy->height()); };
-
-  PopupMenu_Parametry = new QMenu(this);
-  PopupMenu_Parametry->setObjectName(QStringLiteral("PopupMenu_Parametry"));
-  const char* items[][2] = {{"MenuItem_Param_Add_Monitoring", "0"},        {"MenuItem_Param_Add_Osc_Channel", "1"},
-                            {"MenuItem_Param_Add_Osc_Trigger", "2"},       {"MenuItem_Monitor_Add_Osc_Channel", "1"},
-                            {"MenuItem_Monitor_Add_Osc_Trigger", "2"},     {"MenuItem_Osc_Channel_Add_Osc_Trigger", "2"}};
-  for (const auto& it : items) Make_Action(PopupMenu_Parametry, QString::fromLatin1(it[0]))->setData(QString::fromLatin1(it[1]).toInt());
-
-  // Editing in the parameter grid and the monitor panel.
-  Param_Editing = new TParam_Grid_Editing(StringGrid_Param_Hl, PopupMenu_Parametry, this);
-  Param_Editing->On_Header_Released = [this] { Layout_Main_Grids(); };
-  Monitor_Page = new TMonitor_Page(Monitor_Lists(), {StringGrid_Monitor_A1, StringGrid_Monitor_A2}, fix_blocks, this,
-                                   PopupMenu_Parametry, this);
-  Monitor_Page->On_Layout = [this] { Layout_Main_Grids(); };
 }
 
 void TForm1::Build_User_Program_Page() {
@@ -488,7 +368,8 @@ void TForm1::Build_Lower_Panels() {
   Panel_Dolni_Status->setFrameShape(QFrame::StyledPanel);
   auto* common = new TPanel(QStringLiteral("Panel_Status_Spolecne"), Panel_Dolni_Status, Designed(QStringLiteral("Panel_Status_Spolecne")));
   common->setGeometry(0, 0, 226, 38);
-  auto* hw = new TPanel(QStringLiteral("Panel_Status_HW_Enable"), common, Designed(QStringLiteral("Panel_Status_HW_Enable")));
+  auto* hw = Panel_Status_HW_Enable =
+      new TPanel(QStringLiteral("Panel_Status_HW_Enable"), common, Designed(QStringLiteral("Panel_Status_HW_Enable")));
   hw->Set_Caption_Alignment(Qt::AlignCenter);
   hw->setFrameShape(QFrame::StyledPanel);
   hw->setGeometry(62, 8, 70, 22);
@@ -497,22 +378,23 @@ void TForm1::Build_Lower_Panels() {
   connect(panic, &QPushButton::clicked, this, &TForm1::SpeedButton_Panika_Disable_AllClick);
   for (int axis = 0; axis < 2; ++axis) {
     const QString a = QString::number(axis);
-    auto* p = new TPanel(QStringLiteral("Panel_Status_Osa_") + a, Panel_Dolni_Status,
-                         Designed(QStringLiteral("Panel_Status_Osa_") + a));
+    auto* p = Panel_Status_Osa[size_t(axis)] = new TPanel(QStringLiteral("Panel_Status_Osa_") + a, Panel_Dolni_Status,
+                                                          Designed(QStringLiteral("Panel_Status_Osa_") + a));
     p->setGeometry(226 + 451 * axis, 0, 451, 38);
-    auto* sw = new TPanel(QStringLiteral("Panel_Status_SW_Enable_A") + a, p, Designed(QStringLiteral("Panel_Status_SW_Enable_A0")));
+    auto* sw = Panel_Status_SW_Enable[size_t(axis)] =
+        new TPanel(QStringLiteral("Panel_Status_SW_Enable_A") + a, p, Designed(QStringLiteral("Panel_Status_SW_Enable_A0")));
     sw->Set_Caption_Alignment(Qt::AlignCenter);
     sw->setFrameShape(QFrame::StyledPanel);
     sw->setGeometry(62, 8, 70, 22);
-    auto* fault = new TPanel(QStringLiteral("Panel_Status_Fault_A") + a, p);
+    auto* fault = Panel_Status_Fault[size_t(axis)] = new TPanel(QStringLiteral("Panel_Status_Fault_A") + a, p);
     fault->setFrameShape(QFrame::StyledPanel);
     fault->setGeometry(136, 8, 160, 22);
-    SpeedButton_Status_Disable_A[axis] = Make_Button(p, QStringLiteral("SpeedButton_Status_Disable_A") + a,
-                                                     Designed(QStringLiteral("SpeedButton_Status_Disable_A0")));
-    SpeedButton_Status_Disable_A[axis]->setGeometry(300, 6, 70, 26);
-    SpeedButton_Status_Enable_A[axis] = Make_Button(p, QStringLiteral("SpeedButton_Status_Enable_A") + a,
-                                                    Designed(QStringLiteral("SpeedButton_Status_Enable_A0")));
-    SpeedButton_Status_Enable_A[axis]->setGeometry(374, 6, 70, 26);
+    SpeedButton_Status_Disable[size_t(axis)] = Make_Button(p, QStringLiteral("SpeedButton_Status_Disable_A") + a,
+                                                           Designed(QStringLiteral("SpeedButton_Status_Disable_A0")));
+    SpeedButton_Status_Disable[size_t(axis)]->setGeometry(300, 6, 70, 26);
+    SpeedButton_Status_Enable[size_t(axis)] = Make_Button(p, QStringLiteral("SpeedButton_Status_Enable_A") + a,
+                                                          Designed(QStringLiteral("SpeedButton_Status_Enable_A0")));
+    SpeedButton_Status_Enable[size_t(axis)]->setGeometry(374, 6, 70, 26);
   }
   Panel_Status_Konec = new TPanel(QStringLiteral("Panel_Status_Konec"), Panel_Dolni_Status);
   Panel_Status_Konec->setGeometry(1128, 0, 133, 38);
@@ -743,8 +625,8 @@ void TForm1::IceTabSet_HlTabSelected(int index) {
 
 void TForm1::ToolButton_MonitorClick() {
   const bool down = ToolButton_Monitor->isChecked();
-  Splitter_LP->setVisible(down);
-  Panel_Pravy->setVisible(down);  // the layout keeps it right of the splitter
+  Parameter_Page->Splitter_LP->setVisible(down);
+  Parameter_Page->Panel_Pravy->setVisible(down);  // the layout keeps it right of the splitter
   Layout_Main_Grids();
 }
 
@@ -834,10 +716,11 @@ void TForm1::Layout_Connection_Tab() {
 
 void TForm1::Layout_Main_Grids() {
   if (!Start_Up_Done) return;
-  QTableView* g = StringGrid_Param_Hl;
+  const TParameter_Page& page = *Parameter_Page;
+  QTableView* g = page.StringGrid_Param_Hl;
   const int line = g->showGrid() ? 1 : 0;
   // 1. Width.
-  const int w = Panel_Parametry_Stred->width() - 3;
+  const int w = page.Panel_Parametry_Stred->width() - 3;
   if (g->width() != w) g->resize(w, g->height());
   // 2. Last column.
   std::vector<int> widths;
@@ -845,21 +728,23 @@ void TForm1::Layout_Main_Grids() {
   const int last = Param_Grid_Last_Column(g->width(), widths, line, Scroll_Bar_Width);
   if (g->columnWidth(4) != last) g->setColumnWidth(4, last);
   // 3. Height in whole rows.
-  const int top = g->mapTo(TabSheet_Hl_Parametry, QPoint(0, 0)).y();
-  int h = Param_Grid_Height(TabSheet_Hl_Parametry->height(), top, g->verticalHeader()->defaultSectionSize(), line);
+  const int top = g->mapTo(page.Sheet(), QPoint(0, 0)).y();
+  int h = Param_Grid_Height(page.Sheet()->height(), top, g->verticalHeader()->defaultSectionSize(), line);
   if (g->height() != h) {
     g->resize(g->width(), h);
     h = Param_Grid_Height_With_Scroll_Bar(h, true, g->horizontalScrollBar()->isVisible());
     if (g->height() != h) g->resize(g->width(), h);
   }
   // 4. Caption panel.
-  if (Panel_Zahlavi_Tabulky_Param->width() != g->width())
-    Panel_Zahlavi_Tabulky_Param->resize(g->width(), Panel_Zahlavi_Tabulky_Param->height());
+  TPanel* caption = page.Panel_Zahlavi_Tabulky_Param;
+  if (caption->width() != g->width()) caption->resize(g->width(), caption->height());
   // 5. First monitor panel.
-  const int m1 = Monitor_Panel_1_Height(Panel_Monitor_1->height(), Panel_Pravy->height());
-  if (m1 != Panel_Monitor_1->height() && m1 > 0) Panel_Monitor_1->setFixedHeight(m1);
+  TPanel* monitor_1 = page.Panel_Monitor_1;
+  const int m1 = Monitor_Panel_1_Height(monitor_1->height(), page.Panel_Pravy->height());
+  if (m1 != monitor_1->height() && m1 > 0) monitor_1->setFixedHeight(m1);
   // 6. First column of the monitor grids.
-  for (QTableView* mg : {static_cast<QTableView*>(StringGrid_Monitor_A1), static_cast<QTableView*>(StringGrid_Monitor_A2)}) {
+  for (QTableView* mg : {static_cast<QTableView*>(page.StringGrid_Monitor_A1),
+                         static_cast<QTableView*>(page.StringGrid_Monitor_A2)}) {
     const int first = Monitor_Grid_First_Column(mg->width(), {mg->columnWidth(1), mg->columnWidth(2)}, line,
                                                 Scroll_Bar_Width);
     if (mg->columnWidth(0) != first) mg->setColumnWidth(0, first);
@@ -957,8 +842,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TabSheet_Hl_Pripojeni) {
       Panel_Comm_Dll_Verze->setGeometry(0, TabSheet_Hl_Pripojeni->height() - 22, TabSheet_Hl_Pripojeni->width(), 22);
       Layout_Connection_Tab();
-    } else if (watched == Panel_Pravy || watched == Panel_Parametry_Stred || watched == Panel_Dolni_1 ||
-               watched == Panel_Dolni_2) {
+    } else if (watched == Parameter_Page->Panel_Pravy || watched == Parameter_Page->Panel_Parametry_Stred ||
+               watched == Panel_Dolni_1 || watched == Panel_Dolni_2) {
       Layout_Main_Grids();
     }
   }

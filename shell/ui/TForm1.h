@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -28,18 +29,12 @@ class QTextEdit;
 class QToolButton;
 class QTreeWidget;
 class QPushButton;
-class TCategory_Panel_Group;
 class TIceTabSet;
 class TPageControlEx;
 class TPanel;
 class TDrive_Info_Panel;
 class TManual_Motion_Panel;
-class TFix_Monitor_Block;
-class TMonitor_Grid;
-class TMonitor_Page;
-class TParam_Grid;
-class TParam_Grid_Editing;
-class TParam_Grid_Page;
+class TParameter_Page;
 class TProduction_Page;
 class TSplitter;
 class TTabSheet;
@@ -139,7 +134,6 @@ class TForm1 : public QWidget, public TMessage_Sink {
   QToolButton* ToolButton_Messages = nullptr;
   QMenu* PopupMenu_Load_Save_Drive = nullptr;
   QMenu* PopupMenu_Layout = nullptr;
-  QMenu* PopupMenu_Parametry = nullptr;
   QMenu* PopupMenu_Clear_Message = nullptr;
   QAction* MenuItem_Save_To_Card = nullptr;
   QAction* MenuItem_Load_From_Card = nullptr;
@@ -179,30 +173,12 @@ class TForm1 : public QWidget, public TMessage_Sink {
   QProgressBar* QProgressBar_Scan = nullptr;
   TPanel* Panel_Comm_Dll_Verze = nullptr;
 
-  // Parameter page.
-  TPanel* Panel_Parametry_Levy = nullptr;
-  TPanel* Panel_Parametry_Stred = nullptr;
-  TPanel* Panel_Zahlavi_Tabulky_Param = nullptr;
-  TCategory_Panel_Group* CategoryPanelGroup_Skupiny_Param = nullptr;  // the basic and user group panels
-  TParam_Grid* StringGrid_Param_Hl = nullptr;
-  // The grid with its group panels: start-up calls Init_Param_Grid, the
-  // refresh timer Refresh_Step, a connect Fill_Param_Grid.
-  TParam_Grid_Page* Param_Page = nullptr;
-  // Editing in the grid: the in-place editors, its context menu and bubble.
-  TParam_Grid_Editing* Param_Editing = nullptr;
-  // Drive information under the group panels.
+  // Parameter page: the group panels, the parameter grid and the monitor
+  // panel, with the grids' context menu.
+  TParameter_Page* Parameter_Page = nullptr;
+  // Drive information, in the place the parameter page offers under its
+  // group panels.
   TDrive_Info_Panel* Drive_Info_Panel = nullptr;
-  TSplitter* Splitter_LP = nullptr;
-  TPanel* Panel_Pravy = nullptr;
-  TPanel* Panel_Monitor_1 = nullptr;
-  TSplitter* Splitter_Monitor = nullptr;
-  TPanel* Panel_Monitor_2 = nullptr;
-  TMonitor_Grid* StringGrid_Monitor_A1 = nullptr;
-  TMonitor_Grid* StringGrid_Monitor_A2 = nullptr;
-  // The monitor grids with their tool buttons, the fixed status blocks and
-  // the status bar's panels: start-up calls Init_Monitor_Grids, the refresh
-  // timer Refresh_Step.
-  TMonitor_Page* Monitor_Page = nullptr;
 
   // Oscilloscope page: the whole page (chart, controls, settings), which the
   // external oscilloscope window takes while it is open.
@@ -222,10 +198,15 @@ class TForm1 : public QWidget, public TMessage_Sink {
   TPanel* Panel_Messages_Podklad = nullptr;
   QTextEdit* RichEdit_Debug = nullptr;
   TPanel* Panel_Dolni_Status = nullptr;
+  // Status bar: the common enable panel, per axis its group with the enable
+  // and fault panels and the disable and enable buttons, and the filler.
+  TPanel* Panel_Status_HW_Enable = nullptr;
+  std::array<TPanel*, 2> Panel_Status_Osa{};
+  std::array<TPanel*, 2> Panel_Status_SW_Enable{};
+  std::array<TPanel*, 2> Panel_Status_Fault{};
+  std::array<QPushButton*, 2> SpeedButton_Status_Disable{};
+  std::array<QPushButton*, 2> SpeedButton_Status_Enable{};
   TPanel* Panel_Status_Konec = nullptr;
-  // The status bar's enable and disable buttons of each axis.
-  QPushButton* SpeedButton_Status_Enable_A[2] = {};
-  QPushButton* SpeedButton_Status_Disable_A[2] = {};
   TPanel* Panel_Dolni_2 = nullptr;
   TPanel* Panel_Servis_Motion_Axis_1 = nullptr;
   TPanel* Panel_Servis_Motion_Axis_2 = nullptr;
@@ -245,7 +226,6 @@ class TForm1 : public QWidget, public TMessage_Sink {
   void Build_Top();
   void Build_Pages();
   void Build_Connection_Page();
-  void Build_Parameter_Page();
   void Build_User_Program_Page();
   void Build_Production_Page();
   void Build_Lower_Panels();

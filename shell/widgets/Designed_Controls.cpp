@@ -1,8 +1,11 @@
 #include "Designed_Controls.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "Def_Textu.h"
 #include "Funkce_Grafiky.h"
@@ -21,6 +24,25 @@ QGroupBox* Make_Group(QWidget* parent, const QString& name) {
   auto* g = new QGroupBox(Designed(name), parent);
   g->setObjectName(name);
   return g;
+}
+
+QToolButton* Make_Tool_Button(QWidget* parent, const QString& name, const QString& glyph, bool check) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(glyph);
+  b->setCheckable(check);
+  b->setAutoRaise(true);
+  b->setFixedSize(27, 26);
+  Set_Hint(b, Designed(name));
+  return b;
+}
+
+QAction* Make_Action(QMenu* menu, const QString& name, bool check) {
+  auto* a = new QAction(Designed(name), menu);
+  a->setObjectName(name);
+  a->setCheckable(check);
+  menu->addAction(a);
+  return a;
 }
 
 TPanel* Make_Caption_Bar(QWidget* parent, const QString& name, const QString& paint_box) {

@@ -33,6 +33,7 @@
 #include "Real_Comm_Library.h"
 #include "Scan_BUS_Funkce.h"
 #include "Sim_Faults.h"
+#include "Parameter_Page.h"
 #include "TForm1.h"
 #include "Textove_Funkce.h"
 #include "Vcl_Controls.h"
@@ -127,7 +128,7 @@ class tst_Connection : public QObject {
     }
     QVERIFY(checked > 200);
     // The grid lists them (caption rows besides).
-    QVERIFY(f.StringGrid_Param_Hl->model()->rowCount() > t.Basic_Group_Count());
+    QVERIFY(f.Parameter_Page->StringGrid_Param_Hl->model()->rowCount() > t.Basic_Group_Count());
     // The monitoring thread keeps reading.
     const uint64_t cycles = Monitoring_Cycle_Count();
     QVERIFY(Serve_Events_Until([&] { return Monitoring_Cycle_Count() >= cycles + 3; }));

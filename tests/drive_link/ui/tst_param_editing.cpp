@@ -28,6 +28,7 @@
 #include "Osc_Channel_Func.h"
 #include "Param_ComboBox_Func.h"
 #include "Param_Func.h"
+#include "Parameter_Page.h"
 #include "Param_Grid.h"
 #include "Param_Grid_Editing.h"
 #include "Qt_Test_Sanitizers.h"
@@ -166,7 +167,7 @@ class tst_Param_Editing : public QObject {
   void Context_Menu_Adds_To_Monitor_And_Oscilloscope() {
     const int p = Find_Param(Unit_Type_Code::Int32);
     const int row = Model().Row_Of_Param(p);
-    QMenu* menu = F().PopupMenu_Parametry;
+    QMenu* menu = F().Parameter_Page->PopupMenu_Parametry;
     // The name column shows the bubble, no menu.
     Context_Click(row, 0);
     QVERIFY(!menu->isVisible());
@@ -182,9 +183,9 @@ class tst_Param_Editing : public QObject {
     QVERIFY(!Action("MenuItem_Monitor_Add_Osc_Channel")->isVisible());
     Action("MenuItem_Param_Add_Monitoring")->trigger();
     menu->hide();
-    TMonitor_Grid* grid_2 = F().StringGrid_Monitor_A2;
+    TMonitor_Grid* grid_2 = F().Parameter_Page->StringGrid_Monitor_A2;
     QCOMPARE(grid_2->model()->rowCount(), 1);
-    QCOMPARE(F().StringGrid_Monitor_A1->model()->rowCount(), 0);
+    QCOMPARE(F().Parameter_Page->StringGrid_Monitor_A1->model()->rowCount(), 0);
     QCOMPARE(Monitor_User_Count(), 1);
     // The drive's value changes: the monitor grid shows it.
     const T_Param_Axis& a = Param_Table().T_Pole_Param[p].Axis_Param[1];
@@ -328,11 +329,11 @@ class tst_Param_Editing : public QObject {
 
  private:
   TForm1& F() const { return live_->F(); }
-  TParam_Grid* Grid() const { return F().StringGrid_Param_Hl; }
+  TParam_Grid* Grid() const { return F().Parameter_Page->StringGrid_Param_Hl; }
   TParam_Grid_Model& Model() const { return *Grid()->Model(); }
-  TParam_Grid_Editing& Editing() const { return *F().Param_Editing; }
-  TMonitor_Page& Page() const { return *F().Monitor_Page; }
-  QAction* Action(const char* name) const { return F().PopupMenu_Parametry->findChild<QAction*>(QString::fromLatin1(name)); }
+  TParam_Grid_Editing& Editing() const { return *F().Parameter_Page->Param_Editing; }
+  TMonitor_Page& Page() const { return *F().Parameter_Page->Monitor_Page; }
+  QAction* Action(const char* name) const { return F().Parameter_Page->PopupMenu_Parametry->findChild<QAction*>(QString::fromLatin1(name)); }
 
   QPoint Cell_Center(int row, int column) {
     const QModelIndex index = Model().index(row, column);

@@ -23,6 +23,7 @@
 #include "Osc_Control_Func.h"
 #include "Osc_Func.h"
 #include "Param_Func.h"
+#include "Parameter_Page.h"
 #include "Param_Grid.h"
 #include "Param_Grid_Editing.h"
 #include "Qt_Test_Sanitizers.h"
@@ -125,7 +126,7 @@ void tst_Program_End_To_End::Layout_Survives_A_Restart() {
   const int p = Editable_Param();
   QVERIFY(p >= 0);
   {
-    TParam_Grid* grid = f->StringGrid_Param_Hl;
+    TParam_Grid* grid = f->Parameter_Page->StringGrid_Param_Hl;
     TParam_Grid_Model& model = *grid->Model();
     const int row = model.Row_Of_Param(p);
     QVERIFY(row >= 0);
@@ -136,7 +137,7 @@ void tst_Program_End_To_End::Layout_Survives_A_Restart() {
     };
     click();
     click();
-    QLineEdit* edit = f->Param_Editing->Edit();
+    QLineEdit* edit = f->Parameter_Page->Param_Editing->Edit();
     QVERIFY(edit->isVisible());
     const T_Def_Param& d = Param_Table().T_Pole_Param[size_t(p)];
     const int32_t v = Param_Table().Value(p, 0) == d.Range_Min + 1 ? d.Range_Min + 2 : d.Range_Min + 1;
@@ -158,7 +159,7 @@ void tst_Program_End_To_End::Layout_Survives_A_Restart() {
   // Panels: the message panel open, the monitor panel wider.
   f->ToolButton_Messages->click();
   QVERIFY(f->ToolButton_Messages->isChecked());
-  f->Panel_Pravy->setFixedWidth(360);
+  f->Parameter_Page->Panel_Pravy->setFixedWidth(360);
 
   // The oscilloscope records the speed once, without trigger.
   const int speed = Param_Row("Actual speed");
@@ -235,7 +236,7 @@ void tst_Program_End_To_End::Layout_Survives_A_Restart() {
   QCOMPARE(Monitor_Lists().A2.Params(), second);
   QVERIFY(f->ToolButton_Messages->isChecked());
   QVERIFY(!f->Panel_Dolni_1->isHidden());
-  QCOMPARE(f->Panel_Pravy->width(), 360);
+  QCOMPARE(f->Parameter_Page->Panel_Pravy->width(), 360);
   QCOMPARE(Osc_Channels().Count(), 1);
   QCOMPARE(Osc_Channels().Channel(1).Par_Array_Index, speed);
   user_file = f->Panel_Podklad_User_Program->findChild<QLineEdit*>(QStringLiteral("Edit_User_Prog_File"));
@@ -243,7 +244,7 @@ void tst_Program_End_To_End::Layout_Survives_A_Restart() {
   // The monitored values are polled again.
   QVERIFY(Serve_Events_Until([&] { return Param_Value_Valid(Param_Table(), first[1], 0); }));
   QApplication::processEvents();
-  QCOMPARE(f->Panel_Pravy->geometry().right(), f->TabSheet_Hl_Parametry->width() - 1);
+  QCOMPARE(f->Parameter_Page->Panel_Pravy->geometry().right(), f->TabSheet_Hl_Parametry->width() - 1);
   Save_Screenshot(f, QStringLiteral("layout_restored_1366x768"));
   QVERIFY(live.Disconnect());
   Osc_Channels().Delete_All();

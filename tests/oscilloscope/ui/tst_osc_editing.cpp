@@ -58,6 +58,7 @@
 #include "Osc_Setting_Grids.h"
 #include "Osc_Trigger_Func.h"
 #include "Param_Func.h"
+#include "Parameter_Page.h"
 #include "Qt_Test_Sanitizers.h"
 #include "Scan_BUS_Funkce.h"
 #include "Sim_Oscilloscope.h"
@@ -161,7 +162,7 @@ class tst_Osc_Editing : public TOsc_Live_Test {
 
     // The context menu over a channel: only "Add To Osc.Trigger", which adds
     // the channel's parameter to the trigger list and grid.
-    QMenu* menu = F().PopupMenu_Parametry;
+    QMenu* menu = F().Parameter_Page->PopupMenu_Parametry;
     emit grid->customContextMenuRequested(Cell_Centre(grid, 3, Osc_Channel_Col::Name));
     QTRY_VERIFY(menu->isVisible());
     QAction* add = nullptr;

@@ -224,11 +224,14 @@ class tst_Param_Editing_Widgets : public QObject {
     auto* v = new QVBoxLayout(&host);
     std::array<TMonitor_Grid*, 2> grids{};
     std::array<TFix_Monitor_Block*, 2> blocks{};
+    std::array<TMonitor_Tools, 2> tools{};
     for (int axis = 0; axis < 2; ++axis) {
-      for (const char* name : {"ToolButton_Add_Param_A", "ToolButton_Delete_Param_A", "ToolButton_Select_All_Param_A",
-                               "ToolButton_Move_Down_Param_A", "ToolButton_Move_Up_Param_A"}) {
-        auto* b = new QToolButton(&host);
-        b->setObjectName(QString::fromLatin1(name) + QString::number(axis + 1));
+      const char* names[Monitor_Tool_Count] = {"ToolButton_Add_Param_A", "ToolButton_Delete_Param_A",
+                                               "ToolButton_Select_All_Param_A", "ToolButton_Move_Down_Param_A",
+                                               "ToolButton_Move_Up_Param_A"};
+      for (int k = 0; k < Monitor_Tool_Count; ++k) {
+        auto* b = tools[size_t(axis)][size_t(k)] = new QToolButton(&host);
+        b->setObjectName(QString::fromLatin1(names[k]) + QString::number(axis + 1));
         v->addWidget(b);
       }
       blocks[axis] = new TFix_Monitor_Block(axis, &host);
@@ -236,7 +239,7 @@ class tst_Param_Editing_Widgets : public QObject {
       v->addWidget(blocks[axis]);
       v->addWidget(grids[axis]);
     }
-    TMonitor_Page page(lists, grids, blocks, &host, nullptr);
+    TMonitor_Page page(lists, grids, blocks, tools, nullptr, nullptr);
     page.Init_Monitor_Grids();
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));

@@ -33,6 +33,7 @@
 #include "Param_Func.h"
 #include "Param_Grid.h"
 #include "Secondary_Forms.h"
+#include "Parameter_Page.h"
 #include "TForm1.h"
 #include "Ui_Test_Support.h"
 #include "Vcl_Controls.h"
@@ -149,8 +150,8 @@ void tst_Layouts::saved_layout_comes_back_by_the_menu() {
   f.ToolButton_MessagesClick();
   f.Panel_Dolni_1->setFixedHeight(120);
   f.Panel_Dolni_2->setFixedHeight(170);
-  f.StringGrid_Param_Hl->setColumnWidth(1, 133);
-  f.Panel_Pravy->setFixedWidth(350);
+  f.Parameter_Page->StringGrid_Param_Hl->setColumnWidth(1, 133);
+  f.Parameter_Page->Panel_Pravy->setFixedWidth(350);
   const std::vector<int> params = Addressable_Params(3);
   QCOMPARE(int(params.size()), 3);
   for (int r : params) QVERIFY(!Add_Monitor_Param(r, 0));
@@ -186,7 +187,7 @@ void tst_Layouts::saved_layout_comes_back_by_the_menu() {
   // Everything else, then the layout back by the menu.
   t.Action("MenuItem_Default_Layout")->trigger();
   f.Panel_Dolni_1->setFixedHeight(60);
-  f.StringGrid_Param_Hl->setColumnWidth(1, 70);
+  f.Parameter_Page->StringGrid_Param_Hl->setColumnWidth(1, 70);
   t.Osc_Settings()->setFixedHeight(200);
   t.User_Prog_File()->setText(QString());
   QCOMPARE(Monitor_Lists().A1.Count(), 0);
@@ -199,8 +200,8 @@ void tst_Layouts::saved_layout_comes_back_by_the_menu() {
   QVERIFY(f.Panel_Dolni_1->isVisibleTo(&f));
   QCOMPARE(f.Panel_Dolni_1->height(), 120);
   QCOMPARE(f.Panel_Dolni_2->height(), 170);
-  QCOMPARE(f.StringGrid_Param_Hl->columnWidth(1), 133);
-  QCOMPARE(f.Panel_Pravy->width(), 350);
+  QCOMPARE(f.Parameter_Page->StringGrid_Param_Hl->columnWidth(1), 133);
+  QCOMPARE(f.Parameter_Page->Panel_Pravy->width(), 350);
   QCOMPARE(Monitor_Lists().A1.Params(), params);
   QCOMPARE(Monitor_Lists().A2.Count(), 0);
   QCOMPARE(t.Osc_Settings()->height(), 250);
@@ -320,7 +321,7 @@ void tst_Layouts::full_monitor_grid_stops_only_its_list() {
   QCOMPARE(Monitor_Lists().A2.Count(), 30);
   QCOMPARE(Monitor_Lists().A1.Count(), 0);
   QCOMPARE(t.boxes.boxes.size(), size_t(1));  // the full grid's own message
-  QCOMPARE(static_cast<QTableView*>(t.F().StringGrid_Monitor_A2)->columnWidth(1), 77);
+  QCOMPARE(static_cast<QTableView*>(t.F().Parameter_Page->StringGrid_Monitor_A2)->columnWidth(1), 77);
 }
 
 void tst_Layouts::maximised_window_saves_normal_bounds_and_comes_back_maximised() {
@@ -474,18 +475,18 @@ void tst_Layouts::default_layout_empties_grids_and_clears_flags() {
   const std::vector<int> params = Addressable_Params(2);
   QVERIFY(!Add_Monitor_Param(params[0], 0));
   QVERIFY(!Add_Monitor_Param(params[1], 1));
-  f.Panel_Pravy->setFixedWidth(420);
-  f.StringGrid_Param_Hl->setColumnWidth(0, 300);
+  f.Parameter_Page->Panel_Pravy->setFixedWidth(420);
+  f.Parameter_Page->StringGrid_Param_Hl->setColumnWidth(0, 300);
   f.ToolButton_Monitor->setChecked(false);  // the monitor panel closed
   f.ToolButton_MonitorClick();
-  QVERIFY(f.Panel_Pravy->isHidden());
+  QVERIFY(f.Parameter_Page->Panel_Pravy->isHidden());
   t.Action("MenuItem_Default_Layout")->trigger();
   QCOMPARE(Monitor_Lists().A1.Count(), 0);
   QCOMPARE(Monitor_Lists().A2.Count(), 0);
-  QCOMPARE(f.Panel_Pravy->width(), 299);
-  QCOMPARE(f.StringGrid_Param_Hl->columnWidth(0), d.Param_Col_Width[0]);
+  QCOMPARE(f.Parameter_Page->Panel_Pravy->width(), 299);
+  QCOMPARE(f.Parameter_Page->StringGrid_Param_Hl->columnWidth(0), d.Param_Col_Width[0]);
   QCOMPARE(f.Panel_Dolni_1->height(), 80);
-  QVERIFY(f.ToolButton_Monitor->isChecked() && !f.Panel_Pravy->isHidden());
+  QVERIFY(f.ToolButton_Monitor->isChecked() && !f.Parameter_Page->Panel_Pravy->isHidden());
   const TGlobal_Parameters& g = Global_Parameters();
   QVERIFY(!g.Auto_Load_Save_Forms && !g.Auto_Load_Save_Monitors && !g.Auto_Load_Save_Osc &&
           !g.Auto_Load_Save_User_Prog);
@@ -630,7 +631,7 @@ void tst_Layouts::hostile_layout_files_and_values() {
   const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
   QVERIFY2(work.contains(w.geometry().topLeft()), qPrintable(QStringLiteral("%1,%2").arg(w.x()).arg(w.y())));
   QCOMPARE(QRect(w.Position.Left, w.Position.Top, w.Position.Width, w.Position.Height).topLeft(), w.geometry().topLeft());
-  Save_Screenshot(t.F().StringGrid_Monitor_A1, QStringLiteral("layout_hostile_values_monitor"));
+  Save_Screenshot(t.F().Parameter_Page->StringGrid_Monitor_A1, QStringLiteral("layout_hostile_values_monitor"));
 }
 
 QTEST_MAIN(tst_Layouts)

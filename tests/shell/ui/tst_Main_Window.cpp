@@ -19,6 +19,7 @@
 
 #include "Def_Params.h"
 #include "Def_Textu.h"
+#include "Drive_Info_Panel.h"
 #include "Fixni_Monitor.h"
 #include "Funkce_Grafiky.h"
 #include "INI_Parametry.h"
@@ -28,6 +29,7 @@
 #include "Param_Grid_Page.h"
 #include "Secondary_Forms.h"
 #include "Connection.h"
+#include "Parameter_Page.h"
 #include "TForm1.h"
 #include "Ui_Test_Support.h"
 #include "Vcl_Controls.h"
@@ -101,7 +103,7 @@ void tst_Main_Window::captions_and_menus_look_like_the_window() {
     const QImage image = box->grab().toImage();
     QVERIFY2(image.pixelColor(195, 1) != image.pixelColor(195, 18), name);
   }
-  for (QMenu* m : {f.PopupMenu_Load_Save_Drive, f.PopupMenu_Layout, f.PopupMenu_Parametry, f.PopupMenu_Clear_Message})
+  for (QMenu* m : {f.PopupMenu_Load_Save_Drive, f.PopupMenu_Layout, f.Parameter_Page->PopupMenu_Parametry, f.PopupMenu_Clear_Message})
     QCOMPARE(m->font(), f.font());
 }
 
@@ -175,8 +177,8 @@ void tst_Main_Window::device_types() {
   QCOMPARE(f.IceTabSet_Hl->count(), tabs);
   if (tabs == 3) QCOMPARE(f.IceTabSet_Hl->tabText(2), QStringLiteral("Oscilloscope"));
   QCOMPARE(f.ToolButton_Monitor->isChecked(), monitor_down);
-  QCOMPARE(Shown(f.Panel_Pravy), monitor_down);
-  QCOMPARE(Shown(f.Splitter_LP), monitor_down);
+  QCOMPARE(Shown(f.Parameter_Page->Panel_Pravy), monitor_down);
+  QCOMPARE(Shown(f.Parameter_Page->Splitter_LP), monitor_down);
   for (const QString& n : hidden) QVERIFY2(!Shown(f.findChild<QWidget*>(n)), qPrintable(n));
   for (const QString& n : visible) QVERIFY2(Shown(f.findChild<QWidget*>(n)), qPrintable(n));
   QCOMPARE(f.MenuItem_AutoLoadSave_Layout_User_Prog->isVisible(), type == 0);
@@ -259,13 +261,13 @@ void tst_Main_Window::monitor_panel_follows_its_button() {
   TStarted s;
   TForm1& f = s.F();
   QVERIFY(s.Connect_Offline());
-  QVERIFY(Shown(f.Panel_Pravy));
+  QVERIFY(Shown(f.Parameter_Page->Panel_Pravy));
   f.ToolButton_Monitor->click();
-  QVERIFY(!Shown(f.Panel_Pravy) && !Shown(f.Splitter_LP));
+  QVERIFY(!Shown(f.Parameter_Page->Panel_Pravy) && !Shown(f.Parameter_Page->Splitter_LP));
   f.ToolButton_Monitor->click();
-  QVERIFY(Shown(f.Panel_Pravy) && Shown(f.Splitter_LP));
+  QVERIFY(Shown(f.Parameter_Page->Panel_Pravy) && Shown(f.Parameter_Page->Splitter_LP));
   QApplication::processEvents();
-  QCOMPARE(f.Panel_Pravy->x(), f.Splitter_LP->x() + f.Splitter_LP->width());
+  QCOMPARE(f.Parameter_Page->Panel_Pravy->x(), f.Parameter_Page->Splitter_LP->x() + f.Parameter_Page->Splitter_LP->width());
 }
 
 void tst_Main_Window::splitters_keep_their_limits() {
@@ -275,12 +277,12 @@ void tst_Main_Window::splitters_keep_their_limits() {
   f.IceTabSet_Hl->setCurrentIndex(1);
   QApplication::processEvents();
   // Monitor panel width 299..550: dragging left widens it.
-  QCOMPARE(f.Panel_Pravy->width(), 299);
-  QVERIFY(!f.Splitter_LP->Drag_By(1));  // 298: refused
-  QCOMPARE(f.Panel_Pravy->width(), 299);
-  QVERIFY(f.Splitter_LP->Drag_By(-251));  // 550
-  QCOMPARE(f.Panel_Pravy->width(), 550);
-  QVERIFY(!f.Splitter_LP->Drag_By(-1));
+  QCOMPARE(f.Parameter_Page->Panel_Pravy->width(), 299);
+  QVERIFY(!f.Parameter_Page->Splitter_LP->Drag_By(1));  // 298: refused
+  QCOMPARE(f.Parameter_Page->Panel_Pravy->width(), 299);
+  QVERIFY(f.Parameter_Page->Splitter_LP->Drag_By(-251));  // 550
+  QCOMPARE(f.Parameter_Page->Panel_Pravy->width(), 550);
+  QVERIFY(!f.Parameter_Page->Splitter_LP->Drag_By(-1));
   // The lower splitter moves only with the message panel shown, 50..200.
   f.ToolButton_Servis_Motion->click();
   QVERIFY(!f.Splitter_Dolni->Drag_By(-10));
@@ -293,18 +295,18 @@ void tst_Main_Window::splitters_keep_their_limits() {
   QVERIFY(!f.Splitter_Dolni->Drag_By(1));
   // The first monitor panel keeps 126 and leaves 134.
   QApplication::processEvents();
-  const int h = f.Panel_Pravy->height();
-  QVERIFY(!f.Splitter_Monitor->Drag_By(126 - f.Panel_Monitor_1->height() - 1));
-  QVERIFY(f.Splitter_Monitor->Drag_By(126 - f.Panel_Monitor_1->height()));
-  QCOMPARE(f.Panel_Monitor_1->height(), 126);
-  QVERIFY(!f.Splitter_Monitor->Drag_By(h - 134 - 126 + 1));
+  const int h = f.Parameter_Page->Panel_Pravy->height();
+  QVERIFY(!f.Parameter_Page->Splitter_Monitor->Drag_By(126 - f.Parameter_Page->Panel_Monitor_1->height() - 1));
+  QVERIFY(f.Parameter_Page->Splitter_Monitor->Drag_By(126 - f.Parameter_Page->Panel_Monitor_1->height()));
+  QCOMPARE(f.Parameter_Page->Panel_Monitor_1->height(), 126);
+  QVERIFY(!f.Parameter_Page->Splitter_Monitor->Drag_By(h - 134 - 126 + 1));
   // A drag with the mouse goes through the same limits.
-  const QPoint c = f.Splitter_LP->rect().center();
-  QTest::mousePress(f.Splitter_LP, Qt::LeftButton, {}, c);
-  QMouseEvent move(QEvent::MouseMove, c + QPoint(-20, 0), f.Splitter_LP->mapToGlobal(c + QPoint(-20, 0)), Qt::NoButton,
+  const QPoint c = f.Parameter_Page->Splitter_LP->rect().center();
+  QTest::mousePress(f.Parameter_Page->Splitter_LP, Qt::LeftButton, {}, c);
+  QMouseEvent move(QEvent::MouseMove, c + QPoint(-20, 0), f.Parameter_Page->Splitter_LP->mapToGlobal(c + QPoint(-20, 0)), Qt::NoButton,
                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(f.Splitter_LP, &move);
-  QCOMPARE(f.Panel_Pravy->width(), 550);  // already at the limit
+  QApplication::sendEvent(f.Parameter_Page->Splitter_LP, &move);
+  QCOMPARE(f.Parameter_Page->Panel_Pravy->width(), 550);  // already at the limit
 }
 
 void tst_Main_Window::connection_page_lists_grow_with_the_window() {
@@ -340,8 +342,8 @@ void tst_Main_Window::grids_fill_their_panels() {
   f.IceTabSet_Hl->Set_Modified(1, false);
   f.IceTabSet_Hl->setCurrentIndex(1);
   QApplication::processEvents();
-  QTableView* g = f.StringGrid_Param_Hl;
-  QCOMPARE(g->width(), f.Panel_Parametry_Stred->width() - 3);
+  QTableView* g = f.Parameter_Page->StringGrid_Param_Hl;
+  QCOMPARE(g->width(), f.Parameter_Page->Panel_Parametry_Stred->width() - 3);
   // A grid drawn by its painters has its lines inside its sections.
   const int line = g->showGrid() ? 1 : 0;
   int used = 0;
@@ -352,14 +354,14 @@ void tst_Main_Window::grids_fill_their_panels() {
   const int top = g->mapTo(f.TabSheet_Hl_Parametry, QPoint()).y();
   const int expected = ((f.TabSheet_Hl_Parametry->height() - top - 5) / step) * step + 3;
   QVERIFY(g->height() == expected || g->height() == expected - 5);
-  QCOMPARE(f.Panel_Zahlavi_Tabulky_Param->width(), g->width());
+  QCOMPARE(f.Parameter_Page->Panel_Zahlavi_Tabulky_Param->width(), g->width());
   // A very narrow window still gives the last column 150.
   f.resize(1000, 600);
-  f.Panel_Pravy->setFixedWidth(550);
+  f.Parameter_Page->Panel_Pravy->setFixedWidth(550);
   QApplication::processEvents();
   f.Layout_Main_Grids();
   QVERIFY(g->columnWidth(4) >= 150);
-  QVERIFY(f.StringGrid_Monitor_A1->columnWidth(0) >= 80);
+  QVERIFY(f.Parameter_Page->StringGrid_Monitor_A1->columnWidth(0) >= 80);
   QCOMPARE(f.Panel_Status_Konec->width(), f.width() - f.Panel_Status_Konec->x() - 3);
 }
 
@@ -483,10 +485,21 @@ void tst_Main_Window::pages_screenshots() {
 void tst_Main_Window::parameter_page_grid_and_groups() {
   TStarted s;
   TForm1& f = s.F();
-  QCOMPARE(Param_Grid_Page(), f.Param_Page);
+  QCOMPARE(Param_Grid_Page(), f.Parameter_Page->Param_Page);
   // Start-up: the group panels in the left panel with the groups of the
   // definition file, the grid empty under its header.
-  QVERIFY(f.Panel_Parametry_Levy->isAncestorOf(f.CategoryPanelGroup_Skupiny_Param));
+  QVERIFY(f.Parameter_Page->Panel_Parametry_Levy->isAncestorOf(f.Parameter_Page->CategoryPanelGroup_Skupiny_Param));
+  // The drive information under them: in the tab order its controls come
+  // after the group panels' area and before the grid.
+  auto focusable = [](QWidget* w, bool next) {
+    do w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+    while (w->focusPolicy() == Qt::NoFocus);
+    return w;
+  };
+  QWidget* after = f.Drive_Info_Panel->Header();
+  QVERIFY(f.Parameter_Page->Panel_Parametry_Levy->isAncestorOf(focusable(after, false)));
+  while (f.Drive_Info_Panel->isAncestorOf(after)) after = focusable(after, true);
+  QCOMPARE(after, static_cast<QWidget*>(f.Parameter_Page->StringGrid_Param_Hl));
   T_Param_Table& t = Param_Table();
   auto* basic = f.findChild<QListWidget*>(QStringLiteral("CheckListBox_Basic_Skupiny_Param"));
   auto* user = f.findChild<QListWidget*>(QStringLiteral("CheckListBox_User_Skupiny_Param"));
@@ -494,8 +507,8 @@ void tst_Main_Window::parameter_page_grid_and_groups() {
   QCOMPARE(basic->count(), t.Basic_Group_Count());
   QCOMPARE(user->count(), t.User_Group_Count());
   QCOMPARE(basic->item(0)->text(), t.T_Pole_Basic_Skupin_Param[0]);
-  TParam_Grid_Model* m = f.Param_Page->Model();
-  QCOMPARE(f.StringGrid_Param_Hl->model(), static_cast<QAbstractItemModel*>(m));
+  TParam_Grid_Model* m = f.Parameter_Page->Param_Page->Model();
+  QCOMPARE(f.Parameter_Page->StringGrid_Param_Hl->model(), static_cast<QAbstractItemModel*>(m));
   QCOMPARE(m->rowCount(), 0);
   QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Value Ax.1"));
   // A drive with both axes: every parameter listed.

@@ -22,6 +22,7 @@
 #include "Osc_Cross_View.h"
 #include "Osc_Grid.h"
 #include "Osc_Page.h"
+#include "Parameter_Page.h"
 #include "TForm1.h"
 #include "Ui_Test_Support.h"
 #include "Vcl_Controls.h"
@@ -98,22 +99,22 @@ void tst_Screen_Fit::monitor_blocks_show_whole_numbers() {
   s.Show_Page(1);
   s.Resize(size);
   TForm1& f = s.F();
-  QVERIFY(f.Panel_Pravy->isVisible());
+  QVERIFY(f.Parameter_Page->Panel_Pravy->isVisible());
   const int64_t position = 28897438654000;
   T_Pole_Fix_Param& fix = Fix_Param_Table();
   fix.Store_Fix_Param_Info(Fix_Index::Position_Angle, 0, int32_t(uint32_t(uint64_t(position))));
   fix.Store_Fix_Param_Info(Fix_Index::Position_Revolutions, 0, int32_t(position >> 32));
-  f.Monitor_Page->Show_Fix_Monitor_Status();
+  f.Parameter_Page->Monitor_Page->Show_Fix_Monitor_Status();
   QApplication::processEvents();
-  TFix_Monitor_Block* b = f.Monitor_Page->Block(0);
+  TFix_Monitor_Block* b = f.Parameter_Page->Monitor_Page->Block(0);
   QCOMPARE(b->Label_Fix_Monitor_Poloha->text(), QStringLiteral("28 897 438 654 000"));
   QVERIFY2(Shown_Whole(b->Label_Fix_Monitor_Poloha), qPrintable(QString::number(b->Label_Fix_Monitor_Poloha->width())));
-  Save_Screenshot(f.Panel_Pravy, QStringLiteral("monitor_blocks_14_digit_position_") + Size_Name(size));
+  Save_Screenshot(f.Parameter_Page->Panel_Pravy, QStringLiteral("monitor_blocks_14_digit_position_") + Size_Name(size));
 
   // The widest text of every display, and every caption, in both blocks.
   const T_Fix_Monitor_Widest widest = Fix_Monitor_Widest_Texts();
   for (int axis = 0; axis < 2; ++axis) {
-    TFix_Monitor_Block* block = f.Monitor_Page->Block(axis);
+    TFix_Monitor_Block* block = f.Parameter_Page->Monitor_Page->Block(axis);
     const std::pair<QLabel*, const QStringList*> values[] = {
         {block->Label_Monitor_Mode, &widest.Mode},
         {block->Label_Fix_Monitor_Poloha, &widest.Position},

@@ -57,6 +57,7 @@
 #include "Secondary_Forms.h"
 #include "Storage_Funkce.h"
 #include "Vyber_Registru.h"
+#include "Parameter_Page.h"
 #include "TForm1.h"
 #include "Ui_Test_Support.h"
 #include "User_Prog_Funkce.h"
@@ -194,11 +195,11 @@ void Click_Part(QToolButton* b, bool arrow) {
 // The context menu of a grid's cell, as a right click asks for it: true when
 // the shared menu opened.
 bool Context_Menu_At(TForm1& f, QAbstractItemView* view, const QPoint& at) {
-  f.PopupMenu_Parametry->hide();
+  f.Parameter_Page->PopupMenu_Parametry->hide();
   QApplication::processEvents();
   QContextMenuEvent e(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
   QApplication::sendEvent(view->viewport(), &e);
-  return f.PopupMenu_Parametry->isVisible();
+  return f.Parameter_Page->PopupMenu_Parametry->isVisible();
 }
 
 bool Context_Menu(TForm1& f, QAbstractItemView* view, const QModelIndex& cell) {
@@ -236,15 +237,16 @@ TCommand Storage_Item(const char* name, int32_t code) {
 }
 
 // A check button of the tool bar that shows a panel and, released, hides it.
-TCommand Panel_Button(const char* name, TPanel* TForm1::*panel) {
-  return {name, TRun::Offline, [name, panel](TRun& r) {
+TCommand Panel_Button(const char* name, TPanel* (*panel_of)(TForm1&)) {
+  return {name, TRun::Offline, [name, panel_of](TRun& r) {
             TForm1& f = r.F();
             auto* b = f.findChild<QToolButton*>(QString::fromLatin1(name));
-            const bool shown = (f.*panel)->isVisible();
+            TPanel* panel = panel_of(f);
+            const bool shown = panel->isVisible();
             QTest::mouseClick(b, Qt::LeftButton);
-            QCOMPARE((f.*panel)->isVisible(), !shown);
+            QCOMPARE(panel->isVisible(), !shown);
             QTest::mouseClick(b, Qt::LeftButton);
-            QCOMPARE((f.*panel)->isVisible(), shown);
+            QCOMPARE(panel->isVisible(), shown);
           }};
 }
 
@@ -344,7 +346,7 @@ const std::vector<TCommand>& Commands() {
          // An editor open in the parameter grid is closed first.
          f.IceTabSet_Hl->setCurrentIndex(1);
          QApplication::processEvents();
-         QAbstractItemView* grid = f.StringGrid_Param_Hl;
+         QAbstractItemView* grid = f.Parameter_Page->StringGrid_Param_Hl;
          auto* edit = f.findChild<QWidget*>(QStringLiteral("Edit_Grid_Param_Hl"));
          auto* combo = f.findChild<QWidget*>(QStringLiteral("ComboBox_Grid_Param_Hl"));
          QVERIFY(edit && combo);
@@ -394,9 +396,9 @@ const std::vector<TCommand>& Commands() {
          QVERIFY(Opens(r.p->Form_Select_Axis, [&] { QTest::mouseClick(r.F().ToolButton_Save_Param, Qt::LeftButton); }));
          QVERIFY(!file_asked);
        }},
-      Panel_Button("ToolButton_Monitor", &TForm1::Panel_Pravy),
-      Panel_Button("ToolButton_Servis_Motion", &TForm1::Panel_Dolni_2),
-      Panel_Button("ToolButton_Messages", &TForm1::Panel_Dolni_1),
+      Panel_Button("ToolButton_Monitor", [](TForm1& f) { return f.Parameter_Page->Panel_Pravy; }),
+      Panel_Button("ToolButton_Servis_Motion", [](TForm1& f) { return f.Panel_Dolni_2; }),
+      Panel_Button("ToolButton_Messages", [](TForm1& f) { return f.Panel_Dolni_1; }),
       {"ToolButton_Externi_Osc", TRun::Offline,
        [](TRun& r) {
          TForm1& f = r.F();
@@ -688,7 +690,7 @@ void tst_commands::menus_items_texts_and_order() {
               {"MenuItem_AutoLoadSave_Layout_Osc", 4, 13, "Auto Load/Save - Oscilloscope setting", true},
               {"MenuItem_AutoLoadSave_Layout_User_Prog", 4, 14, "Auto Load/Save - User Program setting", true}});
   if (QTest::currentTestFailed()) return;
-  check_menu(f.PopupMenu_Parametry, {{"MenuItem_Param_Add_Monitoring", 6, 100, "Add To Monitor", false},
+  check_menu(f.Parameter_Page->PopupMenu_Parametry, {{"MenuItem_Param_Add_Monitoring", 6, 100, "Add To Monitor", false},
                                      {"MenuItem_Param_Add_Osc_Channel", 6, 101, "Add To Osc.Channel", false},
                                      {"MenuItem_Param_Add_Osc_Trigger", 6, 102, "Add To Osc.Trigger", false},
                                      {"MenuItem_Monitor_Add_Osc_Channel", -1, 0, "", false},
@@ -696,7 +698,7 @@ void tst_commands::menus_items_texts_and_order() {
                                      {"MenuItem_Osc_Channel_Add_Osc_Trigger", -1, 0, "", false}});
   // The tags of the context menu's items say what to add to.
   QList<int> tags;
-  for (QAction* a : f.PopupMenu_Parametry->actions()) tags << a->data().toInt();
+  for (QAction* a : f.Parameter_Page->PopupMenu_Parametry->actions()) tags << a->data().toInt();
   QCOMPARE(tags, (QList<int>{0, 1, 2, 1, 2, 2}));
 }
 
@@ -958,7 +960,7 @@ void tst_commands::context_menu_follows_each_grids_check() {
   TRun r;
   QVERIFY(r.Connect(TRun::Online));
   TForm1& f = r.F();
-  QMenu* menu = f.PopupMenu_Parametry;
+  QMenu* menu = f.Parameter_Page->PopupMenu_Parametry;
   T_Monitor_List& monitor = Monitor_Lists().List(0);
   T_Osc_Channel_List& channels = Osc_Recorder().Channels();
   T_Osc_Trigger_List& triggers = Osc_Recorder().Triggers();
@@ -968,7 +970,7 @@ void tst_commands::context_menu_follows_each_grids_check() {
 
   // The parameter grid: its first parameter row; the name column shows the
   // information bubble instead, the value columns the menu.
-  QAbstractItemView* grid = f.StringGrid_Param_Hl;
+  QAbstractItemView* grid = f.Parameter_Page->StringGrid_Param_Hl;
   QAbstractItemModel* m = grid->model();
   int row = -1;
   for (int i = 0; i < m->rowCount() && row < 0; ++i)
@@ -992,10 +994,10 @@ void tst_commands::context_menu_follows_each_grids_check() {
 
   // The monitor grids: an empty one refuses; on a monitored row's value
   // column the menu offers the oscilloscope items.
-  QAbstractItemView* empty = f.StringGrid_Monitor_A2;
+  QAbstractItemView* empty = f.Parameter_Page->StringGrid_Monitor_A2;
   QCOMPARE(Monitor_Lists().List(1).Count(), 0);
   QVERIFY(!Context_Menu(f, empty, empty->model()->index(0, 1)));
-  QAbstractItemView* mg = f.StringGrid_Monitor_A1;
+  QAbstractItemView* mg = f.Parameter_Page->StringGrid_Monitor_A1;
   const QModelIndex last = mg->model()->index(monitor.Count() - 1, 1);
   QVERIFY(!Context_Menu(f, mg, mg->model()->index(monitor.Count() - 1, 0)));
   QVERIFY(Context_Menu(f, mg, last));
