@@ -16,7 +16,6 @@
 #include <unistd.h>
 #include <utility>
 
-#include "Ini_Document.h"
 #include "Konverzni_Funkce.h"
 
 namespace {
@@ -408,12 +407,6 @@ QString TMemTextFile::GetText() const { return Crlf_Text(FStringList); }
 
 void TMemTextFile::SetText(const QString& text) { FStringList = Split_Lines(text); }
 
-void TMemTextFile::GetStringsToMemIni(TIni_Document& ini) const { ini.Set_Lines(FStringList); }
-
-void TMemTextFile::SetStringsFromMemIni(const TIni_Document& ini) {
-  FStringList = ini.Lines();
-  FStringList_Read_Index = 0;
-}
 
 // ---- TText_File_Writer ----------------------------------------------------------------
 

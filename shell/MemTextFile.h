@@ -24,7 +24,6 @@
 #include <QStringList>
 #include <QStringView>
 
-class TIni_Document;
 
 // Encoding of a file that the program writes.
 enum TEncodingFlag {
@@ -104,8 +103,17 @@ class TMemTextFile {
   const QStringList& Lines() const { return FStringList; }
 
   // Hands the lines to an INI document (which parses them) and back.
-  void GetStringsToMemIni(TIni_Document& ini) const;
-  void SetStringsFromMemIni(const TIni_Document& ini);
+  // (Any document with Set_Lines and Lines: the INI document includes this
+  // file, not the other way round.)
+  template <class Ini>
+  void GetStringsToMemIni(Ini& ini) const {
+    ini.Set_Lines(FStringList);
+  }
+  template <class Ini>
+  void SetStringsFromMemIni(const Ini& ini) {
+    FStringList = ini.Lines();
+    FStringList_Read_Index = 0;
+  }
 
   // Bracket a batch of changes; no effect on the content.
   void BeginUpdate() {}

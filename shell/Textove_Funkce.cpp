@@ -95,6 +95,12 @@ QString App_Dir() {
   return dir;
 }
 
+QString Program_Folder() {
+  QString d = App_Dir();
+  if (!d.endsWith(QLatin1Char('/'))) d += QLatin1Char('/');
+  return d;
+}
+
 void Set_App_Dir(const QString& folder) {
   QString dir = folder;
   while (dir.size() > 1 && (dir.endsWith(QLatin1Char('/')) || dir.endsWith(QLatin1Char('\\')))) dir.chop(1);

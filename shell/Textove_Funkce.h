@@ -30,6 +30,9 @@ QString Take_Escaped_Key(QString& text);
 // the running program).
 QString App_Dir();
 void Set_App_Dir(const QString& folder);
+// The program folder ending with "/"; the library, settings, language and
+// definition files are found there.
+QString Program_Folder();
 
 // The token for the program folder as the settings file stores it.
 inline const char* App_Dir_Token() { return "%App_Dir%"; }

@@ -76,12 +76,6 @@
 #include "Vyber_Registru.h"
 #include "Vcl_Controls.h"
 
-QString Program_Folder() {
-  QString d = App_Dir();
-  if (!d.endsWith(QLatin1Char('/'))) d += QLatin1Char('/');
-  return d;
-}
-
 // ---- Appearance by device type ------------------------------------------------
 
 void Show_By_Device_Type(TForm1& f) {

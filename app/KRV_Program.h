@@ -106,9 +106,6 @@ class TProgram {
   bool destroyed_ = false;
 };
 
-// The program's own folder ends with "/"; the library, settings, language
-// and definition files are found there.
-QString Program_Folder();
 
 // Appearance by device type, applied once at start-up (caption, tabs, tool
 // buttons, monitor panel).

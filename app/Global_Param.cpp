@@ -20,11 +20,11 @@
 #include "Def_Textu.h"
 #include "Funkce_Jazyku.h"
 #include "INI_Parametry.h"
-#include "KRV_Program.h"
 #include "Konverzni_Funkce.h"
 #include "Prevodni_Funkce.h"
 #include "Qt_Text_Binder.h"
 #include "TForm1.h"
+#include "Textove_Funkce.h"
 
 namespace {
 
