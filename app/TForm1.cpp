@@ -56,14 +56,6 @@ const QString kWindow = QStringLiteral("TForm1");
 // A control with an entry of the text table is built with its designed text;
 // its kind in the catalogue decides the widget.
 
-QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text = QString()) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setTextFormat(Qt::PlainText);
-  l->setText(text.isNull() ? Designed(name) : text);
-  return l;
-}
-
 QWidget* Make_Separator(QWidget* parent, const QString& name) {
   auto* s = new QFrame(parent);
   s->setObjectName(name);

@@ -15,6 +15,7 @@
 
 #include "Def_Textu.h"
 #include "Main_Window_Sizing.h"
+#include "Designed_Controls.h"
 #include "Osc_Grid.h"
 #include "Tool_Icons.h"
 
@@ -23,8 +24,6 @@ namespace {
 // The page's texts are the main window's.
 const QString kWindow = QStringLiteral("TForm1");
 
-QString Designed(const QString& name) { return Designed_Text(kWindow, name); }
-
 // Every control carries its name for the text table, layouts and assistive
 // technology.
 template <typename T>
@@ -32,21 +31,6 @@ T* Named(T* w, const QString& name) {
   w->setObjectName(name);
   return w;
 }
-
-QLabel* Label(QWidget* parent, const QString& name) {
-  auto* l = Named(new QLabel(parent), name);
-  l->setTextFormat(Qt::PlainText);
-  l->setText(Designed(name));
-  return l;
-}
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& text = QString()) {
-  auto* b = Named(new QPushButton(text.isNull() ? Designed(name) : text, parent), name);
-  b->setAutoDefault(false);
-  return b;
-}
-
-QGroupBox* Group(QWidget* parent, const QString& name) { return Named(new QGroupBox(Designed(name), parent), name); }
 
 QComboBox* Combo(QWidget* parent, const QString& name) {
   auto* c = Named(new QComboBox(parent), name);
@@ -69,17 +53,6 @@ TPanel* Time_Panel(QWidget* parent, const QString& name) {
   p->setFrameShadow(QFrame::Sunken);
   p->setMinimumWidth(90);
   return p;
-}
-
-// A list's tool button shows its kind's glyph; its hint comes with the
-// lists' set-up.
-QToolButton* Tool_Button(QWidget* parent, const QString& name) {
-  auto* b = Named(new QToolButton(parent), name);
-  b->setText(Tool_Glyph(name));
-  b->setAutoRaise(true);
-  b->setFixedSize(27, 26);
-  Set_Hint(b, Designed(name));
-  return b;
 }
 
 // Label/control cells row by row, `columns` cells to a row.
@@ -130,10 +103,10 @@ QWidget* TOsc_Page_Panel::Build_Control_Column(QWidget* parent) {
   auto* control = new QWidget(parent);
   QVBoxLayout* cv = Column(control);
   cv->addWidget(Tab_Set(control, QStringLiteral("IceTabSet_Osc_Control"), 1));
-  QGroupBox* rec = Group(control, QStringLiteral("GroupBox_Record"));
+  QGroupBox* rec = Make_Group(control, QStringLiteral("GroupBox_Record"));
   auto* rg = new QGridLayout(rec);
-  rg->addWidget(BitBtn_Osc_Start_Record = Button(rec, QStringLiteral("BitBtn_Osc_Start_Record")), 0, 0);
-  rg->addWidget(BitBtn_Osc_Stop_Record = Button(rec, QStringLiteral("BitBtn_Osc_Stop_Record")), 0, 1);
+  rg->addWidget(BitBtn_Osc_Start_Record = Make_Button(rec, QStringLiteral("BitBtn_Osc_Start_Record")), 0, 0);
+  rg->addWidget(BitBtn_Osc_Stop_Record = Make_Button(rec, QStringLiteral("BitBtn_Osc_Stop_Record")), 0, 1);
   auto* state = Panel_Osc_Status_Record = new TPanel(QStringLiteral("Panel_Osc_Status_Record"), rec);
   state->setFixedHeight(20);
   rg->addWidget(state, 1, 0, 1, 2);
@@ -150,7 +123,7 @@ QWidget* TOsc_Page_Panel::Build_Control_Column(QWidget* parent) {
   auto* zoom = new QHBoxLayout();
   // The zoom buttons show their glyphs until they get their icons.
   auto zoom_button = [control, zoom](const QString& name) {
-    QPushButton* b = Button(control, name, Tool_Glyph(name));
+    QPushButton* b = Make_Button(control, name, Tool_Glyph(name));
     zoom->addWidget(b);
     return b;
   };
@@ -180,10 +153,7 @@ QWidget* TOsc_Page_Panel::Build_Settings_Sheets(QWidget* parent) {
     s.push_back(new TTabSheet(QString::fromLatin1(names[i]), tabs->tabText(i)));
     pages->addWidget(s.back());
   }
-  // Each tab shows the sheet of its index.
-  connect(tabs, &QTabBar::currentChanged, pages, [pages](int i) {
-    if (i >= 0 && i < pages->count() && pages->currentIndex() != i) pages->setCurrentIndex(i);
-  });
+  Link_Tabs_To_Pages(tabs, pages);
   Build_Time_Base(s[0]);
   StringGrid_Osc_Channels = Build_List(s[1], Channel_Tools, QStringLiteral("Channels"), 9);
   StringGrid_Osc_Trigger = Build_List(s[2], Trigger_Tools, QStringLiteral("Trigger"), 7);
@@ -198,22 +168,22 @@ QWidget* TOsc_Page_Panel::Build_Settings_Sheets(QWidget* parent) {
 
 void TOsc_Page_Panel::Build_Time_Base(TTabSheet* sheet) {
   auto* l = new QHBoxLayout(sheet);
-  QGroupBox* tb = Group(sheet, QStringLiteral("GroupBox_Time_Base"));
+  QGroupBox* tb = Make_Group(sheet, QStringLiteral("GroupBox_Time_Base"));
   auto* g = new QGridLayout(tb);
   Grid_Fill(g,
-            {Label(tb, QStringLiteral("Label_Time_Source")),
+            {Make_Label(tb, QStringLiteral("Label_Time_Source")),
              ComboBox_Time_Source = Combo(tb, QStringLiteral("ComboBox_Time_Source")),
-             Label(tb, QStringLiteral("Label_Record_Mode")),
+             Make_Label(tb, QStringLiteral("Label_Record_Mode")),
              ComboBox_Record_Mode = Combo(tb, QStringLiteral("ComboBox_Record_Mode")),
-             Label(tb, QStringLiteral("Label_Number_Periods")),
+             Make_Label(tb, QStringLiteral("Label_Number_Periods")),
              SpinEdit_Osc_Number_Periods = Spin(tb, QStringLiteral("SpinEdit_Osc_Number_Periods"), 1, 10000, 1),
-             Label(tb, QStringLiteral("Label_Number_Samples")),
+             Make_Label(tb, QStringLiteral("Label_Number_Samples")),
              Panel_Osc_Number_Samples = Time_Panel(tb, QStringLiteral("Panel_Osc_Number_Samples")),
-             Label(tb, QStringLiteral("Label_Sample_Time")),
+             Make_Label(tb, QStringLiteral("Label_Sample_Time")),
              Panel_Osc_Item_Time = Time_Panel(tb, QStringLiteral("Panel_Osc_Item_Time")),
-             Label(tb, QStringLiteral("Label_Record_Time")),
+             Make_Label(tb, QStringLiteral("Label_Record_Time")),
              Panel_Osc_Record_Time = Time_Panel(tb, QStringLiteral("Panel_Osc_Record_Time")),
-             Label(tb, QStringLiteral("Label_Continual_Mode_Len")),
+             Make_Label(tb, QStringLiteral("Label_Continual_Mode_Len")),
              SpinEdit_Continual_Mode_Len = Spin(tb, QStringLiteral("SpinEdit_Continual_Mode_Len"), 10, 100, 50),
              nullptr, Panel_Osc_Sample_Time = Time_Panel(tb, QStringLiteral("Panel_Osc_Sample_Time"))},
             4);
@@ -233,8 +203,10 @@ TOsc_Grid* TOsc_Page_Panel::Build_List(TTabSheet* sheet, TOsc_List_Tools& tools,
   const char* buttons[TOsc_List_Tools::Count] = {"ToolButton_Select_Registers_", "ToolButton_Delete_",
                                                  "ToolButton_Select_All_", "ToolButton_Move_Down_",
                                                  "ToolButton_Move_Up_"};
-  for (int k = 0; k < TOsc_List_Tools::Count; ++k)
-    bv->addWidget(tools.Buttons[k] = Tool_Button(tools.Bar, QString::fromLatin1(buttons[k]) + kind));
+  for (int k = 0; k < TOsc_List_Tools::Count; ++k) {
+    const QString name = QString::fromLatin1(buttons[k]) + kind;
+    bv->addWidget(tools.Buttons[k] = Make_Tool_Button(tools.Bar, name, Tool_Glyph(name)));
+  }
   bv->addStretch(1);
   l->addWidget(tools.Bar);
   auto* grid = new TOsc_Grid(QStringLiteral("StringGrid_Osc_") + kind, columns, sheet, true);
@@ -255,7 +227,7 @@ void TOsc_Page_Panel::Build_Crosshair(TTabSheet* sheet) {
   l->addLayout(column, 1);
   auto* below = new QHBoxLayout();
   column->addLayout(below, 1);
-  QGroupBox* m = Group(sheet, QStringLiteral("GroupBox_Measure"));
+  QGroupBox* m = Make_Group(sheet, QStringLiteral("GroupBox_Measure"));
   auto* mv = new QVBoxLayout(m);
   auto* measure = StringGrid_Osc_Cross_Measure =
       new TOsc_Grid(QStringLiteral("StringGrid_Osc_Cross_Measure"), 2, m, false, false);
@@ -263,7 +235,7 @@ void TOsc_Page_Panel::Build_Crosshair(TTabSheet* sheet) {
   mv->addWidget(measure);
   mv->addStretch(1);
   below->addWidget(m);
-  QGroupBox* mr = Group(sheet, QStringLiteral("GroupBox_Measure_Range"));
+  QGroupBox* mr = Make_Group(sheet, QStringLiteral("GroupBox_Measure_Range"));
   auto* mrv = new QVBoxLayout(mr);
   mrv->addWidget(ComboBox_Measure_Ex_Func = Combo(mr, QStringLiteral("ComboBox_Measure_Ex_Func")));
   auto* value = Panel_Measure_Ex_Value = new TPanel(QStringLiteral("Panel_Measure_Ex_Value"), mr);
@@ -271,7 +243,7 @@ void TOsc_Page_Panel::Build_Crosshair(TTabSheet* sheet) {
   value->setFrameShadow(QFrame::Sunken);
   value->setFixedHeight(22);
   mrv->addWidget(value);
-  mrv->addWidget(BitBtn_Measure_Ex_Calculate = Button(mr, QStringLiteral("BitBtn_Measure_Ex_Calculate")));
+  mrv->addWidget(BitBtn_Measure_Ex_Calculate = Make_Button(mr, QStringLiteral("BitBtn_Measure_Ex_Calculate")));
   mrv->addStretch(1);
   below->addWidget(mr);
   below->addStretch(1);
@@ -279,14 +251,14 @@ void TOsc_Page_Panel::Build_Crosshair(TTabSheet* sheet) {
 
 void TOsc_Page_Panel::Build_Files(TTabSheet* sheet) {
   auto* l = new QHBoxLayout(sheet);
-  QGroupBox* ls = Group(sheet, QStringLiteral("GroupBox_Load_Save"));
+  QGroupBox* ls = Make_Group(sheet, QStringLiteral("GroupBox_Load_Save"));
   auto* lg = new QHBoxLayout(ls);
-  lg->addWidget(BitBtn_Osc_Open_Osc_File = Button(ls, QStringLiteral("BitBtn_Osc_Open_Osc_File")));
-  lg->addWidget(BitBtn_Osc_Save_Osc_File = Button(ls, QStringLiteral("BitBtn_Osc_Save_Osc_File")));
+  lg->addWidget(BitBtn_Osc_Open_Osc_File = Make_Button(ls, QStringLiteral("BitBtn_Osc_Open_Osc_File")));
+  lg->addWidget(BitBtn_Osc_Save_Osc_File = Make_Button(ls, QStringLiteral("BitBtn_Osc_Save_Osc_File")));
   l->addWidget(ls);
-  QGroupBox* ex = Group(sheet, QStringLiteral("GroupBox_Export"));
+  QGroupBox* ex = Make_Group(sheet, QStringLiteral("GroupBox_Export"));
   auto* eg = new QHBoxLayout(ex);
-  eg->addWidget(BitBtn_Osc_Export_Osc_File_as_CSV = Button(ex, QStringLiteral("BitBtn_Osc_Export_Osc_File_as_CSV")));
+  eg->addWidget(BitBtn_Osc_Export_Osc_File_as_CSV = Make_Button(ex, QStringLiteral("BitBtn_Osc_Export_Osc_File_as_CSV")));
   l->addWidget(ex);
   l->addStretch(1);
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -12,6 +13,14 @@
 #include "Vcl_Controls.h"
 
 QString Designed(const QString& name) { return Designed_Text(QStringLiteral("TForm1"), name); }
+
+QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(name);
+  l->setTextFormat(Qt::PlainText);
+  l->setText(text.isNull() ? Designed(name) : text);
+  return l;
+}
 
 QPushButton* Make_Button(QWidget* parent, const QString& name, const QString& text) {
   auto* b = new QPushButton(text.isNull() ? Designed(name) : text, parent);

@@ -8,6 +8,7 @@
 
 class QAction;
 class QGroupBox;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
@@ -19,6 +20,8 @@ class TPanel;
 // The designed text of a main-window control.
 QString Designed(const QString& name);
 
+// A plain-text label with its designed text (or the given one).
+QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text = QString());
 // A push button with its designed text (or the given one); never a default
 // button.
 QPushButton* Make_Button(QWidget* parent, const QString& name, const QString& text = QString());
