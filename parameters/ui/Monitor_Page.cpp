@@ -93,6 +93,7 @@ bool Set_Led_Panel(TPanel* panel, bool on) {
   look.Font_Colour = on ? Status_Colour::Black : Status_Colour::White;
   look.Text = panel ? panel->Caption() : QString();
   look.Tag = on ? 1 : -1;
+  if (panel) panel->Set_Lit(on);
   return Set_Panel_Text_Color(panel, look);
 }
 
@@ -297,9 +298,13 @@ void TMonitor_Page::Show_Fix_Monitor_Status() {
     look.Tag = on ? 1 : 2;
     return look;
   };
-  Set_Panel_Text_Color(status_.HW_Enable, enable_look(s.HW_Enable, Lang_Text(2, 83)));
+  auto show_enable = [&enable_look](TPanel* panel, bool on, const QString& text) {
+    if (panel) panel->Set_Lit(on);
+    Set_Panel_Text_Color(panel, enable_look(on, text));
+  };
+  show_enable(status_.HW_Enable, s.HW_Enable, Lang_Text(2, 83));
   for (int a = 0; a < 2; ++a) {
-    Set_Panel_Text_Color(status_.SW_Enable[size_t(a)], enable_look(s.SW_Enable[a], Lang_Text(2, 84)));
+    show_enable(status_.SW_Enable[size_t(a)], s.SW_Enable[a], Lang_Text(2, 84));
     Set_Panel_Text_Color(status_.Fault[size_t(a)], Fault_Panel_Look(s.No_Fault[a]));
     TFix_Monitor_Block* b = blocks_[a];
     Set_Label_Text(b->Label_Fix_Monitor_Proud, s.Current[a]);

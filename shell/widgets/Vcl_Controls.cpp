@@ -22,6 +22,15 @@ class TPanel_Accessible : public QAccessibleWidget {
 
   QAccessible::Role role() const override { return Is_Label() ? QAccessible::StaticText : QAccessible::Pane; }
 
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (Panel()->Is_Indicator()) {
+      s.checkable = true;
+      s.checked = Panel()->Lit();
+    }
+    return s;
+  }
+
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name) return QAccessibleWidget::text(t);
     const QString shown = Panel()->Caption().trimmed();
@@ -59,6 +68,16 @@ void TPanel::Set_Caption(const QString& caption) {
   // Screen readers announce the new text.
   QAccessibleEvent changed(this, QAccessible::NameChanged);
   QAccessible::updateAccessibility(&changed);
+}
+
+void TPanel::Set_Lit(bool on) {
+  if (indicator_ && lit_ == on) return;
+  indicator_ = true;
+  lit_ = on;
+  QAccessible::State changed;
+  changed.checked = true;
+  QAccessibleStateChangeEvent event(this, changed);
+  QAccessible::updateAccessibility(&event);
 }
 
 void TPanel::Set_Caption_Alignment(Qt::Alignment a) {

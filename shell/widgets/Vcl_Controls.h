@@ -21,6 +21,12 @@ class TPanel : public QFrame {
   void Set_Caption(const QString& caption);
   // Caption alignment (left by default, vertically centred).
   void Set_Caption_Alignment(Qt::Alignment a);
+  // An indicator (a LED, an enable panel) shows on or off by its colour;
+  // assistive technology reads it as the checked state of the label. Not an
+  // indicator until the first call.
+  void Set_Lit(bool on);
+  bool Is_Indicator() const { return indicator_; }
+  bool Lit() const { return lit_; }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -28,6 +34,8 @@ class TPanel : public QFrame {
  private:
   QString caption_;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+  bool indicator_ = false;
+  bool lit_ = false;
 };
 
 // Tab strip with a selected and a modified flag per tab. A modified tab is

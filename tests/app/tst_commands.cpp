@@ -553,12 +553,24 @@ std::vector<QObject*>& Name_Changes() {
   return changes;
 }
 
+// The objects whose checked state changed.
+std::vector<QObject*>& State_Changes() {
+  static std::vector<QObject*> changes;
+  return changes;
+}
+
 void Record_Name_Change(QAccessibleEvent* e) {
   if (e->type() == QAccessible::NameChanged) Name_Changes().push_back(e->object());
+  if (e->type() == QAccessible::StateChanged && static_cast<QAccessibleStateChangeEvent*>(e)->changedStates().checked)
+    State_Changes().push_back(e->object());
 }
 
 bool Name_Changed(QObject* o) {
   return std::find(Name_Changes().begin(), Name_Changes().end(), o) != Name_Changes().end();
+}
+
+bool State_Changed(QObject* o) {
+  return std::find(State_Changes().begin(), State_Changes().end(), o) != State_Changes().end();
 }
 
 // The accessibility tree below `iface` by object name. Item views are not
@@ -905,6 +917,32 @@ void tst_commands::status_panels_read_as_labels_of_their_text() {
   // Unchanged texts are not announced.
   QVERIFY(!Name_Changed(panel(QStringLiteral("Panel_Status_HW_Enable"))));
   check_tree();
+
+  // Indicators that show on or off only by their colour (the enable panels,
+  // the input and output LEDs) read as checked exactly while they are lit.
+  QHash<QString, QAccessibleInterface*> tree;
+  Collect_Accessible(QAccessible::queryAccessibleInterface(&f), tree);
+  const QColor lit = Colour_From_TColor(Status_Colour::Green);
+  int on = 0, off = 0;
+  for (const QString& name : {QStringLiteral("Panel_Status_HW_Enable"), QStringLiteral("Panel_Status_SW_Enable_A0"),
+                              QStringLiteral("Panel_Status_SW_Enable_A1"), QStringLiteral("Label_Fix_Monitor_DI1_A0"),
+                              QStringLiteral("Label_Fix_Monitor_DI4_A1"), QStringLiteral("Label_Fix_Monitor_DO3_A0")}) {
+    QAccessibleInterface* a = tree.value(name);
+    QVERIFY2(a, qPrintable(name));
+    QVERIFY2(a->state().checkable, qPrintable(name));
+    const bool shown_lit = panel(name)->palette().color(QPalette::Window) == lit;
+    QVERIFY2(a->state().checked == shown_lit, qPrintable(name));
+    (shown_lit ? on : off) += 1;
+  }
+  QVERIFY(off > 0);
+  // Lighting an input is announced as a change of state.
+  State_Changes().clear();
+  TPanel* led = panel(QStringLiteral("Label_Fix_Monitor_DI1_A0"));
+  const bool was = led->Lit();
+  led->Set_Lit(!was);
+  QVERIFY(State_Changed(led));
+  QCOMPARE(tree.value(QStringLiteral("Label_Fix_Monitor_DI1_A0"))->state().checked, !was);
+  Q_UNUSED(on);
 }
 
 // Offline there is no drive: the panic button and F12 send nothing; the
