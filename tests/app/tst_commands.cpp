@@ -798,11 +798,13 @@ void tst_commands::control_words_from_the_status_buttons() {
     expected = {Fix_Write(n, written[0])};
   } else {
     QTest::mousePress(b, mouse);
-    QCOMPARE(r.Writes(), (std::vector<TWrite>{Fix_Write(n, written[0])}));
+    QCOMPARE(r.Writes_To(n), (std::vector<TWrite>{Fix_Write(n, written[0])}));
     QTest::mouseRelease(b, mouse);
     expected = {Fix_Write(n, written[0]), Fix_Write(n, written[1])};
   }
-  QCOMPARE(r.Writes(), expected);
+  // Only the control word's writes: other pages (the oscilloscope's time
+  // base) may write at any time.
+  QCOMPARE(r.Writes_To(n), expected);
   QCOMPARE(r.fake.Value(uint8_t(word.group), uint8_t(word.item)), written.back());
   QVERIFY2(r.boxes.boxes.empty(), qPrintable(r.boxes.Texts().join(QLatin1Char('|'))));
 }

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "Category_Panel.h"
+#include "Comm_Progress_Thread.h"
 #include "Def_Comm.h"
 #include "Def_Params.h"
 #include "DriveSim.h"
@@ -432,8 +433,8 @@ class tst_Services : public QObject {
     // A drive without serial-number and user-code registers leaves the
     // "Actual" texts as they were.
     for (uint8_t item = 20; item < 28; ++item) live_->Drive(2).set_unsupported(0, item);
-    QVERIFY(QTest::qWaitFor([] { return !Monitoring_Failure_Timer_Active(); }, 10000));
-    QVERIFY2(live_->Connect(2), qPrintable(Boxes().Texts().join(QLatin1Char('|'))));
+    QVERIFY2(Wait_Until_Disconnected(), qPrintable(Link_Report()));
+    QVERIFY2(live_->Connect(2), qPrintable(Link_Report()));
     QCOMPARE(info_serial->text(), QStringLiteral("-"));
     QCOMPARE(info_user->text(), QStringLiteral("-"));
     QCOMPARE(serial.Actual->text(), text);
@@ -468,6 +469,31 @@ class tst_Services : public QObject {
     }
     clock_ = std::make_unique<Sim_Clock>(std::vector<DriveSim*>{&live_->Drive(1), &live_->Drive(2)});
     return true;
+  }
+
+  // Until the disconnect has run its course: the monitoring thread ended, its
+  // delayed second run of the disconnect fired, and no job holds one back to
+  // run it later (a disconnect left pending would end the next connection).
+  static bool Wait_Until_Disconnected() {
+    return Serve_Events_Until([] {
+      return !Link_State().Comm_Online && !Monitoring_Thread_Exists() && !Monitoring_Failure_Timer_Active() &&
+             !Job_Running && !Disconnect_Pending();
+    });
+  }
+
+  // Why a connection did not come about: the link's state, the messages shown
+  // and the end of the program's log.
+  QString Link_Report() {
+    const T_Link_State& link = Link_State();
+    return QStringLiteral("online %1, offline %2, monitoring thread %3, delayed disconnect %4, job %5, "
+                          "disconnect pending %6; messages: %7; log: %8")
+        .arg(link.Comm_Online)
+        .arg(link.Comm_Offline)
+        .arg(Monitoring_Thread_Exists())
+        .arg(Monitoring_Failure_Timer_Active())
+        .arg(Job_Running.load())
+        .arg(Disconnect_Pending())
+        .arg(Boxes().Texts().join(QLatin1Char('|')), Log().right(1500));
   }
 
   // Online to drive n; the progress window has come and gone, so the main
