@@ -72,13 +72,21 @@ QString Decode_Cp1252(const unsigned char* p, qsizetype n) {
   return s;
 }
 
+// UTF-16 code units in the file's byte order into the machine's. Qt's bulk
+// copies hand their source to memcpy, which must not see a null pointer even
+// for nothing to copy.
+void Utf16_To_Host(const void* from, qsizetype units, void* to, bool big_endian) {
+  if (units <= 0) return;
+  if (big_endian)
+    qFromBigEndian<char16_t>(from, units, to);
+  else
+    qFromLittleEndian<char16_t>(from, units, to);
+}
+
 QString Decode_Utf16(const unsigned char* p, qsizetype n, bool big_endian) {
   const qsizetype units = n / 2;
   QString s(units + (n % 2), Qt::Uninitialized);
-  if (big_endian)
-    qFromBigEndian<char16_t>(p, units, s.data());
-  else
-    qFromLittleEndian<char16_t>(p, units, s.data());
+  Utf16_To_Host(p, units, s.data(), big_endian);
   if (n % 2) s[int(units)] = QChar(QChar::ReplacementCharacter);  // a dangling odd byte
   return s;
 }
@@ -266,6 +274,7 @@ void TMemTextFile::Append_Encoded(QByteArray& out, QStringView text, TEncodingFl
     out += text.toUtf8();
     return;
   }
+  if (text.isEmpty()) return;
   const qsizetype at = out.size();
   out.resize(at + 2 * text.size());
   qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + at);
@@ -301,10 +310,7 @@ int TMemTextFile::Read_Text(const QString& file_name, qint64 max_bytes, QString&
     QString s(units + qsizetype(n % 2), Qt::Uninitialized);
     r = Read_Rest(fd->get(), reinterpret_cast<char*>(s.data()), n, error);
     if (r != Load_OK) return r;
-    if (big)
-      qFromBigEndian<char16_t>(s.constData(), units, s.data());
-    else
-      qFromLittleEndian<char16_t>(s.constData(), units, s.data());
+    Utf16_To_Host(s.constData(), units, s.data(), big);
     if (n % 2) s[int(units)] = QChar(QChar::ReplacementCharacter);  // a dangling odd byte
     text = std::move(s);
     if (found) *found = big ? TText_Encoding::UTF16_BE : TText_Encoding::UTF16_LE;
