@@ -2,8 +2,6 @@
 // file): the layout menu's load, save and default layout, the automatic
 // file at close, start-up and the first connection, and the external
 // user-program window.
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <QAction>
 #include <QApplication>
@@ -245,17 +243,11 @@ void tst_Layouts::failed_manual_save_keeps_the_old_file() {
   t.files.push_back(t.folder.Path(QStringLiteral("big.layout")));
   t.boxes.answers.push_back(QStringLiteral("Yes"));
   // The file-size limit of the process stops the write half-way.
-  struct rlimit limit;
-  QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
-  struct sigaction ignore {}, old_action {};
-  ignore.sa_handler = SIG_IGN;
-  QCOMPARE(sigaction(SIGXFSZ, &ignore, &old_action), 0);
-  struct rlimit small = limit;
-  small.rlim_cur = 1024;
-  QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-  t.Action("MenuItem_Save_Layout")->trigger();
-  setrlimit(RLIMIT_FSIZE, &limit);
-  sigaction(SIGXFSZ, &old_action, nullptr);
+  {
+    TFile_Size_Limit limit(1024);
+    QVERIFY(limit.Set());
+    t.Action("MenuItem_Save_Layout")->trigger();
+  }
   QCOMPARE(t.boxes.Texts().join('|'), QStringList({Lang_Text(0, 21), Lang_Text(0, 19)}).join('|'));
   QCOMPARE(t.boxes.boxes.back().icon, QMessageBox::Critical);
   QCOMPARE(t.folder.Read(QStringLiteral("big.layout")), old);

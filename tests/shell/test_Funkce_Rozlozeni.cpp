@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -343,17 +341,12 @@ TEST_F(Layout_Files, FailedSaveKeepsTheOldFile) {
   {
     TIni_Document doc;
     for (int i = 0; i < 20; ++i) doc.Write_Integer("Parameters", QStringLiteral("Width_Col_%1").arg(i), i);
-    struct rlimit old_limit;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    struct sigaction ignore {}, old_action {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &old_action), 0);
-    struct rlimit small = old_limit;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = Save_Layout_File(doc, Path("old.layout"));
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    sigaction(SIGXFSZ, &old_action, nullptr);
+    bool saved;
+    {
+      TFile_Size_Limit limit(100);
+      ASSERT_TRUE(limit.Set());
+      saved = Save_Layout_File(doc, Path("old.layout"));
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(Read_All(Path("old.layout")), QByteArray("old"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.layout"});

@@ -1,8 +1,6 @@
 // TMemTextFile: encoding detection, line breaks, golden bytes of the saved
 // file, the atomic save and the line reader and writer.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -283,17 +281,12 @@ TEST_F(MemTextFile_Files, FailedWriteKeepsOldFile) {
     TMemTextFile f;
     for (int i = 0; i < c.lines; ++i) f.Writeln(QString(40, QLatin1Char('z')));
 
-    struct rlimit old_limit;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    struct sigaction ignore {}, old_action {};
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &old_action), 0);
-    struct rlimit small = old_limit;
-    small.rlim_cur = c.limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool ok = f.SaveToFile(p, cfUNICODE);
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    sigaction(SIGXFSZ, &old_action, nullptr);
+    bool ok;
+    {
+      TFile_Size_Limit limit(c.limit);
+      ASSERT_TRUE(limit.Set());
+      ok = f.SaveToFile(p, cfUNICODE);
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_FALSE(f.LastError().isEmpty());

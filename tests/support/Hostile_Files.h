@@ -4,6 +4,7 @@
 // process may still take, for the steps that must survive running out of it.
 #pragma once
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +85,37 @@ class THang_Guard {
   std::condition_variable ended_;
   bool done_ = false;
   std::thread thread_;
+};
+
+// Caps the size of the files this process writes while it lives: a write
+// past the cap comes back short (its signal is ignored meanwhile), as on a
+// full disk. Both are put back as they were at the end.
+class TFile_Size_Limit {
+ public:
+  explicit TFile_Size_Limit(rlim_t bytes) {
+    if (::getrlimit(RLIMIT_FSIZE, &old_limit_) != 0) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    if (::sigaction(SIGXFSZ, &ignore, &old_action_) != 0) return;
+    action_set_ = true;
+    rlimit small = old_limit_;
+    small.rlim_cur = bytes;
+    limit_set_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+  }
+  ~TFile_Size_Limit() {
+    if (limit_set_) ::setrlimit(RLIMIT_FSIZE, &old_limit_);
+    if (action_set_) ::sigaction(SIGXFSZ, &old_action_, nullptr);
+  }
+  TFile_Size_Limit(const TFile_Size_Limit&) = delete;
+  TFile_Size_Limit& operator=(const TFile_Size_Limit&) = delete;
+  // Whether the cap is in force.
+  bool Set() const { return limit_set_; }
+
+ private:
+  rlimit old_limit_{};
+  struct sigaction old_action_ {};
+  bool action_set_ = false;
+  bool limit_set_ = false;
 };
 
 // A sanitizer reserves far more address space than any limit allows.
