@@ -70,9 +70,11 @@ TForm_Global_Param::TForm_Global_Param(TForm1* main) : QDialog(main), main_(main
   const char* rows[][2] = {{"Label_Scan_TimeOut", "Edit_Scan_TimeOut"},
                            {"Label_Comm_TimeOut", "Edit_Comm_TimeOut"},
                            {"Label_Monitor_Time", "Edit_Monitor_Time"}};
+  QLineEdit** edits[] = {&Edit_Scan_TimeOut, &Edit_Comm_TimeOut, &Edit_Monitor_Time};
   for (int i = 0; i < 3; ++i) {
     cg->addWidget(Label(comm, QString::fromLatin1(rows[i][0])), i, 0);
     auto* e = new QLineEdit(comm);
+    *edits[i] = e;
     e->setObjectName(QString::fromLatin1(rows[i][1]));
     e->setAlignment(Qt::AlignRight);
     e->setProperty("Tag", i + 1);
@@ -82,9 +84,6 @@ TForm_Global_Param::TForm_Global_Param(TForm1* main) : QDialog(main), main_(main
     cg->addWidget(e, i, 1);
     cg->addWidget(Plain_Label(comm, QStringLiteral("ms")), i, 2);
   }
-  Edit_Scan_TimeOut = findChild<QLineEdit*>(QStringLiteral("Edit_Scan_TimeOut"));
-  Edit_Comm_TimeOut = findChild<QLineEdit*>(QStringLiteral("Edit_Comm_TimeOut"));
-  Edit_Monitor_Time = findChild<QLineEdit*>(QStringLiteral("Edit_Monitor_Time"));
   CheckBox_Swap_Scan_IP = new QCheckBox(Designed_Text(kWindow, QStringLiteral("CheckBox_Swap_Scan_IP")), comm);
   CheckBox_Swap_Scan_IP->setObjectName(QStringLiteral("CheckBox_Swap_Scan_IP"));
   cg->addWidget(CheckBox_Swap_Scan_IP, 3, 0, 1, 3);
