@@ -154,7 +154,7 @@ void T_Osc_Recorder::Set_View(T_Osc_Control_View* view) { view_ = view ? view : 
 void T_Osc_Recorder::Init() {
   buffer_.Init();
   series_.Free(&channels_);
-  state_ = 0;
+  state_ = Osc_Record_State::Idle;
   status_tag_ = Osc_Status_Tag::Start_Up;
   start_requested_ = record_valid_ = from_file_ = false;
   last_counter_ = 0;
@@ -205,7 +205,7 @@ void T_Osc_Recorder::Start_Record() {
   Write_Param_Value(Fix_Index::Osc_Command, -1, Osc_Start_Command(time_source_, mode_));
 }
 
-void T_Osc_Recorder::Stop_Record() { Write_Param_Value(Fix_Index::Osc_Command, -1, 0); }
+void T_Osc_Recorder::Stop_Record() { Write_Param_Value(Fix_Index::Osc_Command, -1, Osc_Stop_Command); }
 
 bool T_Osc_Recorder::Send_Channel_Setup() {
   std::vector<T_RW_Item> items = Osc_Channel_Setup_Items(channels_);
@@ -269,31 +269,33 @@ void T_Osc_Recorder::Tick() {
   auto enable = [&](bool busy, bool recording) {
     view_->Enable_Controls(Osc_Control_Enables(busy, recording, Osc_Registers(), true));
   };
+  using enum Osc_Record_State;
+  namespace Drive = Osc_Drive_Status;
   switch (state_) {
-    case 0:
+    case Idle:
       if (status_tag_ != Osc_Status_Tag::Ready) {
         Set_Status(Osc_Status_Tag::Ready);
         enable(false, false);
       }
-      if (start_requested_) state_ = 100;
+      if (start_requested_) state_ = Started;
       break;
-    case 100:
+    case Started:
       enable(true, true);
-      if (a == 0)
-        state_ = 700;
-      else if (b == 2 || b == 3)
-        state_ = 105;
-      else if (b == 1 || b == 0)
-        state_ = 110;
+      if (a == Osc_Stop_Command)
+        state_ = Finishing;
+      else if (b == Drive::Armed || b == Drive::Waiting_Trigger)
+        state_ = Waiting_Trigger;
+      else if (b == Drive::Recording || b == Drive::Idle)
+        state_ = Record_Begins;
       break;
-    case 105:
+    case Waiting_Trigger:
       if (status_tag_ != Osc_Status_Tag::Waiting) Set_Status(Osc_Status_Tag::Waiting);
-      if (a == 0)
-        state_ = 700;
-      else if (b != 2 && b != 3)
-        state_ = 110;
+      if (a == Osc_Stop_Command)
+        state_ = Finishing;
+      else if (b != Drive::Armed && b != Drive::Waiting_Trigger)
+        state_ = Record_Begins;
       break;
-    case 110: {
+    case Record_Begins: {
       if (status_tag_ != Osc_Status_Tag::Recording) Set_Status(Osc_Status_Tag::Recording);
       last_counter_ = 0;
       from_file_ = false;
@@ -302,16 +304,16 @@ void T_Osc_Recorder::Tick() {
                          Fix(Fix_Index::Osc_Sample_Words), &error)) {
         // The drive's ring does not fit what was set up: the recording is
         // stopped and nothing is held.
-        Write_Param_Value(Fix_Index::Osc_Command, -1, 0);
+        Write_Param_Value(Fix_Index::Osc_Command, -1, Osc_Stop_Command);
         start_requested_ = false;
-        state_ = 0;
+        state_ = Idle;
         Error_Box(error);
         break;
       }
-      state_ = 200;
+      state_ = Reading;
       break;
     }
-    case 200: {
+    case Reading: {
       const int32_t c = Fix(Fix_Index::Osc_Write_Counter);
       if (!buffer_.No_Overflow() && !view_->Data_Error_Shown()) view_->Show_Data_Error(true);
       view_->Show_Progress(true, Osc_Progress_Percent(c, Fix(Fix_Index::Osc_Ring_Length)));
@@ -321,15 +323,15 @@ void T_Osc_Recorder::Tick() {
         Add_Data_To_Graph();
         last_counter_ = c;
       }
-      if (b == 0) state_ = 700;
+      if (b == Drive::Idle) state_ = Finishing;
       break;
     }
-    case 700:
+    case Finishing:
       Finish_Record();
-      state_ = 0;
+      state_ = Idle;
       break;
     default:
-      state_ = 0;
+      state_ = Idle;
       break;
   }
 }
@@ -337,7 +339,7 @@ void T_Osc_Recorder::Tick() {
 void T_Osc_Recorder::Finish_Record() {
   view_->Enable_Controls(Osc_Control_Enables(false, false, Osc_Registers(), true));
   record_valid_ = true;
-  Write_Param_Value(Fix_Index::Osc_Command, -1, 0);
+  Write_Param_Value(Fix_Index::Osc_Command, -1, Osc_Stop_Command);
   T_Osc_Record_Info& i = info_;
   i[T_Osc_Record_Info::Memory_Size] = Fix(Fix_Index::Osc_Memory_Size);
   i[T_Osc_Record_Info::Base_Period] = Fix(Fix_Index::Osc_Base_Period);

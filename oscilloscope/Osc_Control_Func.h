@@ -99,6 +99,25 @@ constexpr int Waiting = 105;
 constexpr int Recording = 110;
 }  // namespace Osc_Status_Tag
 
+// The steps of a recording, one per tick of the recording control.
+enum class Osc_Record_State : int {
+  Idle = 0,              // nothing recorded; a start request moves on
+  Started = 100,         // the start command is out: the drive's status decides
+  Waiting_Trigger = 105, // armed or waiting for the trigger
+  Record_Begins = 110,   // the drive records: the buffer takes its ring
+  Reading = 200,         // samples are read as the write counter moves
+  Finishing = 700,       // the drive stopped: the record is closed
+};
+
+// The drive's recording status register and the command that stops it.
+namespace Osc_Drive_Status {
+constexpr int32_t Idle = 0;
+constexpr int32_t Recording = 1;
+constexpr int32_t Armed = 2;  // pre-trigger history not yet complete
+constexpr int32_t Waiting_Trigger = 3;
+}  // namespace Osc_Drive_Status
+constexpr int32_t Osc_Stop_Command = 0;
+
 // What recording control shows and reads on the oscilloscope page. Every
 // method has a harmless default.
 class T_Osc_Control_View {
@@ -196,7 +215,7 @@ class T_Osc_Recorder {
   // the live registers).
   double Sample_Period_s() const;
 
-  int State() const { return state_; }
+  Osc_Record_State State() const { return state_; }
   int Status_Tag() const { return status_tag_; }
   bool Start_Requested() const { return start_requested_; }
   bool Record_Valid() const { return record_valid_; }
@@ -234,7 +253,7 @@ class T_Osc_Recorder {
   T_Osc_Buffer& buffer_;
   T_Osc_Control_View* view_;
 
-  int state_ = 0;
+  Osc_Record_State state_ = Osc_Record_State::Idle;
   int status_tag_ = Osc_Status_Tag::Start_Up;
   bool start_requested_ = false;
   bool record_valid_ = false;

@@ -155,9 +155,10 @@ class Control : public ::testing::Test {
 
 // The states for the drive's words, tick by tick.
 TEST_F(Control, StateMachineSteps) {
+  using enum Osc_Record_State;
   struct Step {
     int32_t command, status;
-    int state;  // after the tick
+    Osc_Record_State state;  // after the tick
   };
   struct Case {
     const char* name;
@@ -165,14 +166,28 @@ TEST_F(Control, StateMachineSteps) {
     bool valid;  // a record is held at the end
   } cases[] = {
       {"single with trigger",
-       {{-1, -1, 100}, {-1, -1, 100}, {1, 2, 105}, {1, 3, 105}, {1, 1, 110}, {1, 1, 200}, {1, 1, 200}, {1, 0, 700},
-        {0, 0, 0}, {0, 0, 0}},
+       {{-1, -1, Started},
+        {-1, -1, Started},
+        {1, 2, Waiting_Trigger},
+        {1, 3, Waiting_Trigger},
+        {1, 1, Record_Begins},
+        {1, 1, Reading},
+        {1, 1, Reading},
+        {1, 0, Finishing},
+        {0, 0, Idle},
+        {0, 0, Idle}},
        true},
-      {"no trigger: recording at once", {{-1, -1, 100}, {1, 1, 110}, {1, 1, 200}, {1, 0, 700}, {0, 0, 0}}, true},
-      {"status 0 while armed", {{-1, -1, 100}, {1, 0, 110}, {1, 0, 200}, {1, 0, 700}, {0, 0, 0}}, true},
-      {"stop while armed", {{-1, -1, 100}, {0, 2, 700}, {0, 0, 0}}, true},
-      {"stop while waiting", {{-1, -1, 100}, {17, 3, 105}, {0, 3, 700}, {0, 0, 0}}, true},
-      {"waiting, then an unknown status", {{-1, -1, 100}, {1, 3, 105}, {1, 7, 110}, {1, 7, 200}}, false},
+      {"no trigger: recording at once",
+       {{-1, -1, Started}, {1, 1, Record_Begins}, {1, 1, Reading}, {1, 0, Finishing}, {0, 0, Idle}},
+       true},
+      {"status 0 while armed",
+       {{-1, -1, Started}, {1, 0, Record_Begins}, {1, 0, Reading}, {1, 0, Finishing}, {0, 0, Idle}},
+       true},
+      {"stop while armed", {{-1, -1, Started}, {0, 2, Finishing}, {0, 0, Idle}}, true},
+      {"stop while waiting", {{-1, -1, Started}, {17, 3, Waiting_Trigger}, {0, 3, Finishing}, {0, 0, Idle}}, true},
+      {"waiting, then an unknown status",
+       {{-1, -1, Started}, {1, 3, Waiting_Trigger}, {1, 7, Record_Begins}, {1, 7, Reading}},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,7 +195,7 @@ TEST_F(Control, StateMachineSteps) {
     channels.Init();
     channels.Add(Speed, 0, false);
     recorder.Tick();  // ready
-    ASSERT_EQ(recorder.State(), 0);
+    ASSERT_EQ(recorder.State(), Osc_Record_State::Idle);
     Set_Fix(Fix_Index::Osc_Memory_Size, 10000);
     recorder.Start_Record();
     ASSERT_TRUE(recorder.Start_Requested());
@@ -217,7 +232,7 @@ TEST_F(Control, StatusProgressAndTheEnd) {
   EXPECT_EQ(t.fix.Get_Fix_Param_Value(Fix_Index::Osc_Status), -1);  // until the drive tells
   recorder.Tick();  // to 100
   recorder.Tick();  // armed, the -1 keeps it there
-  EXPECT_EQ(recorder.State(), 100);
+  EXPECT_EQ(recorder.State(), Osc_Record_State::Started);
   EXPECT_FALSE(view.enables.Start);
   EXPECT_FALSE(view.enables.Lists);
   EXPECT_TRUE(view.enables.Stop);
@@ -230,7 +245,7 @@ TEST_F(Control, StatusProgressAndTheEnd) {
   Drive(17, 1);
   recorder.Tick();
   recorder.Tick();
-  EXPECT_EQ(recorder.State(), 200);
+  EXPECT_EQ(recorder.State(), Osc_Record_State::Reading);
   EXPECT_TRUE(view.progress_shown);
   EXPECT_EQ(view.progress, 0);
   Set_Fix(Fix_Index::Osc_Write_Counter, 1667);
@@ -252,7 +267,7 @@ TEST_F(Control, StatusProgressAndTheEnd) {
   Drive(0, 0);
   recorder.Tick();
   recorder.Tick();
-  EXPECT_EQ(recorder.State(), 0);
+  EXPECT_EQ(recorder.State(), Osc_Record_State::Idle);
   EXPECT_TRUE(recorder.Record_Valid());
   EXPECT_EQ(Writes(), (std::vector<std::pair<int, int32_t>>{{7, 0}}));
   const T_Osc_Record_Info& info = recorder.Record_Info();

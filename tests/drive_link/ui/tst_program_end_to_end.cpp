@@ -172,7 +172,8 @@ void tst_Program_End_To_End::Layout_Survives_A_Restart() {
   {
     QElapsedTimer t;
     t.start();
-    while (!(Osc_Recorder().Record_Valid() && Osc_Recorder().State() == 0) && t.elapsed() < 20000) {
+    while (!(Osc_Recorder().Record_Valid() && Osc_Recorder().State() == Osc_Record_State::Idle) &&
+           t.elapsed() < 20000) {
       live.Drive(1).advance_clock(100);
       QTest::qWait(30);
     }

@@ -546,7 +546,7 @@ class tst_Osc_Editing : public TOsc_Live_Test {
     bool seen_disabled = false;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 20000 && !(r.Record_Valid() && r.State() == 0)) {
+    while (t.elapsed() < 20000 && !(r.Record_Valid() && r.State() == Osc_Record_State::Idle)) {
       if (!seen_disabled && !bars[0]->isEnabled() && !bars[1]->isEnabled()) {
         seen_disabled = true;
         for (const char* b : {"ToolButton_Delete_Channels", "ToolButton_Move_Up_Channels", "ToolButton_Delete_Trigger",
@@ -560,7 +560,7 @@ class tst_Osc_Editing : public TOsc_Live_Test {
       drive_->advance_clock(400);
       QTest::qWait(30);
     }
-    QVERIFY(r.Record_Valid() && r.State() == 0);
+    QVERIFY(r.Record_Valid() && r.State() == Osc_Record_State::Idle);
     QVERIFY(seen_disabled);
     for (QWidget* b : bars) QVERIFY(b->isEnabled());
     // The record is kept until a channel is deleted: No (as Esc) keeps the
@@ -868,11 +868,11 @@ class tst_Osc_Editing : public TOsc_Live_Test {
     QVERIFY2(r.Start_Requested(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 20000 && !(r.Record_Valid() && r.State() == 0)) {
+    while (t.elapsed() < 20000 && !(r.Record_Valid() && r.State() == Osc_Record_State::Idle)) {
       drive_->advance_clock(400);
       QTest::qWait(30);
     }
-    QVERIFY(r.Record_Valid() && r.State() == 0);
+    QVERIFY(r.Record_Valid() && r.State() == Osc_Record_State::Idle);
   }
 
 

@@ -94,14 +94,14 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     QVERIFY(Run_Clock_Until([&] {
       auto* bar = f.findChild<QProgressBar*>(QStringLiteral("QProgressBar_Osc_Record"));
       const int progress = bar->value();
-      if (!shot && r.State() == 200 && progress >= 40 && Osc_Series().Value_Point_Count() > 0) {
+      if (!shot && r.State() == Osc_Record_State::Reading && progress >= 40 && Osc_Series().Value_Point_Count() > 0) {
         status_while_recording = Panel("Panel_Osc_Status_Record")->Caption();
         progress_beside_caption = Progress_Beside_Caption(Panel("Panel_Osc_Status_Record"), bar);
         start_enabled_while_recording = Button("BitBtn_Osc_Start_Record")->isEnabled();
         Save_Screenshot(&f, QStringLiteral("oscilloscope_recording_1366x768"));
         shot = true;
       }
-      return r.Record_Valid() && r.State() == 0;
+      return r.Record_Valid() && r.State() == Osc_Record_State::Idle;
     }));
     QVERIFY(shot);
     QCOMPARE(status_while_recording, QStringLiteral(" Recording"));
@@ -160,7 +160,7 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     QVERIFY(Run_Clock_Until([&] { return r.Status_Tag() == Osc_Status_Tag::Waiting && osc_->state().status == 3; }));
     QCOMPARE(Panel("Panel_Osc_Status_Record")->Caption(), QStringLiteral("Waiting to Trigger"));
     Button("BitBtn_Osc_Stop_Record")->click();
-    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == 0; }));
+    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == Osc_Record_State::Idle; }));
     QVERIFY(!osc_->state().recording);
     QVERIFY(!osc_->state().triggered);
     QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Write_Counter], int32_t(osc_->state().counter));
@@ -171,7 +171,7 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     QVERIFY(!r.Record_Valid());
     QVERIFY(r.Start_Requested());
     Button("BitBtn_Osc_Stop_Record")->click();
-    QVERIFY(Run_Clock_Until([&] { return r.State() == 0 && !r.Start_Requested(); }));
+    QVERIFY(Run_Clock_Until([&] { return r.State() == Osc_Record_State::Idle && !r.Start_Requested(); }));
   }
 
   // Continual recording without trigger; a gap of more than a ring between
@@ -185,7 +185,8 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     f.findChild<QComboBox*>(QStringLiteral("ComboBox_Record_Mode"))->setCurrentIndex(1);
     Button("BitBtn_Osc_Start_Record")->click();
     // The clock slower than real time here: no gap of a ring before the test makes one.
-    QVERIFY(Run_Clock_Until([&] { return r.State() == 200 && Osc_Series().Value_Point_Count() > 1000; }, 10));
+    QVERIFY(Run_Clock_Until(
+        [&] { return r.State() == Osc_Record_State::Reading && Osc_Series().Value_Point_Count() > 1000; }, 10));
     TOsc_Page* page = program_->Osc_Page;
     QVERIFY(!page->Data_Error_Shown());
     // 10 s at once: more than the ring of 21845 samples of 50 µs.
@@ -200,7 +201,7 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     // The window: 50 % of the ring.
     QVERIFY(Run_Clock_Until([&] { return Osc_Series().Value_Point_Count() == 10922; }));
     Button("BitBtn_Osc_Stop_Record")->click();
-    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == 0; }));
+    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == Osc_Record_State::Idle; }));
     QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Mode], 1);
     QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(10922));
     QVERIFY(boxes_.boxes.empty());
@@ -214,7 +215,7 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     T_Osc_Recorder& r = Osc_Recorder();
     Osc_Triggers().Toggle_Enable(1);  // no trigger
     Button("BitBtn_Osc_Start_Record")->click();
-    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == 0; }));
+    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == Osc_Record_State::Idle; }));
     const int64_t points = Osc_Series().Value_Point_Count();
     QCOMPARE(points, int64_t(21845));
     const std::vector<double> speed = Osc_Series().Entry(1).Vector;
