@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QPointer>
 #include <QTimer>
 #include <QApplication>
 #include <QDir>
@@ -435,7 +436,9 @@ void TProgram::Init_Osc_Editing(TForm1& f) {
   Osc_Grids = new TOsc_Setting_Grids(*osc, Osc_Recorder(), osc);
   Osc_Grids->Set_Popup(f.Parameter_Page->PopupMenu_Parametry);
   Osc_Grids->Set_Line_Point_Dialog(Form_Osc_Line_Point);
-  Osc_Grids->Set_Picker(Form_Vyber_Registru);
+  Osc_Grids->Set_Picker([picker = QPointer<TForm_Vyber_Registru>(Form_Vyber_Registru)](const T_Insert_Param& insert) {
+    if (picker) picker->Vyber_Parametru_Pro_Vlozeni(insert, true, true);
+  });
   Osc_Grids->Init();
   Osc_Cross = new TOsc_Cross_View(Osc_Page->Chart(), Osc_Recorder(), osc->StringGrid_Osc_Cross,
                                   osc->StringGrid_Osc_Cross_Measure, osc->ComboBox_Measure_Ex_Func,

@@ -21,6 +21,10 @@
 // the caller from inserting further parameters.
 using T_Insert_Param = std::function<bool(int param, int axis)>;
 
+// Opens the register picker with both axis buttons; the picker inserts
+// through the callback until it is closed.
+using T_Pick_Registers = std::function<void(const T_Insert_Param& insert)>;
+
 // Kinds of insert target, the Tag of the context menu items.
 enum TInsert_Kind : int { Insert_Monitor = 0, Insert_Osc_Channel = 1, Insert_Osc_Trigger = 2 };
 

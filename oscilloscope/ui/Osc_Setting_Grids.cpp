@@ -17,7 +17,6 @@
 #include "Osc_Page_Panel.h"
 #include "Osc_Trigger_Func.h"
 #include "Vcl_Controls.h"
-#include "Vyber_Registru.h"
 
 namespace {
 
@@ -307,7 +306,7 @@ void TOsc_Setting_Grids::Bind_Tool_Bar(const TOsc_List_Tools& tools,
   for (int k = 0; k < TOsc_List_Tools::Count; ++k) connect(tools.Buttons[k], &QToolButton::clicked, this, ops[k]);
 }
 
-void TOsc_Setting_Grids::Set_Picker(TForm_Vyber_Registru* picker) { picker_ = picker; }
+void TOsc_Setting_Grids::Set_Picker(T_Pick_Registers pick) { pick_ = std::move(pick); }
 
 template <typename List, typename Controller>
 void TOsc_Setting_Grids::Select_All_Rows(List& list, TOsc_Grid* grid, Controller& controller) {
@@ -322,10 +321,9 @@ void TOsc_Setting_Grids::Select_All_Rows(List& list, TOsc_Grid* grid, Controller
 
 void TOsc_Setting_Grids::Select_Osc_Channel_Registers() {
   channel_grid_->Hide_Editors();
-  if (!picker_) return;
+  if (!pick_) return;
   T_Osc_Channel_List& list = recorder_.Channels();
-  picker_->Vyber_Parametru_Pro_Vlozeni([&list](int param, int axis) { return list.Add(param, axis, true) != 0; }, true,
-                                       true);
+  pick_([&list](int param, int axis) { return list.Add(param, axis, true) != 0; });
 }
 
 void TOsc_Setting_Grids::Delete_Osc_Channels() { recorder_.Channels().Delete_Selected(); }
@@ -335,9 +333,9 @@ void TOsc_Setting_Grids::Move_Up_Osc_Channel() { recorder_.Channels().Move_Up();
 
 void TOsc_Setting_Grids::Select_Osc_Trigger_Registers() {
   trigger_grid_->Hide_Editors();
-  if (!picker_) return;
+  if (!pick_) return;
   T_Osc_Trigger_List& list = recorder_.Triggers();
-  picker_->Vyber_Parametru_Pro_Vlozeni([&list](int param, int axis) { return list.Add(param, axis) != 0; }, true, true);
+  pick_([&list](int param, int axis) { return list.Add(param, axis) != 0; });
 }
 
 void TOsc_Setting_Grids::Delete_Osc_Triggers() { recorder_.Triggers().Delete_Selected(); }

@@ -24,12 +24,12 @@
 #include "Grid_Osc_Channel_Func.h"
 #include "Grid_Osc_Trigger_Func.h"
 #include "Osc_Page_Panel.h"
+#include "Param_Link.h"
 #include "StringGrid_Prvky.h"
 
 class QAction;
 class QMenu;
 class TForm_Osc_Line_Point;
-class TForm_Vyber_Registru;
 class TOsc_Grid;
 class T_Osc_Recorder;
 
@@ -52,7 +52,7 @@ class TOsc_Setting_Grids : public QObject {
   // The line and point dialog the Line Style column opens.
   void Set_Line_Point_Dialog(TForm_Osc_Line_Point* dialog);
   // The register picker the add buttons open.
-  void Set_Picker(TForm_Vyber_Registru* picker);
+  void Set_Picker(T_Pick_Registers pick);
 
   // The tool buttons. The add buttons hide the grid's editors and open the
   // picker modally with both axis buttons, inserting into the list; the
@@ -112,5 +112,5 @@ class TOsc_Setting_Grids : public QObject {
   T_Osc_Axis_Grid axis_;
   QPointer<QMenu> popup_;
   QPointer<TForm_Osc_Line_Point> line_point_;
-  QPointer<TForm_Vyber_Registru> picker_;
+  T_Pick_Registers pick_;
 };
