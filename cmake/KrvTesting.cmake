@@ -5,9 +5,15 @@ set(KRV_NETNS_RUN ${CMAKE_SOURCE_DIR}/scripts/netns_run.sh)
 # krv_add_gtest(<name> SOURCES ... LIBS ... [QT] [NETNS] [PCH <group>] [LABELS ...]):
 # one test program, GoogleTest or (QT) Qt Test, with the precompiled headers
 # of the group (default TEST_QT for Qt Test, TEST_PLAIN for GoogleTest).
+# Test programs are compiled without optimisation whatever the tree's build
+# type: the code under test sits in the libraries, built as the tree says,
+# and unoptimised test code compiles in about half the time.
+set(KRV_TEST_COMPILE_OPTIONS -O0)
+
 function(krv_add_gtest name)
   cmake_parse_arguments(T "NETNS;QT" "PCH" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${KRV_TEST_COMPILE_OPTIONS})
   if(T_QT)
     target_link_libraries(${name} PRIVATE ${T_LIBS} Qt5::Test)
     set(_pch TEST_QT)
@@ -31,7 +37,16 @@ function(krv_add_gtest name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KRV_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     TIMEOUT 600)
   if(T_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    krv_label_test(${name} ${T_LABELS})
+  endif()
+endfunction()
+
+# krv_label_test(<test> <labels>...): the test's labels; a test labelled
+# "threads" is also built by the target thread_tests.
+function(krv_label_test name)
+  set_tests_properties(${name} PROPERTIES LABELS "${ARGN}")
+  if("threads" IN_LIST ARGN)
+    set_property(GLOBAL APPEND PROPERTY KRV_THREAD_TESTS ${name})
   endif()
 endfunction()
 

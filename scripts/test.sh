@@ -2,7 +2,7 @@
 # Installs what the build needs, builds, and runs every test:
 #   1. a -Werror build and the whole suite,
 #   2. the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
-#   3. the thread tests under ThreadSanitizer,
+#   3. the thread tests under ThreadSanitizer (only they are built there),
 #   4. each fuzzer for a bounded time (as many at once as there are jobs).
 # Every test that opens a socket runs in a private network namespace of its own.
 #
@@ -62,7 +62,8 @@ ASAN_OPTIONS=detect_leaks=1 run_ctest build/asan
 step "build with ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKRV_WERROR=ON \
       -DKRV_SANITIZE=thread -DKRV_BUILD_BENCH=OFF
-cmake --build build/tsan -j "$JOBS"
+# Only the thread tests run here: only they and what they start are built.
+cmake --build build/tsan -j "$JOBS" --target thread_tests
 step "thread tests under ThreadSanitizer"
 TSAN_OPTIONS=halt_on_error=1 run_ctest build/tsan -L threads
 
