@@ -3,6 +3,7 @@
 #include "Def_Comm.h"
 #include "KRL_Comm_Int_Types.h"
 #include "KRV_Drive_Commands.h"
+#include "Konverzni_Funkce.h"
 #include "Textove_Funkce.h"
 
 // ---- Compatibility -------------------------------------------------------------------
@@ -39,18 +40,6 @@ bool Firmware_List_Matches(const QStringList& list_lines, const QString& servo_t
 }
 
 // ---- Blocks ----------------------------------------------------------------------------
-
-namespace {
-
-int Hex_Digit(QChar c) {
-  const char16_t u = c.unicode();
-  if (u >= '0' && u <= '9') return u - '0';
-  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
 
 QString Check_Hex_Record(const QString& line) {
   // Start code, byte count, address (2 bytes), type, checksum: 11 characters.

@@ -61,14 +61,6 @@ QString Bin(uint64_t value, int n, bool grouped) {
 
 bool Is_Digit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-int Hex_Digit(QChar c) {
-  const ushort u = c.unicode();
-  if (u >= '0' && u <= '9') return u - '0';
-  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-  return -1;
-}
-
 // An integer text of `bits` (32 or 64) bits, see the header. The result is
 // sign-extended to 64 bits.
 bool Parse_Int_Text(const QString& text, int bits, int64_t& result) {
@@ -215,6 +207,14 @@ QString Fixed_Form(double value, int decimals) {
 }
 
 }  // namespace
+
+int Hex_Digit(QChar c) {
+  const ushort u = c.unicode();
+  if (u >= '0' && u <= '9') return u - '0';
+  if (u >= 'a' && u <= 'f') return u - 'a' + 10;
+  if (u >= 'A' && u <= 'F') return u - 'A' + 10;
+  return -1;
+}
 
 // ---- Formatting ----
 

@@ -91,6 +91,8 @@ uint32_t Str_To_UInt32(const QString& text);
 // " is not valid unsigned long integer value." (quoting the trimmed text
 // without its "+").
 uint64_t Str_To_UInt64(const QString& text);
+// The value of a hexadecimal digit (either letter case), or -1.
+int Hex_Digit(QChar c);
 // An integer text fitting 32, resp. 64 bits. " is not valid hexadecimal value."
 int32_t Hex_Str_To_Int(const QString& text);
 // The same without raising: false, value untouched, where Hex_Str_To_Int would raise.
