@@ -707,22 +707,7 @@ void Split_Osc_Record_Text(const QString& text, T_Osc_Record_Text& out) {
     }
     settings.append(line.toString());
   };
-  // Lines end at CR LF, LF or CR; a final break adds no empty line. The
-  // breaks are searched for a line at a time (LF, then a CR before it).
-  const QStringView all(text);
-  const qsizetype n = all.size();
-  qsizetype start = 0, lf = -1;
-  while (start < n) {
-    if (lf < start) {
-      lf = all.indexOf(QLatin1Char('\n'), start);
-      if (lf < 0) lf = n;
-    }
-    const qsizetype cr = all.mid(start, lf - start).indexOf(QLatin1Char('\r'));
-    const qsizetype end = cr >= 0 ? start + cr : lf;
-    take(all.mid(start, end - start));
-    start = end + 1;
-    if (end < lf && start == lf) ++start;  // CR LF
-  }
+  For_Each_Line(text, take);
   out.Settings.Set_Lines(settings);
 }
 

@@ -323,17 +323,7 @@ int TMemTextFile::Read_Text(const QString& file_name, qint64 max_bytes, QString&
 
 QStringList TMemTextFile::Split_Lines(const QString& text) {
   QStringList lines;
-  const qsizetype n = text.size();
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text.at(i);
-    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-      lines.append(text.mid(start, i - start));
-      if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
-      start = i + 1;
-    }
-  }
-  if (start < n) lines.append(text.mid(start));
+  For_Each_Line(text, [&lines](QStringView line) { lines.append(line.toString()); });
   return lines;
 }
 

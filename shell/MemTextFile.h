@@ -141,6 +141,26 @@ class TMemTextFile {
   TText_Encoding FLoaded_Encoding = TText_Encoding::None;
 };
 
+// Calls take(line) with every line of the text, as a view into it: lines end
+// at CR LF, LF or CR, and a line break at the end adds no empty line. The
+// breaks are searched for a line at a time (LF, then a CR before it).
+template <class F>
+void For_Each_Line(QStringView text, F&& take) {
+  const qsizetype n = text.size();
+  qsizetype start = 0, lf = -1;
+  while (start < n) {
+    if (lf < start) {
+      lf = text.indexOf(QLatin1Char('\n'), start);
+      if (lf < 0) lf = n;
+    }
+    const qsizetype cr = text.mid(start, lf - start).indexOf(QLatin1Char('\r'));
+    const qsizetype end = cr >= 0 ? start + cr : lf;
+    take(text.mid(start, end - start));
+    start = end + 1;
+    if (end < lf && start == lf) ++start;  // CR LF
+  }
+}
+
 // Writes a text file as it is encoded, in blocks: the mark of the encoding,
 // then the texts in the order given. The file is replaced atomically by
 // Commit(); until then, and when anything failed, the old file stays as it
