@@ -128,6 +128,8 @@ class TFd {
 
 QString Errno_Text(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
+QString Changed_While_Read_Text() { return QStringLiteral("The file could not be read whole (it changed while it was read)."); }
+
 // Why a file of this kind is not read; empty for a regular file.
 QString Not_Regular_Text(mode_t mode) {
   if (S_ISREG(mode)) return QString();
@@ -206,7 +208,7 @@ int Read_Rest(int fd, char* to, qint64 n, QString& error) {
   }
   char more = 0;
   if (got != n || Read_Fully(fd, &more, 1) != 0) {
-    error = QStringLiteral("The file could not be read whole (it changed while it was read).");
+    error = Changed_While_Read_Text();
     return TMemTextFile::Load_Read_Failed;
   }
   return TMemTextFile::Load_OK;
@@ -290,7 +292,7 @@ int TMemTextFile::Read_Text(const QString& file_name, qint64 max_bytes, QString&
     unsigned char mark[2] = {0, 0};
     const qint64 marked = std::min<qint64>(size, 2);
     if (Read_Fully(fd->get(), reinterpret_cast<char*>(mark), marked) != marked) {
-      error = QStringLiteral("The file could not be read whole (it changed while it was read).");
+      error = Changed_While_Read_Text();
       return Load_Read_Failed;
     }
     const bool little = marked == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
