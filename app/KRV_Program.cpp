@@ -353,13 +353,17 @@ int TProgram::Form_Show(const QStringList& arguments) {
   // folders that killed runs left are removed.
   f.MenuItem_Firmware->setEnabled(!Locate_Archive_Tool(Global_Parameters().Archive_Tool).isEmpty());
   Remove_Left_Firmware_Folders();
-  // 9. Texts: defaults, language file, applied to the windows, rewritten on request.
+  // 9. Texts: defaults, language file, applied to the windows, rewritten on request
+  // (when it was read or is not there).
   Clear_Text_Table();
   Define_Default_Texts();
   const QString language_file = Global_Parameters().Language_File;
-  Load_Language_File(language_file);
+  bool language_missing = false;
+  const bool language_loaded = Load_Language_File(language_file, Language_Text_Table(), &language_missing);
   Apply_Texts();
-  if (Global_Parameters().Update_File) Save_Language_File(language_file);
+  // A file that is there but could not be read (too large, a FIFO, ...) is
+  // the user's and stays as it is.
+  if (Global_Parameters().Update_File && (language_loaded || language_missing)) Save_Language_File(language_file);
   // 10. Communication library (fatal).
   if (!Start_Comm_Library()) return Exit_Comm_Library;
   // 11. Monitoring objects.

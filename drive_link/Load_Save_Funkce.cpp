@@ -95,8 +95,10 @@ void Save_Params_To_File(T_Param_File_UI& ui, T_Param_File_Job_Data& data) {
 
   files.emplace(TPause_Kind::Files);
   if (!ui.Run_Job(Save_Param_File_Job(data))) {
-    // The job has shown its error; the block ends with it, not with counts.
+    // The job has shown its error; the block ends with it and the reason,
+    // not with counts.
     files.reset();
+    if (!data.Save_Error.isEmpty()) Add_Message_Text(QStringLiteral("   - ") + data.Save_Error + QLatin1Char('\n'), Red);
     Log_Block_End(Lang_Text(2, 10 + Param_File_Save_Failed), Red);
     return;
   }

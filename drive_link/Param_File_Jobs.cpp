@@ -35,7 +35,11 @@ void Run_Save(T_Param_File_Job_Data& data, TComm_Progress_Thread& thread) {
   const QStringList lines = Build_Param_File_Lines(*Link_Context().params, data.Groups, Param_File_Date_Time(),
                                                    data.Saved, [&thread] { thread.Step_Progress(); });
   for (const QString& l : lines) file.Writeln(l);
-  if (!file.SaveToFile(data.Param_File_Name, cfUNICODE)) Job_Error = Param_File_Save_Failed;
+  data.Save_Error.clear();
+  if (!file.SaveToFile(data.Param_File_Name, cfUNICODE, Max_Param_File_Bytes)) {
+    data.Save_Error = file.LastError();
+    Job_Error = Param_File_Save_Failed;
+  }
   thread.Step_Progress();
 }
 

@@ -21,6 +21,8 @@ struct T_Param_File_Job_Data {
   T_Param_File_Groups Groups;
   // Writable lines saved per group (Saved_Common_Count, ...).
   T_Param_File_Counts Saved;
+  // Why the last save could not write the file (empty after a save).
+  QString Save_Error;
   // The data lines of the file read, one row each.
   T_Pole_Load_Param Load_Table;
 };

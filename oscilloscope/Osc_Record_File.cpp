@@ -195,7 +195,7 @@ bool Save_Osc_Record_Document(const TIni_Document& ini, const QString& file, con
   error = {};
   // The settings part ends with the Info key of [Record]: the Data keys
   // follow it, written as they are formatted, and an empty line ends the file.
-  TText_File_Writer out(file, cfUNICODE);
+  TText_File_Writer out(file, cfUNICODE, Osc_Record_File_Max_Bytes);
   bool ok = out.Open();
   if (ok) {
     const QStringList lines = ini.Lines();

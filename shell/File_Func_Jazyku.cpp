@@ -58,11 +58,12 @@ QString Language_Line(int group, int item, const QString& text) {
          Escape_Text(text);
 }
 
-bool Load_Language_File(const QString& file_name, TLanguage_Text_Table& table) {
+bool Load_Language_File(const QString& file_name, TLanguage_Text_Table& table, bool* missing) {
   Log_Block_Head(table, table.Lang_Text(0, 50), file_name);
 
   TMemTextFile file;
   const int loaded = file.LoadFromFile(file_name, Language_File_Max_Bytes);
+  if (missing) *missing = loaded == TMemTextFile::Load_Not_Found;
   if (loaded != TMemTextFile::Load_OK) {
     // Why a file that is there cannot be read (too large, not a regular file).
     const QString reason = loaded == TMemTextFile::Load_Read_Failed ? file.LastError() : QString();
@@ -111,12 +112,15 @@ bool Save_Language_File(const QString& file_name, const TLanguage_Text_Table& ta
     for (int item = 0; item < Text_Item_Count; ++item)
       if (table.Is_Set(group, item)) file.Writeln(Language_Line(group, item, table.Lang_Text(group, item)));
 
-  if (file.SaveToFile(file_name, cfUNICODE)) {
+  if (file.SaveToFile(file_name, cfUNICODE, Language_File_Max_Bytes)) {
     Log_Result(table.Lang_Text(0, 54), Log_Colour::Green);
     return true;
   }
+  // Why the file was not written (not a regular file, too large, ...).
+  const QString reason = file.LastError();
   Log_Problem(table.Lang_Text(0, 19));
+  if (!reason.isEmpty()) Log_Problem(reason);
   Log_Result(table.Lang_Text(0, 55), Log_Colour::Magenta);
-  Show_File_Error(table, table.Lang_Text(0, 55), file_name);
+  Show_File_Error(table, table.Lang_Text(0, 55), file_name, reason);
   return false;
 }

@@ -29,8 +29,11 @@ QString Language_Line(int group, int item, const QString& text);
 // (also with bad lines, the first Max_Logged_Error_Lines logged one by one and
 // the rest counted, followed by one message box); false when it could not be
 // read (missing, not a regular file, larger than Language_File_Max_Bytes:
-// the reason logged and shown, the table keeps what it held).
-bool Load_Language_File(const QString& file_name, TLanguage_Text_Table& table = Language_Text_Table());
+// the reason logged and shown, the table keeps what it held). *missing (when
+// given) tells whether it failed because nothing is at the name: a file that
+// is there but was refused is never rewritten.
+bool Load_Language_File(const QString& file_name, TLanguage_Text_Table& table = Language_Text_Table(),
+                        bool* missing = nullptr);
 // Writes every set entry of the table (UTF-16 LE with BOM, CR LF), replacing
 // the file atomically, and logs a block. False (message box, old file kept)
 // when the file could not be written.

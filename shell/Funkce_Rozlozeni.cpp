@@ -120,7 +120,7 @@ QString Auto_Layout_File(const QString& layout_folder) {
 }
 
 bool Save_Layout_File(const TIni_Document& ini, const QString& file, QString* error) {
-  return ini.Save_To_File(file, cfUNICODE, error);
+  return ini.Save_To_File(file, cfUNICODE, error, Layout_File_Max_Bytes);
 }
 
 bool Load_Layout_File(TIni_Document& ini, const QString& file, QString* error) {

@@ -170,7 +170,7 @@ bool TGlobal_Parameters::Load(const QString& file_name) {
     Log_Detail(QStringLiteral("File could not be read:  ") + read_error, Red);
   } else if (new_items || reset_update) {
     QString error;
-    ok = ini.Save_To_File(file_name, Save_Encoding(file), &error);
+    ok = ini.Save_To_File(file_name, Save_Encoding(file), &error, Settings_File_Max_Bytes);
     if (!ok) Log_Detail(QStringLiteral("File could not be written:  ") + error, Red);
   }
 
@@ -224,7 +224,7 @@ bool TGlobal_Parameters::Save(const QString& file_name) const {
     ini.Write_String(Sec_Directory, QStringLiteral("Archive_Tool"), Archive_Tool);
 
   QString error;
-  if (!ini.Save_To_File(file_name, Save_Encoding(file), &error)) {
+  if (!ini.Save_To_File(file_name, Save_Encoding(file), &error, Settings_File_Max_Bytes)) {
     Add_Message_Text(QStringLiteral("Settings file could not be written:  ") + file_name + QStringLiteral("  (") +
                          error + QStringLiteral(")\n"),
                      Log_Colour::Red);

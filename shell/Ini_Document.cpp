@@ -97,10 +97,11 @@ int TIni_Document::Load_From_File(const QString& file_name, qint64 max_bytes, QS
   return r;
 }
 
-bool TIni_Document::Save_To_File(const QString& file_name, TEncodingFlag encoding, QString* error) const {
+bool TIni_Document::Save_To_File(const QString& file_name, TEncodingFlag encoding, QString* error,
+                                 qint64 max_bytes) const {
   TMemTextFile f;
   f.SetStringsFromMemIni(*this);
-  const bool ok = f.SaveToFile(file_name, encoding);
+  const bool ok = f.SaveToFile(file_name, encoding, max_bytes);
   if (error) *error = f.LastError();
   return ok;
 }

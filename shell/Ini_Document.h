@@ -40,9 +40,11 @@ class TIni_Document {
   // (when given) tells why. On failure the content stays as it was.
   int Load_From_File(const QString& file_name, qint64 max_bytes = TMemTextFile::Default_Max_Bytes,
                      QString* error = nullptr);
-  // Saves atomically through TMemTextFile; on failure the old file stays and
-  // *error (when given) tells why.
-  bool Save_To_File(const QString& file_name, TEncodingFlag encoding, QString* error = nullptr) const;
+  // Saves atomically through TMemTextFile (at most max_bytes, only over a
+  // regular file or a link to one); on failure the old file stays and *error
+  // (when given) tells why.
+  bool Save_To_File(const QString& file_name, TEncodingFlag encoding, QString* error = nullptr,
+                    qint64 max_bytes = Unlimited_Save_Bytes) const;
 
   bool Section_Exists(const QString& section) const;
   bool Value_Exists(const QString& section, const QString& key) const;

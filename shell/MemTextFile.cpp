@@ -137,6 +137,23 @@ QString Not_Regular_Text(mode_t mode) {
   return QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).");
 }
 
+// Why a save may not replace what the name is; empty when nothing is there
+// yet (the save makes the file), when it is a regular file, or a link to a
+// regular file or to nothing yet. Other errors are left to the open.
+QString Not_Replaceable_Text(const QString& file_name) {
+  const QByteArray path = QFile::encodeName(file_name);
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0) return QString();
+  if (!S_ISLNK(st.st_mode)) return Not_Regular_Text(st.st_mode);
+  if (::stat(path.constData(), &st) != 0) {
+    const int e = errno;
+    return e == ENOENT ? QString() : Errno_Text(e);
+  }
+  if (S_ISREG(st.st_mode)) return QString();
+  if (S_ISDIR(st.st_mode)) return QStringLiteral("The name is a link to a folder.");
+  return QStringLiteral("The name is a link to something that is not a regular file (a FIFO, a device or a socket).");
+}
+
 // Reads up to n bytes; fewer only at the end of the file. -1 on an error.
 qint64 Read_Fully(int fd, char* to, qint64 n) {
   qint64 got = 0;
@@ -349,8 +366,8 @@ int TMemTextFile::LoadFromFile(const QString& file_name, qint64 max_bytes) {
   return Load_OK;
 }
 
-bool TMemTextFile::SaveToFile(const QString& file_name, TEncodingFlag encoding) {
-  TText_File_Writer writer(file_name, encoding);
+bool TMemTextFile::SaveToFile(const QString& file_name, TEncodingFlag encoding, qint64 max_bytes) {
+  TText_File_Writer writer(file_name, encoding, max_bytes);
   bool ok = writer.Open();
   if (ok) {
     for (const QString& line : std::as_const(FStringList)) writer.Write_Line(line);
@@ -408,8 +425,8 @@ void TMemTextFile::SetText(const QString& text) { FStringList = Split_Lines(text
 
 // ---- TText_File_Writer ----------------------------------------------------------------
 
-TText_File_Writer::TText_File_Writer(const QString& file_name, TEncodingFlag encoding)
-    : FFile_Name(file_name), FEncoding(encoding), FFile(file_name) {}
+TText_File_Writer::TText_File_Writer(const QString& file_name, TEncodingFlag encoding, qint64 max_bytes)
+    : FFile_Name(file_name), FTarget(file_name), FEncoding(encoding), FMax_Bytes(max_bytes), FFile(file_name) {}
 
 bool TText_File_Writer::Open() {
   const QFileInfo info(FFile_Name);
@@ -418,10 +435,14 @@ bool TText_File_Writer::Open() {
     FLast_Error = QStringLiteral("The folder does not exist.");
     return false;
   }
-  if (info.isDir()) {
-    FLast_Error = QStringLiteral("The name is a folder.");
-    return false;
-  }
+  FLast_Error = Not_Replaceable_Text(FFile_Name);
+  if (!FLast_Error.isEmpty()) return false;
+  // The file the save replaces, found as the save file finds it: the end of
+  // the name's links.
+  QFileInfo target(FFile_Name);
+  int depth = 128;
+  while (--depth && target.isSymLink()) target.setFile(target.symLinkTarget());
+  if (depth > 0) FTarget = target.filePath();
   // Unbuffered: a write that stops short (disk full, file-size limit) is seen
   // at once; a buffered one would be flushed at commit and a short flush
   // taken as success, leaving a cut file in place of the old one.
@@ -430,6 +451,7 @@ bool TText_File_Writer::Open() {
     return false;
   }
   FFailed = false;
+  FWritten = 0;
   // Reserved, so that emptying the block after a write keeps its memory.
   FBlock.reserve(int(Write_Block_Size + Write_Block_Size / 4));
   FBlock.append(Mark_Of(FEncoding));
@@ -462,15 +484,31 @@ void TText_File_Writer::Write_Ascii(const char* text, qsizetype size) {
 }
 
 void TText_File_Writer::Flush() {
-  if (!FFailed && !FBlock.isEmpty() && FFile.write(FBlock) != FBlock.size()) {
-    FFailed = true;
-    FLast_Error = FFile.errorString();
+  if (!FFailed && !FBlock.isEmpty()) {
+    if (FBlock.size() > FMax_Bytes - FWritten) {
+      // Its reader would refuse it: the old file, which it reads, stays.
+      FFailed = true;
+      FLast_Error = QStringLiteral("The file would be larger than %1, the most a file of this kind holds.")
+                        .arg(File_Size_Text(FMax_Bytes));
+    } else if (FFile.write(FBlock) != FBlock.size()) {
+      FFailed = true;
+      FLast_Error = FFile.errorString();
+    } else {
+      FWritten += FBlock.size();
+    }
   }
   FBlock.resize(0);
 }
 
 bool TText_File_Writer::Commit() {
   Flush();
+  if (!FFailed) {
+    // The name may have been given to something else while the file was
+    // written: what is replaced now must still be a regular file.
+    FLast_Error = Not_Replaceable_Text(FFile_Name);
+    if (FLast_Error.isEmpty() && FTarget != FFile_Name) FLast_Error = Not_Replaceable_Text(FTarget);
+    FFailed = !FLast_Error.isEmpty();
+  }
   if (FFailed) {
     if (FFile.isOpen()) FFile.cancelWriting();
     return false;

@@ -13,7 +13,10 @@
 // Saving always writes a byte-order mark (UTF-16 little-endian or UTF-8) and
 // ends every line with CR LF. The file is replaced atomically: a save that
 // fails leaves the old file as it was, returns false and tells why in
-// LastError().
+// LastError(). A save replaces only a regular file (or a link to one, whose
+// target is written): a folder, a FIFO, a device, a socket or a link to one
+// of them is refused and left as it is. A save that would make the file
+// larger than the cap of its kind (the cap its reader reads) is refused too.
 //
 // Each user owns its instance; an instance is never shared between threads.
 #pragma once
@@ -23,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <limits>
 
 
 // Encoding of a file that the program writes.
@@ -49,6 +53,8 @@ enum class TText_Encoding {
 int Read_Whole_File(const QString& file_name, qint64 max_bytes, QByteArray& bytes, QString& error);
 // The upper bound of every cap (a byte array holds less than 2 GiB).
 constexpr qint64 Max_Whole_File_Bytes = qint64(1) << 30;
+// The cap of a save whose kind of file has none (nothing reads it back).
+constexpr qint64 Unlimited_Save_Bytes = std::numeric_limits<qint64>::max();
 // A cap as the errors name it: "16 MiB", or bytes when it is no whole MiB.
 QString File_Size_Text(qint64 bytes);
 // The reason of a load that ran out of memory.
@@ -71,9 +77,10 @@ class TMemTextFile {
   // On failure the lines stay unchanged.
   int LoadFromFile(const QString& file_name, qint64 max_bytes = Default_Max_Bytes);
   // Writes the mark of the encoding and every line followed by CR LF, replacing
-  // the file atomically. False when the folder does not exist or the write
-  // fails; the old file is then left as it was.
-  bool SaveToFile(const QString& file_name, TEncodingFlag encoding);
+  // the file atomically. False when the folder does not exist, the name is not
+  // a regular file (nor a link to one), the file would be larger than
+  // max_bytes or the write fails; the old file is then left as it was.
+  bool SaveToFile(const QString& file_name, TEncodingFlag encoding, qint64 max_bytes = Unlimited_Save_Bytes);
   // Why the last load or save failed (empty after a success).
   QString LastError() const { return FLast_Error; }
   // Encoding detected by the last successful load.
@@ -164,12 +171,18 @@ void For_Each_Line(QStringView text, F&& take) {
 // Writes a text file as it is encoded, in blocks: the mark of the encoding,
 // then the texts in the order given. The file is replaced atomically by
 // Commit(); until then, and when anything failed, the old file stays as it
-// was. A save of TMemTextFile goes through it.
+// was. Every file the program writes goes through it.
+//
+// Only a regular file is replaced, or the regular file a link names (the
+// link stays and its target is written); the name is looked at when the
+// file is opened and again just before it is replaced. A file that would
+// grow beyond max_bytes is not written.
 class TText_File_Writer {
  public:
-  TText_File_Writer(const QString& file_name, TEncodingFlag encoding);
+  TText_File_Writer(const QString& file_name, TEncodingFlag encoding, qint64 max_bytes = Unlimited_Save_Bytes);
   // Opens the new file and puts the mark; false (LastError) when the folder
-  // does not exist, the name is a folder or the file cannot be created.
+  // does not exist, the name is not a regular file nor a link to one, or the
+  // file cannot be created.
   bool Open();
   void Write(QStringView text);
   // The text and CR LF.
@@ -177,7 +190,8 @@ class TText_File_Writer {
   // Text of the characters 0..127 only, given as bytes.
   void Write_Ascii(const char* text, qsizetype size);
   // Writes the rest and replaces the file; false (LastError) when a write
-  // failed or the file cannot be replaced.
+  // failed, the file would be larger than max_bytes, the name is no longer a
+  // regular file (nor a link to one) or the file cannot be replaced.
   bool Commit();
   QString LastError() const { return FLast_Error; }
 
@@ -185,7 +199,10 @@ class TText_File_Writer {
   void Flush();
 
   QString FFile_Name;
+  QString FTarget;  // the file that is replaced: the name, or the file its links lead to
   TEncodingFlag FEncoding;
+  qint64 FMax_Bytes;
+  qint64 FWritten = 0;  // bytes handed to the file
   QSaveFile FFile;
   QByteArray FBlock;  // encoded, not yet written
   bool FFailed = false;

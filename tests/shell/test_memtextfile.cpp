@@ -2,9 +2,15 @@
 // file, the atomic save and the line reader and writer.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "Hostile_Files.h"
 #include "Test_Files.h"
@@ -155,11 +161,18 @@ TEST_F(MemTextFile_Files, LoadFailuresLeaveLinesUnchanged) {
   EXPECT_FALSE(f.LastError().isEmpty());
   EXPECT_EQ(f.Lines(), QStringList{"keep"});
   QString text = "keep", why;
-  for (const QString& p : {Path("missing.txt"), QString(), Path("sub"), QStringLiteral("/dev/zero")}) {
+  // The zero device is a node of the test's own, never the machine's.
+  QStringList names{Path("missing.txt"), QString(), Path("sub")};
+  if (Can_Make_Device_Nodes()) {
+    ASSERT_TRUE(Make_Zero_Device(Path("zero")));
+    names << Path("zero");
+  }
+  for (const QString& p : names) {
     EXPECT_NE(TMemTextFile::Read_Text(p, TMemTextFile::Default_Max_Bytes, text, why), 0) << p.toStdString();
     EXPECT_FALSE(why.isEmpty());
   }
   EXPECT_EQ(text, "keep");
+  if (!Can_Make_Device_Nodes()) GTEST_SKIP() << "zero device: " << No_Device_Nodes_Text();
 }
 
 // Only a regular file within the cap is read; everything else is refused
@@ -167,7 +180,10 @@ TEST_F(MemTextFile_Files, LoadFailuresLeaveLinesUnchanged) {
 TEST_F(MemTextFile_Files, LoadRefusesWhatIsNoRegularFileWithinTheCap) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
   ASSERT_TRUE(Make_Fifo(Path("fifo")));
-  ASSERT_TRUE(Make_Link_To_Dev_Zero(Path("zero")));
+  const bool devices = Can_Make_Device_Nodes();
+  if (devices) {
+    ASSERT_TRUE(Make_Link_To_Zero_Device(Path("zero")));
+  }
   ASSERT_TRUE(Make_Sparse_File(Path("huge.ini"), Huge_File_Size, "[Communication]\r\nNet_Adapter=eth7\r\n"));
   Write_All(Path("sixteen"), QByteArray(16, 'x'));
   struct Case {
@@ -186,6 +202,7 @@ TEST_F(MemTextFile_Files, LoadRefusesWhatIsNoRegularFileWithinTheCap) {
       {"sixteen", 16, 0, ""},
   };
   for (const Case& c : cases) {
+    if (!devices && std::string(c.name) == "zero") continue;
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.cap));
     THang_Guard guard("loading a FIFO or a device");
     TMemTextFile f;
@@ -208,6 +225,7 @@ TEST_F(MemTextFile_Files, LoadRefusesWhatIsNoRegularFileWithinTheCap) {
     EXPECT_EQ(text_why, f.LastError());
     EXPECT_EQ(text, c.result == 0 ? QString(16, 'x') : QString("kept"));
   }
+  if (!devices) GTEST_SKIP() << "link to a zero device: " << No_Device_Nodes_Text();
 }
 
 // Running out of memory while a file is read is that file's error: the
@@ -312,6 +330,271 @@ TEST_F(MemTextFile_Files, ALargeSaveIsTheWholeTextEncoded) {
     ASSERT_EQ(r.LoadFromFile(p), 0);
     EXPECT_EQ(r.Lines(), lines);
   }
+}
+
+namespace {
+
+// The type of what a name is (link: the link itself) or leads to, and its
+// device number; 0 when nothing is there.
+mode_t Type_Of(const QString& path, bool follow, dev_t* device = nullptr) {
+  struct stat st {};
+  const QByteArray p = QFile::encodeName(path);
+  if ((follow ? ::stat(p.constData(), &st) : ::lstat(p.constData(), &st)) != 0) return 0;
+  if (device) *device = st.st_rdev;
+  return st.st_mode & S_IFMT;
+}
+
+const QString Not_Regular = "The name is not a regular file (a FIFO, a device or a socket).";
+const QString Link_Not_Regular =
+    "The name is a link to something that is not a regular file (a FIFO, a device or a socket).";
+
+// A link under the name to what make makes beside it.
+std::function<bool(const QString&)> Link_To(std::function<bool(const QString&)> make) {
+  return [make](const QString& path) {
+    const QString target = path + ".target";
+    return make(target) && QFile::link(target, path);
+  };
+}
+
+}  // namespace
+
+// A save replaces only a regular file or the regular file a link leads to.
+// A FIFO, a device node, a folder or a link to one of them is refused with
+// the reason and stays what it was; no temporary file is left beside it.
+// The device nodes are the test's own.
+TEST_F(MemTextFile_Files, SaveRefusesWhatIsNoRegularFileNorALinkToOne) {
+  const auto make_folder = [](const QString& path) { return QDir().mkdir(path); };
+  struct Case {
+    const char* name;
+    bool device;  // needs a device node
+    std::function<bool(const QString&)> make;
+    QString reason;
+    mode_t type;  // what the name leads to, before and after the save
+  };
+  const std::vector<Case> cases = {
+      {"fifo", false, Make_Fifo, Not_Regular, S_IFIFO},
+      {"link to a fifo", false, Link_To(Make_Fifo), Link_Not_Regular, S_IFIFO},
+      {"link to a link to a fifo", false, Link_To(Link_To(Make_Fifo)), Link_Not_Regular, S_IFIFO},
+      {"device node", true, Make_Zero_Device, Not_Regular, S_IFCHR},
+      {"link to a device node", true, Make_Link_To_Zero_Device, Link_Not_Regular, S_IFCHR},
+      {"link to a folder", false, Link_To(make_folder), "The name is a link to a folder.", S_IFDIR},
+  };
+  bool skipped = false;
+  int n = 0;
+  for (const Case& c : cases) {
+    if (c.device && !Can_Make_Device_Nodes()) {
+      skipped = true;
+      continue;
+    }
+    SCOPED_TRACE(c.name);
+    const QString folder = Path(QString::number(++n));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString name = folder + "/file.ini";
+    ASSERT_TRUE(c.make(name));
+    const mode_t own_type = Type_Of(name, false);
+    ASSERT_EQ(Type_Of(name, true), c.type);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    THang_Guard guard("saving over a FIFO or a device");
+
+    TMemTextFile f;
+    f.Writeln("x");
+    EXPECT_FALSE(f.SaveToFile(name, cfUTF8));
+    EXPECT_EQ(f.LastError(), c.reason);
+    TIni_Document ini(QStringList{"[A]", "k=1"});
+    QString why;
+    EXPECT_FALSE(ini.Save_To_File(name, cfUNICODE, &why));
+    EXPECT_EQ(why, c.reason);
+
+    EXPECT_EQ(Type_Of(name, false), own_type);
+    dev_t device = 0;
+    EXPECT_EQ(Type_Of(name, true, &device), c.type);
+    if (c.type == S_IFCHR) {
+      EXPECT_EQ(device, ::makedev(1, 5));
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden), entries);
+  }
+  if (skipped) GTEST_SKIP() << "device node cases: " << No_Device_Nodes_Text();
+}
+
+// A link to a regular file is saved as before: the link stays, its file
+// gets the text. So is a link to a file that is not there yet.
+TEST_F(MemTextFile_Files, SaveThroughALinkWritesTheFileItLeadsTo) {
+  const QByteArray x = Bytes({0xEF, 0xBB, 0xBF, 'x', 0x0D, 0x0A});
+  Write_All(Path("real.txt"), "old");
+  ASSERT_TRUE(QFile::link(Path("real.txt"), Path("link.txt")));
+  ASSERT_TRUE(QFile::link(Path("link.txt"), Path("link2.txt")));
+  ASSERT_TRUE(QFile::link(Path("new.txt"), Path("dangling.txt")));
+  for (const char* name : {"link.txt", "link2.txt", "dangling.txt"}) {
+    SCOPED_TRACE(name);
+    TMemTextFile f;
+    f.Writeln("x");
+    ASSERT_TRUE(f.SaveToFile(Path(name), cfUTF8)) << f.LastError().toStdString();
+    EXPECT_TRUE(QFileInfo(Path(name)).isSymLink());
+  }
+  EXPECT_EQ(Read_All(Path("real.txt")), x);
+  EXPECT_EQ(Read_All(Path("new.txt")), x);
+}
+
+// The name is looked at again just before the file is replaced: what took
+// its place while the file was written (a FIFO, a device node; also in place
+// of the file a link led to when the save began) is not replaced.
+TEST_F(MemTextFile_Files, SaveDoesNotReplaceWhatTookTheNamesPlace) {
+  struct Case {
+    const char* name;
+    bool device;
+    bool link;       // the save is given a link to the file
+    bool relinked;   // the link is moved to another regular file meanwhile
+    std::function<bool(const QString&)> make;  // what takes the file's place
+    QString reason;
+    mode_t type;
+  };
+  const std::vector<Case> cases = {
+      {"fifo", false, false, false, Make_Fifo, Not_Regular, S_IFIFO},
+      {"device node", true, false, false, Make_Zero_Device, Not_Regular, S_IFCHR},
+      {"fifo behind the link", false, true, false, Make_Fifo, Link_Not_Regular, S_IFIFO},
+      {"fifo where the link led", false, true, true, Make_Fifo, Not_Regular, S_IFIFO},
+      {"device node where the link led", true, true, true, Make_Zero_Device, Not_Regular, S_IFCHR},
+  };
+  bool skipped = false;
+  int n = 0;
+  for (const Case& c : cases) {
+    if (c.device && !Can_Make_Device_Nodes()) {
+      skipped = true;
+      continue;
+    }
+    SCOPED_TRACE(c.name);
+    const QString folder = Path(QString::number(++n));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString file = folder + "/file.txt", other = folder + "/other.txt", link = folder + "/link.txt";
+    Write_All(file, "old");
+    Write_All(other, "other");
+    if (c.link) {
+      ASSERT_TRUE(QFile::link(file, link));
+    }
+    THang_Guard guard("saving over a FIFO or a device");
+
+    TText_File_Writer w(c.link ? link : file, cfUTF8);
+    ASSERT_TRUE(w.Open()) << w.LastError().toStdString();
+    w.Write_Line(u"new");
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(c.make(file));
+    if (c.relinked) {
+      ASSERT_TRUE(QFile::remove(link));
+      ASSERT_TRUE(QFile::link(other, link));
+    }
+    EXPECT_FALSE(w.Commit());
+    EXPECT_EQ(w.LastError(), c.reason);
+    EXPECT_EQ(Type_Of(file, false), c.type);
+    EXPECT_EQ(Read_All(other), "other");
+    if (c.link) {
+      EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+  }
+  if (skipped) GTEST_SKIP() << "device node cases: " << No_Device_Nodes_Text();
+}
+
+namespace {
+
+// Lines whose encoding is exactly the bytes given (mark and CR LF included).
+QStringList Lines_Of_Size(qint64 bytes, TEncodingFlag encoding) {
+  const qint64 unit = encoding == cfUTF8 ? 1 : 2;
+  qint64 chars = (bytes - (encoding == cfUTF8 ? 3 : 2)) / unit;  // line breaks included
+  QStringList lines;
+  while (chars >= 1024 + 2) {
+    lines << QString(1022, QLatin1Char('z'));
+    chars -= 1024;
+  }
+  lines << QString(int(chars - 2), QLatin1Char('z'));
+  return lines;
+}
+
+}  // namespace
+
+// A save that would make the file larger than the cap its reader reads is
+// refused and the old file stays; a file of exactly the cap is saved. In one
+// block and in many.
+TEST_F(MemTextFile_Files, SaveBeyondTheCapKeepsTheOldFile) {
+  const qint64 MiB = qint64(1) << 20;
+  struct Case {
+    TEncodingFlag encoding;
+    qint64 cap;
+    qint64 size;
+    const char* reason;  // empty: saved
+  } cases[] = {
+      {cfUTF8, 100, 100, ""},
+      {cfUTF8, 100, 101, "The file would be larger than 100 bytes, the most a file of this kind holds."},
+      {cfUNICODE, 4 * MiB, 4 * MiB, ""},
+      {cfUNICODE, 4 * MiB, 4 * MiB + 2, "The file would be larger than 4 MiB, the most a file of this kind holds."},
+      {cfUTF8, 4 * MiB, 4 * MiB + 1, "The file would be larger than 4 MiB, the most a file of this kind holds."},
+      {cfUTF8, 4 * MiB, 9 * MiB, "The file would be larger than 4 MiB, the most a file of this kind holds."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes, cap " + std::to_string(c.cap));
+    const QString p = Path("capped.txt");
+    Write_All(p, "old content");
+    const QStringList lines = Lines_Of_Size(c.size, c.encoding);
+    ASSERT_EQ(TMemTextFile::Encode_Lines(lines, c.encoding).size(), c.size);
+    TMemTextFile f;
+    for (const QString& l : lines) f.Writeln(l);
+    EXPECT_EQ(f.SaveToFile(p, c.encoding, c.cap), !*c.reason);
+    EXPECT_EQ(f.LastError(), QString::fromLatin1(c.reason));
+    if (*c.reason) {
+      EXPECT_EQ(Read_All(p), QByteArray("old content"));
+    } else {
+      EXPECT_EQ(QFileInfo(p).size(), c.size);
+      TMemTextFile r;
+      EXPECT_EQ(r.LoadFromFile(p, c.cap), 0);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"capped.txt"});
+  }
+}
+
+namespace {
+
+// A file of /sys that holds fewer bytes than its size says (4096); empty
+// when there is none.
+QString Short_Sysfs_File() {
+  const QDir modules(QStringLiteral("/sys/module"));
+  for (const QString& m : modules.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QDir params(modules.filePath(m) + QStringLiteral("/parameters"));
+    for (const QString& name : params.entryList(QDir::Files | QDir::Readable)) {
+      const QByteArray path = QFile::encodeName(params.filePath(name));
+      struct stat st {};
+      if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 1) continue;
+      const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) continue;
+      QByteArray bytes(int(st.st_size) + 1, '\0');
+      const ssize_t got = ::read(fd, bytes.data(), size_t(bytes.size()));
+      ::close(fd);
+      if (got > 0 && got < st.st_size) return params.filePath(name);
+    }
+  }
+  return QString();
+}
+
+}  // namespace
+
+// A file that returns fewer bytes than its size is not read whole: it is
+// refused, never taken with bytes that were not read.
+TEST(MemTextFile_Short_Read, AFileShorterThanItsSizeIsRefused) {
+  const QString file = Short_Sysfs_File();
+  if (file.isEmpty()) GTEST_SKIP() << "no file under /sys/module that holds fewer bytes than its size";
+  SCOPED_TRACE(file.toStdString());
+  const QString reason = "The file could not be read whole (it changed while it was read).";
+  QByteArray bytes("kept");
+  QString why;
+  EXPECT_EQ(Read_Whole_File(file, TMemTextFile::Default_Max_Bytes, bytes, why), TMemTextFile::Load_Read_Failed);
+  EXPECT_EQ(why, reason);
+  EXPECT_EQ(bytes, "kept");
+  TMemTextFile f;
+  f.Writeln("keep");
+  EXPECT_EQ(f.LoadFromFile(file), TMemTextFile::Load_Read_Failed);
+  EXPECT_EQ(f.LastError(), reason);
+  EXPECT_EQ(f.Lines(), QStringList{"keep"});
+  QString text("kept");
+  EXPECT_EQ(TMemTextFile::Read_Text(file, TMemTextFile::Default_Max_Bytes, text, why), TMemTextFile::Load_Read_Failed);
+  EXPECT_EQ(why, reason);
+  EXPECT_EQ(text, "kept");
 }
 
 TEST_F(MemTextFile_Files, SaveReplacesExistingFile) {

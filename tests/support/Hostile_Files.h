@@ -9,9 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -32,7 +36,34 @@ inline bool Make_Sparse_File(const QString& path, qint64 size, const QByteArray&
 
 inline bool Make_Fifo(const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
 
-inline bool Make_Link_To_Dev_Zero(const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); }
+// A character device node 1:5 (reads as zeros, like /dev/zero) of the test's
+// own, under the name. Only a process that may make device nodes (root) can;
+// a save that wrongly replaces it replaces the test's node, never the
+// machine's device.
+inline bool Make_Zero_Device(const QString& path) {
+  return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0600, ::makedev(1, 5)) == 0;
+}
+
+// Whether this process may make device nodes: tried once, in a folder of its own.
+inline bool Can_Make_Device_Nodes() {
+  static const bool can = [] {
+    QTemporaryDir dir;
+    return dir.isValid() && Make_Zero_Device(dir.filePath(QStringLiteral("zero")));
+  }();
+  return can;
+}
+
+// Why the device cases are left out where they are.
+inline const char* No_Device_Nodes_Text() {
+  return "this process may not make device nodes (it is not root): the device cases are skipped";
+}
+
+// A link under the name to a zero device node made beside it (the name with
+// ".node" added): the test's own device, never the machine's.
+inline bool Make_Link_To_Zero_Device(const QString& path) {
+  const QString node = QFileInfo(path + QStringLiteral(".node")).absoluteFilePath();
+  return Make_Zero_Device(node) && QFile::link(node, path);
+}
 
 // 2.5 GB: beyond what a byte array holds.
 constexpr qint64 Huge_File_Size = 2500000000LL;
@@ -45,14 +76,21 @@ struct THostile_File {
 };
 
 // Beyond 2 GiB and one byte over the cap (both starting with head), a FIFO,
-// a link to /dev/zero. cap_text is the cap as the reason names it ("4 MiB").
+// a link to a zero device node of the test's own (left out, with a note on
+// the error stream, where the process may not make device nodes). cap_text
+// is the cap as the reason names it ("4 MiB").
 inline std::vector<THostile_File> Hostile_Files(qint64 cap, const char* cap_text, const QByteArray& head = {}) {
   const QString size = QStringLiteral("The file is larger than %1, the most a file of this kind holds.").arg(QLatin1String(cap_text));
   const QString kind = QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).");
-  return {{"beyond 2 GiB", [head](const QString& f) { return Make_Sparse_File(f, Huge_File_Size, head); }, size},
-          {"one byte over the cap", [head, cap](const QString& f) { return Make_Sparse_File(f, cap + 1, head); }, size},
-          {"FIFO", Make_Fifo, kind},
-          {"link to /dev/zero", Make_Link_To_Dev_Zero, kind}};
+  std::vector<THostile_File> files{
+      {"beyond 2 GiB", [head](const QString& f) { return Make_Sparse_File(f, Huge_File_Size, head); }, size},
+      {"one byte over the cap", [head, cap](const QString& f) { return Make_Sparse_File(f, cap + 1, head); }, size},
+      {"FIFO", Make_Fifo, kind}};
+  if (Can_Make_Device_Nodes())
+    files.push_back({"link to a zero device node", Make_Link_To_Zero_Device, kind});
+  else
+    std::fprintf(stderr, "SKIPPED: link to a zero device node: %s\n", No_Device_Nodes_Text());
+  return files;
 }
 
 // Ends the program with a message when the guarded step has not ended in
