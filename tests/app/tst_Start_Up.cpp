@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "Def_Params.h"
+#include "File_Func_Jazyku.h"
 #include "Firmware_Package.h"
 #include "Funkce_Jazyku.h"
 #include "Global_Param.h"
@@ -51,6 +52,7 @@ class tst_Start_Up : public QObject {
   void archive_tool_and_left_firmware_folders();
   void settings_file_beyond_2_gib_is_kept();
   void fifo_and_device_names_do_not_hang_the_start();
+  void update_file_keeps_a_language_file_that_was_not_read();
 };
 
 void tst_Start_Up::without_settings_file_defaults_are_written() {
@@ -366,7 +368,7 @@ void tst_Start_Up::fifo_and_device_names_do_not_hang_the_start() {
   const QString reason = QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).");
   struct Case {
     const char* name;  // the file that is no regular file
-    bool fifo;         // else a link to /dev/zero
+    bool fifo;         // else a link to a zero device node of the test's own
     int exit;
     QString box;  // what the last box ends with (empty: no box)
   } cases[] = {
@@ -377,14 +379,19 @@ void tst_Start_Up::fifo_and_device_names_do_not_hang_the_start() {
       {"Def_Parameters.par", true, Exit_Param_Definitions, QStringLiteral("Def_Parameters.par\n") + reason},
       {"Def_Parameters.par", false, Exit_Param_Definitions, QStringLiteral("Def_Parameters.par\n") + reason},
   };
+  bool skipped = false;
   for (const Case& c : cases) {
+    if (!c.fifo && !Can_Make_Device_Nodes()) {
+      skipped = true;
+      continue;
+    }
     const QString name = QString::fromLatin1(c.name);
     TProgram_Folder folder(QStringLiteral("full"), name != QStringLiteral("Def_Parameters.par"));
     folder.Write(QStringLiteral("Language/English.lang"), QByteArray());
     if (name.startsWith(QStringLiteral("Language/")))
       folder.Write(QStringLiteral("Parameters.ini"), "[Language]\r\nFile=%App_Dir%\\Language\\Other.lang\r\n");
     const QString path = folder.Path(name);
-    QVERIFY(c.fifo ? Make_Fifo(path) : Make_Link_To_Dev_Zero(path));
+    QVERIFY(c.fifo ? Make_Fifo(path) : Make_Link_To_Zero_Device(path));
     TBox_Recorder boxes;
     TDefault_Runner runner(boxes);
     THang_Guard guard("starting with a FIFO or a device as a file");
@@ -401,6 +408,77 @@ void tst_Start_Up::fifo_and_device_names_do_not_hang_the_start() {
     QCOMPARE(QFileInfo(path).isSymLink(), !c.fifo);
     QVERIFY(!QFileInfo(path).isFile());
   }
+  if (skipped) QSKIP(qPrintable(QStringLiteral("links to a device node: ") + QLatin1String(No_Device_Nodes_Text())));
+}
+
+// With the rewrite requested, a language file that is there but could not be
+// read (too large, a FIFO, a link to a FIFO or a device) is left as it was:
+// the translation is the user's. A missing file is written.
+void tst_Start_Up::update_file_keeps_a_language_file_that_was_not_read() {
+  const QByteArray head = "00_000=Ano\r\n";
+  const auto link_to_fifo = [](const QString& path) {
+    return Make_Fifo(path + QStringLiteral(".fifo")) && QFile::link(path + QStringLiteral(".fifo"), path);
+  };
+  struct Case {
+    const char* name;
+    bool device;  // needs a device node
+    std::function<bool(const QString&)> make;
+    bool written;  // the file is rewritten
+  };
+  const std::vector<Case> cases = {
+      {"one byte over the cap", false,
+       [head](const QString& f) { return Make_Sparse_File(f, Language_File_Max_Bytes + 1, head); }, false},
+      {"beyond 2 GiB", false, [head](const QString& f) { return Make_Sparse_File(f, Huge_File_Size, head); }, false},
+      {"FIFO", false, Make_Fifo, false},
+      {"link to a FIFO", false, link_to_fifo, false},
+      {"link to a zero device node", true, Make_Link_To_Zero_Device, false},
+      {"missing", false, [](const QString&) { return true; }, true},
+  };
+  bool skipped = false;
+  for (const Case& c : cases) {
+    if (c.device && !Can_Make_Device_Nodes()) {
+      skipped = true;
+      continue;
+    }
+    TProgram_Folder folder;
+    folder.Write(QStringLiteral("Language/English.lang"), QByteArray());
+    folder.Write(QStringLiteral("Parameters.ini"),
+                 "[Language]\r\nFile=%App_Dir%\\Language\\Other.lang\r\nUpdate_File=-1\r\n");
+    const QString path = folder.Path(QStringLiteral("Language/Other.lang"));
+    QVERIFY2(c.make(path), c.name);
+    // What the name is, and what it leads to, before the start.
+    const QFileInfo info(path);
+    const bool was_link = info.isSymLink(), was_file = info.isFile();
+    const qint64 old_size = info.size();
+    const QString target = was_link ? info.symLinkTarget() : path;
+    const bool target_was_file = QFileInfo(target).isFile();
+    TBox_Recorder boxes;
+    TDefault_Runner runner(boxes);
+    THang_Guard guard("starting with a language file that cannot be read");
+    {
+      TProgram p;
+      QCOMPARE(p.Form_Show({}), int(Exit_Running));
+      QVERIFY2(Log_Of(p).contains(Lang_Text(0, 53)) == c.written, c.name);
+    }
+    QVERIFY2(folder.Read_Text(QStringLiteral("Parameters.ini")).contains(QStringLiteral("Update_File=0")), c.name);
+    const QFileInfo after(path);
+    if (c.written) {
+      QVERIFY2(after.isFile(), c.name);
+      QVERIFY2(folder.Read_Text(QStringLiteral("Language/Other.lang")).contains(QStringLiteral("05_023=Connect")), c.name);
+      continue;
+    }
+    QVERIFY2(after.isSymLink() == was_link, c.name);
+    QVERIFY2(after.isFile() == was_file, c.name);
+    QVERIFY2(after.size() == old_size, c.name);
+    QVERIFY2(!was_link || after.symLinkTarget() == target, c.name);
+    QVERIFY2(QFileInfo(target).exists() && QFileInfo(target).isFile() == target_was_file, c.name);
+    if (was_file && !was_link) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QVERIFY2(f.read(head.size()) == head, c.name);
+    }
+  }
+  if (skipped) QSKIP(qPrintable(QStringLiteral("link to a device node: ") + QLatin1String(No_Device_Nodes_Text())));
 }
 
 QTEST_MAIN(tst_Start_Up)
