@@ -1,5 +1,8 @@
 #include "File_Func_Jazyku.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <QStringList>
 
 #include "Konverzni_Funkce.h"
@@ -116,8 +119,10 @@ bool Save_Language_File(const QString& file_name, const TLanguage_Text_Table& ta
     Log_Result(table.Lang_Text(0, 54), Log_Colour::Green);
     return true;
   }
-  // Why the file was not written (not a regular file, too large, ...).
-  const QString reason = file.LastError();
+  // Why a file in a folder that is there was not written (not a regular
+  // file, larger than a language file may be, ...); a missing folder is said
+  // by "File can not be created." alone.
+  const QString reason = QFileInfo(file_name).absoluteDir().exists() ? file.LastError() : QString();
   Log_Problem(table.Lang_Text(0, 19));
   if (!reason.isEmpty()) Log_Problem(reason);
   Log_Result(table.Lang_Text(0, 55), Log_Colour::Magenta);

@@ -2,6 +2,7 @@
 // with the log block and the one message at the end, writing the whole table
 // and reading it back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -161,6 +162,46 @@ TEST_F(Language_File_Test, Failed_Save_Is_Reported_And_Leaves_The_Target_Alone) 
   EXPECT_FALSE(Save_Language_File(folder, table));
   EXPECT_TRUE(QFileInfo(folder).isDir());
   EXPECT_EQ(sink.boxes.size(), 2u);
+}
+
+// A language file that is no regular file (a FIFO, a link to one) or a table
+// that would make a file larger than a language file is read: not written,
+// the reason logged and shown under the file's name, the name left as it was.
+TEST_F(Language_File_Test, Save_That_Would_Replace_No_Language_File_Is_Refused) {
+  const QString fifo = Path("Fifo.lang"), link = Path("Link.lang"), large = Path("Large.lang");
+  ASSERT_TRUE(Make_Fifo(fifo));
+  ASSERT_TRUE(QFile::link(fifo, link));
+  Write_All(large, "00_000=Ano\r\n");
+  const struct {
+    QString file;
+    QString reason;
+  } cases[] = {
+      {fifo, QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).")},
+      {link, QStringLiteral("The name is a link to something that is not a regular file (a FIFO, a device or a socket).")},
+      {large, QStringLiteral("The file would be larger than 4 MiB, the most a file of this kind holds.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    sink.texts.clear();
+    sink.boxes.clear();
+    THang_Guard guard("saving over a FIFO");
+    // A text of 2 MiB characters: 4 MiB and more in UTF-16.
+    if (c.file == large) {
+      ASSERT_TRUE(table.Set_Text(10, 300, QString(int(Language_File_Max_Bytes / 2), QLatin1Char('x'))));
+    }
+    EXPECT_FALSE(Save_Language_File(c.file, table));
+    EXPECT_TRUE(sink.Log().contains(QStringLiteral("   - File can not be created.\n   - ") + c.reason + QLatin1Char('\n')))
+        << sink.Log().toStdString();
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].message, QStringLiteral("Saving canceled\n\nFile: ") + c.file + QLatin1Char('\n') + c.reason);
+  }
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(Read_All(large), "00_000=Ano\r\n");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"Fifo.lang", "Large.lang", "Link.lang"}));
 }
 
 TEST_F(Language_File_Test, Missing_File_Keeps_The_Defaults) {
