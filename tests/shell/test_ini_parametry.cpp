@@ -437,12 +437,41 @@ TEST_F(Settings_File, UnreadableFileIsNeverReplaced) {
       EXPECT_EQ(f.read(head.size()), head);
     }
   }
-  // The largest file that is read is read.
+  // The largest file that is read is read (complete: nothing to add).
   QFile::remove(file);
-  ASSERT_TRUE(Make_Sparse_File(file, Settings_File_Max_Bytes, head + "[Zeros]\r\n"));
+  const QByteArray complete = QByteArray(Default_File).replace("Net_Adapter=\r\n", "Net_Adapter=eth7\r\n");
+  ASSERT_TRUE(Make_Sparse_File(file, Settings_File_Max_Bytes, complete + "[Zeros]\r\n"));
   TGlobal_Parameters p;
   EXPECT_TRUE(p.Load(file));
   EXPECT_EQ(p.Net_Adapter, "eth7");
+  EXPECT_EQ(QFileInfo(file).size(), Settings_File_Max_Bytes);
+}
+
+// A file at the cap that would grow beyond it (keys added by the load, a
+// setting changed by a save) is not written: the program writes no settings
+// file that it would refuse at the next start. The values are read, the
+// reason is logged and the file keeps every byte.
+TEST_F(Settings_File, FileAtTheCapIsNotSavedBeyondIt) {
+  const QByteArray head = "[Communication]\r\nNet_Adapter=eth7\r\n";
+  const QString reason = "The file would be larger than 4 MiB, the most a file of this kind holds.";
+  ASSERT_TRUE(Make_Sparse_File(file, Settings_File_Max_Bytes, head + "[Zeros]\r\n"));
+  const auto kept = [&] {
+    EXPECT_EQ(QFileInfo(file).size(), Settings_File_Max_Bytes);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(head.size() + 1), head + '[');
+    EXPECT_EQ(QDir(app).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(file).fileName()});
+  };
+  TGlobal_Parameters p;
+  EXPECT_FALSE(p.Load(file));
+  EXPECT_EQ(p.Net_Adapter, "eth7");
+  EXPECT_TRUE(Logged(QStringLiteral("   - File could not be written:  ") + reason)) << sink.Log().toStdString();
+  EXPECT_FALSE(Logged("New items added to file"));
+  kept();
+  p.Net_Adapter = "eth0";
+  EXPECT_FALSE(p.Save(file));
+  EXPECT_TRUE(Logged(QStringLiteral("Settings file could not be written:  ") + file + "  (" + reason + ")"));
+  kept();
 }
 
 TEST_F(Settings_File, ProgramInstanceUsesTheProgramFolderAndSetsDecimals) {
