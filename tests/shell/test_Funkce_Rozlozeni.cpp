@@ -298,6 +298,40 @@ TEST_F(Layout_Files, FilesThatCannotBeReadWholeLeaveTheDocument) {
   EXPECT_TRUE(why.isEmpty());
 }
 
+// A layout that would be larger than a layout file may be is not saved, nor
+// is one over a FIFO or through a link to one (the automatic layout file
+// too): the reason is told and the name keeps what it was.
+TEST_F(Layout_Files, SavesThatWouldNotBeReadBackAreRefused) {
+  const QString auto_file = Auto_Layout_File(Path(QString()));
+  ASSERT_TRUE(Make_Fifo(Path("fifo")));
+  ASSERT_TRUE(QFile::link(Path("fifo"), auto_file));
+  Write_All(Path("big.layout"), "[Monitors]\r\nWidth=333\r\n");
+  TIni_Document small(QStringList{"[Monitors]", "Width=1"});
+  // 2.1 M characters of UTF-16: beyond 4 MiB.
+  TIni_Document big(QStringList{"[Monitors]", "Width=1", "Note=" + QString(2100000, QLatin1Char('n'))});
+  const struct {
+    QString file;
+    const TIni_Document& doc;
+    const char* reason;
+  } cases[] = {
+      {Path("fifo"), small, "The name is not a regular file (a FIFO, a device or a socket)."},
+      {auto_file, small, "The name is a link to something that is not a regular file (a FIFO, a device or a socket)."},
+      {Path("big.layout"), big, "The file would be larger than 4 MiB, the most a file of this kind holds."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    THang_Guard guard("saving a layout over a FIFO");
+    QString why;
+    EXPECT_FALSE(Save_Layout_File(c.doc, c.file, &why));
+    EXPECT_EQ(why, QString::fromLatin1(c.reason));
+  }
+  EXPECT_TRUE(QFileInfo(auto_file).isSymLink());
+  EXPECT_FALSE(QFileInfo(Path("fifo")).isFile());
+  EXPECT_EQ(Read_All(Path("big.layout")), "[Monitors]\r\nWidth=333\r\n");
+  // Below the cap the same layout is saved.
+  EXPECT_TRUE(Save_Layout_File(small, Path("big.layout")));
+}
+
 // Running out of memory while the file is read fails the load; the program
 // goes on.
 TEST_F(Layout_Files, OutOfMemoryFailsTheLoad) {
