@@ -9,6 +9,7 @@
 // end the way the log and the boxes say.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include "Progress_Jobs.h"
 #include "Param_Func.h"
 #include "Real_Comm_Library.h"
+#include "Hostile_Files.h"
 #include "Recording_Sink.h"
 
 // Texts in failure messages.
@@ -399,6 +401,33 @@ TEST_F(Param_File_Sim, FilesThatFail) {
   EXPECT_EQ(Last_Log_Line(), QStringLiteral(">>>>> File for parameter values storing can not be created. <<<<<"));
   EXPECT_EQ(sink.texts[sink.texts.size() - 2].colour, Log_Colour::Red);
   EXPECT_EQ(Monitoring_Pause_Count(TPause_Kind::Files), 0);
+
+  // A save over a FIFO (or a link to one, a device...): the error with its
+  // reason, the name left as it was.
+  const QString fifo = File("fifo.KRvP");
+  ASSERT_TRUE(Make_Fifo(fifo));
+  const struct {
+    QString file;
+    QString reason;
+  } refused[] = {
+      {fifo, QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).")},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.file.toStdString());
+    ui.file = c.file;
+    sink.texts.clear();
+    sink.boxes.clear();
+    sink.answers.push_back(TMsg_Result::Yes);  // replace the file
+    THang_Guard guard("saving over a FIFO");
+    Save_Params_To_File(ui);
+    ASSERT_EQ(sink.boxes.size(), 2u);
+    EXPECT_EQ(sink.boxes[1].message, QStringLiteral("File for parameter values storing can not be created."));
+    EXPECT_TRUE(Log_Has(QStringLiteral("   - ") + c.reason + QLatin1Char('\n'))) << sink.Log().toStdString();
+    EXPECT_EQ(Last_Log_Line(), QStringLiteral(">>>>> File for parameter values storing can not be created. <<<<<"));
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 
   // Bad lines: each reported with its number; the whole file refused.
   struct Case {
