@@ -5,6 +5,8 @@
 // data-loss question; the CSV golden files in both encodings; the front ends'
 // refusals and logs.
 #include <gtest/gtest.h>
+#include <functional>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -1014,6 +1016,55 @@ TEST_F(Record, OpeningAMissingFileSaysSoAndACancelledDialogDoesNothing) {
   ASSERT_EQ(dialogs.size(), 2u);
   EXPECT_EQ(dialogs[0].Title, QStringLiteral("File with the poscilloscope record"));
   EXPECT_EQ(dialogs[0].Folder, dir.path() + QLatin1Char('/'));
+}
+
+// A record or a CSV export is written only over a regular file or through a
+// link to one: a FIFO, a device node or a link to one of them is refused with
+// the reason and stays what it was. The device nodes are the test's own.
+TEST(Record_Saves, WhatIsNoRegularFileIsNeverReplaced) {
+  QTemporaryDir folder;
+  const auto path = [&folder](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+  const QString not_regular = QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).");
+  const QString link_not_regular =
+      QStringLiteral("The name is a link to something that is not a regular file (a FIFO, a device or a socket).");
+  const auto link_to_fifo = [](const QString& f) { return Make_Fifo(f + ".fifo") && QFile::link(f + ".fifo", f); };
+  struct Case {
+    const char* name;
+    bool device;
+    std::function<bool(const QString&)> make;
+    QString reason;
+    mode_t type;  // what the name leads to, before and after
+  };
+  const std::vector<Case> cases = {
+      {"fifo", false, Make_Fifo, not_regular, S_IFIFO},
+      {"link_to_fifo", false, link_to_fifo, link_not_regular, S_IFIFO},
+      {"device", true, Make_Zero_Device, not_regular, S_IFCHR},
+      {"link_to_device", true, Make_Link_To_Zero_Device, link_not_regular, S_IFCHR},
+  };
+  const int32_t words[4] = {1, 2, 3, 4};
+  bool skipped = false;
+  for (const Case& c : cases) {
+    if (c.device && !Can_Make_Device_Nodes()) {
+      skipped = true;
+      continue;
+    }
+    SCOPED_TRACE(c.name);
+    const QString file = path(c.name);
+    ASSERT_TRUE(c.make(file));
+    THang_Guard guard("saving a record over a FIFO or a device");
+    T_Osc_Record_Error error;
+    EXPECT_FALSE(Save_Osc_Record_Document(TIni_Document(QStringList{"[Record]"}), file, words, 4, error));
+    EXPECT_EQ(error.Code, T_Osc_File_Error::Cannot_Create);
+    EXPECT_EQ(error.Key, c.reason);
+    error = {};
+    EXPECT_FALSE(Save_Osc_CSV_File(file, {QStringLiteral("head")}, T_Osc_Series_Table(), cfUTF8, error));
+    EXPECT_EQ(error.Code, T_Osc_File_Error::Cannot_Create);
+    EXPECT_EQ(error.Key, c.reason);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+  }
+  if (skipped) GTEST_SKIP() << "device node cases: " << No_Device_Nodes_Text();
 }
 
 }  // namespace
