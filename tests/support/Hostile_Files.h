@@ -55,7 +55,7 @@ inline bool Can_Make_Device_Nodes() {
 
 // Why the device cases are left out where they are.
 inline const char* No_Device_Nodes_Text() {
-  return "this process may not make device nodes (it is not root): the device cases are skipped";
+  return "this process may not make device nodes (it is not root, or has no right to): the device cases are skipped";
 }
 
 // A link under the name to a zero device node made beside it (the name with
