@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -538,6 +539,17 @@ class tst_Osc_Editing : public TOsc_Live_Test {
       QVERIFY(c.Line_Visible);
       QVERIFY(!c.Point_Visible);
       d->CheckBox_Point_Visible->click();
+      // The colour panels are named by the labels beside them.
+      const std::pair<TPanel*, const char*> colour_panels[] = {
+          {d->Panel_Line_Color, "Label2"}, {d->Panel_Point_Color, "Label5"}, {d->Panel_Point_Border_Color, "Label7"}};
+      QStringList names;
+      for (const auto& [panel, label] : colour_panels) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(panel);
+        QVERIFY(a);
+        QCOMPARE(a->text(QAccessible::Name), d->findChild<QLabel*>(QString::fromLatin1(label))->text());
+        names << a->text(QAccessible::Name);
+      }
+      QCOMPARE(names, (QStringList{QStringLiteral("Color"), QStringLiteral("Color"), QStringLiteral("Border Color")}));
       // A colour panel: the dialog's colour for the line.
       Osc_Colour_Dialog_Runner() = [](int32_t) -> std::optional<int32_t> { return 0x0000C0; };
       QTest::mouseClick(d->Panel_Line_Color, Qt::LeftButton);
