@@ -14,7 +14,8 @@
 # own access codes (stored as salted PBKDF2-SHA256 records) and archive
 # passwords, each section only when the file does not have it yet.
 #
-# Environment: BUILD (build folder, default build/release).
+# Environment: BUILD (build folder, default build/release), KRV_JOBS (build
+# jobs, default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -50,9 +51,12 @@ if [ "${1:-}" = "--in-namespace" ]; then
   exit "$status"
 fi
 
+JOBS=${KRV_JOBS:-$(nproc)}
+case "$JOBS" in '' | *[!0-9]* | 0) echo "KRV_JOBS must be a positive number, not '$JOBS'" >&2; exit 2 ;; esac
+echo "demo: building with $JOBS jobs (set KRV_JOBS to change)"
 bash scripts/install_deps.sh
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD" --target KRV_GUI krv_drive_sim KRL_Comm_Int_x64 krv_language_files
+cmake --build "$BUILD" -j "$JOBS" --target KRV_GUI krv_drive_sim KRL_Comm_Int_x64 krv_language_files
 case "$BUILD" in /*) BIN=$BUILD/bin ;; *) BIN=$ROOT/$BUILD/bin ;; esac
 
 # The build placed the default language file next to the program.

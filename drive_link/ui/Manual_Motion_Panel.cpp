@@ -62,6 +62,15 @@ QPushButton* Button(QWidget* parent, const QString& name, const char* text_of, i
   return b;
 }
 
+// The jog buttons of both axes show the same text beside their arrows; the
+// accessible name adds the axis and the direction to the text shown.
+void Name_Jog_Button(QPushButton* b, int axis, int direction) {
+  b->setAccessibleName(QStringLiteral("%1 - Axis %2, %3 direction")
+                           .arg(b->text().trimmed())
+                           .arg(axis + 1)
+                           .arg(direction > 0 ? QStringLiteral("positive") : QStringLiteral("negative")));
+}
+
 void Set_Edit_Colour(QLineEdit* e, bool pending) {
   QPalette p = e->palette();
   p.setColor(QPalette::Base, pending ? QColor(Qt::yellow) : QApplication::palette().color(QPalette::Base));
@@ -179,6 +188,8 @@ void TManual_Motion_Panel::Build(int axis, QWidget* panel) {
   c.Start_Neg = Button(c.Buttons_0, QStringLiteral("BitBtnServis_Motion_Start_Neg_A") + a,
                        "BitBtnServis_Motion_Start_Neg_A0", 100 * axis + 1);
   c.Start_Neg->setIcon(panel->style()->standardIcon(QStyle::SP_ArrowLeft));
+  Name_Jog_Button(c.Start_Pos, axis, +1);
+  Name_Jog_Button(c.Start_Neg, axis, -1);
   for (QPushButton* b : {c.Start_Pos, c.Stop_0, c.Start_Neg}) b0->addWidget(b);
   row->addWidget(c.Buttons_0);
   c.Buttons_1 = new QGroupBox(Designed_Text(kWindow, QStringLiteral("GroupBox_Servis_Motion_Tlacitka_0_A0")), panel);
@@ -291,6 +302,12 @@ bool TManual_Motion_Panel::eventFilter(QObject* watched, QEvent* event) {
         (t == QEvent::WindowDeactivate && watched == c.Start_Pos->window()))
       Jog_Release();
   }
+  // The names follow the texts, which the language file may have changed.
+  if (t == QEvent::Show)
+    for (int axis = 0; axis < 2; ++axis) {
+      if (watched == axes_[axis].Start_Pos) Name_Jog_Button(axes_[axis].Start_Pos, axis, +1);
+      if (watched == axes_[axis].Start_Neg) Name_Jog_Button(axes_[axis].Start_Neg, axis, -1);
+    }
   if (t == QEvent::KeyPress)
     for (int axis = 0; axis < 2; ++axis)
       for (int entry = 0; entry < Motion_Entry_Count; ++entry)

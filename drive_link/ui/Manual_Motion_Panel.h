@@ -5,7 +5,9 @@
 // action to the manual-motion logic (TManual_Motion). Edits take a value on
 // Enter (range check, grouped display), Esc restores the stored value, any
 // other key turns the edit yellow. A jog also stops when its button loses
-// the mouse: focus out, window deactivated, application inactive.
+// the mouse: focus out, window deactivated, application inactive. The jog
+// buttons, which all show "Start", are named for assistive technology by
+// their text, axis and direction ("Start - Axis 1, positive direction").
 #pragma once
 
 #include <QObject>

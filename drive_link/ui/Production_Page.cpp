@@ -104,9 +104,13 @@ void TProduction_Page::Build(TProduction_Section section) {
   auto* g = new QGridLayout(c.Params_Box);
   g->setHorizontalSpacing(8);
   g->setVerticalSpacing(4);
-  g->addWidget(Make_Label(c.Params_Box, n.edit_label, Designed(n.edit_label)), 0, 0);
+  QLabel* edit_label = Make_Label(c.Params_Box, n.edit_label, Designed(n.edit_label));
+  g->addWidget(edit_label, 0, 0);
   c.Edit = new QLineEdit(c.Params_Box);
   c.Edit->setObjectName(QString::fromLatin1(n.edit));
+  // The edit is named by its label ("Serial number:", "User code:"), not by
+  // the " Parameters " box that both sections share.
+  edit_label->setBuddy(c.Edit);
   c.Edit->setMaxLength(Text_Length);
   c.Edit->setMinimumWidth(c.Edit->fontMetrics().horizontalAdvance(QString(Text_Length, QLatin1Char('M'))) + 12);
   g->addWidget(c.Edit, 0, 1);

@@ -120,6 +120,7 @@ TOsc_Cross_View::TOsc_Cross_View(TOsc_Chart* chart, T_Osc_Recorder& recorder, TO
     TOsc_Grid* g = grid_;
     g->Model()->Row_Count = [] { return 2; };
     g->Model()->Cell_Text = [this](int row, int column) { return cross_.Cell(row, column); };
+    g->Model()->Cell_Ticked = [this](int row, int column) { return Cross_Ticked(row, column); };
     g->Select_Cell = [this](int row, int column) {
       const TOsc_Grid_Action a = grid_controller_.Select_Cell(row, column);
       if (a == TOsc_Grid_Action::Repaint) Refresh();
@@ -326,6 +327,15 @@ bool TOsc_Cross_View::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Drawing the grids ----------------------------------------------------------------------
 
+std::optional<bool> TOsc_Cross_View::Cross_Ticked(int k, int column) const {
+  if (k < 1 || k > 2) return std::nullopt;
+  const T_Osc_Cursor& cur = cross_.Cursor(k);
+  if (column == Osc_Cross_Col::Visible) return cur.Visible;
+  if (column == Osc_Cross_Col::Caption) return cur.Caption_Visible;
+  if (column == Osc_Cross_Col::Snap) return cur.Snap;
+  return std::nullopt;
+}
+
 void TOsc_Cross_View::Draw_Cross_Cell(QPainter& p, const TGrid_Cell& c) const {
   const int k = c.row + 1;
   const T_Osc_Cursor& cur = cross_.Cursor(k);
@@ -350,9 +360,7 @@ void TOsc_Cross_View::Draw_Cross_Cell(QPainter& p, const TGrid_Cell& c) const {
       break;
   }
   Draw_Cell(p, painter, c.rect, text, c.font);
-  if (c.col == Osc_Cross_Col::Visible) Draw_Cell_CheckBox(p, c.rect, cur.Visible);
-  if (c.col == Osc_Cross_Col::Caption) Draw_Cell_CheckBox(p, c.rect, cur.Caption_Visible);
-  if (c.col == Osc_Cross_Col::Snap) Draw_Cell_CheckBox(p, c.rect, cur.Snap);
+  if (const std::optional<bool> ticked = Cross_Ticked(k, c.col)) Draw_Cell_CheckBox(p, c.rect, *ticked);
   if (c.col != Osc_Cross_Col::No && c.selected) Draw_Cell_Focus_Frame(p, c.rect);
 }
 

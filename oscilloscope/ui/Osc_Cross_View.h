@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 #include "Grid_Osc_Cross_Func.h"
 #include "Osc_Cross_Func.h"
@@ -86,6 +87,8 @@ class TOsc_Cross_View : public QObject {
  private:
   T_Osc_Axes_View Axes() const;
   bool Find_Snap(const T_Osc_Cursor& cursor, T_Osc_Snap& snap) const;
+  // Whether the check box of cursor k's cell is ticked; no value for other cells.
+  std::optional<bool> Cross_Ticked(int k, int column) const;
   void Draw_Cross_Cell(QPainter& p, const TGrid_Cell& c) const;
   void Draw_Measure_Cell(QPainter& p, const TGrid_Cell& c) const;
 

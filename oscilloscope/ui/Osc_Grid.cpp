@@ -2,6 +2,7 @@
 #include "Osc_Grid.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -42,8 +43,29 @@ int TOsc_Grid_Model::rowCount(const QModelIndex& parent) const {
 int TOsc_Grid_Model::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
 QVariant TOsc_Grid_Model::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) || !Cell_Text) return {};
+  if (!index.isValid()) return {};
+  const std::optional<bool> ticked = Ticked(index.row() + 1, index.column());
+  if (role == Qt::CheckStateRole) return ticked ? QVariant(*ticked ? Qt::Checked : Qt::Unchecked) : QVariant();
+  // A check box is named by its column; its state is the checked state.
+  if (role == Qt::AccessibleTextRole && ticked) return captions_.value(index.column());
+  if ((role != Qt::DisplayRole && role != Qt::AccessibleTextRole) || !Cell_Text) return {};
   return Cell_Text(index.row() + 1, index.column());
+}
+
+Qt::ItemFlags TOsc_Grid_Model::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && Ticked(index.row() + 1, index.column())) f |= Qt::ItemIsUserCheckable;
+  return f;
+}
+
+std::optional<bool> TOsc_Grid_Model::Ticked(int row, int column) const {
+  if (!Cell_Ticked || row < 1 || row > rowCount() || column < 0 || column >= columns_) return std::nullopt;
+  return Cell_Ticked(row, column);
+}
+
+void TOsc_Grid_Model::Tick_Changed(int row, int column) {
+  const QModelIndex i = index(row - 1, column);
+  emit dataChanged(i, i, {Qt::CheckStateRole});
 }
 
 QVariant TOsc_Grid_Model::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -148,7 +170,43 @@ QRect TOsc_Grid::Cell_Rect_In_Parent(int row, int column) const {
 
 void TOsc_Grid::Cell_Event(int row, int column) {
   if (!Select_Cell) return;
+  const std::vector<int> before = Ticks();
   Show_Action(Select_Cell(row, column), row, column);
+  Announce_Ticks(before);
+}
+
+std::vector<int> TOsc_Grid::Ticks() const {
+  std::vector<int> ticks;
+  if (!model_->Cell_Ticked) return ticks;
+  const int rows = model_->rowCount(), columns = model_->columnCount();
+  ticks.reserve(size_t(rows * columns));
+  for (int r = 1; r <= rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const std::optional<bool> t = model_->Ticked(r, c);
+      ticks.push_back(t ? int(*t) : -1);
+    }
+  return ticks;
+}
+
+void TOsc_Grid::Announce_Ticks(const std::vector<int>& before) {
+  const std::vector<int> now = Ticks();
+  // Rows that came or went are shown anew as a whole.
+  if (now.size() != before.size()) return;
+  const int columns = model_->columnCount();
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (now[i] < 0 || before[i] < 0 || now[i] == before[i]) continue;
+    const int row = int(i) / columns + 1, column = int(i) % columns;
+    model_->Tick_Changed(row, column);
+    if (!QAccessible::isActive()) continue;
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* table = grid ? grid->tableInterface() : nullptr;
+    if (QAccessibleInterface* cell = table ? table->cellAt(row - 1, column) : nullptr) {
+      QAccessible::State changed;
+      changed.checked = true;
+      QAccessibleStateChangeEvent event(cell, changed);
+      QAccessible::updateAccessibility(&event);
+    }
+  }
 }
 
 void TOsc_Grid::Show_Action(TOsc_Grid_Action action, int row, int column) {
@@ -220,7 +278,9 @@ void TOsc_Grid::Hide_Editors() { Close_Editors(false); }
 void TOsc_Grid::Edit_Enter() {
   if (!edit_->isVisible()) return;
   committing_ = true;
+  const std::vector<int> before = Ticks();
   const bool stored = !Commit_Edit || Commit_Edit(edit_->text());
+  Announce_Ticks(before);
   committing_ = false;
   if (!stored) {
     // Refused: the box stays open with the typed text.
@@ -245,10 +305,13 @@ void TOsc_Grid::Combo_Closed(bool chosen) {
   closing_ = false;
   Range_Selection(true);
   setFocus();
-  if (chosen && index >= 0 && Commit_Combo)
+  if (chosen && index >= 0 && Commit_Combo) {
+    const std::vector<int> before = Ticks();
     Commit_Combo(index, text);
-  else if (Editor_Closed)
+    Announce_Ticks(before);
+  } else if (Editor_Closed) {
     Editor_Closed();
+  }
   viewport()->update();
 }
 

@@ -17,6 +17,10 @@
 //    height + 1), its item the cell's text, dropped down;
 //  - while an editor is open, range selection is off.
 //
+// Check boxes drawn into cells read as check boxes to assistive technology:
+// the cell is checkable, checked while its box is ticked, named by its
+// column's caption, and a change made in the grid is announced.
+//
 // Rows: data row r (1-based, as the lists number them) is the view's row
 // r - 1; the caption row is the view's header (hidden for a grid without one).
 #pragma once
@@ -26,6 +30,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "Grid_Osc_Channel_Func.h"
@@ -43,11 +48,17 @@ class TOsc_Grid_Model : public QAbstractTableModel {
   TOsc_Grid_Model(int columns, QObject* parent);
   std::function<int()> Row_Count;                         // data rows
   std::function<QString(int row, int column)> Cell_Text;  // row 1-based
+  // Whether the check box of a cell is ticked; no value for a cell without one.
+  std::function<std::optional<bool>(int row, int column)> Cell_Ticked;  // row 1-based
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   void Set_Captions(const QStringList& captions);
+  std::optional<bool> Ticked(int row, int column) const;  // row 1-based
+  // The box of a cell was ticked or cleared (row 1-based).
+  void Tick_Changed(int row, int column);
   // Rows were added, deleted or moved.
   void Reload();
 
@@ -111,6 +122,10 @@ class TOsc_Grid : public QTableView {
   void Edit_Enter();
   void Combo_Closed(bool chosen);
   void Range_Selection(bool on);
+  // The boxes of every cell (-1: no box, 0: clear, 1: ticked), and the
+  // announcement of each box that changed since.
+  std::vector<int> Ticks() const;
+  void Announce_Ticks(const std::vector<int>& before);
 
   TOsc_Grid_Model* model_;
   QLineEdit* edit_ = nullptr;

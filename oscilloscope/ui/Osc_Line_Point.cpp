@@ -20,9 +20,11 @@
 
 namespace {
 
-QLabel* Make_Label(QWidget* parent, const char* name, const char* text) {
+// A label; the control it names (its buddy) takes its text as its accessible name.
+QLabel* Make_Label(QWidget* parent, const char* name, const char* text, QWidget* names = nullptr) {
   auto* l = new QLabel(QString::fromLatin1(text), parent);
   l->setObjectName(QString::fromLatin1(name));
+  if (names) l->setBuddy(names);
   return l;
 }
 
@@ -63,7 +65,7 @@ TForm_Osc_Line_Point::TForm_Osc_Line_Point(T_Osc_Channel_List& channels, QWidget
   lg->addWidget(CheckBox_Line_Visible, 0, 0, 1, 2);
   lg->addWidget(Make_Label(line, "Label1", "Style"), 1, 0);
   lg->addWidget(RtDashStylesCombo_Line_Style, 1, 1, 1, 3);
-  lg->addWidget(Make_Label(line, "Label2", "Color"), 2, 0);
+  lg->addWidget(Make_Label(line, "Label2", "Color", Panel_Line_Color), 2, 0);
   lg->addWidget(Panel_Line_Color, 2, 1);
   lg->addWidget(Make_Label(line, "Label3", "Width"), 2, 2, Qt::AlignRight);
   lg->addWidget(SpinEdit_Line_Width, 2, 3);
@@ -84,11 +86,11 @@ TForm_Osc_Line_Point::TForm_Osc_Line_Point(T_Osc_Channel_List& channels, QWidget
   pg->addWidget(CheckBox_Point_Visible, 0, 0, 1, 2);
   pg->addWidget(Make_Label(points, "Label4", "Symbol"), 1, 0);
   pg->addWidget(RtPointSymbolsCombo_Point_Symbol, 1, 1, 1, 3);
-  pg->addWidget(Make_Label(points, "Label5", "Color"), 2, 0);
+  pg->addWidget(Make_Label(points, "Label5", "Color", Panel_Point_Color), 2, 0);
   pg->addWidget(Panel_Point_Color, 2, 1);
   pg->addWidget(Make_Label(points, "Label6", "Size"), 2, 2, Qt::AlignRight);
   pg->addWidget(SpinEdit_Point_Size, 2, 3);
-  pg->addWidget(Make_Label(points, "Label7", "Border Color"), 3, 0);
+  pg->addWidget(Make_Label(points, "Label7", "Border Color", Panel_Point_Border_Color), 3, 0);
   pg->addWidget(Panel_Point_Border_Color, 3, 1);
   pg->addWidget(Make_Label(points, "Label8", "Border Width"), 3, 2, Qt::AlignRight);
   pg->addWidget(SpinEdit_Point_Border_Width, 3, 3);

@@ -59,6 +59,9 @@ TOsc_Page::TOsc_Page(TOsc_Page_Panel& page, T_Osc_Recorder& recorder)
   data_error_->hide();
 
   page_.QProgressBar_Osc_Record->setMaximum(100);
+  // The bar lies on the status panel, away from any caption Qt could lend it:
+  // named by what it shows, the recording.
+  page_.QProgressBar_Osc_Record->setAccessibleName(Lang_Text(7, 24).trimmed());
   page_.SpinEdit_Osc_Number_Periods->setRange(1, 10000);
   page_.SpinEdit_Osc_Number_Periods->setValue(1);
   page_.SpinEdit_Continual_Mode_Len->setRange(10, 100);

@@ -154,18 +154,13 @@ void TOsc_Setting_Grids::Draw_Channel_Cell(QPainter& p, const TGrid_Cell& c) con
                        c.col == Osc_Channel_Col::Color || c.col == Osc_Channel_Col::Line_Style;
   Draw_Cell(p, Channel_Painter(c.col, present, Selected_Only(c)), c.rect, graphic ? QString() : c.text, c.font);
   const T_Osc_Channel& ch = list.Channel(row);
+  if (const std::optional<bool> ticked = Channel_Ticked(row, c.col)) Draw_Cell_CheckBox(p, c.rect, *ticked);
   switch (c.col) {
     case Osc_Channel_Col::Line_Style:
       p.save();
       p.setClipRect(c.rect);
       p.drawPixmap(c.rect.left() + 2, c.rect.top() + 2, Button_Picture());
       p.restore();
-      break;
-    case Osc_Channel_Col::Enable:
-      Draw_Cell_CheckBox(p, c.rect, ch.Enable);
-      break;
-    case Osc_Channel_Col::Visible:
-      Draw_Cell_CheckBox(p, c.rect, ch.Visible);
       break;
     case Osc_Channel_Col::Color:
       Draw_Cell_Color_Box(p, c.rect, uint32_t(ch.Line_Color));
@@ -180,21 +175,40 @@ void TOsc_Setting_Grids::Draw_Trigger_Cell(QPainter& p, const TGrid_Cell& c) con
   const T_Osc_Trigger_List& list = recorder_.Triggers();
   const int row = c.row + 1;
   if (!list.Valid_Row(row)) return;
-  const bool box = c.col == Osc_Trigger_Col::Enable;
-  Draw_Cell(p, Trigger_Painter(c.col, trigger_.Row_Present(row), Selected_Only(c)), c.rect, box ? QString() : c.text,
-            c.font);
-  if (box) Draw_Cell_CheckBox(p, c.rect, list.Trigger(row).Enable);
+  const std::optional<bool> ticked = Trigger_Ticked(row, c.col);
+  Draw_Cell(p, Trigger_Painter(c.col, trigger_.Row_Present(row), Selected_Only(c)), c.rect,
+            ticked ? QString() : c.text, c.font);
+  if (ticked) Draw_Cell_CheckBox(p, c.rect, *ticked);
   if (c.current) Draw_Cell_Focus_Frame(p, c.rect);
 }
 
 void TOsc_Setting_Grids::Draw_Axis_Cell(QPainter& p, const TGrid_Cell& c) const {
   const T_Osc_Y_Axis& a = recorder_.Axes().Axis(c.row + 1);
-  const bool box = c.col == Osc_Axis_Col::Autorange || c.col == Osc_Axis_Col::Reverse || c.col == Osc_Axis_Col::Autohide;
-  Draw_Cell(p, Axis_Painter(c.col), c.rect, box ? QString() : c.text, c.font);
-  if (c.col == Osc_Axis_Col::Autorange) Draw_Cell_CheckBox(p, c.rect, a.Auto_Range);
-  if (c.col == Osc_Axis_Col::Reverse) Draw_Cell_CheckBox(p, c.rect, a.Reversed);
-  if (c.col == Osc_Axis_Col::Autohide) Draw_Cell_CheckBox(p, c.rect, a.Autohide);
+  const std::optional<bool> ticked = Axis_Ticked(a, c.col);
+  Draw_Cell(p, Axis_Painter(c.col), c.rect, ticked ? QString() : c.text, c.font);
+  if (ticked) Draw_Cell_CheckBox(p, c.rect, *ticked);
   if (c.col != Osc_Axis_Col::Name && c.selected) Draw_Cell_Focus_Frame(p, c.rect);
+}
+
+std::optional<bool> TOsc_Setting_Grids::Channel_Ticked(int row, int column) const {
+  const T_Osc_Channel_List& list = recorder_.Channels();
+  if (!list.Valid_Row(row)) return std::nullopt;
+  if (column == Osc_Channel_Col::Enable) return list.Channel(row).Enable;
+  if (column == Osc_Channel_Col::Visible) return list.Channel(row).Visible;
+  return std::nullopt;
+}
+
+std::optional<bool> TOsc_Setting_Grids::Trigger_Ticked(int row, int column) const {
+  const T_Osc_Trigger_List& list = recorder_.Triggers();
+  if (!list.Valid_Row(row) || column != Osc_Trigger_Col::Enable) return std::nullopt;
+  return list.Trigger(row).Enable;
+}
+
+std::optional<bool> TOsc_Setting_Grids::Axis_Ticked(const T_Osc_Y_Axis& a, int column) {
+  if (column == Osc_Axis_Col::Autorange) return a.Auto_Range;
+  if (column == Osc_Axis_Col::Reverse) return a.Reversed;
+  if (column == Osc_Axis_Col::Autohide) return a.Autohide;
+  return std::nullopt;
 }
 
 // ---- Binding ------------------------------------------------------------------------------
@@ -206,6 +220,7 @@ void TOsc_Setting_Grids::Bind_Channel_Grid() {
   g->Model()->Cell_Text = [&list](int row, int column) {
     return list.Valid_Row(row) ? list.Cell(row, column) : QString();
   };
+  g->Model()->Cell_Ticked = [this](int row, int column) { return Channel_Ticked(row, column); };
   g->Select_Cell = [this](int row, int column) { return channel_.Select_Cell(row, column); };
   g->Commit_Edit = [this](const QString& text) { return channel_.Commit_Edit(text); };
   g->Commit_Combo = [this](int, const QString& text) { channel_.Commit_Combo(text); };
@@ -240,6 +255,7 @@ void TOsc_Setting_Grids::Bind_Trigger_Grid() {
   g->Model()->Cell_Text = [&list](int row, int column) {
     return list.Valid_Row(row) ? list.Cell(row, column) : QString();
   };
+  g->Model()->Cell_Ticked = [this](int row, int column) { return Trigger_Ticked(row, column); };
   g->Select_Cell = [this](int row, int column) { return trigger_.Select_Cell(row, column); };
   g->Commit_Edit = [this](const QString& text) { return trigger_.Commit_Edit(text); };
   g->Commit_Combo = [this](int, const QString& text) { trigger_.Commit_Combo(text); };
@@ -258,6 +274,9 @@ void TOsc_Setting_Grids::Bind_Axis_Grid() {
   TOsc_Grid* g = axis_grid_;
   g->Model()->Row_Count = [] { return Osc_Y_Axis_Count; };
   g->Model()->Cell_Text = [this](int row, int column) { return axis_.Cell(row, column); };
+  g->Model()->Cell_Ticked = [this](int row, int column) {
+    return Axis_Ticked(recorder_.Axes().Axis(row), column);
+  };
   g->Select_Cell = [this](int row, int column) { return axis_.Select_Cell(row, column); };
   g->Commit_Edit = [this](const QString& text) { return axis_.Commit_Edit(text); };
   g->Commit_Combo = [this](int index, const QString&) { axis_.Commit_Combo(index); };

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "Grid_Osc_Axis_Func.h"
 #include "Grid_Osc_Channel_Func.h"
@@ -32,6 +33,7 @@ class QMenu;
 class TForm_Osc_Line_Point;
 class TOsc_Grid;
 class T_Osc_Recorder;
+struct T_Osc_Y_Axis;
 
 class TOsc_Setting_Grids : public QObject {
   Q_OBJECT
@@ -93,6 +95,10 @@ class TOsc_Setting_Grids : public QObject {
                      const std::array<void (TOsc_Setting_Grids::*)(), TOsc_List_Tools::Count>& ops);
   template <typename List, typename Controller>
   void Select_All_Rows(List& list, TOsc_Grid* grid, Controller& controller);
+  // Whether the check box of a cell is ticked; no value for other cells.
+  std::optional<bool> Channel_Ticked(int row, int column) const;
+  std::optional<bool> Trigger_Ticked(int row, int column) const;
+  static std::optional<bool> Axis_Ticked(const T_Osc_Y_Axis& a, int column);
   void Draw_Channel_Cell(QPainter& p, const TGrid_Cell& c) const;
   void Draw_Trigger_Cell(QPainter& p, const TGrid_Cell& c) const;
   void Draw_Axis_Cell(QPainter& p, const TGrid_Cell& c) const;

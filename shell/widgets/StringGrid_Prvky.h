@@ -114,6 +114,11 @@ class TStringGrid_Delegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   std::function<void(QPainter&, const TGrid_Cell&)> On_Draw_Cell;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // Cells act through their grid's own handlers: the delegate takes no mouse
+  // or key event, so a checkable cell is never toggled behind them.
+  bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
+    return false;
+  }
 };
 
 // Turns the grid's own lines off and installs the delegate (owned by grid).

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,8 +15,9 @@ namespace {
 // What assistive technology sees of a panel: a panel that shows a text, or
 // one that holds no controls (a status panel before its first state), is a
 // label named by the text it shows; a bare container is a pane. The shown
-// text wins over any accessible name set on the panel, and an empty panel
-// does not borrow the title of the group box around it.
+// text wins over any accessible name set on the panel; an empty panel
+// without one is named by the label that names it (its buddy, the colour
+// panels' "Color"), never by the title of the group box around it.
 class TPanel_Accessible : public QAccessibleWidget {
  public:
   explicit TPanel_Accessible(TPanel* panel) : QAccessibleWidget(panel) {}
@@ -34,11 +36,22 @@ class TPanel_Accessible : public QAccessibleWidget {
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name) return QAccessibleWidget::text(t);
     const QString shown = Panel()->Caption().trimmed();
-    return shown.isEmpty() ? widget()->accessibleName() : shown;
+    if (!shown.isEmpty()) return shown;
+    if (!widget()->accessibleName().isEmpty()) return widget()->accessibleName();
+    return Buddy_Text();
   }
 
  private:
   const TPanel* Panel() const { return static_cast<const TPanel*>(widget()); }
+  // The text of the label beside the panel that names it (a colour panel's
+  // "Color"), as for any other control with a buddy label.
+  QString Buddy_Text() const {
+    const QWidget* parent = widget()->parentWidget();
+    if (!parent) return QString();
+    for (const QLabel* l : parent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+      if (l->buddy() == widget()) return l->text().remove(QLatin1Char('&')).trimmed();
+    return QString();
+  }
   bool Is_Label() const {
     return !Panel()->Caption().trimmed().isEmpty() ||
            Panel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();

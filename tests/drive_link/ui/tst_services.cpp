@@ -7,6 +7,7 @@
 // speed cycling, the jog that stops when its button loses the mouse, the
 // panic key. The production page: its access by code from an installation
 // file the test writes, and a serial number written, committed and shown.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -174,6 +175,23 @@ class tst_Services : public QObject {
     QLabel* position_0 = Status_Label("Label_Fix_Monitor_Poloha_A0");
     QLabel* revolutions_1 = Status_Label("Label_Fix_Minitor_Poloha_Otacky_A1");
     QVERIFY(revolutions_0 && position_0 && revolutions_1);
+    // The four jog buttons all show "Start" beside their arrows; assistive
+    // technology tells them apart by axis and direction.
+    QStringList jog_names;
+    for (int axis = 0; axis < 2; ++axis) {
+      const auto& c = f.Manual_Motion_Panel->Controls(axis);
+      for (QPushButton* b : {c.Start_Pos, c.Start_Neg}) {
+        QCOMPARE(b->text(), QStringLiteral("  Start"));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::Button);
+        jog_names << a->text(QAccessible::Name);
+      }
+    }
+    QCOMPARE(jog_names, (QStringList{QStringLiteral("Start - Axis 1, positive direction"),
+                                     QStringLiteral("Start - Axis 1, negative direction"),
+                                     QStringLiteral("Start - Axis 2, positive direction"),
+                                     QStringLiteral("Start - Axis 2, negative direction")}));
 
     // Jog at 2 rev/s.
     QCOMPARE(a0.Type->currentIndex(), int(Motion_Jog));
@@ -398,6 +416,14 @@ class tst_Services : public QObject {
 
     f.IceTabSet_Hl->setCurrentIndex(4);
     QCOMPARE(f.PageControlEx_Hl->currentWidget(), static_cast<QWidget*>(f.TabSheet_Hl_Servis));
+    // Both edits lie in a " Parameters " box; each is named by its own label.
+    for (const auto& [edit, name] : {std::pair{serial.Edit, QStringLiteral("Serial number:")},
+                                     std::pair{user.Edit, QStringLiteral("User code:")}}) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(edit);
+      QVERIFY(a);
+      QCOMPARE(a->role(), QAccessible::EditableText);
+      QCOMPARE(a->text(QAccessible::Name), name);
+    }
     serial.Edit->setFocus();
     // At most 16 characters are taken.
     QTest::keyClicks(serial.Edit, QStringLiteral("SN-2026-000042-XYZ"));

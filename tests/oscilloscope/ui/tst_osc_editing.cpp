@@ -9,13 +9,16 @@
 // shut-down; the channel and trigger tool bars (each button on three rows,
 // the register picker inserting, disabled while recording); the settings
 // tabs, the time-base keys, the data-error acknowledgement and the zoom
-// buttons. Screenshots of the cursors, the dialog, the external window and
-// the two tool bars.
+// buttons. The check boxes drawn into the grids' cells and the dialog's
+// colour panels as assistive technology reads them. Screenshots of the
+// cursors, the dialog, the external window and the two tool bars.
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -29,6 +32,9 @@
 #include <QtTest>
 #include <QElapsedTimer>
 #include <QStackedWidget>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <memory>
 #include <set>
 #include <vector>
@@ -74,6 +80,45 @@ void Send_Mouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButtons butt
   QMouseEvent e(type, pos, w->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
                 Qt::NoModifier);
   QApplication::sendEvent(w, &e);
+}
+
+// The objects and cells whose checked state changed, as assistive technology
+// hears of it.
+std::vector<QAccessibleInterface*>& Checked_Changes() {
+  static std::vector<QAccessibleInterface*> changes;
+  return changes;
+}
+
+void Record_Checked_Change(QAccessibleEvent* e) {
+  if (e->type() == QAccessible::StateChanged && static_cast<QAccessibleStateChangeEvent*>(e)->changedStates().checked)
+    Checked_Changes().push_back(e->accessibleInterface());
+}
+
+// Qt tells of changes only while assistive technology is on (the offscreen
+// platform starts with it off); the changes are recorded meanwhile.
+struct TAccessibility_On {
+  QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+  QAccessible::UpdateHandler previous = nullptr;
+  TAccessibility_On() {
+    if (platform) platform->setActive(true);
+    Checked_Changes().clear();
+    previous = QAccessible::installUpdateHandler(&Record_Checked_Change);
+  }
+  ~TAccessibility_On() {
+    QAccessible::installUpdateHandler(previous);
+    if (platform) platform->setActive(false);
+  }
+};
+
+// The accessible cell of a grid's data row (1-based) and column.
+QAccessibleInterface* Accessible_Cell(TOsc_Grid* g, int row, int column) {
+  QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(g);
+  QAccessibleTableInterface* table = grid ? grid->tableInterface() : nullptr;
+  return table ? table->cellAt(row - 1, column) : nullptr;
+}
+
+bool Announced(QAccessibleInterface* cell) {
+  return std::find(Checked_Changes().begin(), Checked_Changes().end(), cell) != Checked_Changes().end();
 }
 
 }  // namespace
@@ -229,6 +274,123 @@ class tst_Osc_Editing : public TOsc_Live_Test {
     Save_Screenshot(&F(), QStringLiteral("oscilloscope_axis_grid_1366x768"));
   }
 
+  // The check boxes drawn into the grids' cells read as check boxes: each
+  // such cell is checkable, checked exactly while its box is ticked and
+  // named by its column; other cells are not checkable. A box changed from
+  // the grid is announced as a change of its checked state: a click on it,
+  // the trigger box that another one clears, the Autorange that a Max entry
+  // clears.
+  void Check_Box_Cells_Read_As_Check_Boxes() {
+    TAccessibility_On accessibility;
+    QVERIFY(accessibility.platform);
+    T_Osc_Channel_List& channels = Osc_Channels();
+    T_Osc_Trigger_List& triggers = Osc_Triggers();
+    T_Osc_Cross& cross = program_->Osc_Cross->Cross();
+    struct TBox_Column {
+      const char* grid;
+      int column;
+      std::function<bool(int row)> ticked;
+    };
+    const std::vector<TBox_Column> boxes = {
+        {"StringGrid_Osc_Channels", Osc_Channel_Col::Enable, [&](int r) { return channels.Channel(r).Enable; }},
+        {"StringGrid_Osc_Channels", Osc_Channel_Col::Visible, [&](int r) { return channels.Channel(r).Visible; }},
+        {"StringGrid_Osc_Trigger", Osc_Trigger_Col::Enable, [&](int r) { return triggers.Trigger(r).Enable; }},
+        {"StringGrid_Osc_Axis", Osc_Axis_Col::Autorange, [](int r) { return Osc_Y_Axes().Axis(r).Auto_Range; }},
+        {"StringGrid_Osc_Axis", Osc_Axis_Col::Reverse, [](int r) { return Osc_Y_Axes().Axis(r).Reversed; }},
+        {"StringGrid_Osc_Axis", Osc_Axis_Col::Autohide, [](int r) { return Osc_Y_Axes().Axis(r).Autohide; }},
+        {"StringGrid_Osc_Cross", Osc_Cross_Col::Visible, [&](int r) { return cross.Cursor(r).Visible; }},
+        {"StringGrid_Osc_Cross", Osc_Cross_Col::Caption, [&](int r) { return cross.Cursor(r).Caption_Visible; }},
+        {"StringGrid_Osc_Cross", Osc_Cross_Col::Snap, [&](int r) { return cross.Cursor(r).Snap; }},
+    };
+    // Some boxes ticked, some not, in every grid.
+    channels.Channel(2).Visible = false;
+    Osc_Y_Axes().Axis(2).Reversed = true;
+    cross.Toggle_Visible(1);
+    auto check_all = [&] {
+      int ticked = 0, clear = 0;
+      for (const TBox_Column& b : boxes) {
+        TOsc_Grid* g = Grid(b.grid);
+        const QString caption = g->Model()->headerData(b.column, Qt::Horizontal).toString();
+        for (int row = 1; row <= g->Model()->rowCount(); ++row) {
+          const QString where = QStringLiteral("%1 row %2 column %3").arg(QLatin1String(b.grid)).arg(row).arg(b.column);
+          QAccessibleInterface* cell = Accessible_Cell(g, row, b.column);
+          QVERIFY2(cell, qPrintable(where));
+          QVERIFY2(cell->state().checkable, qPrintable(where));
+          QVERIFY2(cell->state().checked == b.ticked(row), qPrintable(where));
+          QCOMPARE(cell->text(QAccessible::Name), caption);
+          (b.ticked(row) ? ticked : clear) += 1;
+        }
+      }
+      QVERIFY(ticked > 0 && clear > 0);
+    };
+    check_all();
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(!Accessible_Cell(Grid("StringGrid_Osc_Channels"), 1, Osc_Channel_Col::Name)->state().checkable);
+    QVERIFY(!Accessible_Cell(Grid("StringGrid_Osc_Axis"), 1, Osc_Axis_Col::Max)->state().checkable);
+
+    // A channel's Visible box clicked off and on again.
+    Show_Sheet(1);
+    TOsc_Grid* grid = Grid("StringGrid_Osc_Channels");
+    auto visible = [grid] { return Accessible_Cell(grid, 1, Osc_Channel_Col::Visible); };
+    // A first click only selects, also near the cell's left edge, where the
+    // view's own item check box would lie.
+    const QRect cell = grid->visualRect(grid->Model()->index(0, Osc_Channel_Col::Visible));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 6, cell.center().y()));
+    QCOMPARE(grid->currentIndex(), grid->Model()->index(0, Osc_Channel_Col::Visible));
+    QVERIFY(Checked_Changes().empty());
+    Click(grid, 1, Osc_Channel_Col::Visible);
+    QVERIFY(!channels.Channel(1).Visible);
+    QVERIFY(!visible()->state().checked);
+    QVERIFY(Announced(visible()));
+    Save_Screenshot(&F(), QStringLiteral("oscilloscope_channel_check_boxes_1366x768"));
+    Checked_Changes().clear();
+    Click(grid, 1, Osc_Channel_Col::Visible);
+    QVERIFY(channels.Channel(1).Visible);
+    QVERIFY(visible()->state().checked);
+    QCOMPARE(Checked_Changes(), std::vector<QAccessibleInterface*>{visible()});
+
+    // Ticking trigger 2 clears trigger 1: both are announced.
+    Show_Sheet(2);
+    TOsc_Grid* tg = Grid("StringGrid_Osc_Trigger");
+    QCOMPARE(triggers.Enabled_Row(), 1);
+    Checked_Changes().clear();
+    Click(tg, 1, Osc_Trigger_Col::Name);
+    Click(tg, 2, Osc_Trigger_Col::Enable);
+    Click(tg, 2, Osc_Trigger_Col::Enable);
+    QCOMPARE(triggers.Enabled_Row(), 2);
+    QVERIFY(!Accessible_Cell(tg, 1, Osc_Trigger_Col::Enable)->state().checked);
+    QVERIFY(Accessible_Cell(tg, 2, Osc_Trigger_Col::Enable)->state().checked);
+    QVERIFY(Announced(Accessible_Cell(tg, 1, Osc_Trigger_Col::Enable)));
+    QVERIFY(Announced(Accessible_Cell(tg, 2, Osc_Trigger_Col::Enable)));
+
+    // A Max entry clears the axis's Autorange.
+    Show_Sheet(3);
+    TOsc_Grid* ag = Grid("StringGrid_Osc_Axis");
+    QVERIFY(Osc_Y_Axes().Axis(2).Auto_Range);
+    Checked_Changes().clear();
+    Click(ag, 2, Osc_Axis_Col::Max);
+    Click(ag, 2, Osc_Axis_Col::Max);
+    QVERIFY(ag->Edit()->isVisible());
+    QTest::keyClicks(ag->Edit(), QStringLiteral("500"));
+    QTest::keyClick(ag->Edit(), Qt::Key_Return);
+    QVERIFY(!Osc_Y_Axes().Axis(2).Auto_Range);
+    QVERIFY(!Accessible_Cell(ag, 2, Osc_Axis_Col::Autorange)->state().checked);
+    QCOMPARE(Checked_Changes(), std::vector<QAccessibleInterface*>{Accessible_Cell(ag, 2, Osc_Axis_Col::Autorange)});
+
+    // A cursor's Snap box.
+    Show_Sheet(4);
+    TOsc_Grid* cg = Grid("StringGrid_Osc_Cross");
+    const bool snap = cross.Cursor(2).Snap;
+    Checked_Changes().clear();
+    Click(cg, 2, Osc_Cross_Col::Snap);
+    Click(cg, 2, Osc_Cross_Col::Snap);
+    QCOMPARE(cross.Cursor(2).Snap, !snap);
+    QCOMPARE(Accessible_Cell(cg, 2, Osc_Cross_Col::Snap)->state().checked, !snap);
+    QVERIFY(Announced(Accessible_Cell(cg, 2, Osc_Cross_Col::Snap)));
+    check_all();
+    QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
+  }
+
   // Two cursors on the speed curve: shown from the cursor grid, snapped to
   // its samples, cursor 2 dragged on the canvas ahead of the zoom
   // rectangle; the differences and the statistics between them.
@@ -377,6 +539,17 @@ class tst_Osc_Editing : public TOsc_Live_Test {
       QVERIFY(c.Line_Visible);
       QVERIFY(!c.Point_Visible);
       d->CheckBox_Point_Visible->click();
+      // The colour panels are named by the labels beside them.
+      const std::pair<TPanel*, const char*> colour_panels[] = {
+          {d->Panel_Line_Color, "Label2"}, {d->Panel_Point_Color, "Label5"}, {d->Panel_Point_Border_Color, "Label7"}};
+      QStringList names;
+      for (const auto& [panel, label] : colour_panels) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(panel);
+        QVERIFY(a);
+        QCOMPARE(a->text(QAccessible::Name), d->findChild<QLabel*>(QString::fromLatin1(label))->text());
+        names << a->text(QAccessible::Name);
+      }
+      QCOMPARE(names, (QStringList{QStringLiteral("Color"), QStringLiteral("Color"), QStringLiteral("Border Color")}));
       // A colour panel: the dialog's colour for the line.
       Osc_Colour_Dialog_Runner() = [](int32_t) -> std::optional<int32_t> { return 0x0000C0; };
       QTest::mouseClick(d->Panel_Line_Color, Qt::LeftButton);

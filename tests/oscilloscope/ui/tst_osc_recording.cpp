@@ -5,6 +5,7 @@
 // Y axes; a single recording with pre-trigger, a stop before the trigger, a
 // continual recording with the data-continuity panel. Screenshots of the
 // oscilloscope page during and after a recording.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -91,6 +92,11 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     QString status_while_recording;
     bool start_enabled_while_recording = true;
     bool progress_beside_caption = false;
+    // The bar as assistive technology reads it: its role, name and value.
+    QAccessible::Role bar_role = QAccessible::NoRole;
+    QString bar_name;
+    int bar_progress = -1;
+    QVariant bar_value;
     QVERIFY(Run_Clock_Until([&] {
       auto* bar = f.findChild<QProgressBar*>(QStringLiteral("QProgressBar_Osc_Record"));
       const int progress = bar->value();
@@ -98,6 +104,12 @@ class tst_Osc_Recording : public TOsc_Live_Test {
         status_while_recording = Panel("Panel_Osc_Status_Record")->Caption();
         progress_beside_caption = Progress_Beside_Caption(Panel("Panel_Osc_Status_Record"), bar);
         start_enabled_while_recording = Button("BitBtn_Osc_Start_Record")->isEnabled();
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(bar)) {
+          bar_role = a->role();
+          bar_name = a->text(QAccessible::Name);
+          bar_progress = progress;
+          if (QAccessibleValueInterface* v = a->valueInterface()) bar_value = v->currentValue();
+        }
         Save_Screenshot(&f, QStringLiteral("oscilloscope_recording_1366x768"));
         shot = true;
       }
@@ -106,6 +118,10 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     QVERIFY(shot);
     QCOMPARE(status_while_recording, QStringLiteral(" Recording"));
     QVERIFY(progress_beside_caption);
+    QCOMPARE(bar_role, QAccessible::ProgressBar);
+    QCOMPARE(bar_name, QStringLiteral("Recording"));
+    QVERIFY(bar_progress >= 40);
+    QCOMPARE(bar_value, QVariant(bar_progress));
     QVERIFY(!start_enabled_while_recording);
     const Sim_Oscilloscope::State s = osc_->state();
     QVERIFY(s.triggered);
