@@ -2,6 +2,7 @@
 #include "Osc_Buffer_Func.h"
 
 #include <algorithm>
+#include <new>
 
 #include "Comm_Funkce.h"
 
@@ -16,11 +17,35 @@ void T_Osc_Buffer::Free() {
   st_ = T_Osc_Ring_State{};
 }
 
-void T_Osc_Buffer::Set_Length(int64_t words) {
+namespace {
+
+bool Refuse(QString* error, const QString& why) {
+  if (error) *error = QStringLiteral("Oscilloscope record not usable: ") + why + QLatin1Char('.');
+  return false;
+}
+
+}  // namespace
+
+bool T_Osc_Buffer::Set_Length(int64_t words, QString* error) {
+  if (words > Max_Words)
+    return Refuse(error, QStringLiteral("a memory of %1 words (at most %2 allowed)").arg(words).arg(Max_Words));
   const size_t n = static_cast<size_t>(std::max<int64_t>(0, words));
-  if (n != words_.size()) words_.resize(n);
+  if (n != words_.size()) {
+    try {
+      // A resize that fails leaves the words as they were.
+      words_.resize(n);
+    } catch (const std::bad_alloc&) {
+      return Refuse(error, QStringLiteral("a memory of %1 words can not be allocated").arg(words));
+    }
+  }
   std::fill(words_.begin(), words_.end(), 0);
   st_ = T_Osc_Ring_State{};  // the zeroed words hold no record
+  return true;
+}
+
+bool T_Osc_Buffer::Drive_Memory_Usable(int64_t words, QString* error) {
+  if (words >= 1 && words <= Drive_Memory_Words) return true;
+  return Refuse(error, QStringLiteral("a memory of %1 words (1 to %2 allowed)").arg(words).arg(Drive_Memory_Words));
 }
 
 int64_t T_Osc_Buffer::Window_Samples(int64_t ring_length, int window_percent) {
@@ -47,10 +72,7 @@ bool T_Osc_Buffer::Start(int64_t received, int64_t start, int64_t ring_length, i
     why = QStringLiteral("a start index %1 outside the ring of %2 samples").arg(start).arg(ring_length);
   else if (mode != 0 && mode != 1)
     why = QStringLiteral("record mode %1").arg(mode);
-  if (!why.isEmpty()) {
-    if (error) *error = QStringLiteral("Oscilloscope record not usable: ") + why + QLatin1Char('.');
-    return false;
-  }
+  if (!why.isEmpty()) return Refuse(error, why);
   T_Osc_Ring_State s;
   s.L = ring_length;
   s.W = words_per_sample;
@@ -127,7 +149,7 @@ T_Osc_Buffer& Osc_Buffer() {
 
 void Init_Osc_Buffer() { Osc_Buffer().Init(); }
 void Free_Osc_Buffer() { Osc_Buffer().Free(); }
-void Set_Osc_Buffer_Length(int64_t words) { Osc_Buffer().Set_Length(words); }
+bool Set_Osc_Buffer_Length(int64_t words, QString* error) { return Osc_Buffer().Set_Length(words, error); }
 bool Start_Osc_Buffer(int64_t received, int64_t start, int64_t ring_length, int mode, int window_percent,
                       int64_t words_per_sample, QString* error) {
   return Osc_Buffer().Start(received, start, ring_length, mode, window_percent, words_per_sample, error);

@@ -11,7 +11,8 @@
 //
 // Ring states from the drive or from a file are checked before use
 // (1 <= W <= 16, L >= 1, L x W within the buffer, 0 <= S < L, mode 0 or 1);
-// all arithmetic is 64-bit.
+// all arithmetic is 64-bit. The length is bounded, and a failed allocation
+// is a refusal, never an exception.
 //
 // Threads: the UI thread during a recording, the record-file job thread while
 // the UI thread waits for it; never both at once, so there is no lock.
@@ -46,6 +47,13 @@ class T_Osc_Buffer {
  public:
   static constexpr int32_t Initial_Words = 10000;
   static constexpr int Max_Words_Per_Sample = 16;
+  // The most words the buffer takes: the largest memory a record file may
+  // give (2^24 words).
+  static constexpr int64_t Max_Words = int64_t(1) << 24;
+  // A drive's oscilloscope memory lies in its word memory, which is
+  // addressed up to 65,536 words: a drive that reports more (or none) is
+  // not recorded from.
+  static constexpr int64_t Drive_Memory_Words = 65536;
 
   T_Osc_Buffer() { Init(); }
 
@@ -54,8 +62,13 @@ class T_Osc_Buffer {
   // Free_Osc_Buffer: no words.
   void Free();
   // Set_Osc_Buffer_Length: n words (a negative n counts as 0), all zero; the
-  // ring state ends with the words (a start follows).
-  void Set_Length(int64_t words);
+  // ring state ends with the words (a start follows). More than Max_Words,
+  // or words that can not be allocated, are refused: false with a message in
+  // *error, and the buffer holds its words and ring state as they were.
+  bool Set_Length(int64_t words, QString* error = nullptr);
+  // Whether a drive's memory size (fixed register 0) can be recorded from:
+  // 1 to Drive_Memory_Words words; false with a message in *error otherwise.
+  static bool Drive_Memory_Usable(int64_t words, QString* error = nullptr);
   int64_t Length() const { return static_cast<int64_t>(words_.size()); }
 
   // Start_Osc_Buffer(received, start, L, M, Q, W): checks the ring state
@@ -116,7 +129,7 @@ T_Osc_Buffer& Osc_Buffer();
 // Read_Mem_Array.
 void Init_Osc_Buffer();
 void Free_Osc_Buffer();
-void Set_Osc_Buffer_Length(int64_t words);
+bool Set_Osc_Buffer_Length(int64_t words, QString* error = nullptr);
 bool Start_Osc_Buffer(int64_t received, int64_t start, int64_t ring_length, int mode, int window_percent,
                       int64_t words_per_sample, QString* error = nullptr);
 void Read_Osc_Samples(int32_t counter);

@@ -185,6 +185,15 @@ void T_Osc_Recorder::Start_Record() {
 
   T_Osc_Trigger_Values trigger;
   if (!Osc_Start_Check(channels_, triggers_, samples_tag_, trigger)) return;
+  // The buffer mirrors the drive's whole memory: a size that no drive can
+  // have, or words that can not be allocated, refuse the start before
+  // anything is written to the drive.
+  QString error;
+  const int32_t memory = Fix(Fix_Index::Osc_Memory_Size);
+  if (!T_Osc_Buffer::Drive_Memory_Usable(memory, &error) || !buffer_.Set_Length(memory, &error)) {
+    Error_Box(error);
+    return;
+  }
 
   series_.Create(channels_);
   view_->Series_Changed();
@@ -196,7 +205,6 @@ void T_Osc_Recorder::Start_Record() {
   mode_ = view_->Record_Mode();
   window_len_ = std::clamp(view_->Window_Len(), 10, 100);
 
-  buffer_.Set_Length(Fix(Fix_Index::Osc_Memory_Size));
   if (T_Pole_Fix_Param* fix = Link_Context().fix) {
     fix->Set_Fix_Param_Value(Fix_Index::Osc_Command, -1);
     fix->Set_Fix_Param_Value(Fix_Index::Osc_Status, -1);

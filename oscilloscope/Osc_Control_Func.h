@@ -183,8 +183,9 @@ class T_Osc_Recorder {
   // Osc_Start_Record: only while online. Refusals (message, nothing
   // written): no recorded channel, a recorded or trigger parameter without
   // value, more than 16 sample words, a level or pre-trigger that is no
-  // valid value. Then the series, the channel and trigger set-up, the
-  // buffer sized to the memory, the command written.
+  // valid value, a memory size (fixed register 0) outside 1..65,536 words or
+  // a buffer of that size that can not be allocated. Then the series, the
+  // channel and trigger set-up, the command written.
   void Start_Record();
   // Osc_Stop_Record: command 0.
   void Stop_Record();

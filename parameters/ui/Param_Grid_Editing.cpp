@@ -56,7 +56,11 @@ TParam_Grid_Editing::TParam_Grid_Editing(TParam_Grid* grid, QMenu* popup, QObjec
   combo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   combo_->hide();
   combo_->installEventFilter(this);
-  connect(combo_, qOverload<int>(&QComboBox::activated), this, [this] { Combo_Commit(); });
+  // Enter in the drop-down list is seen here before the list's own filter
+  // (installed when the list was made) takes it.
+  combo_list_ = combo_->view();
+  combo_list_->installEventFilter(this);
+  connect(combo_, qOverload<int>(&QComboBox::activated), this, [this](int index) { Combo_Commit(index); });
 
   grid_viewport_ = grid_->viewport();
   header_viewport_ = grid_->horizontalHeader()->viewport();
@@ -219,10 +223,10 @@ void TParam_Grid_Editing::Edit_Esc_Key() {
   edit_row_ = -1;
 }
 
-void TParam_Grid_Editing::Combo_Commit() {
+void TParam_Grid_Editing::Combo_Commit(int chosen) {
   if (!combo_->isVisible()) return;
   const int row = edit_row_;
-  const T_Grid_Commit c = edit_->Commit_Combo(combo_->currentIndex());
+  const T_Grid_Commit c = edit_->Commit_Combo(chosen);
   edit_row_ = row;
   Show_Commit(c);
   Close_Editors();
@@ -284,11 +288,28 @@ bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
+  if (watched == combo_list_) {
+    // The list makes its first entry the current one when it gets the focus,
+    // without highlighting it, and takes Enter (as a shortcut override,
+    // before the key press) as the choice of its current entry. Only a
+    // highlighted entry is chosen: with none, Enter closes the editor and
+    // nothing is written.
+    if ((t == QEvent::ShortcutOverride || t == QEvent::KeyPress) && combo_->isVisible()) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+      const QAbstractItemView* list = combo_->view();
+      if (list->selectionModel()->isSelected(list->currentIndex())) return false;  // the list chooses it
+      combo_->hidePopup();
+      Combo_Commit(-1);
+      return true;
+    }
+    return false;
+  }
   if (watched == combo_) {
     if (t == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        Combo_Commit();
+        Combo_Commit(combo_->currentIndex());  // -1 while the box shows no entry
         return true;
       }
       if (key == Qt::Key_Escape) {

@@ -13,7 +13,8 @@
 //    scrolling the grid leaves them where they were placed;
 //  - Enter writes (a refused value keeps the editor open and the cell shows
 //    the table's "?" in red), Esc reads the value again; leaving an editor
-//    closes it.
+//    closes it. In the value list Enter writes the highlighted entry; with
+//    none (a value the list does not hold) it closes the list unwritten.
 #pragma once
 
 #include <QObject>
@@ -70,7 +71,9 @@ class TParam_Grid_Editing : public QObject {
   void Close_Editors();
   void Edit_Enter_Key();
   void Edit_Esc_Key();
-  void Combo_Commit();
+  // Commits the entry at position `chosen` of the list (-1: none chosen;
+  // the editor closes and nothing is written).
+  void Combo_Commit(int chosen);
   void Combo_Cancel();
   void Show_Commit(const T_Grid_Commit& c);
   void Menu_Triggered(QAction* action);
@@ -89,6 +92,7 @@ class TParam_Grid_Editing : public QObject {
   std::unique_ptr<T_Grid_Param_Edit> edit_;
   QLineEdit* edit_box_ = nullptr;
   QComboBox* combo_ = nullptr;
+  QObject* combo_list_ = nullptr;  // the combo box's drop-down list
   int edit_row_ = -1;  // the grid row the open editor edits
   bool closing_ = false;
 };

@@ -1,7 +1,8 @@
 // The drive's oscilloscope over real sockets: its registers, start codes and
 // time bases, single and continual recordings, triggers with pre-trigger on
 // both edges, the ring in word memory against the signals, one batch seeing
-// one instant, a counter crossing 2^31, and the memory-read faults.
+// one instant, a counter crossing 2^31, the memory-read faults and a
+// reported memory size that no drive can have.
 #include "Raw_Client.h"
 #include "Sim_Oscilloscope.h"
 
@@ -297,6 +298,24 @@ TEST_F(Oscilloscope, ContinualCounterCrossesTwoToThe31) {
   // The counter's high word moved on in the samples.
   const auto last = osc.record_sample(osc.state().counter - 1);
   EXPECT_EQ(uint64_t(last[1]) << 32 | last[0], 0xFFFFFF00ull + 3 * uint64_t(drive.clock_ms() * 1000 / 50 * 50));
+}
+
+// A memory size that no drive can have is reported at (23,0) while the
+// recorder goes on recording into its own memory.
+TEST_F(Oscilloscope, ReportedMemorySizeLeavesTheRecorderItsMemory) {
+  slots({{SG, Ramp_Item}, {SG, Square_Item}});  // L = 32768
+  for (uint32_t words : {0u, 65537u, 0x7FFFFFFFu, 65536u}) {
+    SCOPED_TRACE(words);
+    osc.report_memory_size(words);
+    EXPECT_EQ(value(G, Memory_Size), words);
+    EXPECT_EQ(value(G, Ring_Length), 32768u);
+    EXPECT_EQ(write(G, Memory_Size, 5), St_Write_Refused);
+    ASSERT_EQ(write(G, Command, 1), St_OK);
+    drive.advance_clock(2000);  // 40000 periods of 50 µs: the ring is full
+    EXPECT_EQ(value(G, Status), 0u);
+    EXPECT_EQ(value(G, Counter), 32768u);
+    expect_ring_holds_record();
+  }
 }
 
 // A lost memory datagram: the request stays unanswered (later requests are

@@ -2,11 +2,12 @@
 // reads they make and the state they leave (wrap, a whole ring, overflow, the
 // continual window, the half-even window, leftovers, a counter crossing 2^31
 // or going back); the samples handed out and replayed; the ring states a
-// start refuses.
+// start refuses; the lengths the buffer and a drive's memory refuse.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "Hostile_Files.h"
 #include "Osc_Buffer_Func.h"
 
 namespace {
@@ -216,6 +217,73 @@ TEST(Osc_Ring, BufferLengthAndWords) {
   b.Read_Samples(9, memory.reader());
   EXPECT_TRUE(memory.reads.empty());
   EXPECT_FALSE(b.Next_Sample(o));
+}
+
+// A length past the cap, or words that can not be allocated, are refused with
+// the recorder's message, and the buffer keeps its words and ring state.
+TEST(Osc_Ring, RefusedLengthHoldsTheBuffer) {
+  T_Osc_Buffer b;
+  ASSERT_TRUE(b.Set_Length(2000));
+  b.Set_Word(1999, 7);
+  ASSERT_TRUE(b.Start(0, 0, 1000, 0, 50, 2));
+  const struct {
+    int64_t words;
+    const char* error;
+  } refused[] = {
+      {T_Osc_Buffer::Max_Words + 1, "Oscilloscope record not usable: a memory of 16777217 words (at most 16777216 allowed)."},
+      {int64_t(1) << 40, "Oscilloscope record not usable: a memory of 1099511627776 words (at most 16777216 allowed)."},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.words);
+    QString error;
+    EXPECT_FALSE(b.Set_Length(c.words, &error));
+    EXPECT_EQ(error.toStdString(), c.error);
+    EXPECT_EQ(b.Length(), 2000);
+    EXPECT_EQ(b.Word(1999), 7);
+    EXPECT_TRUE(b.Started());
+    EXPECT_EQ(b.State().L, 1000);
+  }
+  // The cap itself is taken.
+  EXPECT_TRUE(b.Set_Length(T_Osc_Buffer::Max_Words));
+  EXPECT_EQ(b.Length(), T_Osc_Buffer::Max_Words);
+  EXPECT_FALSE(b.Started());
+}
+
+// With the address space nearly used up, the allocation fails: refused, and
+// the buffer is as it was (in a child process, which keeps the limit).
+TEST(Osc_Ring, FailedAllocationIsARefusal) {
+  if (Address_Space_Sanitized) GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
+  EXPECT_EXIT(
+      {
+        T_Osc_Buffer b;
+        b.Set_Word(5, 9);
+        QString error;
+        const bool limited = Limit_Memory_Growth(16LL << 20);
+        const bool taken = b.Set_Length(T_Osc_Buffer::Max_Words, &error);  // 64 MiB
+        const bool held = b.Length() == T_Osc_Buffer::Initial_Words && b.Word(5) == 9;
+        const bool said =
+            error == QStringLiteral("Oscilloscope record not usable: a memory of 16777216 words can not be allocated.");
+        std::exit(limited && !taken && held && said ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A drive's memory size: 1 to 65,536 words, what its word memory addresses.
+TEST(Osc_Ring, DriveMemorySizeWithinTheWordMemory) {
+  const struct {
+    int64_t words;
+    bool usable;
+  } cases[] = {{0, false}, {-1, false}, {int64_t(int32_t(0x80000000)), false}, {1, true}, {10000, true},
+               {65536, true}, {65537, false}, {0x04000000, false}, {0x7FFFFFFF, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    QString error;
+    EXPECT_EQ(T_Osc_Buffer::Drive_Memory_Usable(c.words, &error), c.usable);
+    EXPECT_EQ(error.toStdString(),
+              c.usable ? std::string()
+                       : "Oscilloscope record not usable: a memory of " + std::to_string(c.words) +
+                             " words (1 to 65536 allowed).");
+  }
 }
 
 }  // namespace

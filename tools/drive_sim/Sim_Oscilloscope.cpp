@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace krv_sim {
@@ -103,6 +104,8 @@ uint32_t Osc_Signal::value(int64_t t_us, int half) const {
 class Sim_Oscilloscope::Impl final : public Sim_Function {
  public:
   std::map<uint16_t, Osc_Signal> signals;  // by the address of their (first) register
+  // The memory the recorder uses while (23,0) reports another size.
+  std::optional<uint32_t> own_memory;
 
   // The recording, running or last.
   struct Recording {
@@ -153,6 +156,7 @@ class Sim_Oscilloscope::Impl final : public Sim_Function {
   }
 
   uint32_t memory_size(const Sim_Access& d) const {
+    if (own_memory) return *own_memory;
     return std::min<uint32_t>(reg(d, G, Item::Memory_Size, Word_Memory_Words), Word_Memory_Words);
   }
 
@@ -299,6 +303,15 @@ void Sim_Oscilloscope::set_signal(uint8_t group, uint8_t item, const Osc_Signal&
     own(item);
     if (signal.kind == Osc_Signal::Counter64) own(uint8_t(item + 1));
     o.sync(d);
+  });
+}
+
+void Sim_Oscilloscope::report_memory_size(uint32_t words) {
+  Impl& o = *impl_;
+  drive_.with_state([&](Sim_Access& d) {
+    if (!o.own_memory) o.own_memory = o.memory_size(d);
+    d.set_value(G, Item::Memory_Size, words);
+    o.publish(d);
   });
 }
 

@@ -45,7 +45,8 @@
 // Faults: a jump of more than one ring between two polls is a clock advance
 // of more than L periods (jump); a counter crossing 2^31 is a jump of a
 // continual recording to just below it; a lost memory datagram and a memory
-// time-out are the rules below.
+// time-out are the rules below; a memory size that no drive can have (0,
+// more than the word memory) is report_memory_size.
 #pragma once
 
 #include <cstdint>
@@ -117,6 +118,12 @@ class Sim_Oscilloscope {
   // The W words that sample j of the current (or last) record holds, as the
   // drive wrote them.
   std::vector<uint32_t> record_sample(uint64_t j) const;
+
+  // Register (23,0) answers `words` as the memory size from now on, whatever
+  // it is (0, 65,537, 0x7FFFFFFF, ...), while the recorder goes on recording
+  // into the memory it has: the ring length (23,1) still follows that
+  // memory. The memory is the one the drive had before the first call.
+  void report_memory_size(uint32_t words);
 
   // Advances the drive's clock by the time of at least `samples` periods of
   // the current recording; returns the milliseconds advanced (0 without a

@@ -5,7 +5,8 @@
 // (whose value then follows the drive) and to the oscilloscope; the
 // register picker inserts until the grid is full, with one message; grids
 // kept across a reconnect are polled again; the status panels follow the
-// drive's status registers and the error bubble lists the drive's errors.
+// drive's status registers and the error bubble lists the drive's errors; a
+// drive value outside its list is kept through Enter and Esc in the list.
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <limits>
 
 #include "Buff_Funkce.h"
 #include "Def_Params.h"
@@ -53,6 +55,14 @@ int Find_Param(int type) {
     if (type == Unit_Type_Code::Enum && t.T_Pole_ComboBoxu[p.Index_Do_Pom_Pole].Prvky.size() < 2) continue;
     return r;
   }
+  return -1;
+}
+
+// The row of a parameter by its name.
+int Param_Row(const char* name) {
+  const T_Param_Table& t = Param_Table();
+  for (int r = 0; r < t.Count(); ++r)
+    if (t.T_Pole_Param[r].Name == QLatin1String(name)) return r;
   return -1;
 }
 
@@ -160,6 +170,103 @@ class tst_Param_Editing : public QObject {
     const T_Param_Axis& a = d.Axis_Param[0];
     QCOMPARE(int32_t(live_->Drive(1).value(a.Adr_Group, a.Adr_Item).value_or(-1)), entries[choice].Value);
     QCOMPARE(Model().Cell_Text(row, 1), Get_ComboBox_List_Text(Param_Table(), d.Index_Do_Pom_Pole, entries[choice].Value));
+  }
+
+  // A drive value that is not in the parameter's list shows between ">" and
+  // "<"; the opened list highlights nothing, and Enter closes it with nothing
+  // written; Esc writes nothing either; the entry highlighted with the keys
+  // is written. Both axes, with the two parameters the drive has such values
+  // for.
+  void A_Value_Outside_The_List_Is_Not_Replaced() {
+    const struct {
+      const char* name;
+      int axis;
+      int32_t value;
+      const char* text;
+    } cases[] = {{"Motor type", 0, 9999, ">9 999<"}, {"Encoder type", 1, std::numeric_limits<int32_t>::min(), ">-2 147 483 648<"}};
+    DriveSim& drive = live_->Drive(1);
+    for (const auto& c : cases) {
+      const int p = Param_Row(c.name);
+      QVERIFY2(p >= 0, c.name);
+      const T_Def_Param& d = Param_Table().T_Pole_Param[p];
+      QCOMPARE(d.Unit_Type, Unit_Type_Code::Enum);
+      const T_Param_Axis& a = d.Axis_Param[c.axis];
+      QVERIFY(drive.set_value(uint8_t(a.Adr_Group), uint8_t(a.Adr_Item), uint32_t(c.value)));
+    }
+    // The connect reads the values.
+    QVERIFY(live_->Disconnect());
+    QVERIFY(live_->Connect(1));
+    QApplication::setActiveWindow(&F());
+    QVERIFY(QTest::qWaitForWindowActive(&F()));
+    for (const auto& c : cases) {
+      const int p = Param_Row(c.name);
+      const T_Def_Param& d = Param_Table().T_Pole_Param[p];
+      const T_Param_Axis& a = d.Axis_Param[c.axis];
+      const int row = Model().Row_Of_Param(p);
+      const int column = c.axis + 1;
+      QVERIFY2(row >= 0, c.name);
+      QCOMPARE(Model().Cell_Text(row, column), QString::fromUtf8(c.text));
+      auto drive_value = [&] { return int32_t(drive.value(a.Adr_Group, a.Adr_Item).value_or(0)); };
+      // The writes to the parameter's register (the refresh timer writes
+      // registers of its own meanwhile).
+      auto writes = [&] {
+        std::vector<uint32_t> v;
+        for (const Write_Datagram& w : drive.write_log())
+          for (const Write_Record& r : w.writes)
+            if (r.group == a.Adr_Group && r.item == a.Adr_Item) v.insert(v.end(), r.values.begin(), r.values.end());
+        return v;
+      };
+      auto listed = [](const std::vector<uint32_t>& v) {
+        QStringList t;
+        for (uint32_t x : v) t << QString::number(int32_t(x));
+        return QStringLiteral("written: ") + t.join(QLatin1Char(' '));
+      };
+      QComboBox* combo = Editing().Combo();
+      auto open = [&] {
+        QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Cell_Center(row, column));
+        QVERIFY2(combo->isVisible() && combo->view()->isVisible(), c.name);
+        QCOMPARE(combo->currentIndex(), -1);
+        QVERIFY(combo->view()->selectionModel()->selectedIndexes().isEmpty());  // nothing highlighted
+      };
+      drive.clear_write_log();
+
+      // Enter with nothing highlighted: closed, nothing written.
+      open();
+      if (QTest::currentTestFailed()) return;
+      Save_Screenshot(&F(), QStringLiteral("param_grid_value_outside_list_open_1366x768"));
+      QTest::keyClick(combo->view(), Qt::Key_Return);
+      QVERIFY2(!combo->isVisible(), c.name);
+      QVERIFY2(writes().empty(), qPrintable(listed(writes())));
+      QCOMPARE(drive_value(), c.value);
+      QCOMPARE(Param_Table().Value(p, c.axis), c.value);
+      QCOMPARE(Model().Cell_Text(row, column), QString::fromUtf8(c.text));
+      Save_Screenshot(&F(), QStringLiteral("param_grid_value_outside_list_after_enter_1366x768"));
+
+      // Esc closes the list, a second Esc the editor: nothing written.
+      open();
+      if (QTest::currentTestFailed()) return;
+      QTest::keyClick(combo->view(), Qt::Key_Escape);
+      if (combo->isVisible()) QTest::keyClick(combo, Qt::Key_Escape);
+      QVERIFY2(!combo->isVisible(), c.name);
+      QVERIFY2(writes().empty(), qPrintable(listed(writes())));
+      QCOMPARE(drive_value(), c.value);
+      QCOMPARE(Model().Cell_Text(row, column), QString::fromUtf8(c.text));
+
+      // An entry highlighted with the keys is written.
+      open();
+      if (QTest::currentTestFailed()) return;
+      QTest::keyClick(combo->view(), Qt::Key_Down);
+      const QModelIndexList highlighted = combo->view()->selectionModel()->selectedIndexes();
+      QCOMPARE(highlighted.size(), 1);
+      const auto& entries = Param_Table().T_Pole_ComboBoxu[d.Index_Do_Pom_Pole].Prvky;
+      const int32_t chosen = entries[size_t(highlighted[0].row())].Value;
+      QTest::keyClick(combo->view(), Qt::Key_Return);
+      QVERIFY2(!combo->isVisible(), c.name);
+      QCOMPARE(drive_value(), chosen);
+      QCOMPARE(Model().Cell_Text(row, column), Get_ComboBox_List_Text(Param_Table(), d.Index_Do_Pom_Pole, chosen));
+      QVERIFY2(writes() == std::vector<uint32_t>{uint32_t(chosen)}, qPrintable(listed(writes())));
+      QVERIFY(live_->boxes.boxes.empty());
+    }
   }
 
   // The context menu adds the parameter to the monitor grid of the column's

@@ -29,7 +29,8 @@ class TOsc_Live_Test : public QObject {
  protected:
   // The drive with its signals and the program started at 1366 x 740 and
   // connected online (the recorder ready); QVERIFY fails the test otherwise.
-  void Start_Connected() {
+  // prepare may set the drive's oscilloscope up before the program connects.
+  void Start_Connected(const std::function<void(krv_sim::Sim_Oscilloscope&)>& prepare = {}) {
     using namespace krv_sim;
     drive_ = std::make_unique<DriveSim>(1);
     std::string error;
@@ -38,6 +39,7 @@ class TOsc_Live_Test : public QObject {
     osc_->set_signal(19, 18, Osc_Signal::ramp(-3000, 3000, 200000));            // Actual speed
     osc_->set_signal(19, 9, Osc_Signal::sine_float(20.0f, 380.0f, 30000));       // Output voltage
     osc_->set_signal(19, 52, Osc_Signal::temperature_ohms(700, 1100, 900000));  // Power stage temperature
+    if (prepare) prepare(*osc_);
     folder_ = std::make_unique<TLive_Folder>();
     runner_ = std::make_unique<TDefault_Runner>(boxes_);
     boxes_.boxes.clear();

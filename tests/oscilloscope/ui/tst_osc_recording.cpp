@@ -3,8 +3,9 @@
 // connected to a simulated drive whose oscilloscope samples signals on its
 // clock, which the test advances. Three channels of different types on three
 // Y axes; a single recording with pre-trigger, a stop before the trigger, a
-// continual recording with the data-continuity panel. Screenshots of the
-// oscilloscope page during and after a recording.
+// continual recording with the data-continuity panel; a memory size that no
+// drive can have refused. Screenshots of the oscilloscope page during and
+// after a recording.
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +25,8 @@
 #include "Def_Comm.h"
 #include "Def_Params.h"
 #include "DriveSim.h"
+#include "Fixni_Monitor.h"
+#include "Hostile_Files.h"
 #include "KRV_Program.h"
 #include "MemTextFile.h"
 #include "Message_Box_Recorder.h"
@@ -42,6 +45,9 @@
 #include "Textove_Funkce.h"
 #include <QElapsedTimer>
 #include <cstring>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
 #include "Vcl_Controls.h"
 
 using namespace krv_sim;
@@ -58,6 +64,32 @@ bool Progress_Beside_Caption(const TPanel* status, const QWidget* bar) {
       panel.left() + status->contentsRect().left() + 2 + status->fontMetrics().horizontalAdvance(status->Caption());
   return bar->isVisible() && panel.contains(b) && b.left() > text_right;
 }
+
+// Lowers the soft limit of the address space to `bytes` above what the
+// process has now, while it lives (not under a sanitizer, which reserves far
+// more); the hard limit stays, so the old limit comes back.
+class TAddress_Space_Cap {
+ public:
+  explicit TAddress_Space_Cap(long long bytes) {
+    if (Address_Space_Sanitized || ::getrlimit(RLIMIT_AS, &old_) != 0) return;
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0;
+    if (!(statm >> pages)) return;
+    rlimit r = old_;
+    r.rlim_cur = rlim_t(pages * ::sysconf(_SC_PAGESIZE) + bytes);
+    if (old_.rlim_max != RLIM_INFINITY && r.rlim_cur > old_.rlim_max) return;
+    set_ = ::setrlimit(RLIMIT_AS, &r) == 0;
+  }
+  ~TAddress_Space_Cap() {
+    if (set_) ::setrlimit(RLIMIT_AS, &old_);
+  }
+  TAddress_Space_Cap(const TAddress_Space_Cap&) = delete;
+  TAddress_Space_Cap& operator=(const TAddress_Space_Cap&) = delete;
+
+ private:
+  rlimit old_{};
+  bool set_ = false;
+};
 
 }  // namespace
 
@@ -221,6 +253,63 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Mode], 1);
     QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(10922));
     QVERIFY(boxes_.boxes.empty());
+  }
+
+  // A drive that reports a memory size no drive can have (none, or more
+  // than the 65,536 words its word memory addresses): Record is refused with
+  // the recorder's message before anything of the recording is written, the
+  // program stays up and ready, and its memory does not grow by the size;
+  // 65,536 words still record. The address space is capped meanwhile, so
+  // that a regression fails with an exception instead of taking 8 GB.
+  void A_Memory_Size_That_No_Drive_Has_Is_Refused() {
+    TAddress_Space_Cap cap(1LL << 30);
+    const struct {
+      uint32_t words;
+      bool records;
+    } cases[] = {{0, false}, {65537, false}, {0x7FFFFFFF, false}, {65536, true}};
+    for (const auto& c : cases) {
+      const QString tag = QStringLiteral("%1 words").arg(c.words);
+      Stop();
+      Start_Connected([&c](Sim_Oscilloscope& o) { o.report_memory_size(c.words); });
+      if (QTest::currentTestFailed()) return;
+      Add_Three_Channels_And_A_Trigger();
+      Osc_Triggers().Toggle_Enable(1);  // no trigger
+      QCOMPARE(Get_Fix_Param_Value(Fix_Index::Osc_Memory_Size), int32_t(c.words));
+      T_Osc_Recorder& r = Osc_Recorder();
+      drive_->clear_write_log();
+      Button("BitBtn_Osc_Start_Record")->click();
+      if (c.records) {
+        QVERIFY2(boxes_.boxes.empty(), qPrintable(tag + boxes_.Texts().join(QLatin1Char('\n'))));
+        QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == Osc_Record_State::Idle; }));
+        QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(21845));
+        QCOMPARE(Osc_Buffer().Length(), int64_t(65536));
+        QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Memory_Size], 65536);
+        QVERIFY(boxes_.boxes.empty());
+        continue;
+      }
+      QCOMPARE(boxes_.Texts(),
+               QStringList{QStringLiteral("Oscilloscope record not usable: a memory of %1 words (1 to 65536 allowed).")
+                               .arg(int32_t(c.words))});
+      QCOMPARE(boxes_.boxes[0].icon, QMessageBox::Critical);
+      QVERIFY2(!r.Start_Requested(), qPrintable(tag));
+      QVERIFY(Osc_Buffer().Length() <= T_Osc_Buffer::Drive_Memory_Words);
+      // The ticks go on: the recorder stays ready, the drive never started.
+      for (int k = 0; k < 5; ++k) {
+        drive_->advance_clock(100);
+        QTest::qWait(110);
+      }
+      QCOMPARE(r.State(), Osc_Record_State::Idle);
+      QCOMPARE(Panel("Panel_Osc_Status_Record")->Caption(), QStringLiteral("Recording Ready"));
+      QVERIFY(Button("BitBtn_Osc_Start_Record")->isEnabled());
+      QVERIFY2(!osc_->state().recording && osc_->state().counter == 0, qPrintable(tag));
+      // Nothing of a recording reached the drive: no sample sources, no
+      // trigger, no command (the time base's periods are written on their own).
+      for (const Write_Datagram& d : drive_->write_log())
+        for (const Write_Record& w : d.writes)
+          QVERIFY2(w.group != 23 || w.item == 4, qPrintable(tag + QStringLiteral(": (23,%1) written").arg(w.item)));
+      QVERIFY(Link_State().Comm_Online);
+      if (c.words == 0x7FFFFFFF) Save_Screenshot(&F(), QStringLiteral("oscilloscope_memory_size_refused_1366x768"));
+    }
   }
 
   // A record saved to a file and opened again while the drive lacks the
