@@ -971,15 +971,22 @@ TEST_F(Firmware_Job, ErrorsAndTheirReports) {
     size_t blocks;
     const char* box;
     bool latch;
+    const char* why;  // the reason logged in red before the job's error; empty: none
   } cases[] = {
       {"no image", {}, int32_t(Done), 0, 0,
-       "Uploading error:\n\n   - File can not be opened or does not exist.", false},
+       "Uploading error:\n\n   - File can not be opened or does not exist.", false, "The file does not exist."},
       {"a line too long for a block", {Record(4, 0), QString(1020, 'A')}, int32_t(Done), 0, 0,
-       "Uploading error:\n\n   - File can not be opened or does not exist.", false},
+       "Uploading error:\n\n   - File can not be opened or does not exist.", false,
+       "line 2 is not an Intel HEX record: no start code ':'"},
+      {"a wrong checksum", {Record(4, 0), Record(4, 4, 0, false)}, int32_t(Done), 0, 0,
+       "Uploading error:\n\n   - File can not be opened or does not exist.", false,
+       "line 2 is not an Intel HEX record: the checksum does not match"},
+      {"no data record", {End_Record}, int32_t(Done), 0, 0,
+       "Uploading error:\n\n   - File can not be opened or does not exist.", false, "the image holds no data record"},
       {"the drive refuses the image", {Record(4, 0)}, 0, 0, 1,
-       "Uploading error:\n\n   - Can not rewrite the firmware into the internal FLASH memory.", false},
+       "Uploading error:\n\n   - Can not rewrite the firmware into the internal FLASH memory.", false, ""},
       {"a block is not taken", {Record(4, 0)}, int32_t(Done), KRV_Timeout, 1,
-       "Communication error: (0x04)\n\n   - Timeout of receiving answer.", true},
+       "Communication error: (0x04)\n\n   - Timeout of receiving answer.", true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1002,6 +1009,18 @@ TEST_F(Firmware_Job, ErrorsAndTheirReports) {
       EXPECT_EQ(sink.texts.back().colour, Log_Colour::Red);
       EXPECT_EQ(sink.texts.back().style, TFont_Style::Bold);
       EXPECT_FALSE(sink.texts.back().text.endsWith('\n'));
+    }
+    // The reason, in red on a line of its own, comes first.
+    std::vector<Recorded_Text> reasons;
+    for (const auto& text : sink.texts)
+      if (text.colour == Log_Colour::Red && text.style == TFont_Style::Plain) reasons.push_back(text);
+    if (*c.why) {
+      ASSERT_EQ(reasons.size(), 1u);
+      EXPECT_EQ(reasons[0].text, "   - " + QString::fromUtf8(c.why) + "\n");
+      EXPECT_EQ(sink.texts.size(), 3u);
+      EXPECT_EQ(sink.texts[0].text, reasons[0].text);
+    } else {
+      EXPECT_TRUE(reasons.empty());
     }
   }
 }
