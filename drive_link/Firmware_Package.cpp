@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -14,6 +15,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "MemTextFile.h"
 
 namespace {
 
@@ -134,6 +137,37 @@ bool Check_Extracted(const QString& folder, const std::vector<T7z_Member>& membe
       why = QStringLiteral("a member was not unpacked: ") + m.Path;
       return false;
     }
+  }
+  return true;
+}
+
+// A new package folder in the base: "KRV_Firmware-<process id>-XXXXXX", mode 0700.
+std::unique_ptr<QTemporaryDir> New_Package_Folder(const QString& base, QString& why) {
+  auto folder = std::make_unique<QTemporaryDir>(base + QLatin1Char('/') + Folder_Prefix +
+                                                QString::number(QCoreApplication::applicationPid()) +
+                                                QStringLiteral("-XXXXXX"));
+  if (!folder->isValid()) {
+    why = QStringLiteral("no temporary folder: ") + folder->errorString();
+    return nullptr;
+  }
+  return folder;
+}
+
+// Copies the package, a regular file of at most Firmware_Package_File_Max_Bytes,
+// to the new file `copy`.
+bool Copy_Package(const QString& package_file, const QString& copy, QString& why) {
+  QByteArray bytes;
+  QString error;
+  if (Read_Whole_File(package_file, Firmware_Package_File_Max_Bytes, bytes, error) != TMemTextFile::Load_OK) {
+    why = QStringLiteral("the package can not be read: ") + error;
+    return false;
+  }
+  QFile out(copy);
+  const bool written = out.open(QIODevice::WriteOnly | QIODevice::NewOnly) && out.write(bytes) == bytes.size();
+  out.close();
+  if (!written || out.error() != QFileDevice::NoError) {
+    why = QStringLiteral("the package can not be copied to %1: %2").arg(copy, out.errorString());
+    return false;
   }
   return true;
 }
@@ -289,9 +323,21 @@ TPackage_Result Open_Firmware_Package(const QString& package_file, const std::ar
     why = QStringLiteral("the archive tool %1 (Debian package 7zip) is not installed").arg(Archive_Tool);
     return TPackage_Result::Tool_Missing;
   }
-  // "--" ends the switches: a package name that starts with "-" stays a name;
-  // -spd: "*" and "?" in it are plain characters.
-  const QString archive = QFileInfo(package_file).absoluteFilePath();
+  const QString base = Firmware_Work_Base();
+  if (base.isEmpty()) {
+    why = QStringLiteral("no private folder to open the package in");
+    return TPackage_Result::Invalid;
+  }
+  // The package is read once, into a private folder of its own: the listing
+  // checks and the extraction unpacks that copy, which nothing else can
+  // change in between, as the file at the user's path can be. The copy goes
+  // when the package is opened (or refused).
+  const std::unique_ptr<QTemporaryDir> copy_folder = New_Package_Folder(base, why);
+  if (!copy_folder) return TPackage_Result::Invalid;
+  const QString archive = copy_folder->path() + QStringLiteral("/package.7z");
+  if (!Copy_Package(package_file, archive, why)) return TPackage_Result::Invalid;
+
+  // "--" ends the switches; -spd: "*" and "?" in a name are plain characters.
   why.clear();
   for (const QString& password : passwords) {
     if (password.isEmpty()) continue;
@@ -311,18 +357,8 @@ TPackage_Result Open_Firmware_Package(const QString& package_file, const std::ar
     if (!Parse_7z_Listing(list.Output, members, why) || !Check_7z_Members(members, why))
       return TPackage_Result::Invalid;
 
-    const QString base = Firmware_Work_Base();
-    if (base.isEmpty()) {
-      why = QStringLiteral("no private folder to open the package in");
-      return TPackage_Result::Invalid;
-    }
-    auto folder = std::make_unique<QTemporaryDir>(base + QLatin1Char('/') + Folder_Prefix +
-                                                  QString::number(QCoreApplication::applicationPid()) +
-                                                  QStringLiteral("-XXXXXX"));
-    if (!folder->isValid()) {
-      why = QStringLiteral("no temporary folder: ") + folder->errorString();
-      return TPackage_Result::Invalid;
-    }
+    std::unique_ptr<QTemporaryDir> folder = New_Package_Folder(base, why);
+    if (!folder) return TPackage_Result::Invalid;
     const TTool_Run extract =
         Run_Tool(tool, {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-t7z"), QStringLiteral("-sccUTF-8"),
                         QStringLiteral("-bd"), QStringLiteral("-spd"), QStringLiteral("-o") + folder->path(),

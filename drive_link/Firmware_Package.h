@@ -10,7 +10,12 @@
 // the passwords to whatever 7zz comes first there. Every call passes -spd, so
 // that "*" and "?" in a package's name are plain characters.
 //
-// The package is listed first (`7zz l -slt -ba -t7z`), and refused as invalid
+// The package file is read once (a regular file of at most
+// Firmware_Package_File_Max_Bytes) and copied into a private folder of its
+// own, made like the extraction folder below and removed when the opening
+// ends; the listing and the extraction both read that copy, so that what was
+// checked is what is unpacked, whatever happens to the user's file meanwhile.
+// The copy is listed first (`7zz l -slt -ba -t7z`), and refused as invalid
 // when a file member is not encrypted, when a member's name is absolute,
 // holds "..", a backslash or a control character, when a member is a link or
 // anything but a file or a folder, or when the members together exceed
@@ -43,6 +48,9 @@ class QTemporaryDir;
 // The members of a package together.
 constexpr qint64 Firmware_Package_Max_Bytes = 256ll << 20;
 constexpr int Firmware_Package_Max_Members = 10000;
+// The package file: what its members may come to, and room for the archive's
+// own headers.
+constexpr qint64 Firmware_Package_File_Max_Bytes = Firmware_Package_Max_Bytes + (qint64(1) << 20);
 
 inline const QString Archive_Tool = QStringLiteral("7zz");
 // The system folders searched for it.
@@ -101,6 +109,8 @@ enum class TPackage_Result {
   Invalid,       // neither password opens it, it is damaged, or a member is refused
 };
 
-// Opens the package. `why` tells the log what went wrong (never a password).
+// Opens the package. A package that is not a regular file, or is larger than
+// Firmware_Package_File_Max_Bytes, is invalid. `why` tells the log what went
+// wrong (never a password).
 TPackage_Result Open_Firmware_Package(const QString& package_file, const std::array<QString, 2>& passwords,
                                       TFirmware_Package& package, QString& why);

@@ -21,6 +21,12 @@ constexpr int Wait_Progress_Maximum = 175;
 
 void Black(const QString& text) { Add_Message_Text(text, Log_Colour::Black); }
 
+// Why the image cannot be sent, in red under the block's file line (the job
+// error that follows says only that the file cannot be used).
+void Log_Image_Refused(TComm_Progress_Thread& thread, const QString& why) {
+  thread.Synchronize([why] { Add_Message_Text(QStringLiteral("   - ") + why + QLatin1Char('\n'), Log_Colour::Red); });
+}
+
 }  // namespace
 
 // ---- Job 11 --------------------------------------------------------------------------
@@ -29,11 +35,13 @@ void Run_Firmware_Upload_Job(TComm_Progress_Thread& thread, const QString& image
                              const TFirmware_Wait_Budget& budget) {
   TMemTextFile image;
   if (image.LoadFromFile(image_file) != TMemTextFile::Load_OK) {
+    Log_Image_Refused(thread, image.LastError());
     Job_Error = 2;
     return;
   }
   const TFirmware_Plan plan = Plan_Firmware_Blocks(image.Lines());
   if (plan.Error != 0) {
+    Log_Image_Refused(thread, plan.Why);
     Job_Error = plan.Error;
     return;
   }

@@ -20,8 +20,9 @@ struct TFirmware_Package;
 // ---- Job 11 --------------------------------------------------------------------------
 
 // Loads the image, packs it into blocks (job error 2 when it cannot be read
-// or cannot be sent: a line longer than a block, more than 255 records in a
-// block, no data record), sends the blocks with Send_Text_Block (job error 1
+// or cannot be sent: a line that is no Intel HEX record, a line longer than a
+// block, more than 255 records in a block, no data record; the reason goes
+// to the log in red first, "   - " and the reason on a line), sends the blocks with Send_Text_Block (job error 1
 // when the drive does not take one; a library error is the job's
 // communication error, context 4) and waits for the drive (Firmware_Wait:
 // job error 1 when the status word cannot be read, 3 when the drive refuses

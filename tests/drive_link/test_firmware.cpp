@@ -11,10 +11,12 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -645,17 +647,25 @@ TEST_F(Firmware_Packages, TheToolIsTheSystemsOrTheConfiguredOneNeverOneFromPath)
 TEST_F(Firmware_Packages, TheImageIsOpenedInAPrivateFolderNeverInASharedOne) {
   const QString pkg = Make("ok", Password_1, {{"A.MCS", "image"}});
   const QString data = work.path() + "/data";
-  const QString open_run = work.path() + "/open-run";
-  QDir().mkpath(open_run);
-  QFile::setPermissions(open_run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                      QFile::ExeOther);
+  // Runtime folders that someone besides the user may enter or read.
+  const auto shared_run = [&](const QString& name, QFile::Permissions others) {
+    const QString folder = work.path() + "/" + name;
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | others);
+    return folder.toLocal8Bit();
+  };
+  const QByteArray open_run = shared_run("open-run", QFile::ReadOther | QFile::ExeOther);  // 0705
+  const QByteArray group_run = shared_run("group-run", QFile::ReadGroup | QFile::ExeGroup);  // 0750
+  const QByteArray group_enter_run = shared_run("group-enter-run", QFile::ExeGroup);         // 0710
   struct Case {
     const char* name;
     QByteArray runtime_dir;
     QString base;
   } cases[] = {
       {"the user's runtime folder", run.toLocal8Bit(), run},
-      {"a runtime folder others may enter: the program's data folder", open_run.toLocal8Bit(), data},
+      {"a runtime folder others may enter: the program's data folder", open_run, data},
+      {"a runtime folder the group may read and enter (0750): the program's data folder", group_run, data},
+      {"a runtime folder the group may enter (0710): the program's data folder", group_enter_run, data},
       {"no runtime folder: the program's data folder", QByteArray(), data},
   };
   for (const Case& c : cases) {
@@ -676,6 +686,114 @@ TEST_F(Firmware_Packages, TheImageIsOpenedInAPrivateFolderNeverInASharedOne) {
     EXPECT_EQ(Read_All(package.Image_File), "image");
     EXPECT_TRUE(QDir(tmp).isEmpty());
   }
+}
+
+// The package is read once: the listing checks, and the extraction unpacks,
+// one private copy. A stand-in for 7zz puts an unencrypted package with the
+// same member names at the user's path right after the listing, as another
+// program could; the encrypted image is still the one unpacked.
+TEST_F(Firmware_Packages, WhatIsListedIsWhatIsUnpackedThoughTheFileChangesBetween) {
+  const QString pkg = Make("encrypted", Password_1, {{"fw/FW.MCS", "the encrypted image"}});
+  const QString plain = Make("plain", "", {{"fw/FW.MCS", "the plain image"}});
+  const QString record = work.path() + "/calls.txt";
+  const QString tool = work.path() + "/bin/7zz";
+  QDir().mkpath(work.path() + "/bin");
+  Write_All(tool, QStringLiteral("#!/bin/sh\n"
+                                 "printf '%s\\n' \"$*\" >> '%1'\n"
+                                 "/usr/bin/7zz \"$@\"\n"
+                                 "rc=$?\n"
+                                 "if [ \"$1\" = l ]; then cp '%2' '%3'; fi\n"
+                                 "exit $rc\n")
+                      .arg(record, plain, pkg)
+                      .toUtf8());
+  QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_EQ(Locate_Archive_Tool(tool), tool);
+
+  TFirmware_Package package;
+  QString why;
+  ASSERT_EQ(Open_Firmware_Package(pkg, {Password_1, Password_2}, package, why), TPackage_Result::OK)
+      << why.toStdString();
+  EXPECT_EQ(Read_All(pkg), Read_All(plain));  // the file did change after the listing
+  EXPECT_EQ(Read_All(package.Image_File), "the encrypted image");
+  // Both runs read the copy in the private folder, never the user's file.
+  const QList<QByteArray> calls = Read_All(record).trimmed().split('\n');
+  ASSERT_EQ(calls.size(), 2) << Read_All(record).toStdString();
+  for (const QByteArray& call : calls) {
+    EXPECT_FALSE(call.contains(pkg.toUtf8())) << call.toStdString();
+    EXPECT_TRUE(call.contains((run + "/KRV_Firmware-").toUtf8())) << call.toStdString();
+  }
+  package = TFirmware_Package();
+  EXPECT_TRUE(Left_Behind().isEmpty()) << Left_Behind().join(",").toStdString();
+
+  // The copy is made fresh at each opening: the changed file is refused now.
+  Write_All(pkg, Read_All(plain));
+  EXPECT_EQ(Open_Firmware_Package(pkg, {Password_1, Password_2}, package, why), TPackage_Result::Invalid);
+  EXPECT_TRUE(why.startsWith("member refused (not encrypted)")) << why.toStdString();
+}
+
+// Only a regular file within the cap is read, and the tool never sees the
+// others: a FIFO would hold it until its time-out. (The stand-in tool only
+// writes down that it ran, so that it cannot hang on the FIFO either.)
+TEST_F(Firmware_Packages, APackageThatIsNoRegularFileOrTooLargeIsRefusedUnread) {
+  const QString record = work.path() + "/calls.txt";
+  const QString tool = work.path() + "/bin/7zz";
+  QDir().mkpath(work.path() + "/bin");
+  Write_All(tool, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\nexit 2\n").arg(record).toUtf8());
+  QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_EQ(Locate_Archive_Tool(tool), tool);
+  const QString fifo = work.path() + "/fifo.KRVFW";
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString folder = work.path() + "/folder.KRVFW";
+  QDir().mkpath(folder);
+  const QString large = work.path() + "/large.KRVFW";  // sparse: nothing is written
+  {
+    QFile f(large);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(Firmware_Package_File_Max_Bytes + 1));
+  }
+  struct Case {
+    const char* name;
+    QString package;
+    const char* why;
+  } cases[] = {
+      {"a FIFO", fifo, "not a regular file"},
+      {"a folder", folder, "folder"},
+      {"larger than the cap", large, "larger than 257 MiB"},
+      {"no file", work.path() + "/none.KRVFW", "does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TFirmware_Package package;
+    QString why;
+    EXPECT_EQ(Open_Firmware_Package(c.package, {Password_1, Password_2}, package, why), TPackage_Result::Invalid);
+    EXPECT_TRUE(why.startsWith("the package can not be read: ")) << why.toStdString();
+    EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << why.toStdString();
+    EXPECT_FALSE(package.Folder);
+    EXPECT_TRUE(Left_Behind().isEmpty()) << Left_Behind().join(",").toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(record));
+}
+
+// A configured tool must be an absolute path: a bare name is not looked for
+// in the current folder, however fitting a 7zz there is.
+TEST_F(Firmware_Packages, AConfiguredNameWithoutAFolderIsNotRunFromTheCurrentFolder) {
+  const QString pkg = Make("ok", Password_1, {{"A.MCS", "x"}});
+  const QString here = work.path() + "/here";
+  QDir().mkpath(here);
+  const QString marker = work.path() + "/ran";
+  Write_All(here + "/7zz", QStringLiteral("#!/bin/sh\ntouch '%1'\nexec /usr/bin/7zz \"$@\"\n").arg(marker).toUtf8());
+  QFile::setPermissions(here + "/7zz", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString old_dir = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(here));
+  const auto back = qScopeGuard([&] { QDir::setCurrent(old_dir); });
+  ASSERT_TRUE(QFileInfo("7zz").isFile() && QFileInfo("7zz").isExecutable());
+
+  EXPECT_EQ(Locate_Archive_Tool("7zz").toStdString(), "");
+  EXPECT_EQ(Archive_Tool_Path().toStdString(), "");
+  TFirmware_Package package;
+  QString why;
+  EXPECT_EQ(Open_Firmware_Package(pkg, {Password_1, Password_2}, package, why), TPackage_Result::Tool_Missing);
+  EXPECT_FALSE(QFileInfo::exists(marker));
 }
 
 // Run as a child process by the test below: opens a package and holds it in
@@ -853,15 +971,22 @@ TEST_F(Firmware_Job, ErrorsAndTheirReports) {
     size_t blocks;
     const char* box;
     bool latch;
+    const char* why;  // the reason logged in red before the job's error; empty: none
   } cases[] = {
       {"no image", {}, int32_t(Done), 0, 0,
-       "Uploading error:\n\n   - File can not be opened or does not exist.", false},
+       "Uploading error:\n\n   - File can not be opened or does not exist.", false, "The file does not exist."},
       {"a line too long for a block", {Record(4, 0), QString(1020, 'A')}, int32_t(Done), 0, 0,
-       "Uploading error:\n\n   - File can not be opened or does not exist.", false},
+       "Uploading error:\n\n   - File can not be opened or does not exist.", false,
+       "line 2 is not an Intel HEX record: no start code ':'"},
+      {"a wrong checksum", {Record(4, 0), Record(4, 4, 0, false)}, int32_t(Done), 0, 0,
+       "Uploading error:\n\n   - File can not be opened or does not exist.", false,
+       "line 2 is not an Intel HEX record: the checksum does not match"},
+      {"no data record", {End_Record}, int32_t(Done), 0, 0,
+       "Uploading error:\n\n   - File can not be opened or does not exist.", false, "the image holds no data record"},
       {"the drive refuses the image", {Record(4, 0)}, 0, 0, 1,
-       "Uploading error:\n\n   - Can not rewrite the firmware into the internal FLASH memory.", false},
+       "Uploading error:\n\n   - Can not rewrite the firmware into the internal FLASH memory.", false, ""},
       {"a block is not taken", {Record(4, 0)}, int32_t(Done), KRV_Timeout, 1,
-       "Communication error: (0x04)\n\n   - Timeout of receiving answer.", true},
+       "Communication error: (0x04)\n\n   - Timeout of receiving answer.", true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -884,6 +1009,18 @@ TEST_F(Firmware_Job, ErrorsAndTheirReports) {
       EXPECT_EQ(sink.texts.back().colour, Log_Colour::Red);
       EXPECT_EQ(sink.texts.back().style, TFont_Style::Bold);
       EXPECT_FALSE(sink.texts.back().text.endsWith('\n'));
+    }
+    // The reason, in red on a line of its own, comes first.
+    std::vector<Recorded_Text> reasons;
+    for (const auto& text : sink.texts)
+      if (text.colour == Log_Colour::Red && text.style == TFont_Style::Plain) reasons.push_back(text);
+    if (*c.why) {
+      ASSERT_EQ(reasons.size(), 1u);
+      EXPECT_EQ(reasons[0].text, "   - " + QString::fromUtf8(c.why) + "\n");
+      EXPECT_EQ(sink.texts.size(), 3u);
+      EXPECT_EQ(sink.texts[0].text, reasons[0].text);
+    } else {
+      EXPECT_TRUE(reasons.empty());
     }
   }
 }

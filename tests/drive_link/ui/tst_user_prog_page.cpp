@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -401,6 +402,56 @@ class tst_User_Prog_Page : public QObject {
     QVERIFY(Link_State().Comm_Online);
   }
 
+  // An image that cannot be sent: the log says why, in red, on the line
+  // under the block's file line, before the job's error; the drive gets
+  // nothing.
+  void Firmware_Image_Refused_Says_Why() {
+    TForm1& f = F();
+    Connect();
+    QStringList bad_checksum = Image_Lines();
+    QString& record = bad_checksum[10];
+    record[record.size() - 1] = record.endsWith(QLatin1Char('0')) ? QLatin1Char('1') : QLatin1Char('0');
+    QStringList long_line = Image_Lines();
+    long_line[2] = QLatin1Char(':') + QString(1000000, QLatin1Char('A'));
+    const struct {
+      const char* name;
+      QStringList lines;
+      QString why;
+    } cases[] = {
+        {"checksum", bad_checksum,
+         QStringLiteral("line 11 is not an Intel HEX record: the checksum does not match")},
+        {"long_line", long_line,
+         QStringLiteral("line 3 is not an Intel HEX record: 1000001 characters where the byte count says 351")},
+    };
+    for (const auto& c : cases) {
+      f.RichEdit_Debug->clear();
+      boxes_.boxes.clear();
+      const QString package = Make_Package(c.lines);
+      Open_File_Runner() = [&](QWidget*, const QString&, const QString&, const QString&) { return package; };
+      f.MenuItem_Firmware->trigger();
+      QVERIFY2(firmware_->state().blocks.empty(), c.name);
+      QVERIFY2(firmware_->state().stage == Sim_Firmware::Stage::Idle, c.name);
+      QCOMPARE(boxes_.Texts(),
+               QStringList{QStringLiteral("Uploading error:\n\n   - File can not be opened or does not exist.")});
+      // The block's file line, the reason in red under it, then the job's error.
+      QStringList lines;
+      std::vector<QColor> colours;
+      for (QTextBlock b = f.RichEdit_Debug->document()->begin(); b.isValid(); b = b.next()) {
+        lines << b.text();
+        colours.push_back(b.begin().atEnd() ? QColor() : b.begin().fragment().charFormat().foreground().color());
+      }
+      int file_line = -1;
+      for (int k = 0; k < lines.size() && file_line < 0; ++k)
+        if (lines[k].startsWith(QStringLiteral("   - File:  ")) && lines[k].contains(QStringLiteral("KRVD_3_21.KRVFW")))
+          file_line = k;
+      QVERIFY2(file_line >= 0, qPrintable(Log()));
+      QCOMPARE(lines.mid(file_line + 1), (QStringList{QStringLiteral("   - ") + c.why,
+                                                      QStringLiteral("   - File can not be opened or does not exist.")}));
+      QCOMPARE(colours[size_t(file_line + 1)], Colour_From_TColor(Log_Colour::Red));
+      Save_Screenshot(f.RichEdit_Debug, QStringLiteral("firmware_image_refused_") + QLatin1String(c.name));
+    }
+  }
+
  private:
   static constexpr const char* All_Buttons[] = {
       "BitBtn_Upser_Prog_Write_To_Dev", "BitBtn_Upser_Prog_Write_Empty_To_Dev", "BitBtn_Upser_Prog_Save_To_Flash",
@@ -447,12 +498,15 @@ class tst_User_Prog_Page : public QObject {
 
   // A firmware package for the drive's type (KRVD, hardware 0.0.4.x) with a
   // compatibility list, packed with the second password.
-  QString Make_Package() {
-    const QString src = folder_->Path(QStringLiteral("pkg"));
-    QDir().mkpath(src);
+  static QStringList Image_Lines() {
     QStringList lines{QStringLiteral(":020000040800F2")};
     for (int k = 0; k < 400; ++k) lines << Record(k * 32);
     lines << QStringLiteral(":00000001FF");
+    return lines;
+  }
+  QString Make_Package(const QStringList& lines = Image_Lines()) {
+    const QString src = folder_->Path(QStringLiteral("pkg"));
+    QDir().mkpath(src);
     QFile image(src + QStringLiteral("/KRVD_3_21.MCS"));
     image.open(QIODevice::WriteOnly);
     image.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
@@ -462,6 +516,7 @@ class tst_User_Prog_Page : public QObject {
     list.write("; drives this firmware is for\r\nKRVD-*|0.0.4.*\r\n");
     list.close();
     const QString package = folder_->Path(QStringLiteral("KRVD_3_21.KRVFW"));
+    QFile::remove(package);
     QProcess p;
     p.setWorkingDirectory(src);
     p.start(QStringLiteral("/usr/bin/7zz"), {"a", "-t7z", "-p", "-mhe=on", "-bd", package, "KRVD_3_21.MCS", "KRVD.CPT"});
