@@ -64,7 +64,7 @@ QString Fuzz_Path(const QString& name) { return Folder().filePath(name); }
 
 void Write_Fuzz_File(const QString& path, const QByteArray& bytes) {
   QFile f(path);
-  FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
   FUZZ_CHECK(f.write(bytes) == bytes.size());
 }
 

@@ -87,11 +87,13 @@ void Check_Reads(const TIni_Document& doc) {
   }
 }
 
-// The document reads as one parsed afresh from its own lines.
-void Check_Same_As_Fresh(const TIni_Document& doc) {
-  const TIni_Document fresh(doc.Lines());
-  FUZZ_CHECK(fresh.Lines() == doc.Lines());
-  FUZZ_CHECK(Content(fresh) == Content(doc));
+// The document, whose content is given, reads as one parsed afresh from its
+// own lines.
+void Check_Same_As_Fresh(const TIni_Document& doc, const TContent& content) {
+  const QStringList lines = doc.Lines();
+  const TIni_Document fresh(lines);
+  FUZZ_CHECK(fresh.Lines() == lines);
+  FUZZ_CHECK(Content(fresh) == content);
 }
 
 // Names a written key or section may have so that a fresh parse of the
@@ -116,11 +118,12 @@ QString Pick(const char* const (&pool)[N], const QStringList& known, uint8_t cho
   return QString::fromUtf8(pool[choice % N]);
 }
 
-void Run_Edit(TIni_Document& doc, const QStringList& file_lines, const uint8_t* edit) {
+// content: the document's content before the edit, and after it on return.
+void Run_Edit(TIni_Document& doc, TContent& content, const QStringList& file_lines, const uint8_t* edit) {
   const QString section = Pick(Section_Pool, doc.Read_Sections(), edit[1]);
   const QString key = Pick(Key_Pool, doc.Read_Section(section), edit[2]);
   if (!Writable_Section(section)) return;
-  const TContent before = Content(doc);
+  const TContent& before = content;
   const int lines_before = doc.Lines().size();
   const bool existed = doc.Value_Exists(section, key);
   const bool section_existed = doc.Section_Exists(section);
@@ -171,7 +174,7 @@ void Run_Edit(TIni_Document& doc, const QStringList& file_lines, const uint8_t* 
   }
 
   // Every value the edit did not aim at is unchanged.
-  const TContent after = Content(doc);
+  TContent after = Content(doc);
   std::map<std::pair<QString, QString>, QString> after_values;
   for (const auto& [s, keys] : after)
     for (const auto& [k, v] : keys) after_values[{s, k}] = v;
@@ -183,7 +186,8 @@ void Run_Edit(TIni_Document& doc, const QStringList& file_lines, const uint8_t* 
     }
   }
   Check_Reads(doc);
-  Check_Same_As_Fresh(doc);
+  Check_Same_As_Fresh(doc, after);
+  content = std::move(after);
 }
 
 }  // namespace
@@ -204,9 +208,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QStringList file_lines = doc.Lines();
   Check_Lines_Of(file, file_lines);
   Check_Reads(doc);
-  Check_Same_As_Fresh(doc);
+  TContent content = Content(doc);
+  Check_Same_As_Fresh(doc, content);
 
-  for (size_t i = 0; i + 3 <= script_size && i < 16 * 3; i += 3) Run_Edit(doc, file_lines, script + i);
+  for (size_t i = 0; i + 3 <= script_size && i < 16 * 3; i += 3) Run_Edit(doc, content, file_lines, script + i);
 
   // Saving and loading again keeps every line (UTF-16 keeps any text; UTF-8
   // needs text without lone surrogates).

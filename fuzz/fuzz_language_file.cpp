@@ -108,19 +108,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(file.LoadFromFile(path) == TMemTextFile::Load_OK);
   Check_Lines_Of(bytes, file.Lines());
 
+  // One pass over the table: the entries the model knows to be unset, and
+  // the count of set entries for the written file.
   QStringList plain_lines;
-  if (Reference_Ascii_Lines(bytes, plain_lines)) {
-    const TModel m = Model_Of(plain_lines);
+  const bool plain = Reference_Ascii_Lines(bytes, plain_lines);
+  const TModel m = plain ? Model_Of(plain_lines) : TModel();
+  if (plain) {
     if (m.any_error) FUZZ_CHECK(boxes.boxes == 1);
     for (const auto& [id, last] : m.last_plain)
       if (last.first > m.last_unknown) FUZZ_CHECK(table.Lang_Text(id.first, id.second) == last.second);
-    if (m.last_unknown < 0) {
-      FUZZ_CHECK(boxes.boxes == (m.any_error ? 1 : 0));
-      for (int g = 0; g < Text_Group_Count; ++g)
-        for (int i = 0; i < Text_Item_Count; ++i)
-          if (!m.last_plain.count({g, i})) FUZZ_CHECK(table.Lang_Text(g, i) == Text_Unset_Mark());
-    }
+    if (m.last_unknown < 0) FUZZ_CHECK(boxes.boxes == (m.any_error ? 1 : 0));
   }
+  const bool whole_table_known = plain && m.last_unknown < 0;
+  int set_entries = 0;
+  for (int g = 0; g < Text_Group_Count; ++g)
+    for (int i = 0; i < Text_Item_Count; ++i) {
+      if (!table.Is_Set(g, i)) continue;
+      ++set_entries;
+      if (whole_table_known) FUZZ_CHECK(m.last_plain.count({g, i}));
+    }
 
   // Write the table and read it back.
   const QString saved = Fuzz_Path(QStringLiteral("saved.lang"));
@@ -128,9 +134,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemTextFile written;
   FUZZ_CHECK(written.LoadFromFile(saved) == TMemTextFile::Load_OK);
   FUZZ_CHECK(written.Loaded_Encoding() == TText_Encoding::UTF16_LE);
-  int set_entries = 0;
-  for (int g = 0; g < Text_Group_Count; ++g)
-    for (int i = 0; i < Text_Item_Count; ++i) set_entries += table.Is_Set(g, i) ? 1 : 0;
   // A text's line breaks are escaped: one line per entry, "GG_III=" first.
   FUZZ_CHECK(written.Count() == set_entries);
   int previous = -1;
@@ -151,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(boxes.boxes == 0);
   for (int g = 0; g < Text_Group_Count; ++g)
     for (int i = 0; i < Text_Item_Count; ++i) {
-      if (!Holds_Comment(table.Lang_Text(g, i))) FUZZ_CHECK(again.Lang_Text(g, i) == table.Lang_Text(g, i));
+      const QString& text = table.Lang_Text(g, i);
+      FUZZ_CHECK(again.Lang_Text(g, i) == text || Holds_Comment(text));
     }
   return 0;
 }

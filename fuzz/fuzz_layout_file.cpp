@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Write_Fuzz_File(file, QByteArray(reinterpret_cast<const char*>(data), int(size)));
   TIni_Document ini;
   if (!Load_Layout_File(ini, file)) return 0;
-  const T_Layout current = Current();
+  static const T_Layout current = Current();
   const T_Layout l = Read_Layout(ini, current);
 
   for (const T_Layout_Monitor& m : l.Monitor) {

@@ -452,8 +452,6 @@ bool TText_File_Writer::Open() {
   }
   FFailed = false;
   FWritten = 0;
-  // Reserved, so that emptying the block after a write keeps its memory.
-  FBlock.reserve(int(Write_Block_Size + Write_Block_Size / 4));
   FBlock.append(Mark_Of(FEncoding));
   return true;
 }
@@ -497,7 +495,12 @@ void TText_File_Writer::Flush() {
       FWritten += FBlock.size();
     }
   }
+  // A file of one block or more keeps a block's memory from its first full
+  // block on, so that emptying the block keeps it; a small file (most of them)
+  // takes only what it holds.
+  const bool whole_block = FBlock.size() >= Write_Block_Size;
   FBlock.resize(0);
+  if (whole_block) FBlock.reserve(int(Write_Block_Size + Write_Block_Size / 4));
 }
 
 bool TText_File_Writer::Commit() {

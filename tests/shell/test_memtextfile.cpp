@@ -313,22 +313,27 @@ TEST_F(MemTextFile_Files, FailedWriteKeepsOldFile) {
   }
 }
 
-// A text written in many blocks is the same bytes as the text encoded whole.
+// A text written in many blocks is the same bytes as the text encoded whole:
+// many short lines, and a line longer than two blocks between short ones.
 TEST_F(MemTextFile_Files, ALargeSaveIsTheWholeTextEncoded) {
-  QStringList lines;
-  for (int i = 0; i < 100000; ++i) lines << U(u"ž𝄞 line ") + QString::number(i);
-  for (TEncodingFlag enc : {cfUNICODE, cfUTF8}) {
-    SCOPED_TRACE(int(enc));
-    TMemTextFile w;
-    for (const QString& l : lines) w.Writeln(l);
-    const QString p = Path("large.txt");
-    ASSERT_TRUE(w.SaveToFile(p, enc)) << w.LastError().toStdString();
-    const QByteArray bytes = Read_All(p);
-    EXPECT_GT(bytes.size(), 1 << 20);  // more than one block
-    EXPECT_TRUE(bytes == TMemTextFile::Encode_Lines(lines, enc));
-    TMemTextFile r;
-    ASSERT_EQ(r.LoadFromFile(p), 0);
-    EXPECT_EQ(r.Lines(), lines);
+  QStringList short_lines;
+  for (int i = 0; i < 100000; ++i) short_lines << U(u"ž𝄞 line ") + QString::number(i);
+  const QStringList long_line = {U(u"before"), QString(3 << 20, QChar(0x17E)), U(u"after")};
+  for (const QStringList& lines : {short_lines, long_line}) {
+    SCOPED_TRACE(lines.size() == long_line.size() ? "a long line" : "short lines");
+    for (TEncodingFlag enc : {cfUNICODE, cfUTF8}) {
+      SCOPED_TRACE(int(enc));
+      TMemTextFile w;
+      for (const QString& l : lines) w.Writeln(l);
+      const QString p = Path("large.txt");
+      ASSERT_TRUE(w.SaveToFile(p, enc)) << w.LastError().toStdString();
+      const QByteArray bytes = Read_All(p);
+      EXPECT_GT(bytes.size(), 1 << 20);  // more than one block
+      EXPECT_TRUE(bytes == TMemTextFile::Encode_Lines(lines, enc));
+      TMemTextFile r;
+      ASSERT_EQ(r.LoadFromFile(p), 0);
+      EXPECT_EQ(r.Lines(), lines);
+    }
   }
 }
 
