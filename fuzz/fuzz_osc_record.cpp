@@ -3,7 +3,8 @@
 //
 // Invariants:
 // - a settings part that is read holds at most 32 channel rows, 8 trigger
-//   rows and 4 Y axes, column widths of -1 or 0..10000, point symbols of one
+//   rows and 4 Y axes, at most as many column widths as the grid has
+//   columns, each -1 or 0..10000, point symbols of one
 //   byte, and a header that passes the check (for a record file a memory of
 //   1 .. 2^24 words with a ring inside it);
 // - written again and read again it is the same part, and so are its lines;
@@ -45,8 +46,11 @@ void Check_Part(const T_Osc_Settings_Part& part, T_Osc_Settings_Place place) {
   FUZZ_CHECK(part.Channels.size() <= size_t(Osc_Max_Channels));
   FUZZ_CHECK(part.Triggers.size() <= size_t(Osc_Max_Triggers));
   FUZZ_CHECK(part.Y_Axes.size() <= size_t(Osc_Max_Y_Axes));
-  for (const auto& widths : part.Widths)
+  for (int g = 0; g < Osc_Grid_Count; ++g) {
+    const std::vector<int>& widths = part.Widths[size_t(g)];
+    FUZZ_CHECK(int(widths.size()) <= Osc_Grid_Columns(T_Osc_Grid(g)));
     for (int w : widths) FUZZ_CHECK(w == Osc_Width_Keep || (w >= 0 && w <= Osc_Max_Column_Width));
+  }
   for (const T_Osc_Channel_Record& c : part.Channels) FUZZ_CHECK(c.Point_Symbol >= 0 && c.Point_Symbol <= 255);
   T_Osc_Record_Error error;
   FUZZ_CHECK(Check_Osc_Record_Header(part.Info, place == T_Osc_Settings_Place::Record_File, error));

@@ -12,6 +12,7 @@
 #include "Ini_Document.h"
 #include "Konverzni_Funkce.h"
 #include "MemTextFile.h"
+#include "Osc_Axis_Func.h"
 #include "Osc_Channel_Func.h"
 #include "Osc_Line_Point_Func.h"
 #include "Osc_Trigger_Func.h"
@@ -212,13 +213,19 @@ QString Widths_Text(const std::vector<int>& widths) {
   return s;
 }
 
-std::vector<int> Read_Widths(const QString& value) {
+// The widths of the first `columns` pieces of the text, each up to its ";":
+// the text is walked once, and pieces past the grid's columns are not read.
+std::vector<int> Read_Widths(const QString& value, int columns) {
   std::vector<int> widths;
-  QString rest = value;
-  while (!rest.isEmpty()) {
-    const QString piece = Take_Until(rest, QStringLiteral(";")).trimmed();
+  const QStringView text(value);
+  qsizetype from = 0;
+  while (from < text.size() && int(widths.size()) < columns) {
+    qsizetype end = text.indexOf(QLatin1Char(';'), from);
+    if (end < 0) end = text.size();
+    const QString piece = text.mid(from, end - from).trimmed().toString();
     int32_t w = 0;
     widths.push_back(Dec_Str_To_Int(piece, w) && w >= 0 && w <= Osc_Max_Column_Width ? w : Osc_Width_Keep);
+    from = end + 1;
   }
   return widths;
 }
@@ -257,7 +264,8 @@ int Data_Value(char* out, const int32_t* words, int64_t n) {
 }
 constexpr int Data_Value_Room = Osc_Words_Per_Data_Key * 12;
 
-// Reads n values "v;v;...;" of a Data key into out; false with the error code.
+// Reads n values "v;v;...;" of a Data key into out, every one ended by its
+// ";"; false with the error code (Data_Count when the value ends early).
 bool Parse_Words(QStringView value, int64_t n, int32_t* out, T_Osc_File_Error& code) {
   const QChar* p = value.data();
   const QChar* const end = p + value.size();
@@ -286,13 +294,17 @@ bool Parse_Words(QStringView value, int64_t n, int32_t* out, T_Osc_File_Error& c
     }
     while (p < end && blank(*p)) ++p;
     if (negative) v = -v;
-    const bool terminated = p == end || p->unicode() == ';';
-    if (digits == 0 || !terminated || v > std::numeric_limits<int32_t>::max()) {
+    // Every word ends with its ";": a value that ends inside a word is cut.
+    if (p == end) {
+      code = T_Osc_File_Error::Data_Count;
+      return false;
+    }
+    if (digits == 0 || p->unicode() != ';' || v > std::numeric_limits<int32_t>::max()) {
       code = T_Osc_File_Error::Bad_Data;
       return false;
     }
     out[k] = int32_t(v);
-    if (p < end) ++p;  // the ";"
+    ++p;  // the ";"
   }
   while (p < end && blank(*p)) ++p;
   if (p != end) {
@@ -339,6 +351,13 @@ bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required
   if (M < 0 || M > Osc_Max_Memory_Words || (memory_required && M == 0))
     return Fail(error, T_Osc_File_Error::Bad_Memory_Size, QString::number(M));
   if (M == 0) return true;  // a layout of a program that holds no record
+  // The sample period in µs, base period x periods: both positive, and the
+  // product a 32-bit number as the drive's registers hold it.
+  const int64_t base = info[T_Osc_Record_Info::Base_Period];
+  const int64_t periods = info[T_Osc_Record_Info::Periods];
+  if (base < 1 || periods < 1 || base * periods > std::numeric_limits<int32_t>::max())
+    return Fail(error, T_Osc_File_Error::Bad_Info,
+                QStringLiteral("base period = %1, periods = %2").arg(base).arg(periods));
   const int64_t L = info[T_Osc_Record_Info::Ring_Length];
   const int64_t W = info[T_Osc_Record_Info::Words_Per_Sample];
   const int64_t S = info[T_Osc_Record_Info::Ring_Start];
@@ -358,6 +377,18 @@ bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required
 }
 
 // ---- Settings part ----
+
+int Osc_Grid_Columns(T_Osc_Grid grid) {
+  switch (grid) {
+    case T_Osc_Grid::Channels:
+      return Osc_Channel_Col::Count;
+    case T_Osc_Grid::Triggers:
+      return Osc_Trigger_Col::Count;
+    case T_Osc_Grid::Y_Axis:
+      return Osc_Axis_Col::Count;
+  }
+  return 0;
+}
 
 T_Osc_Settings_Hooks& Osc_Settings_Hooks() {
   static T_Osc_Settings_Hooks hooks;
@@ -472,7 +503,8 @@ bool Read_Osc_Settings_Part(const TIni_Document& ini, T_Osc_Settings_Place place
   if (!Check_Osc_Record_Header(part.Info, place == T_Osc_Settings_Place::Record_File, error)) return false;
 
   for (int g = 0; g < Osc_Grid_Count; ++g)
-    part.Widths[g] = Read_Widths(ini.Read_String(k.section[g], Width_Key(k.prefix[g]), QString()));
+    part.Widths[g] = Read_Widths(ini.Read_String(k.section[g], Width_Key(k.prefix[g]), QString()),
+                                 Osc_Grid_Columns(T_Osc_Grid(g)));
   const int ch = int(T_Osc_Grid::Channels), tr = int(T_Osc_Grid::Triggers), ya = int(T_Osc_Grid::Y_Axis);
   return Read_Rows(ini, k.section[ch], k.prefix[ch], Osc_Max_Channels, Read_Channel_Row, part.Channels, error) &&
          Read_Rows(ini, k.section[tr], k.prefix[tr], Osc_Max_Triggers, Read_Trigger_Row, part.Triggers, error) &&
@@ -678,9 +710,8 @@ bool Read_Osc_Record_Data(const T_Osc_Record_Text& text, int64_t memory_words, s
     value = it->second;
     return true;
   };
-  // A word takes at least one digit and its ";" (the last one of a key may
-  // go without it).
-  return Read_Data(lookup, memory_words, (text.Value_Size + int64_t(text.Data.size())) / 2, words, error, step);
+  // A word takes at least one digit and its ";".
+  return Read_Data(lookup, memory_words, text.Value_Size / 2, words, error, step);
 }
 
 void Split_Osc_Record_Text(const QString& text, T_Osc_Record_Text& out) {

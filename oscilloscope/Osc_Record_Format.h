@@ -24,13 +24,15 @@
 // state), then the values are put into the lists and the chart
 // (Apply_Osc_Settings_Part) once everything has passed. What is checked:
 // - Info: ten decimal integers; the memory size at most 2^24 words and, for
-//   a record file, positive; a ring state (1 <= W <= 16, L >= 1, L x W within
-//   the memory, 0 <= S < L, mode 0 or 1, time source 0 or 1) wherever a memory
-//   is given;
+//   a record file, positive; wherever a memory is given, a base period and
+//   periods of at least 1 whose product (the sample period in µs) is a 32-bit
+//   number, and a ring state (1 <= W <= 16, L >= 1, L x W within the memory,
+//   0 <= S < L, mode 0 or 1, time source 0 or 1);
 // - rows: numbers that are decimal integers, Booleans, a scale that is a
 //   number, range texts that are numbers;
 // - data: exactly the Data keys of the memory size, each with its number of
-//   decimal 32-bit values;
+//   decimal 32-bit values, every one ended by its ";" (a key whose last
+//   word has none was cut and does not hold the whole memory);
 // - against the parameter table: a row whose address is not found and whose
 //   stored row or axis does not exist is dropped; the recorded rows that
 //   remain must take the header's words per sample (a record file), else the
@@ -120,6 +122,9 @@ constexpr int Osc_Grid_Count = 3;
 // A column width read back; -1: the column keeps its width (no number, or not 0..10000).
 constexpr int Osc_Width_Keep = -1;
 constexpr int Osc_Max_Column_Width = 10000;
+// The columns of a grid: a file's Col_Width gives at most that many widths
+// (further pieces are not read).
+int Osc_Grid_Columns(T_Osc_Grid grid);
 
 // One Y axis as its grid row holds it.
 struct T_Osc_Y_Axis_Setting {

@@ -492,6 +492,13 @@ TEST_F(Record, MalformedFilesAreRefusedOrHandledAndARefusalChangesNothing) {
       {"largest memory size without its data", edited(QStringLiteral("Info="), QStringLiteral("Info=16777216\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 98},
       {"memory size 0", edited(QStringLiteral("Info="), QStringLiteral("Info=0\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 94},
       {"negative memory size", edited(QStringLiteral("Info="), QStringLiteral("Info=-250\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 94},
+      // The periods: both positive, their product (the sample period in µs) a 32-bit number.
+      {"periods 0", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=0\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
+      {"base period 0", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=0\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
+      {"negative periods", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=-2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
+      {"negative base period", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=-50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
+      {"base period -2^31 and periods 2^31-1", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=-2147483648\\=2147483647\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
+      {"a sample period past 32 bits", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=65536\\=32768\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
       {"L = 0", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=0\\=4\\=70\\=0\\=0\\=0\\=50")), 95},
       {"L x W past the memory", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=63\\=4\\=70\\=5\\=0\\=0\\=50")), 95},
       {"start index = L", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=62\\=4\\=70\\=62\\=0\\=0\\=50")), 95},
@@ -522,6 +529,7 @@ TEST_F(Record, MalformedFilesAreRefusedOrHandledAndARefusalChangesNothing) {
        edited(row4.left(10), field(field(row4, 1, QStringLiteral("99")), 19, QStringLiteral("77"))), 0},
       {"a row of an out-of-range index found by its address", edited(row2.left(10), field(row2, 1, QStringLiteral("99"))), 0},
       {"an axis number outside 1..4 counts as the first", edited(row1.left(10), field(row1, 9, QStringLiteral("9"))), 0},
+      {"the longest sample period", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=1\\=2147483647\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 0},
   };
   const T_Osc_Settings_Part lists = Lists_Now();
   const std::vector<int32_t> words = Words_Now();
@@ -803,6 +811,102 @@ TEST_F(Record, ALayoutKeepsTheSettingsPartUnderItsOwnKeysWithoutData) {
   EXPECT_EQ(Questions(), 0);
   EXPECT_TRUE(Held());
   EXPECT_EQ(Osc_Channels().Count(), 0);
+
+  // So is a header with a memory whose periods are not positive.
+  bad = layout;
+  bad.Write_String(QStringLiteral("Oscilloscope"), QStringLiteral("Record_Info"),
+                   QStringLiteral("250\\=0\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50"));
+  EXPECT_FALSE(Load_Osc_Zaznamu_Cast_1(bad, &error));
+  EXPECT_EQ(error.Code, T_Osc_File_Error::Bad_Info);
+  EXPECT_EQ(Questions(), 0);
+  EXPECT_EQ(Osc_Channels().Count(), 0);
+}
+
+// A column-width list is read up to the grid's columns, pieces past them are
+// not read: a record file and a layout whose lists hold a million pieces load
+// with the widths of the grids' columns.
+TEST_F(Record, ColumnWidthsAreReadOnlyForTheGridsColumns) {
+  Fill_Small_Record();
+  chosen = Path(QStringLiteral("widths.Osc_KRV"));
+  ASSERT_TRUE(Save_Osc_Record_File());
+  const QString huge = QStringLiteral("61; 21 ;x;") + QString(1000000, QLatin1Char(';')) + QStringLiteral("99;");
+  QStringList lines = TMemTextFile::Split_Lines(Text_Of(Read_All(chosen)));
+  const int at = lines.indexOf(QStringLiteral("Col_Width=60;20;250;70;75;70;47;68;78;"));
+  ASSERT_GE(at, 0);
+  lines[at] = QStringLiteral("Col_Width=") + huge;
+  Write_All(chosen, TMemTextFile::Encode_Lines(lines, cfUNICODE));
+
+  widths[0] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  sink.answers = {TMsg_Result::Yes};
+  ASSERT_TRUE(Open_Osc_Record_File());
+  EXPECT_EQ(widths[0], (std::vector<int>{61, 21, 3, 4, 5, 6, 7, 8, 9}));
+
+  // The same in a layout, and in every grid.
+  TIni_Document layout;
+  for (const char* key : {"Channels_Col_Width", "Triggers_Col_Width", "Y_Axis_Col_Width"})
+    layout.Write_String(QStringLiteral("Oscilloscope"), QLatin1String(key), huge);
+  layout.Write_String(QStringLiteral("Oscilloscope"), QStringLiteral("Record_Info"), QStringLiteral("0\\=0\\=0\\=0\\=0\\=0\\=0\\=0\\=0\\=0"));
+  T_Osc_Settings_Part part;
+  T_Osc_Record_Error error;
+  ASSERT_TRUE(Read_Osc_Settings_Part(layout, T_Osc_Settings_Place::Layout, part, error));
+  for (int g = 0; g < Osc_Grid_Count; ++g) {
+    SCOPED_TRACE(g);
+    std::vector<int> want(size_t(Osc_Grid_Columns(T_Osc_Grid(g))), Osc_Width_Keep);
+    want[0] = 61;
+    want[1] = 21;
+    EXPECT_EQ(part.Widths[size_t(g)], want);
+  }
+  EXPECT_EQ(Osc_Grid_Columns(T_Osc_Grid::Channels), 9);
+  EXPECT_EQ(Osc_Grid_Columns(T_Osc_Grid::Triggers), 7);
+  EXPECT_EQ(Osc_Grid_Columns(T_Osc_Grid::Y_Axis), 8);
+}
+
+// The writer ends every word with ";": a record cut anywhere inside its last
+// word does not hold the whole memory and is refused, in UTF-16 as written
+// (a cut between the two bytes of a character leaves a character that is no
+// digit) and in UTF-8.
+TEST_F(Record, ARecordCutInsideItsLastWordIsRefused) {
+  Fill_Small_Record();
+  Osc_Buffer().Set_Word(Memory - 1, std::numeric_limits<int32_t>::min());
+  chosen = Path(QStringLiteral("whole.Osc_KRV"));
+  ASSERT_TRUE(Save_Osc_Record_File());
+  const QByteArray utf16 = Read_All(chosen);
+  const QString text = Text_Of(utf16);
+  ASSERT_TRUE(text.endsWith(QStringLiteral(";-2147483648;\r\n\r\n")));
+  const struct {
+    const char* name;
+    QByteArray file;
+    int unit;  // bytes of a character
+  } encodings[] = {{"utf-16", utf16, 2}, {"utf-8", text.toUtf8(), 1}};
+  const QString cut = Path(QStringLiteral("cut.Osc_KRV"));
+  for (const auto& e : encodings) {
+    SCOPED_TRACE(e.name);
+    // The last word: from behind the ";" before it up to its own ";".
+    const int semicolon = e.file.size() - 5 * e.unit;
+    const int first = semicolon - 11 * e.unit;
+    int refused = 0;
+    for (int n = first + 1; n <= semicolon; ++n) {
+      SCOPED_TRACE(n - first);
+      Write_All(cut, e.file.left(n));
+      T_Osc_Record_Content content;
+      T_Osc_Record_Error error;
+      EXPECT_FALSE(Read_Osc_Record_File(cut, content, error));
+      if ((n - first) % e.unit == 0)
+        EXPECT_EQ(error.Code, T_Osc_File_Error::Data_Count);
+      else
+        EXPECT_EQ(error.Code, T_Osc_File_Error::Bad_Data);
+      refused += error ? 1 : 0;
+    }
+    EXPECT_EQ(refused, semicolon - first);
+    // Whole, with or without the line break after the last word, it loads.
+    for (int n : {semicolon + e.unit, int(e.file.size())}) {
+      Write_All(cut, e.file.left(n));
+      T_Osc_Record_Content content;
+      T_Osc_Record_Error error;
+      ASSERT_TRUE(Read_Osc_Record_File(cut, content, error)) << Osc_Record_Error_Text(error).toStdString();
+      EXPECT_EQ(content.Words.back(), std::numeric_limits<int32_t>::min());
+    }
+  }
 }
 
 // ---- CSV ------------------------------------------------------------------------------------
