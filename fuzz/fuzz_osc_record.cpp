@@ -11,7 +11,8 @@
 // - the data part read holds exactly the header's memory, and written and
 //   read again gives the same words;
 // - the text split into its settings part and its data part in place reads
-//   the same settings part, words and errors as the whole INI document;
+//   the same settings part, words and errors as the whole INI document, and
+//   an 8-bit text split where its bytes lie the same as its decoded text;
 // - planned against a parameter table, every kept row names an existing
 //   parameter on axis 0 or 1, at most 16 words are recorded and at most one
 //   trigger is enabled; put into the lists, the lists hold exactly the
@@ -152,6 +153,26 @@ void Check_Data(const TIni_Document& ini, const T_Osc_Record_Text& parts, const 
   FUZZ_CHECK(back == words);
 }
 
+// The bytes of an 8-bit text split where they lie: the same settings lines
+// and the same Data values (words and errors) as the decoded text.
+void Check_Bytes_Split(const QByteArray& bytes, const T_Osc_Record_Text& parts) {
+  int mark = 0;
+  const TText_Encoding encoding = TMemTextFile::Detect_Encoding(bytes, &mark);
+  if (encoding == TText_Encoding::UTF16_LE || encoding == TText_Encoding::UTF16_BE) return;
+  T_Osc_Record_Text narrow;
+  Split_Osc_Record_Bytes(bytes, mark, encoding, narrow);
+  FUZZ_CHECK(narrow.Refused.isEmpty() == parts.Refused.isEmpty());
+  if (!parts.Refused.isEmpty()) return;
+  FUZZ_CHECK(narrow.Settings.Lines() == parts.Settings.Lines());
+  FUZZ_CHECK(narrow.Data.size() == parts.Data.size());
+  for (int64_t m : {int64_t(1), int64_t(2), int64_t(100), int64_t(101), int64_t(250)}) {
+    std::vector<int32_t> a, b;
+    T_Osc_Record_Error ea, eb;
+    FUZZ_CHECK(Read_Osc_Record_Data(narrow, m, a, ea) == Read_Osc_Record_Data(parts, m, b, eb));
+    FUZZ_CHECK(a == b && ea.Code == eb.Code && ea.Key == eb.Key);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -160,12 +181,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TIni_Document ini(TMemTextFile::Split_Lines(text));
   T_Osc_Record_Text parts;
   Split_Osc_Record_Text(text, parts);
+  Check_Bytes_Split(bytes, parts);
+  // A text whose settings part passes the limits is no record file: the
+  // split refuses it and keeps nothing (the whole document is still read).
+  const bool split = parts.Refused.isEmpty();
+  if (!split) FUZZ_CHECK(parts.Data.empty() && parts.Settings.Lines().isEmpty());
 
   for (T_Osc_Settings_Place place : {T_Osc_Settings_Place::Record_File, T_Osc_Settings_Place::Layout}) {
     T_Osc_Settings_Part part;
     T_Osc_Record_Error error;
     const bool ok = Read_Osc_Settings_Part(ini, place, part, error);
-    if (place == T_Osc_Settings_Place::Record_File) {
+    if (place == T_Osc_Settings_Place::Record_File && split) {
       // The settings part without the text's data part reads the same.
       T_Osc_Settings_Part split_part;
       T_Osc_Record_Error split_error;
@@ -180,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check_Part(part, place);
     Check_Round_Trip(part, place);
     Check_Plan_And_Lists(part, place);
-    if (place == T_Osc_Settings_Place::Record_File) Check_Data(ini, parts, part);
+    if (place == T_Osc_Settings_Place::Record_File && split) Check_Data(ini, parts, part);
   }
   return 0;
 }

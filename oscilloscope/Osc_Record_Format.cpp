@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "Def_Params.h"
@@ -684,6 +685,20 @@ bool Read_Data(const T_Data_Lookup& lookup, int64_t memory_words, int64_t held, 
 QString Text_Of(QStringView v) { return v.toString(); }
 QString Text_Of(QLatin1String v) { return QString(v); }
 
+// First and last position of a character in a view, -1 when absent (over
+// bytes without a copy of the view).
+qsizetype Find(QStringView v, char c) { return v.indexOf(QLatin1Char(c)); }
+qsizetype Find(QLatin1String v, char c) {
+  const void* at = v.isEmpty() ? nullptr : std::memchr(v.data(), c, size_t(v.size()));
+  return at ? static_cast<const char*>(at) - v.data() : -1;
+}
+qsizetype Find_Last(QStringView v, char c) { return v.lastIndexOf(QLatin1Char(c)); }
+qsizetype Find_Last(QLatin1String v, char c) {
+  for (qsizetype i = v.size() - 1; i >= 0; --i)
+    if (v.data()[i] == c) return i;
+  return -1;
+}
+
 // The block of a Data key ("Data_000" .. in any letter case); -1 for any
 // other key. (A key longer than any Data key's is none, and is not copied.)
 template <class View>
@@ -717,13 +732,13 @@ class TRecord_Splitter {
   template <class View>
   int64_t Classify(View line, View& value) {
     const View t = line.trimmed();
-    const qsizetype close = t.startsWith(QLatin1Char('[')) ? t.lastIndexOf(QLatin1Char(']')) : -1;
+    const qsizetype close = t.startsWith(QLatin1Char('[')) ? Find_Last(t, ']') : -1;
     if (close > 0) {
       const View name = t.mid(1, close - 1).trimmed();
       in_record_ = !record_seen_ && name.size() <= 64 && Text_Of(name).toCaseFolded() == record_;
       record_seen_ = record_seen_ || in_record_;
     } else if (in_record_ && !t.startsWith(QLatin1Char(';'))) {
-      const qsizetype eq = t.indexOf(QLatin1Char('='));
+      const qsizetype eq = Find(t, '=');
       const int64_t block = eq > 0 ? Data_Block(t.left(eq).trimmed()) : -1;
       if (block >= 0) {
         value = t.mid(eq + 1).trimmed();

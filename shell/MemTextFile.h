@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <cstring>
 
 
 // Encoding of a file that the program writes.
@@ -174,10 +175,24 @@ template <class F>
 void For_Each_Line(QStringView text, F&& take) {
   For_Each_Line_In(text, take);
 }
-// The same over bytes (the lines of a file in an 8-bit encoding).
+// The same over bytes (the lines of a file in an 8-bit encoding); the
+// breaks are searched for with memchr.
 template <class F>
 void For_Each_Line(QLatin1String text, F&& take) {
-  For_Each_Line_In(text, take);
+  const char* const begin = text.data();
+  const qsizetype n = text.size();
+  qsizetype start = 0, lf = -1;
+  while (start < n) {
+    if (lf < start) {
+      const void* at = std::memchr(begin + start, '\n', size_t(n - start));
+      lf = at ? static_cast<const char*>(at) - begin : n;
+    }
+    const void* cr = std::memchr(begin + start, '\r', size_t(lf - start));
+    const qsizetype end = cr ? static_cast<const char*>(cr) - begin : lf;
+    take(QLatin1String(begin + start, int(end - start)));
+    start = end + 1;
+    if (end < lf && start == lf) ++start;  // CR LF
+  }
 }
 
 // Writes a text file as it is encoded, in blocks: the mark of the encoding,

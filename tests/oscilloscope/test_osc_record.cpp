@@ -6,10 +6,15 @@
 // refusals and logs.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <bit>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -1121,3 +1126,163 @@ TEST_F(Record, OpeningAMissingFileSaysSoAndACancelledDialogDoesNothing) {
 }
 
 }  // namespace
+
+// ---- Memory of a read ----------------------------------------------------------------------
+
+namespace {
+
+// A record text in the encodings the reader takes, as the file's bytes.
+struct TEncoded {
+  const char* name;
+  QByteArray bytes;
+};
+std::vector<TEncoded> Encodings_Of(const QString& text) {
+  QByteArray be("\xFE\xFF", 2);
+  for (QChar c : text) be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+  QByteArray le("\xFF\xFE", 2);
+  TMemTextFile::Append_Encoded(le, text, cfUNICODE);
+  QByteArray cp1252;
+  for (QChar c : text) cp1252.append(c.unicode() < 0x80 ? char(c.unicode()) : char(0xE9));  // é
+  return {{"utf-8", text.toUtf8()},
+          {"utf-8 with its mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+          {"utf-16 le", le},
+          {"utf-16 be", be},
+          {"windows-1252", cp1252}};
+}
+
+// A file of one long line (a key whose value never ends) of about `bytes`.
+QString Long_Line_Text(qint64 bytes) {
+  return QStringLiteral("[Channels]\r\nCol_Width=") + QString(int(bytes), QLatin1Char('7'));
+}
+
+// A record of `memory` words in one sample word each, without rows.
+QString Record_Text_Of(int32_t memory) {
+  TIni_Document ini;
+  T_Osc_Settings_Part part;
+  part.Info.Value = {memory, 50, 2, 1, 1, 1, 0, 0, 0, 50};
+  Write_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, part);
+  QString text = ini.Lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+  uint32_t x = 7;
+  for (int32_t b = 0; b < memory / 100; ++b) {
+    text += Osc_Data_Key(b) + QLatin1Char('=');
+    for (int k = 0; k < 100; ++k) text += QString::number(int32_t(x = x * 1664525u + 1013904223u)) + QLatin1Char(';');
+    text += QStringLiteral("\r\n");
+  }
+  return text;
+}
+
+long Max_Rss_Kb() {
+  struct rusage u {};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+}  // namespace
+
+// The child of the test below: reads the file it is given with the cap it
+// is given and prints how far its resident set grew and the error.
+TEST(Record_Peak_Child, ReadsTheFileItIsGiven) {
+  const QString file = QString::fromLocal8Bit(qgetenv("KRV_PEAK_FILE"));
+  if (file.isEmpty()) GTEST_SKIP() << "run by Record_Peak";
+  const qint64 cap = qgetenv("KRV_PEAK_CAP").toLongLong();
+  const long before = Max_Rss_Kb();
+  T_Osc_Record_Content content;
+  T_Osc_Record_Error error;
+  const bool ok = Read_Osc_Record_File(file, content, error, {}, cap);
+  std::printf("peak %lld code %d words %lld\n", (Max_Rss_Kb() - before) * 1024LL, int(error.Code),
+              static_cast<long long>(content.Words.size()));
+  (void)ok;
+}
+
+// A file at the cap (lowered here to 24 MiB) in every encoding the reader
+// takes is read or refused with a peak of at most twice its size: one long
+// line is refused as no record before it is copied, a record is read.
+TEST(Record_Peak, AFileAtTheCapIsReadOrRefusedWithinTwiceItsSize) {
+  QTemporaryDir dir;
+  constexpr qint64 cap = qint64(24) << 20;
+  const struct {
+    const char* name;
+    QString text;
+    bool read;
+  } shapes[] = {{"one long line", Long_Line_Text(cap / 2 - 64), false},
+                {"a record", Record_Text_Of(1000000), true}};
+  for (const auto& shape : shapes) {
+    for (const TEncoded& e : Encodings_Of(shape.text)) {
+      SCOPED_TRACE(std::string(shape.name) + ", " + e.name);
+      // The long line as long as the cap lets it be in this encoding.
+      QByteArray bytes = e.bytes;
+      const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+      if (!shape.read && !utf16) bytes += QByteArray(int(cap - bytes.size()), '7');
+      ASSERT_LE(bytes.size(), cap);
+      const QString file = dir.filePath(QStringLiteral("peak.Osc_KRV"));
+      Write_All(file, bytes);
+      QProcess child;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("KRV_PEAK_FILE"), file);
+      env.insert(QStringLiteral("KRV_PEAK_CAP"), QString::number(cap));
+      child.setProcessEnvironment(env);
+      child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                  {QStringLiteral("--gtest_filter=Record_Peak_Child.*")});
+      ASSERT_TRUE(child.waitForFinished(120000));
+      const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+      const QRegularExpressionMatch m =
+          QRegularExpression(QStringLiteral("peak (\\d+) code (\\d+) words (\\d+)")).match(out);
+      ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+      const qint64 peak = m.captured(1).toLongLong();
+      EXPECT_LE(peak, 2 * bytes.size()) << "file of " << bytes.size() << " bytes";
+      if (shape.read) {
+        EXPECT_EQ(m.captured(2).toInt(), 0);
+        EXPECT_EQ(m.captured(3).toLongLong(), 1000000);
+      } else {
+        EXPECT_EQ(m.captured(2).toInt(), int(T_Osc_File_Error::Cannot_Read));
+      }
+    }
+  }
+}
+
+// An 8-bit file is taken apart where its bytes lie, as its decoded text is:
+// the same settings part and the same Data values, also with lines that are
+// not plain ASCII, a second mark and Windows-1252; a settings part past its
+// limit is refused in every encoding.
+TEST(Record_Text, AnEightBitFileIsSplitAsItsDecodedText) {
+  const QString texts[] = {
+      QStringLiteral("[Channels]\r\nRow_001=Drehzahl \u00FC\\=1\r\n[Record]\r\nInfo=2\r\nData_000=1;2;\r\n"),
+      QStringLiteral("\uFEFF[Record]\nData_000=\u00A01;2;\u3000\nData_001=3;\u00E9;\ndata_001=4;\n"),
+      QStringLiteral("[Record]\rDATA_000 = 1 ; 2 ;\r\u00C4=\u00D6\rData_000=5;\r"),
+  };
+  for (const QString& text : texts) {
+    for (const TEncoded& e : Encodings_Of(text)) {
+      if (e.bytes.startsWith("\xFF\xFE") || e.bytes.startsWith("\xFE\xFF")) continue;
+      SCOPED_TRACE(e.name);
+      int mark = 0;
+      const TText_Encoding encoding = TMemTextFile::Detect_Encoding(e.bytes, &mark);
+      const QString decoded = TMemTextFile::Decode_Bytes(e.bytes);
+      T_Osc_Record_Text want, got;
+      Split_Osc_Record_Text(decoded, want);
+      Split_Osc_Record_Bytes(e.bytes, mark, encoding, got);
+      EXPECT_EQ(got.Settings.Lines(), want.Settings.Lines());
+      for (int64_t m : {1, 2, 3, 100, 101}) {
+        std::vector<int32_t> a, b;
+        T_Osc_Record_Error ea, eb;
+        EXPECT_EQ(Read_Osc_Record_Data(got, m, a, ea), Read_Osc_Record_Data(want, m, b, eb));
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(ea.Code, eb.Code);
+        EXPECT_EQ(ea.Key, eb.Key);
+      }
+    }
+  }
+  for (const TEncoded& e : Encodings_Of(Long_Line_Text(5000))) {
+    SCOPED_TRACE(e.name);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.Osc_KRV"));
+    Write_All(file, e.bytes);
+    T_Osc_Record_Content content;
+    T_Osc_Record_Error error;
+    EXPECT_FALSE(Read_Osc_Record_File(file, content, error, {}, 16 * 4096));
+    EXPECT_EQ(error.Code, T_Osc_File_Error::Cannot_Read);
+    EXPECT_TRUE(error.Key.startsWith(file + QStringLiteral("\nThe file holds more than 4096 characters")))
+        << error.Key.toStdString();
+    EXPECT_TRUE(Read_Osc_Record_File(file, content, error, {}, 16 * 8192) ||
+                error.Code != T_Osc_File_Error::Cannot_Read);
+  }
+}
