@@ -3,7 +3,7 @@
 // next to plain I/O of the same bytes: an atomic write, and a read split into
 // lines. After the run it prints, per size, the file size, the two time
 // ratios and the peak memory of a save and of a read over the file size. The
-// peak is the growth of the resident set (getrusage's maxrss) in a fresh
+// peak is the growth of the resident set (its high-water mark) in a fresh
 // process of this program that does only that save or read.
 //
 // Then files that are no record: a file at the cap in UTF-8 (and in UTF-16)
@@ -11,8 +11,6 @@
 // column widths: a record whose channel widths are 1,000,000 ";" and a layout
 // at its 4 MiB cap whose widths fill it, each with the time of its read.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
 #include <QFile>
 #include <QSaveFile>
 #include <QElapsedTimer>
@@ -200,10 +198,15 @@ void BM_Widths_Layout(benchmark::State& state, const QString* file) {
   }
 }
 
+// The peak of the resident set in KiB: the process's own high-water mark
+// (VmHWM), which starts anew at exec (getrusage's maxrss keeps the peak of
+// the process that started this one).
 long Max_Rss_Kb() {
-  struct rusage u {};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return -1;
 }
 
 // The child's part of a peak measurement: `mode` (save or read) on the file

@@ -6,9 +6,8 @@
 // refusals and logs.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -1171,10 +1170,15 @@ QString Record_Text_Of(int32_t memory) {
   return text;
 }
 
+// The peak of the resident set in KiB: the process's own high-water mark
+// (VmHWM), which starts anew at exec (getrusage's maxrss keeps the peak of
+// the process that started this one).
 long Max_Rss_Kb() {
-  struct rusage u {};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return -1;
 }
 
 }  // namespace
