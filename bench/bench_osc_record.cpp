@@ -3,13 +3,17 @@
 // next to plain I/O of the same bytes: an atomic write, and a read split into
 // lines. After the run it prints, per size, the file size, the two time
 // ratios and the peak memory of a save and of a read over the file size. The
-// peak is the growth of the resident set (getrusage's maxrss) in a fresh
+// peak is the growth of the resident set (its high-water mark) in a fresh
 // process of this program that does only that save or read.
+//
+// Then files that are no record: a file at the cap in UTF-8 (and in UTF-16)
+// that is one long line, with the time and the peak of its refusal; and the
+// column widths: a record whose channel widths are 1,000,000 ";" and a layout
+// at its 4 MiB cap whose widths fill it, each with the time of its read.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-
 #include <QFile>
 #include <QSaveFile>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,8 @@
 
 #include "Bench_Time_Ratio.h"
 #include "Def_Params.h"
+#include "Funkce_Rozlozeni.h"
+#include "MemTextFile.h"
 #include "Ini_Document.h"
 #include "Osc_Channel_Func.h"
 #include "Osc_Record_File.h"
@@ -127,10 +133,80 @@ void BM_Plain_Read_Split(benchmark::State& state, const TSize* s) {
   state.SetBytesProcessed(int64_t(state.iterations()) * s->bytes.size());
 }
 
+// A file of `bytes` bytes at most that is one long line: a record's first
+// section and a key whose value never ends, in UTF-8 (no mark) or UTF-16.
+bool Write_Long_Line(const QString& file, qint64 bytes, bool utf16) {
+  QFile f(file);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const QString head = QStringLiteral("[Channels]\r\nCol_Width=");
+  QByteArray block;
+  if (utf16) {
+    block = QByteArray("\xFF\xFE", 2);
+    TMemTextFile::Append_Encoded(block, head, cfUNICODE);
+  } else {
+    block = head.toUtf8();
+  }
+  qint64 left = bytes - block.size();
+  if (f.write(block) != block.size()) return false;
+  const QByteArray fill = utf16 ? QByteArray(1 << 20, '\0').replace(QByteArray(2, '\0'), QByteArray("7\0", 2))
+                                : QByteArray(1 << 20, '7');
+  while (left > 0) {
+    const qint64 n = std::min<qint64>(left, fill.size()) & ~qint64(1);
+    if (n <= 0 || f.write(fill.constData(), n) != n) return n <= 0;
+    left -= n;
+  }
+  return true;
+}
+
+// The channel widths of a record of 1000 words: 1,000,000 ";".
+bool Write_Wide_Record(const QString& file) {
+  std::vector<int32_t> words = Make_Words(1000);
+  TIni_Document settings = Make_Settings(1000);
+  settings.Write_String(QStringLiteral("Channels"), QStringLiteral("Col_Width"), QString(1000000, QLatin1Char(';')));
+  T_Osc_Record_Error error;
+  return Save_Osc_Record_Document(settings, file, words.data(), 1000, error);
+}
+
+// A layout at its cap: the channel widths fill it.
+bool Write_Wide_Layout(const QString& file) {
+  TIni_Document layout;
+  const QString s = QStringLiteral("Oscilloscope");
+  layout.Write_String(s, QStringLiteral("Channels_Col_Width"), QString());
+  layout.Write_String(s, QStringLiteral("Record_Info"), QStringLiteral("0\\=0\\=0\\=0\\=0\\=0\\=0\\=0\\=0\\=0"));
+  const qint64 room = (Layout_File_Max_Bytes - TMemTextFile::Encode_Lines(layout.Lines(), cfUNICODE).size()) / 2;
+  layout.Write_String(s, QStringLiteral("Channels_Col_Width"), QString(int(room), QLatin1Char(';')));
+  return layout.Save_To_File(file, cfUNICODE);
+}
+
+void BM_Widths_Record(benchmark::State& state, const QString* file) {
+  for (auto _ : state) {
+    T_Osc_Record_Content content;
+    T_Osc_Record_Error error;
+    if (!Read_Osc_Record_File(*file, content, error) || content.Settings.Widths[0].size() != 9)
+      state.SkipWithError("record not read");
+  }
+}
+
+void BM_Widths_Layout(benchmark::State& state, const QString* file) {
+  for (auto _ : state) {
+    TIni_Document ini;
+    T_Osc_Settings_Part part;
+    T_Osc_Record_Error error;
+    if (!Load_Layout_File(ini, *file) || !Read_Osc_Settings_Part(ini, T_Osc_Settings_Place::Layout, part, error) ||
+        part.Widths[0].size() != 9)
+      state.SkipWithError("layout not read");
+  }
+}
+
+// The peak of the resident set in KiB: the process's own high-water mark
+// (VmHWM), which starts anew at exec (getrusage's maxrss keeps the peak of
+// the process that started this one).
 long Max_Rss_Kb() {
-  struct rusage u {};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return -1;
 }
 
 // The child's part of a peak measurement: `mode` (save or read) on the file
@@ -143,6 +219,16 @@ int Peak_Child(const char* mode, int32_t words_count, const char* file) {
     s.settings = Make_Settings(words_count);
   }
   const long before = Max_Rss_Kb();
+  if (std::strcmp(mode, "refuse") == 0) {
+    // A file that is no record: its refusal, timed.
+    QElapsedTimer timer;
+    timer.start();
+    T_Osc_Record_Content content;
+    T_Osc_Record_Error error;
+    if (Read_Osc_Record_File(s.record, content, error)) return 1;
+    std::printf("%lld %lld\n", (Max_Rss_Kb() - before) * 1024LL, static_cast<long long>(timer.nsecsElapsed()));
+    return 0;
+  }
   bool ok;
   if (save) {
     ok = Save_Record(s);
@@ -159,13 +245,15 @@ int Peak_Child(const char* mode, int32_t words_count, const char* file) {
 // How far the resident set grows while a save or a read runs, in bytes,
 // measured in a fresh process of this program that does nothing else; -1
 // when it fails.
-long long Peak_Growth(const char* mode, const TSize& s) {
+long long Peak_Growth(const char* mode, const TSize& s, long long* nanoseconds = nullptr) {
   const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
   const QString command = QStringLiteral("'%1' --peak %2 %3 '%4'").arg(self, QLatin1String(mode)).arg(s.words_count).arg(s.record);
   FILE* child = popen(command.toLocal8Bit().constData(), "r");
   if (!child) return -1;
-  long long growth = -1;
+  long long growth = -1, ns = -1;
   if (std::fscanf(child, "%lld", &growth) != 1) growth = -1;
+  if (nanoseconds && std::fscanf(child, "%lld", &ns) != 1) ns = -1;
+  if (nanoseconds) *nanoseconds = ns;
   return pclose(child) == 0 ? growth : -1;
 }
 
@@ -191,6 +279,15 @@ int main(int argc, char** argv) {
     QSaveFile plain(s->plain);
     if (!plain.open(QIODevice::WriteOnly) || plain.write(s->bytes) != s->bytes.size() || !plain.commit()) return 1;
   }
+  const QString wide_record = dir.filePath(QStringLiteral("wide.Osc_KRV"));
+  const QString wide_layout = dir.filePath(QStringLiteral("wide.layout"));
+  if (!Write_Wide_Record(wide_record) || !Write_Wide_Layout(wide_layout)) return 1;
+  benchmark::RegisterBenchmark("BM_Widths_Record/1000000", BM_Widths_Record, &wide_record)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
+  benchmark::RegisterBenchmark("BM_Widths_Layout/4MiB", BM_Widths_Layout, &wide_layout)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1);
   for (auto& s : sizes) {
     const TSize* p = s.get();
     benchmark::RegisterBenchmark(Name("BM_Record_Write", *p).c_str(), BM_Record_Write, p)->Unit(benchmark::kMillisecond);
@@ -216,6 +313,17 @@ int main(int argc, char** argv) {
                 reporter.Ratio(Name("BM_Record_Read", z).c_str(), Name("BM_Plain_Read_Split", z).c_str()));
     std::printf("  save peak / file size: %.2f (%lld bytes)\n", double(save_peak) / size, save_peak);
     std::printf("  read peak / file size: %.2f (%lld bytes)\n", double(read_peak) / size, read_peak);
+  }
+  for (bool utf16 : {false, true}) {
+    TSize s{"", 0, {}, dir.filePath(QStringLiteral("long_line.Osc_KRV")), {}, {}, {}};
+    if (!Write_Long_Line(s.record, Osc_Record_File_Max_Bytes, utf16)) return 1;
+    long long ns = -1;
+    const long long peak = Peak_Growth("refuse", s, &ns);
+    std::printf("Record file at the cap (%lld bytes), %s, one long line: refused in %.3f s, peak / file size: %.2f "
+                "(%lld bytes)\n",
+                static_cast<long long>(Osc_Record_File_Max_Bytes), utf16 ? "UTF-16" : "UTF-8", double(ns) / 1e9,
+                double(peak) / double(Osc_Record_File_Max_Bytes), peak);
+    QFile::remove(s.record);
   }
   return 0;
 }

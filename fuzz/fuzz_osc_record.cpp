@@ -3,14 +3,16 @@
 //
 // Invariants:
 // - a settings part that is read holds at most 32 channel rows, 8 trigger
-//   rows and 4 Y axes, column widths of -1 or 0..10000, point symbols of one
+//   rows and 4 Y axes, at most as many column widths as the grid has
+//   columns, each -1 or 0..10000, point symbols of one
 //   byte, and a header that passes the check (for a record file a memory of
 //   1 .. 2^24 words with a ring inside it);
 // - written again and read again it is the same part, and so are its lines;
 // - the data part read holds exactly the header's memory, and written and
 //   read again gives the same words;
 // - the text split into its settings part and its data part in place reads
-//   the same settings part, words and errors as the whole INI document;
+//   the same settings part, words and errors as the whole INI document, and
+//   an 8-bit text split where its bytes lie the same as its decoded text;
 // - planned against a parameter table, every kept row names an existing
 //   parameter on axis 0 or 1, at most 16 words are recorded and at most one
 //   trigger is enabled; put into the lists, the lists hold exactly the
@@ -45,8 +47,11 @@ void Check_Part(const T_Osc_Settings_Part& part, T_Osc_Settings_Place place) {
   FUZZ_CHECK(part.Channels.size() <= size_t(Osc_Max_Channels));
   FUZZ_CHECK(part.Triggers.size() <= size_t(Osc_Max_Triggers));
   FUZZ_CHECK(part.Y_Axes.size() <= size_t(Osc_Max_Y_Axes));
-  for (const auto& widths : part.Widths)
+  for (int g = 0; g < Osc_Grid_Count; ++g) {
+    const std::vector<int>& widths = part.Widths[size_t(g)];
+    FUZZ_CHECK(int(widths.size()) <= Osc_Grid_Columns(T_Osc_Grid(g)));
     for (int w : widths) FUZZ_CHECK(w == Osc_Width_Keep || (w >= 0 && w <= Osc_Max_Column_Width));
+  }
   for (const T_Osc_Channel_Record& c : part.Channels) FUZZ_CHECK(c.Point_Symbol >= 0 && c.Point_Symbol <= 255);
   T_Osc_Record_Error error;
   FUZZ_CHECK(Check_Osc_Record_Header(part.Info, place == T_Osc_Settings_Place::Record_File, error));
@@ -148,6 +153,26 @@ void Check_Data(const TIni_Document& ini, const T_Osc_Record_Text& parts, const 
   FUZZ_CHECK(back == words);
 }
 
+// The bytes of an 8-bit text split where they lie: the same settings lines
+// and the same Data values (words and errors) as the decoded text.
+void Check_Bytes_Split(const QByteArray& bytes, const T_Osc_Record_Text& parts) {
+  int mark = 0;
+  const TText_Encoding encoding = TMemTextFile::Detect_Encoding(bytes, &mark);
+  if (encoding == TText_Encoding::UTF16_LE || encoding == TText_Encoding::UTF16_BE) return;
+  T_Osc_Record_Text narrow;
+  Split_Osc_Record_Bytes(bytes, mark, encoding, narrow);
+  FUZZ_CHECK(narrow.Refused.isEmpty() == parts.Refused.isEmpty());
+  if (!parts.Refused.isEmpty()) return;
+  FUZZ_CHECK(narrow.Settings.Lines() == parts.Settings.Lines());
+  FUZZ_CHECK(narrow.Data.size() == parts.Data.size());
+  for (int64_t m : {int64_t(1), int64_t(2), int64_t(100), int64_t(101), int64_t(250)}) {
+    std::vector<int32_t> a, b;
+    T_Osc_Record_Error ea, eb;
+    FUZZ_CHECK(Read_Osc_Record_Data(narrow, m, a, ea) == Read_Osc_Record_Data(parts, m, b, eb));
+    FUZZ_CHECK(a == b && ea.Code == eb.Code && ea.Key == eb.Key);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -156,12 +181,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TIni_Document ini(TMemTextFile::Split_Lines(text));
   T_Osc_Record_Text parts;
   Split_Osc_Record_Text(text, parts);
+  Check_Bytes_Split(bytes, parts);
+  // A text whose settings part passes the limits is no record file: the
+  // split refuses it and keeps nothing (the whole document is still read).
+  const bool split = parts.Refused.isEmpty();
+  if (!split) FUZZ_CHECK(parts.Data.empty() && parts.Settings.Lines().isEmpty());
 
   for (T_Osc_Settings_Place place : {T_Osc_Settings_Place::Record_File, T_Osc_Settings_Place::Layout}) {
     T_Osc_Settings_Part part;
     T_Osc_Record_Error error;
     const bool ok = Read_Osc_Settings_Part(ini, place, part, error);
-    if (place == T_Osc_Settings_Place::Record_File) {
+    if (place == T_Osc_Settings_Place::Record_File && split) {
       // The settings part without the text's data part reads the same.
       T_Osc_Settings_Part split_part;
       T_Osc_Record_Error split_error;
@@ -176,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check_Part(part, place);
     Check_Round_Trip(part, place);
     Check_Plan_And_Lists(part, place);
-    if (place == T_Osc_Settings_Place::Record_File) Check_Data(ini, parts, part);
+    if (place == T_Osc_Settings_Place::Record_File && split) Check_Data(ini, parts, part);
   }
   return 0;
 }

@@ -171,16 +171,27 @@ QString& Osc_Record_File_Name() {
 // ---- Whole record file ------------------------------------------------------------------
 
 bool Read_Osc_Record_File(const QString& file, T_Osc_Record_Content& content, T_Osc_Record_Error& error,
-                          const T_Osc_Progress& progress) {
+                          const T_Osc_Progress& progress, qint64 max_bytes) {
   error = {};
   content = {};
-  // The text is held once; the data part is read from it in place.
+  // The text is held once, as the file holds it (UTF-16 as characters, the
+  // 8-bit encodings as bytes); the data part is read from it in place, and
+  // a settings part too large for a record is refused before it is copied.
   QString text, why;
-  if (TMemTextFile::Read_Text(file, Osc_Record_File_Max_Bytes, text, why) != TMemTextFile::Load_OK)
+  QByteArray bytes;
+  TText_Encoding encoding = TText_Encoding::None;
+  if (TMemTextFile::Read_Text(file, max_bytes, text, why, &encoding, &bytes) != TMemTextFile::Load_OK)
     return Fail(error, T_Osc_File_Error::Cannot_Read, file + QLatin1Char('\n') + why);
   Step(progress);
+  // The settings part may take a sixteenth of the cap, and never more than
+  // a settings part may take.
+  const qsizetype max_settings = qsizetype(std::min<qint64>(Osc_Max_Settings_Size, max_bytes / 16));
   T_Osc_Record_Text parts;
-  Split_Osc_Record_Text(text, parts);
+  if (encoding == TText_Encoding::UTF16_LE || encoding == TText_Encoding::UTF16_BE)
+    Split_Osc_Record_Text(text, parts, max_settings);
+  else
+    Split_Osc_Record_Bytes(bytes, encoding == TText_Encoding::UTF8_BOM ? 3 : 0, encoding, parts, max_settings);
+  if (!parts.Refused.isEmpty()) return Fail(error, T_Osc_File_Error::Cannot_Read, file + QLatin1Char('\n') + parts.Refused);
   if (!Read_Osc_Settings_Part(parts.Settings, T_Osc_Settings_Place::Record_File, content.Settings, error)) return false;
   const int32_t memory = content.Settings.Info[T_Osc_Record_Info::Memory_Size];
   if (progress.Maximum) progress.Maximum(memory / Osc_Words_Per_Data_Key + 4);

@@ -69,11 +69,17 @@ constexpr qint64 Osc_Record_File_Max_Bytes =
      20)
     << 20;
 
-// Reads and checks a whole record file (at most Osc_Record_File_Max_Bytes). Progress: one step when the text is
-// read, the maximum memory / 100 + 4 once the header is known, one step for
-// the settings, one per full Data key and a last one.
+// Reads and checks a whole record file (at most max_bytes; tests lower the
+// cap). Progress: one step when the text is read, the maximum memory / 100
+// + 4 once the header is known, one step for the settings, one per full
+// Data key and a last one.
+//
+// The text is held once, as the file holds it, and the settings part is
+// bounded (Split_Osc_Record_Text): a file in any encoding the reader takes
+// is read or refused with the memory of about its own size besides the
+// words it gives (4 bytes a word, of at least two characters each).
 bool Read_Osc_Record_File(const QString& file, T_Osc_Record_Content& content, T_Osc_Record_Error& error,
-                          const T_Osc_Progress& progress = {});
+                          const T_Osc_Progress& progress = {}, qint64 max_bytes = Osc_Record_File_Max_Bytes);
 // Saves the settings part in ini (as Write_Osc_Settings_Part writes it, its
 // [Record] section last) and the data part behind it as UTF-16, block by
 // block as the text is formatted, replacing the file in one step; false

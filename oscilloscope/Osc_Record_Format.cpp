@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 #include "Def_Params.h"
@@ -12,6 +13,7 @@
 #include "Ini_Document.h"
 #include "Konverzni_Funkce.h"
 #include "MemTextFile.h"
+#include "Osc_Axis_Func.h"
 #include "Osc_Channel_Func.h"
 #include "Osc_Line_Point_Func.h"
 #include "Osc_Trigger_Func.h"
@@ -212,13 +214,19 @@ QString Widths_Text(const std::vector<int>& widths) {
   return s;
 }
 
-std::vector<int> Read_Widths(const QString& value) {
+// The widths of the first `columns` pieces of the text, each up to its ";":
+// the text is walked once, and pieces past the grid's columns are not read.
+std::vector<int> Read_Widths(const QString& value, int columns) {
   std::vector<int> widths;
-  QString rest = value;
-  while (!rest.isEmpty()) {
-    const QString piece = Take_Until(rest, QStringLiteral(";")).trimmed();
+  const QStringView text(value);
+  qsizetype from = 0;
+  while (from < text.size() && int(widths.size()) < columns) {
+    qsizetype end = text.indexOf(QLatin1Char(';'), from);
+    if (end < 0) end = text.size();
+    const QString piece = text.mid(from, end - from).trimmed().toString();
     int32_t w = 0;
     widths.push_back(Dec_Str_To_Int(piece, w) && w >= 0 && w <= Osc_Max_Column_Width ? w : Osc_Width_Keep);
+    from = end + 1;
   }
   return widths;
 }
@@ -257,11 +265,16 @@ int Data_Value(char* out, const int32_t* words, int64_t n) {
 }
 constexpr int Data_Value_Room = Osc_Words_Per_Data_Key * 12;
 
-// Reads n values "v;v;...;" of a Data key into out; false with the error code.
-bool Parse_Words(QStringView value, int64_t n, int32_t* out, T_Osc_File_Error& code) {
-  const QChar* p = value.data();
-  const QChar* const end = p + value.size();
-  auto blank = [](QChar c) { return c.unicode() == ' ' || c.unicode() == '\t'; };
+// Reads n values "v;v;...;" of a Data key into out, every one ended by its
+// ";"; false with the error code (Data_Count when the value ends early).
+char16_t Unit(QChar c) { return c.unicode(); }
+char16_t Unit(char c) { return char16_t(static_cast<unsigned char>(c)); }
+
+// (The characters as the view holds them: QChar, or char of plain ASCII.)
+template <class Ch>
+bool Parse_Words(const Ch* p, qsizetype size, int64_t n, int32_t* out, T_Osc_File_Error& code) {
+  const Ch* const end = p + size;
+  auto blank = [](Ch c) { return Unit(c) == ' ' || Unit(c) == '\t'; };
   for (int64_t k = 0; k < n; ++k) {
     while (p < end && blank(*p)) ++p;
     if (p == end) {
@@ -269,14 +282,14 @@ bool Parse_Words(QStringView value, int64_t n, int32_t* out, T_Osc_File_Error& c
       return false;
     }
     bool negative = false;
-    if (p->unicode() == '-' || p->unicode() == '+') {
-      negative = p->unicode() == '-';
+    if (Unit(*p) == '-' || Unit(*p) == '+') {
+      negative = Unit(*p) == '-';
       ++p;
     }
     int64_t v = 0;
     int digits = 0;
-    while (p < end && p->unicode() >= '0' && p->unicode() <= '9') {
-      v = v * 10 + (p->unicode() - '0');
+    while (p < end && Unit(*p) >= '0' && Unit(*p) <= '9') {
+      v = v * 10 + (Unit(*p) - '0');
       if (v > int64_t(std::numeric_limits<int32_t>::max()) + 1) {
         code = T_Osc_File_Error::Bad_Data;
         return false;
@@ -286,13 +299,17 @@ bool Parse_Words(QStringView value, int64_t n, int32_t* out, T_Osc_File_Error& c
     }
     while (p < end && blank(*p)) ++p;
     if (negative) v = -v;
-    const bool terminated = p == end || p->unicode() == ';';
-    if (digits == 0 || !terminated || v > std::numeric_limits<int32_t>::max()) {
+    // Every word ends with its ";": a value that ends inside a word is cut.
+    if (p == end) {
+      code = T_Osc_File_Error::Data_Count;
+      return false;
+    }
+    if (digits == 0 || Unit(*p) != ';' || v > std::numeric_limits<int32_t>::max()) {
       code = T_Osc_File_Error::Bad_Data;
       return false;
     }
     out[k] = int32_t(v);
-    if (p < end) ++p;  // the ";"
+    ++p;  // the ";"
   }
   while (p < end && blank(*p)) ++p;
   if (p != end) {
@@ -300,6 +317,11 @@ bool Parse_Words(QStringView value, int64_t n, int32_t* out, T_Osc_File_Error& c
     return false;
   }
   return true;
+}
+
+bool Parse_Words(const T_Osc_Data_Value& value, int64_t n, int32_t* out, T_Osc_File_Error& code) {
+  return value.Is_Narrow ? Parse_Words(value.Narrow.data(), value.Narrow.size(), n, out, code)
+                         : Parse_Words(value.Wide.data(), value.Wide.size(), n, out, code);
 }
 
 bool Valid_Param(const T_Param_Table& params, int index, int axis) {
@@ -339,6 +361,13 @@ bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required
   if (M < 0 || M > Osc_Max_Memory_Words || (memory_required && M == 0))
     return Fail(error, T_Osc_File_Error::Bad_Memory_Size, QString::number(M));
   if (M == 0) return true;  // a layout of a program that holds no record
+  // The sample period in µs, base period x periods: both positive, and the
+  // product a 32-bit number as the drive's registers hold it.
+  const int64_t base = info[T_Osc_Record_Info::Base_Period];
+  const int64_t periods = info[T_Osc_Record_Info::Periods];
+  if (base < 1 || periods < 1 || base * periods > std::numeric_limits<int32_t>::max())
+    return Fail(error, T_Osc_File_Error::Bad_Info,
+                QStringLiteral("base period = %1, periods = %2").arg(base).arg(periods));
   const int64_t L = info[T_Osc_Record_Info::Ring_Length];
   const int64_t W = info[T_Osc_Record_Info::Words_Per_Sample];
   const int64_t S = info[T_Osc_Record_Info::Ring_Start];
@@ -358,6 +387,18 @@ bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required
 }
 
 // ---- Settings part ----
+
+int Osc_Grid_Columns(T_Osc_Grid grid) {
+  switch (grid) {
+    case T_Osc_Grid::Channels:
+      return Osc_Channel_Col::Count;
+    case T_Osc_Grid::Triggers:
+      return Osc_Trigger_Col::Count;
+    case T_Osc_Grid::Y_Axis:
+      return Osc_Axis_Col::Count;
+  }
+  return 0;
+}
 
 T_Osc_Settings_Hooks& Osc_Settings_Hooks() {
   static T_Osc_Settings_Hooks hooks;
@@ -472,7 +513,8 @@ bool Read_Osc_Settings_Part(const TIni_Document& ini, T_Osc_Settings_Place place
   if (!Check_Osc_Record_Header(part.Info, place == T_Osc_Settings_Place::Record_File, error)) return false;
 
   for (int g = 0; g < Osc_Grid_Count; ++g)
-    part.Widths[g] = Read_Widths(ini.Read_String(k.section[g], Width_Key(k.prefix[g]), QString()));
+    part.Widths[g] = Read_Widths(ini.Read_String(k.section[g], Width_Key(k.prefix[g]), QString()),
+                                 Osc_Grid_Columns(T_Osc_Grid(g)));
   const int ch = int(T_Osc_Grid::Channels), tr = int(T_Osc_Grid::Triggers), ya = int(T_Osc_Grid::Y_Axis);
   return Read_Rows(ini, k.section[ch], k.prefix[ch], Osc_Max_Channels, Read_Channel_Row, part.Channels, error) &&
          Read_Rows(ini, k.section[tr], k.prefix[tr], Osc_Max_Triggers, Read_Trigger_Row, part.Triggers, error) &&
@@ -609,7 +651,7 @@ void Write_Osc_Record_Data_Lines(TText_File_Writer& out, const int32_t* words, i
 namespace {
 
 // The value of a Data key by its block; false when the key is missing.
-using T_Data_Lookup = std::function<bool(int64_t block, QStringView& value)>;
+using T_Data_Lookup = std::function<bool(int64_t block, T_Osc_Data_Value& value)>;
 
 // held: words the keys can hold at most (0: not known).
 bool Read_Data(const T_Data_Lookup& lookup, int64_t memory_words, int64_t held, std::vector<int32_t>& words,
@@ -620,7 +662,7 @@ bool Read_Data(const T_Data_Lookup& lookup, int64_t memory_words, int64_t held, 
   if (memory_words <= 0 || memory_words > Osc_Max_Memory_Words)
     return Fail(error, T_Osc_File_Error::Bad_Memory_Size, QString::number(memory_words));
   // The last key the memory needs, and no further one.
-  QStringView value;
+  T_Osc_Data_Value value;
   if (!lookup(keys - 1, value)) return Fail(error, T_Osc_File_Error::Data_Count, Osc_Data_Key(keys - 1));
   if (lookup(keys, value)) return Fail(error, T_Osc_File_Error::Data_Count, Osc_Data_Key(keys));
   // The memory grows with the keys really read, so a file that claims a
@@ -640,11 +682,30 @@ bool Read_Data(const T_Data_Lookup& lookup, int64_t memory_words, int64_t held, 
   return true;
 }
 
+QString Text_Of(QStringView v) { return v.toString(); }
+QString Text_Of(QLatin1String v) { return QString(v); }
+
+// First and last position of a character in a view, -1 when absent (over
+// bytes without a copy of the view).
+qsizetype Find(QStringView v, char c) { return v.indexOf(QLatin1Char(c)); }
+qsizetype Find(QLatin1String v, char c) {
+  const void* at = v.isEmpty() ? nullptr : std::memchr(v.data(), c, size_t(v.size()));
+  return at ? static_cast<const char*>(at) - v.data() : -1;
+}
+qsizetype Find_Last(QStringView v, char c) { return v.lastIndexOf(QLatin1Char(c)); }
+qsizetype Find_Last(QLatin1String v, char c) {
+  for (qsizetype i = v.size() - 1; i >= 0; --i)
+    if (v.data()[i] == c) return i;
+  return -1;
+}
+
 // The block of a Data key ("Data_000" .. in any letter case); -1 for any
-// other key.
-int64_t Data_Block(QStringView key) {
-  const QString folded = key.toString().toCaseFolded();
+// other key. (A key longer than any Data key's is none, and is not copied.)
+template <class View>
+int64_t Data_Block(View key) {
   const QLatin1String prefix("data_");
+  if (key.size() > prefix.size() + 18) return -1;
+  const QString folded = Text_Of(key).toCaseFolded();
   if (!folded.startsWith(prefix) || folded.size() > prefix.size() + 18) return -1;
   int64_t block = 0;
   for (qsizetype i = prefix.size(); i < folded.size(); ++i) {
@@ -655,16 +716,104 @@ int64_t Data_Block(QStringView key) {
   return Osc_Data_Key(block).toCaseFolded() == folded ? block : -1;
 }
 
+// Takes a record text apart line by line (Split_Osc_Record_Text).
+class TRecord_Splitter {
+ public:
+  TRecord_Splitter(T_Osc_Record_Text& out, qsizetype max_settings) : out_(out), max_settings_(max_settings) {
+    out_.Data.clear();
+    out_.Decoded.clear();
+    out_.Value_Size = 0;
+    out_.Refused.clear();
+  }
+
+  // The block of a Data key of the first [Record] section, with its value;
+  // -1 for a line of the settings part. Only the first [Record] section is
+  // read, as the INI document reads it.
+  template <class View>
+  int64_t Classify(View line, View& value) {
+    const View t = line.trimmed();
+    const qsizetype close = t.startsWith(QLatin1Char('[')) ? Find_Last(t, ']') : -1;
+    if (close > 0) {
+      const View name = t.mid(1, close - 1).trimmed();
+      in_record_ = !record_seen_ && name.size() <= 64 && Text_Of(name).toCaseFolded() == record_;
+      record_seen_ = record_seen_ || in_record_;
+    } else if (in_record_ && !t.startsWith(QLatin1Char(';'))) {
+      const qsizetype eq = Find(t, '=');
+      const int64_t block = eq > 0 ? Data_Block(t.left(eq).trimmed()) : -1;
+      if (block >= 0) {
+        value = t.mid(eq + 1).trimmed();
+        return block;
+      }
+    }
+    return -1;
+  }
+
+  // Keeps the value of a Data key: the first of a key counts, and keys past
+  // the largest memory's are never read.
+  bool Keeps(int64_t block) const {
+    return block <= Osc_Data_Key_Count(Osc_Max_Memory_Words) && out_.Data.count(block) == 0;
+  }
+  void Keep(int64_t block, const T_Osc_Data_Value& value) {
+    if (Keeps(block)) {
+      out_.Data.emplace(block, value);
+      out_.Value_Size += value.Size();
+    }
+  }
+
+  // False (Refused set) when the line does not fit the settings part.
+  bool Settings_Room(qsizetype size) {
+    if (!out_.Refused.isEmpty()) return false;
+    settings_size_ += size;
+    if (settings_size_ > max_settings_ || settings_.size() >= Osc_Max_Settings_Lines)
+      out_.Refused = QStringLiteral(
+                         "The file holds more than %1 characters or %2 lines besides its sample data: it is no "
+                         "oscilloscope record.")
+                         .arg(max_settings_)
+                         .arg(Osc_Max_Settings_Lines);
+    return out_.Refused.isEmpty();
+  }
+  void Settings_Line(QString line) { settings_.append(std::move(line)); }
+
+  bool Refused() const { return !out_.Refused.isEmpty(); }
+  void Finish() {
+    if (Refused()) {
+      out_.Data.clear();
+      out_.Decoded.clear();
+      out_.Value_Size = 0;
+      out_.Settings.Set_Lines({});
+      return;
+    }
+    out_.Settings.Set_Lines(settings_);
+  }
+
+  T_Osc_Record_Text& out_;
+
+ private:
+  QStringList settings_;
+  const qsizetype max_settings_;
+  qsizetype settings_size_ = 0;
+  bool in_record_ = false, record_seen_ = false;
+  const QString record_ = Record_Section.toCaseFolded();
+};
+
+// The characters a Data value holds when it is read whole: a value of
+// another character is read only up to it.
+bool Value_Character(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= '0' && u <= '9') || u == ';' || u == '-' || u == '+' || u == ' ' || u == '\t';
+}
+
 }  // namespace
 
 bool Read_Osc_Record_Data(const TIni_Document& ini, int64_t memory_words, std::vector<int32_t>& words,
                           T_Osc_Record_Error& error, const T_Osc_Step& step) {
   QString held;
-  const T_Data_Lookup lookup = [&](int64_t block, QStringView& value) {
+  const T_Data_Lookup lookup = [&](int64_t block, T_Osc_Data_Value& value) {
     const QString key = Osc_Data_Key(block);
     if (!ini.Value_Exists(Record_Section, key)) return false;
     held = ini.Read_String(Record_Section, key, QString());
-    value = held;
+    value = {};
+    value.Wide = held;
     return true;
   };
   return Read_Data(lookup, memory_words, 0, words, error, step);
@@ -672,43 +821,78 @@ bool Read_Osc_Record_Data(const TIni_Document& ini, int64_t memory_words, std::v
 
 bool Read_Osc_Record_Data(const T_Osc_Record_Text& text, int64_t memory_words, std::vector<int32_t>& words,
                           T_Osc_Record_Error& error, const T_Osc_Step& step) {
-  const T_Data_Lookup lookup = [&](int64_t block, QStringView& value) {
+  const T_Data_Lookup lookup = [&](int64_t block, T_Osc_Data_Value& value) {
     const auto it = text.Data.find(block);
     if (it == text.Data.end()) return false;
     value = it->second;
     return true;
   };
-  // A word takes at least one digit and its ";" (the last one of a key may
-  // go without it).
-  return Read_Data(lookup, memory_words, (text.Value_Size + int64_t(text.Data.size())) / 2, words, error, step);
+  // A word takes at least one digit and its ";".
+  return Read_Data(lookup, memory_words, text.Value_Size / 2, words, error, step);
 }
 
-void Split_Osc_Record_Text(const QString& text, T_Osc_Record_Text& out) {
-  out.Data.clear();
-  out.Value_Size = 0;
-  QStringList settings;
-  // Only the first [Record] section is read, as the INI document reads it.
-  bool in_record = false, record_seen = false;
-  const QString record = Record_Section.toCaseFolded();
-  auto take = [&](QStringView line) {
-    const QStringView t = line.trimmed();
-    const qsizetype close = t.startsWith(QLatin1Char('[')) ? t.lastIndexOf(QLatin1Char(']')) : -1;
-    if (close > 0) {
-      in_record = !record_seen && t.mid(1, close - 1).trimmed().toString().toCaseFolded() == record;
-      record_seen = record_seen || in_record;
-    } else if (in_record && !t.startsWith(QLatin1Char(';'))) {
-      const qsizetype eq = t.indexOf(QLatin1Char('='));
-      const int64_t block = eq > 0 ? Data_Block(t.left(eq).trimmed()) : -1;
-      if (block >= 0) {
-        const QStringView value = t.mid(eq + 1).trimmed();
-        if (out.Data.emplace(block, value).second) out.Value_Size += value.size();  // the first of a key counts
-        return;
-      }
+void Split_Osc_Record_Text(const QString& text, T_Osc_Record_Text& out, qsizetype max_settings) {
+  TRecord_Splitter split(out, max_settings);
+  For_Each_Line(text, [&](QStringView line) {
+    if (split.Refused()) return;
+    QStringView value;
+    const int64_t block = split.Classify(line, value);
+    if (block >= 0) {
+      T_Osc_Data_Value v;
+      v.Wide = value;
+      split.Keep(block, v);
+    } else if (split.Settings_Room(line.size())) {
+      // Not copied: the line stays in the text, which outlives the document's parse.
+      split.Settings_Line(QString::fromRawData(line.data(), int(line.size())));
     }
-    settings.append(line.toString());
-  };
-  For_Each_Line(text, take);
-  out.Settings.Set_Lines(settings);
+  });
+  split.Finish();
+}
+
+void Split_Osc_Record_Bytes(const QByteArray& bytes, qsizetype from, TText_Encoding encoding,
+                            T_Osc_Record_Text& out, qsizetype max_settings) {
+  TRecord_Splitter split(out, max_settings);
+  const qsizetype start = std::clamp<qsizetype>(from, 0, bytes.size());
+  For_Each_Line(QLatin1String(bytes.constData() + start, int(bytes.size() - start)), [&](QLatin1String line) {
+    if (split.Refused()) return;
+    const bool ascii = std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+      QLatin1String value;
+      const int64_t block = split.Classify(line, value);
+      if (block >= 0) {
+        T_Osc_Data_Value v;
+        v.Narrow = value;
+        v.Is_Narrow = true;
+        split.Keep(block, v);
+      } else if (split.Settings_Room(line.size())) {
+        split.Settings_Line(QString(line));
+      }
+      return;
+    }
+    // Any other line is decoded on its own; one longer than a settings line
+    // is not (the writer writes no such line): the text is refused.
+    if (line.size() > max_settings) {
+      split.Settings_Room(line.size());
+      return;
+    }
+    const QString decoded = TMemTextFile::Decode_8_Bit(line.data(), line.size(), encoding);
+    QStringView value;
+    const int64_t block = split.Classify(QStringView(decoded), value);
+    if (block >= 0) {
+      if (!split.Keeps(block)) return;
+      // Read whole, the value is read up to its first character that no
+      // value holds: only that part is kept.
+      qsizetype n = 0;
+      while (n < value.size() && Value_Character(value[n])) ++n;
+      split.out_.Decoded.push_back(value.left(std::min(n + 1, value.size())).toString());
+      T_Osc_Data_Value v;
+      v.Wide = split.out_.Decoded.back();
+      split.Keep(block, v);
+    } else if (split.Settings_Room(decoded.size())) {
+      split.Settings_Line(decoded);
+    }
+  });
+  split.Finish();
 }
 
 QStringList Osc_Record_File_Lines(const TIni_Document& ini) {

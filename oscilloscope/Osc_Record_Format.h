@@ -24,13 +24,15 @@
 // state), then the values are put into the lists and the chart
 // (Apply_Osc_Settings_Part) once everything has passed. What is checked:
 // - Info: ten decimal integers; the memory size at most 2^24 words and, for
-//   a record file, positive; a ring state (1 <= W <= 16, L >= 1, L x W within
-//   the memory, 0 <= S < L, mode 0 or 1, time source 0 or 1) wherever a memory
-//   is given;
+//   a record file, positive; wherever a memory is given, a base period and
+//   periods of at least 1 whose product (the sample period in µs) is a 32-bit
+//   number, and a ring state (1 <= W <= 16, L >= 1, L x W within the memory,
+//   0 <= S < L, mode 0 or 1, time source 0 or 1);
 // - rows: numbers that are decimal integers, Booleans, a scale that is a
 //   number, range texts that are numbers;
 // - data: exactly the Data keys of the memory size, each with its number of
-//   decimal 32-bit values;
+//   decimal 32-bit values, every one ended by its ";" (a key whose last
+//   word has none was cut and does not hold the whole memory);
 // - against the parameter table: a row whose address is not found and whose
 //   stored row or axis does not exist is dropped; the recorded rows that
 //   remain must take the header's words per sample (a record file), else the
@@ -40,13 +42,16 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QLatin1String>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <vector>
 
 #include "Ini_Document.h"
+#include "MemTextFile.h"
 
 class TText_File_Writer;
 class T_Param_Table;
@@ -120,6 +125,9 @@ constexpr int Osc_Grid_Count = 3;
 // A column width read back; -1: the column keeps its width (no number, or not 0..10000).
 constexpr int Osc_Width_Keep = -1;
 constexpr int Osc_Max_Column_Width = 10000;
+// The columns of a grid: a file's Col_Width gives at most that many widths
+// (further pieces are not read).
+int Osc_Grid_Columns(T_Osc_Grid grid);
 
 // One Y axis as its grid row holds it.
 struct T_Osc_Y_Axis_Setting {
@@ -276,13 +284,46 @@ bool Read_Osc_Record_Data(const TIni_Document& ini, int64_t memory_words, std::v
 // line but the Data keys of [Record] as an INI document, and the values of
 // those keys by block, as views into the text (which has to outlive them).
 // The keys are found as the INI document finds them: in the first [Record]
-// section, the first of each key, in any letter case.
+// section, the first of each key, in any letter case; keys of blocks past
+// the largest memory's are never read and not kept.
+//
+// The settings part is small in any record file: a text whose settings part
+// has more than max_settings characters (Osc_Max_Settings_Size unless a
+// smaller cap asks for less) or more than Osc_Max_Settings_Lines lines is no
+// record file. It is refused (Refused tells why) before the line that passes
+// the limit is copied, so that a file of one long line takes no more memory
+// than its text.
+constexpr qsizetype Osc_Max_Settings_Size = qsizetype(4) << 20;
+constexpr qsizetype Osc_Max_Settings_Lines = qsizetype(1) << 14;
+
+// The value of a Data key: a view of UTF-16 characters, or of bytes of plain
+// ASCII (Narrow).
+struct T_Osc_Data_Value {
+  QStringView Wide;
+  QLatin1String Narrow;
+  bool Is_Narrow = false;
+  qsizetype Size() const { return Is_Narrow ? Narrow.size() : Wide.size(); }
+};
+
 struct T_Osc_Record_Text {
   TIni_Document Settings;
-  std::unordered_map<int64_t, QStringView> Data;
+  std::unordered_map<int64_t, T_Osc_Data_Value> Data;
+  // Values of Data lines that are not plain ASCII in an 8-bit text, decoded
+  // up to their first character that no value holds.
+  std::deque<QString> Decoded;
   int64_t Value_Size = 0;  // characters of those values
+  QString Refused;         // why the text is no record file; empty when it was split
 };
-void Split_Osc_Record_Text(const QString& text, T_Osc_Record_Text& out);
+void Split_Osc_Record_Text(const QString& text, T_Osc_Record_Text& out,
+                           qsizetype max_settings = Osc_Max_Settings_Size);
+// The same on the bytes of a file in an 8-bit encoding (UTF-8 with or
+// without its mark, Windows-1252), from behind its mark (from): lines of
+// plain ASCII are read where they lie, other lines are decoded one by one,
+// so that the text is held once, as bytes. A line that is not plain ASCII
+// and longer than the settings part may be is not decoded: the text is
+// refused.
+void Split_Osc_Record_Bytes(const QByteArray& bytes, qsizetype from, TText_Encoding encoding,
+                            T_Osc_Record_Text& out, qsizetype max_settings = Osc_Max_Settings_Size);
 // Read_Osc_Record_Data on the Data keys of a split text.
 bool Read_Osc_Record_Data(const T_Osc_Record_Text& text, int64_t memory_words, std::vector<int32_t>& words,
                           T_Osc_Record_Error& error, const T_Osc_Step& step = {});

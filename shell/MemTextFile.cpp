@@ -299,8 +299,38 @@ void TMemTextFile::Append_Encoded(QByteArray& out, QStringView text, TEncodingFl
   qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + at);
 }
 
+TText_Encoding TMemTextFile::Detect_Encoding(const QByteArray& bytes, int* mark_size) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  const qsizetype n = bytes.size();
+  int mark = 0;
+  TText_Encoding enc;
+  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+    enc = TText_Encoding::UTF8_BOM;
+    mark = 3;
+  } else if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+    enc = TText_Encoding::UTF16_LE;
+    mark = 2;
+  } else if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+    enc = TText_Encoding::UTF16_BE;
+    mark = 2;
+  } else {
+    enc = Is_Valid_Utf8(p, n) ? TText_Encoding::UTF8 : TText_Encoding::Windows_1252;
+  }
+  if (mark_size) *mark_size = mark;
+  return enc;
+}
+
+QString TMemTextFile::Decode_8_Bit(const char* bytes, qsizetype size, TText_Encoding encoding) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+  if (encoding == TText_Encoding::Windows_1252) return Decode_Cp1252(p, size);
+  // QString::fromUtf8 drops a mark at the start of what it decodes.
+  QString text = QString::fromUtf8(bytes, int(size));
+  if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) text.prepend(QChar(0xFEFF));
+  return text;
+}
+
 int TMemTextFile::Read_Text(const QString& file_name, qint64 max_bytes, QString& text, QString& error,
-                            TText_Encoding* found) {
+                            TText_Encoding* found, QByteArray* undecoded) {
   std::unique_ptr<TFd> fd;
   qint64 size = 0;
   int r = Open_Whole_File(file_name, max_bytes, fd, size, error);
@@ -319,6 +349,11 @@ int TMemTextFile::Read_Text(const QString& file_name, qint64 max_bytes, QString&
       std::memcpy(bytes.data(), mark, size_t(marked));
       r = Read_Rest(fd->get(), bytes.data() + marked, size - marked, error);
       if (r != Load_OK) return r;
+      if (undecoded) {
+        if (found) *found = Detect_Encoding(bytes);
+        undecoded->swap(bytes);
+        return Load_OK;
+      }
       text = Decode_Bytes(bytes, found);
       return Load_OK;
     }

@@ -26,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <cstring>
 #include <limits>
 
 
@@ -136,8 +137,18 @@ class TMemTextFile {
   // is read straight into the text, so a large file is held once. Returns the
   // results of LoadFromFile, with the reason in error; text is changed only
   // on success.
+  // With `undecoded`, a file in an 8-bit encoding (UTF-8 with or without
+  // its mark, Windows-1252) is not decoded: its bytes go there, mark and all,
+  // and text stays as it is; found tells the encoding.
   static int Read_Text(const QString& file_name, qint64 max_bytes, QString& text, QString& error,
-                       TText_Encoding* found = nullptr);
+                       TText_Encoding* found = nullptr, QByteArray* undecoded = nullptr);
+  // The encoding Decode_Bytes finds for the bytes, and the size of its mark.
+  static TText_Encoding Detect_Encoding(const QByteArray& bytes, int* mark_size = nullptr);
+  // Bytes of the file behind its mark in an 8-bit encoding, decoded as
+  // Decode_Bytes decodes them; a piece may be decoded on its own when it
+  // starts and ends at a line break (a UTF-8 mark at its start stays a
+  // character).
+  static QString Decode_8_Bit(const char* bytes, qsizetype size, TText_Encoding encoding);
   // Splits a text at CR LF, LF and CR; a final line break adds no empty line.
   static QStringList Split_Lines(const QString& text);
 
@@ -151,8 +162,8 @@ class TMemTextFile {
 // Calls take(line) with every line of the text, as a view into it: lines end
 // at CR LF, LF or CR, and a line break at the end adds no empty line. The
 // breaks are searched for a line at a time (LF, then a CR before it).
-template <class F>
-void For_Each_Line(QStringView text, F&& take) {
+template <class View, class F>
+void For_Each_Line_In(View text, F&& take) {
   const qsizetype n = text.size();
   qsizetype start = 0, lf = -1;
   while (start < n) {
@@ -163,6 +174,29 @@ void For_Each_Line(QStringView text, F&& take) {
     const qsizetype cr = text.mid(start, lf - start).indexOf(QLatin1Char('\r'));
     const qsizetype end = cr >= 0 ? start + cr : lf;
     take(text.mid(start, end - start));
+    start = end + 1;
+    if (end < lf && start == lf) ++start;  // CR LF
+  }
+}
+template <class F>
+void For_Each_Line(QStringView text, F&& take) {
+  For_Each_Line_In(text, take);
+}
+// The same over bytes (the lines of a file in an 8-bit encoding); the
+// breaks are searched for with memchr.
+template <class F>
+void For_Each_Line(QLatin1String text, F&& take) {
+  const char* const begin = text.data();
+  const qsizetype n = text.size();
+  qsizetype start = 0, lf = -1;
+  while (start < n) {
+    if (lf < start) {
+      const void* at = std::memchr(begin + start, '\n', size_t(n - start));
+      lf = at ? static_cast<const char*>(at) - begin : n;
+    }
+    const void* cr = std::memchr(begin + start, '\r', size_t(lf - start));
+    const qsizetype end = cr ? static_cast<const char*>(cr) - begin : lf;
+    take(QLatin1String(begin + start, int(end - start)));
     start = end + 1;
     if (end < lf && start == lf) ++start;  // CR LF
   }

@@ -9,9 +9,13 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <bit>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <thread>
@@ -494,6 +498,13 @@ TEST_F(Record, MalformedFilesAreRefusedOrHandledAndARefusalChangesNothing) {
       {"largest memory size without its data", edited(QStringLiteral("Info="), QStringLiteral("Info=16777216\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 98},
       {"memory size 0", edited(QStringLiteral("Info="), QStringLiteral("Info=0\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 94},
       {"negative memory size", edited(QStringLiteral("Info="), QStringLiteral("Info=-250\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 94},
+      // The periods: both positive, their product (the sample period in µs) a 32-bit number.
+      {"periods 0", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=0\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
+      {"base period 0", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=0\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
+      {"negative periods", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=-2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
+      {"negative base period", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=-50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
+      {"base period -2^31 and periods 2^31-1", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=-2147483648\\=2147483647\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
+      {"a sample period past 32 bits", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=65536\\=32768\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
       {"L = 0", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=0\\=4\\=70\\=0\\=0\\=0\\=50")), 95},
       {"L x W past the memory", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=63\\=4\\=70\\=5\\=0\\=0\\=50")), 95},
       {"start index = L", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=62\\=4\\=70\\=62\\=0\\=0\\=50")), 95},
@@ -524,6 +535,7 @@ TEST_F(Record, MalformedFilesAreRefusedOrHandledAndARefusalChangesNothing) {
        edited(row4.left(10), field(field(row4, 1, QStringLiteral("99")), 19, QStringLiteral("77"))), 0},
       {"a row of an out-of-range index found by its address", edited(row2.left(10), field(row2, 1, QStringLiteral("99"))), 0},
       {"an axis number outside 1..4 counts as the first", edited(row1.left(10), field(row1, 9, QStringLiteral("9"))), 0},
+      {"the longest sample period", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=1\\=2147483647\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 0},
   };
   const T_Osc_Settings_Part lists = Lists_Now();
   const std::vector<int32_t> words = Words_Now();
@@ -805,6 +817,102 @@ TEST_F(Record, ALayoutKeepsTheSettingsPartUnderItsOwnKeysWithoutData) {
   EXPECT_EQ(Questions(), 0);
   EXPECT_TRUE(Held());
   EXPECT_EQ(Osc_Channels().Count(), 0);
+
+  // So is a header with a memory whose periods are not positive.
+  bad = layout;
+  bad.Write_String(QStringLiteral("Oscilloscope"), QStringLiteral("Record_Info"),
+                   QStringLiteral("250\\=0\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50"));
+  EXPECT_FALSE(Load_Osc_Zaznamu_Cast_1(bad, &error));
+  EXPECT_EQ(error.Code, T_Osc_File_Error::Bad_Info);
+  EXPECT_EQ(Questions(), 0);
+  EXPECT_EQ(Osc_Channels().Count(), 0);
+}
+
+// A column-width list is read up to the grid's columns, pieces past them are
+// not read: a record file and a layout whose lists hold a million pieces load
+// with the widths of the grids' columns.
+TEST_F(Record, ColumnWidthsAreReadOnlyForTheGridsColumns) {
+  Fill_Small_Record();
+  chosen = Path(QStringLiteral("widths.Osc_KRV"));
+  ASSERT_TRUE(Save_Osc_Record_File());
+  const QString huge = QStringLiteral("61; 21 ;x;") + QString(1000000, QLatin1Char(';')) + QStringLiteral("99;");
+  QStringList lines = TMemTextFile::Split_Lines(Text_Of(Read_All(chosen)));
+  const int at = lines.indexOf(QStringLiteral("Col_Width=60;20;250;70;75;70;47;68;78;"));
+  ASSERT_GE(at, 0);
+  lines[at] = QStringLiteral("Col_Width=") + huge;
+  Write_All(chosen, TMemTextFile::Encode_Lines(lines, cfUNICODE));
+
+  widths[0] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  sink.answers = {TMsg_Result::Yes};
+  ASSERT_TRUE(Open_Osc_Record_File());
+  EXPECT_EQ(widths[0], (std::vector<int>{61, 21, 3, 4, 5, 6, 7, 8, 9}));
+
+  // The same in a layout, and in every grid.
+  TIni_Document layout;
+  for (const char* key : {"Channels_Col_Width", "Triggers_Col_Width", "Y_Axis_Col_Width"})
+    layout.Write_String(QStringLiteral("Oscilloscope"), QLatin1String(key), huge);
+  layout.Write_String(QStringLiteral("Oscilloscope"), QStringLiteral("Record_Info"), QStringLiteral("0\\=0\\=0\\=0\\=0\\=0\\=0\\=0\\=0\\=0"));
+  T_Osc_Settings_Part part;
+  T_Osc_Record_Error error;
+  ASSERT_TRUE(Read_Osc_Settings_Part(layout, T_Osc_Settings_Place::Layout, part, error));
+  for (int g = 0; g < Osc_Grid_Count; ++g) {
+    SCOPED_TRACE(g);
+    std::vector<int> want(size_t(Osc_Grid_Columns(T_Osc_Grid(g))), Osc_Width_Keep);
+    want[0] = 61;
+    want[1] = 21;
+    EXPECT_EQ(part.Widths[size_t(g)], want);
+  }
+  EXPECT_EQ(Osc_Grid_Columns(T_Osc_Grid::Channels), 9);
+  EXPECT_EQ(Osc_Grid_Columns(T_Osc_Grid::Triggers), 7);
+  EXPECT_EQ(Osc_Grid_Columns(T_Osc_Grid::Y_Axis), 8);
+}
+
+// The writer ends every word with ";": a record cut anywhere inside its last
+// word does not hold the whole memory and is refused, in UTF-16 as written
+// (a cut between the two bytes of a character leaves a character that is no
+// digit) and in UTF-8.
+TEST_F(Record, ARecordCutInsideItsLastWordIsRefused) {
+  Fill_Small_Record();
+  Osc_Buffer().Set_Word(Memory - 1, std::numeric_limits<int32_t>::min());
+  chosen = Path(QStringLiteral("whole.Osc_KRV"));
+  ASSERT_TRUE(Save_Osc_Record_File());
+  const QByteArray utf16 = Read_All(chosen);
+  const QString text = Text_Of(utf16);
+  ASSERT_TRUE(text.endsWith(QStringLiteral(";-2147483648;\r\n\r\n")));
+  const struct {
+    const char* name;
+    QByteArray file;
+    int unit;  // bytes of a character
+  } encodings[] = {{"utf-16", utf16, 2}, {"utf-8", text.toUtf8(), 1}};
+  const QString cut = Path(QStringLiteral("cut.Osc_KRV"));
+  for (const auto& e : encodings) {
+    SCOPED_TRACE(e.name);
+    // The last word: from behind the ";" before it up to its own ";".
+    const int semicolon = e.file.size() - 5 * e.unit;
+    const int first = semicolon - 11 * e.unit;
+    int refused = 0;
+    for (int n = first + 1; n <= semicolon; ++n) {
+      SCOPED_TRACE(n - first);
+      Write_All(cut, e.file.left(n));
+      T_Osc_Record_Content content;
+      T_Osc_Record_Error error;
+      EXPECT_FALSE(Read_Osc_Record_File(cut, content, error));
+      if ((n - first) % e.unit == 0)
+        EXPECT_EQ(error.Code, T_Osc_File_Error::Data_Count);
+      else
+        EXPECT_EQ(error.Code, T_Osc_File_Error::Bad_Data);
+      refused += error ? 1 : 0;
+    }
+    EXPECT_EQ(refused, semicolon - first);
+    // Whole, with or without the line break after the last word, it loads.
+    for (int n : {semicolon + e.unit, int(e.file.size())}) {
+      Write_All(cut, e.file.left(n));
+      T_Osc_Record_Content content;
+      T_Osc_Record_Error error;
+      ASSERT_TRUE(Read_Osc_Record_File(cut, content, error)) << Osc_Record_Error_Text(error).toStdString();
+      EXPECT_EQ(content.Words.back(), std::numeric_limits<int32_t>::min());
+    }
+  }
 }
 
 // ---- CSV ------------------------------------------------------------------------------------
@@ -1068,3 +1176,168 @@ TEST(Record_Saves, WhatIsNoRegularFileIsNeverReplaced) {
 }
 
 }  // namespace
+
+// ---- Memory of a read ----------------------------------------------------------------------
+
+namespace {
+
+// A record text in the encodings the reader takes, as the file's bytes.
+struct TEncoded {
+  const char* name;
+  QByteArray bytes;
+};
+std::vector<TEncoded> Encodings_Of(const QString& text) {
+  QByteArray be("\xFE\xFF", 2);
+  for (QChar c : text) be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+  QByteArray le("\xFF\xFE", 2);
+  TMemTextFile::Append_Encoded(le, text, cfUNICODE);
+  QByteArray cp1252;
+  for (QChar c : text) cp1252.append(c.unicode() < 0x80 ? char(c.unicode()) : char(0xE9));  // é
+  return {{"utf-8", text.toUtf8()},
+          {"utf-8 with its mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+          {"utf-16 le", le},
+          {"utf-16 be", be},
+          {"windows-1252", cp1252}};
+}
+
+// A file of one long line (a key whose value never ends) of about `bytes`.
+QString Long_Line_Text(qint64 bytes) {
+  return QStringLiteral("[Channels]\r\nCol_Width=") + QString(int(bytes), QLatin1Char('7'));
+}
+
+// A record of `memory` words in one sample word each, without rows.
+QString Record_Text_Of(int32_t memory) {
+  TIni_Document ini;
+  T_Osc_Settings_Part part;
+  part.Info.Value = {memory, 50, 2, 1, 1, 1, 0, 0, 0, 50};
+  Write_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, part);
+  QString text = ini.Lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+  uint32_t x = 7;
+  for (int32_t b = 0; b < memory / 100; ++b) {
+    text += Osc_Data_Key(b) + QLatin1Char('=');
+    for (int k = 0; k < 100; ++k) text += QString::number(int32_t(x = x * 1664525u + 1013904223u)) + QLatin1Char(';');
+    text += QStringLiteral("\r\n");
+  }
+  return text;
+}
+
+// The peak of the resident set in KiB: the process's own high-water mark
+// (VmHWM), which starts anew at exec (getrusage's maxrss keeps the peak of
+// the process that started this one).
+long Max_Rss_Kb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return -1;
+}
+
+}  // namespace
+
+// The child of the test below: reads the file it is given with the cap it
+// is given and prints how far its resident set grew and the error.
+TEST(Record_Peak_Child, ReadsTheFileItIsGiven) {
+  const QString file = QString::fromLocal8Bit(qgetenv("KRV_PEAK_FILE"));
+  if (file.isEmpty()) GTEST_SKIP() << "run by Record_Peak";
+  const qint64 cap = qgetenv("KRV_PEAK_CAP").toLongLong();
+  const long before = Max_Rss_Kb();
+  T_Osc_Record_Content content;
+  T_Osc_Record_Error error;
+  const bool ok = Read_Osc_Record_File(file, content, error, {}, cap);
+  std::printf("peak %lld code %d words %lld\n", (Max_Rss_Kb() - before) * 1024LL, int(error.Code),
+              static_cast<long long>(content.Words.size()));
+  (void)ok;
+}
+
+// A file at the cap (lowered here to 24 MiB) in every encoding the reader
+// takes is read or refused with a peak of at most twice its size: one long
+// line is refused as no record before it is copied, a record is read.
+TEST(Record_Peak, AFileAtTheCapIsReadOrRefusedWithinTwiceItsSize) {
+  QTemporaryDir dir;
+  constexpr qint64 cap = qint64(24) << 20;
+  const struct {
+    const char* name;
+    QString text;
+    bool read;
+  } shapes[] = {{"one long line", Long_Line_Text(cap / 2 - 64), false},
+                {"a record", Record_Text_Of(1000000), true}};
+  for (const auto& shape : shapes) {
+    for (const TEncoded& e : Encodings_Of(shape.text)) {
+      SCOPED_TRACE(std::string(shape.name) + ", " + e.name);
+      // The long line as long as the cap lets it be in this encoding.
+      QByteArray bytes = e.bytes;
+      const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+      if (!shape.read && !utf16) bytes += QByteArray(int(cap - bytes.size()), '7');
+      ASSERT_LE(bytes.size(), cap);
+      const QString file = dir.filePath(QStringLiteral("peak.Osc_KRV"));
+      Write_All(file, bytes);
+      QProcess child;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("KRV_PEAK_FILE"), file);
+      env.insert(QStringLiteral("KRV_PEAK_CAP"), QString::number(cap));
+      child.setProcessEnvironment(env);
+      child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                  {QStringLiteral("--gtest_filter=Record_Peak_Child.*")});
+      ASSERT_TRUE(child.waitForFinished(120000));
+      const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+      const QRegularExpressionMatch m =
+          QRegularExpression(QStringLiteral("peak (\\d+) code (\\d+) words (\\d+)")).match(out);
+      ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+      const qint64 peak = m.captured(1).toLongLong();
+      EXPECT_LE(peak, 2 * bytes.size()) << "file of " << bytes.size() << " bytes";
+      if (shape.read) {
+        EXPECT_EQ(m.captured(2).toInt(), 0);
+        EXPECT_EQ(m.captured(3).toLongLong(), 1000000);
+      } else {
+        EXPECT_EQ(m.captured(2).toInt(), int(T_Osc_File_Error::Cannot_Read));
+      }
+    }
+  }
+}
+
+// An 8-bit file is taken apart where its bytes lie, as its decoded text is:
+// the same settings part and the same Data values, also with lines that are
+// not plain ASCII, a second mark and Windows-1252; a settings part past its
+// limit is refused in every encoding.
+TEST(Record_Text, AnEightBitFileIsSplitAsItsDecodedText) {
+  const QString texts[] = {
+      QStringLiteral("[Channels]\r\nRow_001=Drehzahl \u00FC\\=1\r\n[Record]\r\nInfo=2\r\nData_000=1;2;\r\n"),
+      QStringLiteral("\uFEFF[Record]\nData_000=\u00A01;2;\u3000\nData_001=3;\u00E9;\ndata_001=4;\n"),
+      QStringLiteral("[Record]\rDATA_000 = 1 ; 2 ;\r\u00C4=\u00D6\rData_000=5;\r"),
+  };
+  for (const QString& text : texts) {
+    for (const TEncoded& e : Encodings_Of(text)) {
+      if (e.bytes.startsWith("\xFF\xFE") || e.bytes.startsWith("\xFE\xFF")) continue;
+      SCOPED_TRACE(e.name);
+      int mark = 0;
+      const TText_Encoding encoding = TMemTextFile::Detect_Encoding(e.bytes, &mark);
+      const QString decoded = TMemTextFile::Decode_Bytes(e.bytes);
+      T_Osc_Record_Text want, got;
+      Split_Osc_Record_Text(decoded, want);
+      Split_Osc_Record_Bytes(e.bytes, mark, encoding, got);
+      EXPECT_EQ(got.Settings.Lines(), want.Settings.Lines());
+      for (int64_t m : {1, 2, 3, 100, 101}) {
+        std::vector<int32_t> a, b;
+        T_Osc_Record_Error ea, eb;
+        EXPECT_EQ(Read_Osc_Record_Data(got, m, a, ea), Read_Osc_Record_Data(want, m, b, eb));
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(ea.Code, eb.Code);
+        EXPECT_EQ(ea.Key, eb.Key);
+      }
+    }
+  }
+  for (const TEncoded& e : Encodings_Of(Long_Line_Text(5000))) {
+    SCOPED_TRACE(e.name);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.Osc_KRV"));
+    Write_All(file, e.bytes);
+    T_Osc_Record_Content content;
+    T_Osc_Record_Error error;
+    EXPECT_FALSE(Read_Osc_Record_File(file, content, error, {}, 16 * 4096));
+    EXPECT_EQ(error.Code, T_Osc_File_Error::Cannot_Read);
+    EXPECT_TRUE(error.Key.startsWith(file + QStringLiteral("\nThe file holds more than 4096 characters")))
+        << error.Key.toStdString();
+    EXPECT_TRUE(Read_Osc_Record_File(file, content, error, {}, 16 * 8192) ||
+                error.Code != T_Osc_File_Error::Cannot_Read);
+  }
+}
