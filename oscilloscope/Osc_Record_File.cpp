@@ -475,6 +475,14 @@ bool Open_Osc_Record_File() {
         Report(error);
         return;
       }
+      // The sample buffer is sized first: when its memory can not be had,
+      // nothing of the record is taken.
+      QString why;
+      if (!Osc_Buffer().Set_Length(part.Info[T_Osc_Record_Info::Memory_Size], &why)) {
+        Fail(error, T_Osc_File_Error::Cannot_Read, file + QLatin1Char('\n') + why);
+        Report(error);
+        return;
+      }
       Apply_Osc_Settings_Part(part, plan, channels, Osc_Triggers(), Osc_Program_Settings_Hooks());
       Take_Record_Memory(part.Info, job.Content.Words);
       // The word count the decoding of the record uses.
