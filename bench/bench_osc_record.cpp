@@ -32,6 +32,7 @@
 #include "Osc_Record_File.h"
 #include "Osc_Record_Format.h"
 #include "Osc_Trigger_Func.h"
+#include "Peak_Memory.h"
 
 namespace {
 
@@ -198,16 +199,6 @@ void BM_Widths_Layout(benchmark::State& state, const QString* file) {
   }
 }
 
-// The peak of the resident set in KiB: the process's own high-water mark
-// (VmHWM), which starts anew at exec (getrusage's maxrss keeps the peak of
-// the process that started this one).
-long Max_Rss_Kb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return -1;
-}
 
 // The child's part of a peak measurement: `mode` (save or read) on the file
 // with that many words; prints how far the resident set grew, in bytes.

@@ -31,6 +31,7 @@
 #include "Def_Comm.h"
 #include "Osc_Axis_Func.h"
 #include "Osc_Buffer_Func.h"
+#include "Peak_Memory.h"
 #include "Osc_Control_Func.h"
 #include "Osc_Channel_Func.h"
 #include "Osc_Fixture.h"
@@ -1219,17 +1220,6 @@ QString Record_Text_Of(int32_t memory) {
     text += QStringLiteral("\r\n");
   }
   return text;
-}
-
-// The peak of the resident set in KiB: the process's own high-water mark
-// (VmHWM), which starts anew at exec (getrusage's maxrss keeps the peak of
-// the process that started this one).
-long Max_Rss_Kb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return -1;
 }
 
 }  // namespace
