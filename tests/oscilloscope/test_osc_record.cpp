@@ -1243,6 +1243,8 @@ TEST(Record_Peak_Child, ReadsTheFileItIsGiven) {
 // takes is read or refused with a peak of at most twice its size: one long
 // line is refused as no record before it is copied, a record is read.
 TEST(Record_Peak, AFileAtTheCapIsReadOrRefusedWithinTwiceItsSize) {
+  // A sanitizer's shadow memory and quarantine count in the resident set.
+  if (Address_Space_Sanitized) GTEST_SKIP() << "the resident set of a sanitized process is not the reader's";
   QTemporaryDir dir;
   constexpr qint64 cap = qint64(24) << 20;
   const struct {
