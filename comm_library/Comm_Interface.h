@@ -63,6 +63,8 @@ class TComm_Interface {
   // Datagrams the receive thread has taken from the socket since it was aimed
   // and either queued or dropped.
   int32_t Datagrams_Received() const { return Client_.Server_Info().Poc_Paketu; }
+  // Datagrams sent whole since the client was aimed.
+  int32_t Datagrams_Sent() const { return Client_.Server_Info().Poc_Odeslanych; }
   // Received datagrams that wait for the requester; more are dropped.
   static constexpr uint64_t Rx_Ring_Size = 256;
   // Datagrams the receive thread dropped: no header, not from the peer, or

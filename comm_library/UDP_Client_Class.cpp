@@ -33,6 +33,7 @@ void TUDP_Client::Create_Client(T_CallBack_Prijem_Dat callback) {
   CB_Send_Data_ = std::move(callback);
   Server_Info_.Stav_Pripojeni = Stav_Bez_Socketu;
   Server_Info_.Poc_Paketu = 0;
+  Server_Info_.Poc_Odeslanych = 0;
 }
 
 bool TUDP_Client::Fail(T_Conn_Data& conn, T_Kod_Chyby code) {
@@ -72,6 +73,7 @@ bool TUDP_Client::Connect_Server(T_Conn_Data& conn) {
   }
   Server_Info_.Stav_Pripojeni = Stav_Socket;
   Server_Info_.Poc_Paketu = 0;
+  Server_Info_.Poc_Odeslanych = 0;
   Peer_ = {};
   Peer_.sin_family = AF_INET;
   Peer_.sin_port = htons(uint16_t(conn.Port));
@@ -117,7 +119,9 @@ int32_t TUDP_Client::Send_Data(const uint8_t* data, size_t length) {
   do {
     n = ::sendto(Socket_, data, length, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&Peer_), sizeof Peer_);
   } while (n < 0 && (errno == EINTR || (errno == ECONNREFUSED && !std::exchange(refused, true))));
-  return n == ssize_t(length) ? 0 : 2;
+  if (n != ssize_t(length)) return 2;
+  ++Server_Info_.Poc_Odeslanych;
+  return 0;
 }
 
 void TUDP_Client::Receive_Loop() {

@@ -33,6 +33,7 @@ enum : uint8_t { Stav_Bez_Socketu = 255, Stav_Socket = 0, Stav_Vlakno = 1 };
 struct T_Server_Info {
   std::atomic<uint8_t> Stav_Pripojeni{Stav_Bez_Socketu};
   std::atomic<int32_t> Poc_Paketu{0};  // datagrams received (and handed to the callback) since the last connect
+  std::atomic<int32_t> Poc_Odeslanych{0};  // datagrams sent whole since the last connect
 };
 
 struct T_Conn_Data {

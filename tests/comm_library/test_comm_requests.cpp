@@ -416,12 +416,16 @@ TEST(Comm_Interface, StaleAnswersDoNotCompleteTheNextRequest) {
     rule.count = 1;
     Arm_Fault(drive, rule);
     const int32_t before = itf->Datagrams_Received();
+    const int32_t sent_before = itf->Datagrams_Sent();
     EXPECT_EQ(read(Short_Timeout_ms), 111);
-    // Every request of that read has been answered (the first one twice when
-    // duplicated), and every answer has reached the library.
+    // Every request of that read has reached the drive (on a loaded machine
+    // a resend may still be on its way when the read has its answer) and been
+    // answered (the first one twice when duplicated), and every answer has
+    // reached the library.
     const size_t copies = c.action == Fault::Duplicate ? 1 : 0;
     auto all_in = [&] {
-      return drive.sent_count() >= drive.received_count() + copies &&
+      return drive.received_count() >= size_t(itf->Datagrams_Sent() - sent_before) &&
+             drive.sent_count() >= drive.received_count() + copies &&
              itf->Datagrams_Received() >= before + int32_t(drive.sent_count());
     };
     const auto limit = std::chrono::steady_clock::now() + Sim_Wait;
