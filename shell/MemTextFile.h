@@ -162,8 +162,8 @@ class TMemTextFile {
 // Calls take(line) with every line of the text, as a view into it: lines end
 // at CR LF, LF or CR, and a line break at the end adds no empty line. The
 // breaks are searched for a line at a time (LF, then a CR before it).
-template <class View, class F>
-void For_Each_Line_In(View text, F&& take) {
+template <class F>
+void For_Each_Line(QStringView text, F&& take) {
   const qsizetype n = text.size();
   qsizetype start = 0, lf = -1;
   while (start < n) {
@@ -177,10 +177,6 @@ void For_Each_Line_In(View text, F&& take) {
     start = end + 1;
     if (end < lf && start == lf) ++start;  // CR LF
   }
-}
-template <class F>
-void For_Each_Line(QStringView text, F&& take) {
-  For_Each_Line_In(text, take);
 }
 // The same over bytes (the lines of a file in an 8-bit encoding); the
 // breaks are searched for with memchr.
