@@ -11,8 +11,12 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,17 +39,75 @@ bool Is_Executable_File(const QString& path) {
   return fi.isAbsolute() && fi.isFile() && fi.isExecutable();
 }
 
-// $XDG_RUNTIME_DIR when it is a folder of this user that others cannot enter.
-QString Private_Runtime_Dir() {
-  const QByteArray dir = qgetenv("XDG_RUNTIME_DIR");
-  if (dir.isEmpty() || !dir.startsWith('/')) return QString();
+// A folder descriptor that closes itself.
+class TFolder_Fd {
+ public:
+  explicit TFolder_Fd(int fd) : fd_(fd) {}
+  ~TFolder_Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  TFolder_Fd(const TFolder_Fd&) = delete;
+  TFolder_Fd& operator=(const TFolder_Fd&) = delete;
+  int Get() const { return fd_; }
+  // Hands the descriptor over (to fdopendir).
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// Whether the open file is a folder of this user's own that no one else may
+// enter or read.
+bool Is_Private_Folder(int fd) {
   struct stat st {};
-  if (stat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0)
-    return QString();
-  return QString::fromLocal8Bit(dir);
+  return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
+// The folder at the absolute path, opened when it is private (above); -1
+// otherwise. What is checked is the folder opened, so that what the caller
+// does through the descriptor happens in that very folder. A link in the
+// path's last part is followed only when asked.
+int Open_Private_Folder(const QString& path, bool follow_link) {
+  if (!path.startsWith(QLatin1Char('/'))) return -1;
+  const int fd = open(QFile::encodeName(path).constData(),
+                      O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW));
+  if (fd < 0) return -1;
+  if (Is_Private_Folder(fd)) return fd;
+  close(fd);
+  return -1;
+}
+
+// $XDG_RUNTIME_DIR when it is a folder of this user that others cannot enter.
+QString Private_Runtime_Dir() {
+  const QString dir = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+  const TFolder_Fd fd(Open_Private_Folder(dir, true));
+  return fd.Get() >= 0 ? dir : QString();
+}
+
+// The program's own data folder (~/.local/share/KRV_GUI); it holds nothing
+// but package folders.
 QString Program_Data_Dir() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
+
+// The program's data folder, made when missing, and made private as the
+// runtime folder is when it is a folder of this user's own (a link there is
+// neither followed nor changed). Empty when it cannot be had so.
+QString Private_Data_Dir() {
+  const QString dir = Program_Data_Dir();
+  if (!dir.startsWith(QLatin1Char('/'))) return QString();
+  const QByteArray name = QFile::encodeName(dir);
+  if (!QDir().mkpath(QFileInfo(dir).path())) return QString();
+  if (mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return QString();
+  const TFolder_Fd fd(open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.Get() < 0) return QString();
+  struct stat st {};
+  if (fstat(fd.Get(), &st) != 0 || st.st_uid != geteuid()) return QString();
+  if ((st.st_mode & 077) != 0 && fchmod(fd.Get(), st.st_mode & 0700) != 0) return QString();
+  return Is_Private_Folder(fd.Get()) ? dir : QString();
+}
 
 // The process id in a package folder's name ("KRV_Firmware-<pid>-XXXXXX"), or 0.
 qint64 Folder_Owner(const QString& name) {
@@ -57,6 +119,37 @@ qint64 Folder_Owner(const QString& name) {
 }
 
 bool Process_Alive(qint64 pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
+// How deep Remove_Folder_At goes (each level holds a descriptor open).
+constexpr int Max_Folder_Depth = 100;
+
+// Removes the folder `name` in the open folder `parent` with all it holds,
+// when it is a folder of this user's own; true when it is gone. Nothing is
+// followed: a link is never entered, at the top or inside, and a link inside
+// is removed itself; a name that has meanwhile become a link is not entered
+// either (each folder is opened by its name with O_NOFOLLOW and then worked
+// on through that descriptor only).
+bool Remove_Folder_At(int parent, const char* name, int depth) {
+  if (depth > Max_Folder_Depth) return false;
+  TFolder_Fd fd(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.Get() < 0) return false;
+  struct stat st {};
+  if (fstat(fd.Get(), &st) != 0 || st.st_uid != geteuid()) return false;
+  DIR* dir = fdopendir(fd.Get());
+  if (!dir) return false;
+  const int dir_fd = fd.Release();
+  while (const dirent* e = readdir(dir)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    struct stat entry {};
+    if (fstatat(dir_fd, e->d_name, &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(entry.st_mode))
+      Remove_Folder_At(dir_fd, e->d_name, depth + 1);
+    else
+      unlinkat(dir_fd, e->d_name, 0);
+  }
+  closedir(dir);
+  // Fails when anything is left in it.
+  return unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
 
 bool Has_Control_Character(const QString& s) {
   for (const QChar c : s)
@@ -78,10 +171,30 @@ struct TTool_Run {
   QByteArray Errors;
 };
 
+// A process that ends with the program: the kernel kills it when the thread
+// that started it ends (PR_SET_PDEATHSIG), so that a killed program leaves no
+// archive tool writing on. The signal is tied to the starting thread, not to
+// the process; Run_Tool waits for the tool (or kills it) within the same call
+// on the same thread, so that thread always outlives the tool, whichever
+// thread opens the package.
+class TChild_Process : public QProcess {
+ protected:
+  // Runs in the child, after the fork and before the tool is started.
+  void setupChildProcess() override {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The program died before the signal was asked for: the child now
+    // belongs to another process and would never get it.
+    if (getppid() != parent_) _exit(127);
+  }
+
+ private:
+  const pid_t parent_ = getpid();
+};
+
 // Runs the tool without a shell; the password goes to its standard input.
 TTool_Run Run_Tool(const QString& tool, const QStringList& arguments, const QString& password) {
   TTool_Run r;
-  QProcess p;
+  TChild_Process p;
   p.setProgram(tool);
   p.setArguments(arguments);
   p.start(QIODevice::ReadWrite);
@@ -290,21 +403,35 @@ QString Archive_Tool_Path() {
 QString Firmware_Work_Base() {
   const QString runtime = Private_Runtime_Dir();
   if (!runtime.isEmpty()) return runtime;
-  const QString data = Program_Data_Dir();
-  if (data.isEmpty() || !QDir().mkpath(data)) return QString();
-  return data;
+  return Private_Data_Dir();
 }
 
 int Remove_Left_Firmware_Folders() {
   int removed = 0;
-  for (const QString& base : {Private_Runtime_Dir(), Program_Data_Dir()}) {
-    if (base.isEmpty()) continue;
-    const QStringList names =
-        QDir(base).entryList({Folder_Prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+  // The two places are held to the rules by which Firmware_Work_Base chooses
+  // them: only a private folder is looked into, where no one else can have
+  // put anything, nor swap an entry while it is removed.
+  const struct {
+    QString path;
+    bool follow_link;
+  } bases[] = {{QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")), true}, {Program_Data_Dir(), false}};
+  for (const auto& base : bases) {
+    const TFolder_Fd base_fd(Open_Private_Folder(base.path, base.follow_link));
+    if (base_fd.Get() < 0) continue;
+    QStringList names;
+    const int list_fd = dup(base_fd.Get());
+    if (list_fd < 0) continue;
+    DIR* dir = fdopendir(list_fd);
+    if (!dir) {
+      close(list_fd);
+      continue;
+    }
+    while (const dirent* e = readdir(dir)) names << QFile::decodeName(e->d_name);
+    closedir(dir);
     for (const QString& name : names) {
       const qint64 pid = Folder_Owner(name);
       if (pid == 0 || pid == QCoreApplication::applicationPid() || Process_Alive(pid)) continue;
-      if (QDir(base + QLatin1Char('/') + name).removeRecursively()) ++removed;
+      if (Remove_Folder_At(base_fd.Get(), QFile::encodeName(name).constData(), 0)) ++removed;
     }
   }
   return removed;

@@ -27,9 +27,11 @@
 //
 // The decrypted image never goes to a shared folder: the private folder is
 // made in $XDG_RUNTIME_DIR (when it is a folder of this user's own that no
-// one else may enter), or else in the program's own data folder. A folder
-// that a killed run left there is removed at the next start-up
-// (Remove_Left_Firmware_Folders).
+// one else may enter), or else in the program's own data folder, which is
+// held to the same rule. A folder that a killed run left there is removed at
+// the next start-up (Remove_Left_Firmware_Folders). The archive tool ends
+// with the program: it is killed when the program dies, so that nothing goes
+// on unpacking after a kill.
 //
 // The image is the member whose name ends with ".MCS" (letters of any case),
 // the compatibility list the one ending with ".CPT"; of several, the last in
@@ -67,10 +69,16 @@ QString Archive_Tool_Path();
 
 // The folder in which packages are opened: $XDG_RUNTIME_DIR when it is a
 // folder of this user with no access for others, else the program's own data
-// folder (made when missing). Empty when neither can be had.
+// folder, made when missing (mode 0700); when it is there, it must be a
+// folder of this user's own (not a link), and access for others is taken
+// from it. Empty when neither can be had.
 QString Firmware_Work_Base();
 // Removes the package folders that runs of this user no longer alive left in
-// the places Firmware_Work_Base may choose; returns how many.
+// the places Firmware_Work_Base may choose, of these only the ones that pass
+// its check (no one else may enter them); returns how many. Only real folders
+// of this user's own are removed: a link is never followed, neither in place
+// of a package folder (it is left as it is) nor inside one (it is removed
+// itself, not what it leads to).
 int Remove_Left_Firmware_Folders();
 
 // One member as the listing shows it.

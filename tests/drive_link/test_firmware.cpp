@@ -7,6 +7,7 @@
 // end to end against the simulated drive through the real library.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <arpa/inet.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -33,6 +35,7 @@
 #include "Firmware_Package.h"
 #include "Firmware_Update.h"
 #include "Funkce_Firmware.h"
+#include "Hostile_Files.h"
 #include "Installation_Config.h"
 #include "KRV_Drive_Commands.h"
 #include "Link_Fixture_Table.h"
@@ -417,6 +420,33 @@ class Firmware_Packages : public ::testing::Test {
     return folder + "/7zz";
   }
 
+  // The program's data folder (under $XDG_DATA_HOME, set to the test's own).
+  static QString Data_Folder() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
+
+  // A process id that no process has: that of a run that has ended.
+  static qint64 Gone_Pid() {
+    QProcess gone;
+    gone.start(QStringLiteral("/bin/true"), QStringList());
+    EXPECT_TRUE(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    EXPECT_TRUE(gone.waitForFinished());
+    return pid;
+  }
+
+  // A folder of files with a sub-folder in the test's folder, for a planted
+  // link to lead to.
+  QString Make_Target(const QString& name) {
+    const QString folder = work.path() + "/" + name;
+    EXPECT_TRUE(QDir().mkpath(folder + "/sub"));
+    Write_All(folder + "/a.txt", "a");
+    Write_All(folder + "/sub/b.txt", "b");
+    return folder;
+  }
+  // What Make_Target put there, still all there.
+  static bool Target_Intact(const QString& folder) {
+    return Read_All(folder + "/a.txt") == "a" && Read_All(folder + "/sub/b.txt") == "b";
+  }
+
   QTemporaryDir work;
   QString tmp, run;
   QByteArray old_path, old_tmp, old_run, old_data;
@@ -742,7 +772,7 @@ TEST_F(Firmware_Packages, APackageThatIsNoRegularFileOrTooLargeIsRefusedUnread) 
   QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   ASSERT_EQ(Locate_Archive_Tool(tool), tool);
   const QString fifo = work.path() + "/fifo.KRVFW";
-  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(Make_Fifo(fifo));
   const QString folder = work.path() + "/folder.KRVFW";
   QDir().mkpath(folder);
   const QString large = work.path() + "/large.KRVFW";  // sparse: nothing is written
@@ -765,7 +795,10 @@ TEST_F(Firmware_Packages, APackageThatIsNoRegularFileOrTooLargeIsRefusedUnread) 
     SCOPED_TRACE(c.name);
     TFirmware_Package package;
     QString why;
-    EXPECT_EQ(Open_Firmware_Package(c.package, {Password_1, Password_2}, package, why), TPackage_Result::Invalid);
+    {
+      THang_Guard guard("opening a FIFO, a folder or a large file as a package");
+      EXPECT_EQ(Open_Firmware_Package(c.package, {Password_1, Password_2}, package, why), TPackage_Result::Invalid);
+    }
     EXPECT_TRUE(why.startsWith("the package can not be read: ")) << why.toStdString();
     EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << why.toStdString();
     EXPECT_FALSE(package.Folder);
@@ -858,6 +891,187 @@ TEST_F(Firmware_Packages, AKilledRunLeavesNoImageInASharedFolderAndTheNextStartR
   EXPECT_EQ(Remove_Left_Firmware_Folders(), 1);
   EXPECT_FALSE(QFileInfo::exists(folder));
   for (const QString& f : {alive, own, other}) EXPECT_TRUE(QFileInfo(f).isDir()) << f.toStdString();
+}
+
+// A planted link named like a left package folder, in the runtime folder and
+// in the data folder, and links inside a real left folder: the clean-up
+// removes the real folders, leaves the links where they were and what they
+// lead to as it is. A folder of another owner stays too. Every link leads
+// into the test's own folder.
+TEST_F(Firmware_Packages, TheCleanUpRemovesRealFoldersOfTheUserAndFollowsNoLink) {
+  const QString data = Data_Folder();
+  ASSERT_TRUE(data.startsWith(work.path() + "/data")) << data.toStdString();
+  ASSERT_TRUE(QDir().mkpath(data));
+  ASSERT_EQ(chmod(QFile::encodeName(data).constData(), 0700), 0);
+  const QString gone = QString::number(Gone_Pid());
+  const QString prefix = "/KRV_Firmware-" + gone + "-";
+
+  const QString run_target = Make_Target("run-target");
+  const QString data_target = Make_Target("data-target");
+  const QString inside_target = Make_Target("inside-target");
+  const QString run_link = run + prefix + "abcdef";
+  const QString data_link = data + prefix + "zzzzzz";
+  ASSERT_TRUE(QFile::link(run_target, run_link));
+  ASSERT_TRUE(QFile::link(data_target, data_link));
+
+  // Real left folders: one in each place, the one in the runtime folder with
+  // links inside it, to a folder, to a sub-folder and to a file.
+  const QString run_left = run + prefix + "inside";
+  const QString data_left = data + prefix + "left";
+  for (const QString& f : {run_left + "/deep/er", data_left}) ASSERT_TRUE(QDir().mkpath(f));
+  Write_All(run_left + "/FW.MCS", "image");
+  Write_All(run_left + "/deep/er/FW.CPT", "list");
+  ASSERT_TRUE(QFile::link(inside_target, run_left + "/folder-link"));
+  ASSERT_TRUE(QFile::link(inside_target + "/sub", run_left + "/deep/er/sub-link"));
+  ASSERT_TRUE(QFile::link(inside_target + "/a.txt", run_left + "/deep/file-link"));
+  Write_All(data_left + "/FW.MCS", "image");
+
+  // A folder of another owner (only root can make one).
+  const QString others = run + prefix + "others";
+  ASSERT_TRUE(QDir().mkpath(others));
+  Write_All(others + "/FW.MCS", "theirs");
+  const bool root = geteuid() == 0;
+  if (root)
+    ASSERT_EQ(chown(QFile::encodeName(others).constData(), 4242, 4242), 0);
+  else
+    std::fprintf(stderr, "SKIPPED: a folder of another owner: only root can make one\n");
+
+  EXPECT_EQ(Remove_Left_Firmware_Folders(), root ? 2 : 3);
+  EXPECT_FALSE(QFileInfo::exists(run_left));
+  EXPECT_FALSE(QFileInfo::exists(data_left));
+  for (const QString& link : {run_link, data_link}) {
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
+  }
+  for (const QString& target : {run_target, data_target, inside_target}) {
+    EXPECT_TRUE(Target_Intact(target)) << target.toStdString();
+  }
+  if (root) {
+    EXPECT_EQ(Read_All(others + "/FW.MCS"), "theirs");
+  }
+}
+
+// The data folder is looked into only when it is as private as the runtime
+// folder must be; when the program opens a package there, it takes others'
+// access from a folder of the user's own, and uses no other.
+TEST_F(Firmware_Packages, TheDataFolderIsUsedAndCleanedOnlyWhenItIsPrivate) {
+  qunsetenv("XDG_RUNTIME_DIR");
+  const QString data = Data_Folder();
+  ASSERT_TRUE(data.startsWith(work.path() + "/data")) << data.toStdString();
+  const QString elsewhere = work.path() + "/elsewhere";
+  const QString gone = QString::number(Gone_Pid());
+  const bool root = geteuid() == 0;
+  struct Case {
+    const char* name;
+    mode_t mode;
+    uid_t owner;  // 0: the user
+    bool link;    // the data folder is a link to a private folder
+    bool cleaned;
+    bool used;  // Firmware_Work_Base chooses it (made private)
+  } cases[] = {
+      {"private (0700)", 0700, 0, false, true, true},
+      {"others may enter (0711)", 0711, 0, false, false, true},
+      {"the group may read (0750)", 0750, 0, false, false, true},
+      {"everyone may write (0777)", 0777, 0, false, false, true},
+      {"another user's", 0700, 4242, false, false, false},
+      {"a link to a private folder", 0700, 0, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.owner != 0 && !root) {
+      std::fprintf(stderr, "SKIPPED: %s: only root can make one\n", c.name);
+      continue;
+    }
+    QDir(data).removeRecursively();
+    QFile::remove(data);
+    QDir(elsewhere).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(data).path()));
+    const QString real = c.link ? elsewhere : data;
+    ASSERT_TRUE(QDir().mkpath(real));
+    if (c.link) {
+      ASSERT_TRUE(QFile::link(elsewhere, data));
+    }
+    const QString left = real + "/KRV_Firmware-" + gone + "-left";
+    ASSERT_TRUE(QDir().mkpath(left));
+    Write_All(left + "/FW.MCS", "image");
+    ASSERT_EQ(chmod(QFile::encodeName(real).constData(), c.mode), 0);
+    if (c.owner != 0) {
+      ASSERT_EQ(chown(QFile::encodeName(real).constData(), c.owner, c.owner), 0);
+    }
+
+    EXPECT_EQ(Remove_Left_Firmware_Folders(), c.cleaned ? 1 : 0);
+    EXPECT_EQ(QFileInfo::exists(left), !c.cleaned);
+    if (!c.cleaned) {
+      EXPECT_EQ(Read_All(left + "/FW.MCS"), "image");
+    }
+
+    EXPECT_EQ(Firmware_Work_Base(), c.used ? data : QString());
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(real).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.used ? 0700u : unsigned(c.mode));
+    EXPECT_EQ(st.st_uid, c.owner != 0 ? c.owner : geteuid());
+  }
+}
+
+// Run as a child process by the test below: opens a package with the archive
+// tool the environment names.
+TEST(Firmware_Child, DISABLED_OpensThePackage) {
+  const QString tool = qEnvironmentVariable("KRV_TEST_ARCHIVE_TOOL");
+  ASSERT_EQ(Locate_Archive_Tool(tool), tool);
+  TFirmware_Package package;
+  QString why;
+  Open_Firmware_Package(qEnvironmentVariable("KRV_TEST_FIRMWARE_PACKAGE"), {Password_1, Password_2}, package, why);
+  FAIL() << "the opening ended: " << why.toStdString();
+}
+
+// The archive tool ends with the program. A stand-in for 7zz lists with the
+// real one; asked to unpack, it writes down its process id and runs on
+// without end. The program opening the package is killed (-9) meanwhile: the
+// tool must end too.
+TEST_F(Firmware_Packages, TheArchiveToolEndsWhenTheProgramIsKilled) {
+  const QString pkg = Make("ok", Password_1, {{"FW.MCS", "image"}});
+  const QString pid_file = work.path() + "/tool.pid";
+  const QString tool = work.path() + "/bin/7zz";
+  QDir().mkpath(work.path() + "/bin");
+  Write_All(tool, QStringLiteral("#!/bin/sh\n"
+                                 "if [ \"$1\" = l ]; then exec /usr/bin/7zz \"$@\"; fi\n"
+                                 "echo $$ > '%1.new' && mv '%1.new' '%1'\n"
+                                 "while :; do sleep 1; done\n")
+                      .arg(pid_file)
+                      .toUtf8());
+  QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  qint64 tool_pid = 0;
+  // Whether that process still runs the stand-in (an ended one that is not
+  // yet reaped has no command line; a new one of the same id has another).
+  const auto tool_runs = [&] {
+    return tool_pid > 0 && Read_All("/proc/" + QString::number(tool_pid) + "/cmdline").contains(tool.toUtf8());
+  };
+  // Whatever happens, the test leaves no tool running.
+  const auto no_stray_tool = qScopeGuard([&] {
+    if (tool_runs()) kill(pid_t(tool_pid), SIGKILL);
+  });
+
+  QProcess program;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("KRV_TEST_ARCHIVE_TOOL", tool);
+  env.insert("KRV_TEST_FIRMWARE_PACKAGE", pkg);
+  program.setProcessEnvironment(env);
+  program.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=Firmware_Child.DISABLED_OpensThePackage", "--gtest_also_run_disabled_tests"});
+  ASSERT_TRUE(program.waitForStarted());
+  QDeadlineTimer started(60000);
+  while (!QFileInfo::exists(pid_file) && program.state() == QProcess::Running && !started.hasExpired())
+    program.waitForFinished(20);
+  ASSERT_TRUE(QFileInfo::exists(pid_file)) << program.readAll().toStdString();
+  tool_pid = Read_All(pid_file).trimmed().toLongLong();
+  ASSERT_TRUE(tool_runs()) << tool_pid;
+
+  kill(pid_t(program.processId()), SIGKILL);
+  ASSERT_TRUE(program.waitForFinished(30000));
+  EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+  QDeadlineTimer ended(30000);
+  while (tool_runs() && !ended.hasExpired()) QThread::msleep(20);
+  EXPECT_FALSE(tool_runs()) << "the archive tool (process " << tool_pid << ") runs on after the program was killed";
 }
 
 TEST(Firmware_Listing, ParseAndCheck) {
