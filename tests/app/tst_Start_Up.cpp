@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -289,9 +291,28 @@ void tst_Start_Up::library_version_text() {
   QCOMPARE(Comm_DLL_Version_Text(0), QStringLiteral("0.00 - 00.00.2000"));
 }
 
+// A folder of files with a sub-folder, for a planted link to lead to.
+static QString Make_Link_Target(const QString& folder) {
+  QDir().mkpath(folder + QStringLiteral("/sub"));
+  for (const QString& name : {QStringLiteral("/a.txt"), QStringLiteral("/sub/b.txt")}) {
+    QFile f(folder + name);
+    if (f.open(QIODevice::WriteOnly)) f.write(name.toUtf8());
+  }
+  return folder;
+}
+static bool Link_Target_Intact(const QString& folder) {
+  for (const QString& name : {QStringLiteral("/a.txt"), QStringLiteral("/sub/b.txt")}) {
+    QFile f(folder + name);
+    if (!f.open(QIODevice::ReadOnly) || f.readAll() != name.toUtf8()) return false;
+  }
+  return true;
+}
+
 // The archive tool is the settings' one or the system's, never one from
-// PATH; package folders that a killed run left in the private folder are
-// removed at start-up.
+// PATH; package folders that a killed run left in the private folder or in
+// the program's data folder are removed at start-up, and nothing a link
+// leads to: neither a link named like a package folder nor one inside such
+// a folder is followed. Every link leads into the test's own folder.
 void tst_Start_Up::archive_tool_and_left_firmware_folders() {
   QTemporaryDir work;
   const QString run = work.path() + QStringLiteral("/run");
@@ -299,6 +320,16 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
   QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QByteArray old_run = qgetenv("XDG_RUNTIME_DIR");
   qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
+  const QByteArray old_data_home = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", (work.path() + QStringLiteral("/data")).toLocal8Bit());
+  const auto back = qScopeGuard([&] {
+    qputenv("XDG_RUNTIME_DIR", old_run);
+    qputenv("XDG_DATA_HOME", old_data_home);
+  });
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  QVERIFY(data.startsWith(work.path() + QStringLiteral("/data/")));
+  QDir().mkpath(data);
+  QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QProcess gone;  // a run that has ended: its process id is free
   gone.start(QStringLiteral("/bin/cat"), QStringList());
   QVERIFY(gone.waitForStarted());
@@ -310,6 +341,18 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
   QFile image(left + QStringLiteral("/FW.MCS"));
   QVERIFY(image.open(QIODevice::WriteOnly));
   image.close();
+  const QString prefix = QStringLiteral("/KRV_Firmware-%1-").arg(gone_pid);
+  const QString run_target = Make_Link_Target(work.path() + QStringLiteral("/run-target"));
+  const QString data_target = Make_Link_Target(work.path() + QStringLiteral("/data-target"));
+  const QString inside_target = Make_Link_Target(work.path() + QStringLiteral("/inside-target"));
+  const QString run_link = run + prefix + QStringLiteral("abcdef");
+  const QString data_link = data + prefix + QStringLiteral("zzzzzz");
+  QVERIFY(QFile::link(run_target, run_link));
+  QVERIFY(QFile::link(data_target, data_link));
+  const QString data_left = data + prefix + QStringLiteral("left");
+  QDir().mkpath(data_left + QStringLiteral("/sub"));
+  QVERIFY(QFile::link(inside_target, data_left + QStringLiteral("/folder-link")));
+  QVERIFY(QFile::link(inside_target + QStringLiteral("/sub"), data_left + QStringLiteral("/sub/sub-link")));
   const QString stand_in = work.path() + QStringLiteral("/7zz");
   QFile::copy(QStringLiteral("/bin/true"), stand_in);
   QFile::setPermissions(stand_in, QFile::ReadOwner | QFile::ExeOwner);
@@ -334,8 +377,11 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
     QVERIFY2(Archive_Tool_Path() == c.found, c.name);
     QVERIFY2(p.Form1->MenuItem_Firmware->isEnabled() == !c.found.isEmpty(), c.name);
     QVERIFY2(!QFileInfo::exists(left), c.name);
+    QVERIFY2(!QFileInfo::exists(data_left), c.name);
+    QVERIFY2(QFileInfo(run_link).isSymLink() && QFileInfo(data_link).isSymLink(), c.name);
+    for (const QString& target : {run_target, data_target, inside_target})
+      QVERIFY2(Link_Target_Intact(target), qPrintable(target));
   }
-  qputenv("XDG_RUNTIME_DIR", old_run);
   Locate_Archive_Tool(QString());
 }
 
