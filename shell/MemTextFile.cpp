@@ -160,24 +160,26 @@ QString Write_Failed_Text(const QString& file_name, const QString& reason) {
 }
 
 // Gives the open file the owner, group and mode of the old file, as far as
-// this process may: a process that may not give the owner (only root may)
-// keeps the group where it is a member of it, and a file that does not get
-// the old owner (or group) loses the set-user-ID (set-group-ID) bit, which
-// would now stand for another user. The owner goes first: a change of owner
-// clears both bits. 0, or the error of the mode.
-int Keep_Owner_And_Mode(int fd, const struct stat& old) {
+// this process may; what it may not is left as it is, and the save goes on.
+// Only root may give a file away: another process keeps the group where it
+// is a member of it. A file that does not get the old owner (or group) loses
+// the set-user-ID (set-group-ID) bit, which would now stand for another
+// user. The owner goes first, as a change of owner clears both bits.
+void Keep_Owner_And_Mode(int fd, const struct stat& old) {
   struct stat now {};
-  if (::fstat(fd, &now) != 0) return errno;
-  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0 &&
-      now.st_gid != old.st_gid) {
-    const int group_only = ::fchown(fd, uid_t(-1), old.st_gid);
-    (void)group_only;  // not a member of it: the file keeps the process's group
+  if (::fstat(fd, &now) != 0) return;
+  if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+      // Neither: the file is the process's own, with its group.
+    }
+    if (::fstat(fd, &now) != 0) return;
   }
-  if (::fstat(fd, &now) != 0) return errno;
   mode_t mode = old.st_mode & 07777;
   if (now.st_uid != old.st_uid) mode &= ~mode_t(S_ISUID);
   if (now.st_gid != old.st_gid) mode &= ~mode_t(S_ISGID);
-  return ::fchmod(fd, mode) == 0 ? 0 : errno;
+  if (::fchmod(fd, mode) != 0) {
+    // A file system without modes: the file keeps the one it was made with.
+  }
 }
 
 // Reads up to n bytes; fewer only at the end of the file. -1 on an error.
@@ -587,13 +589,7 @@ bool TText_File_Writer::Commit() {
     // The new file takes the place of the old one with its owner, group and
     // mode; a new file keeps the mode it was made with.
     struct stat old {};
-    if (::stat(QFile::encodeName(FTarget).constData(), &old) == 0) {
-      const int e = Keep_Owner_And_Mode(FFile.handle(), old);
-      if (e != 0) {
-        FFailed = true;
-        FLast_Error = Write_Failed_Text(FFile_Name, Errno_Text(e));
-      }
-    }
+    if (::stat(QFile::encodeName(FTarget).constData(), &old) == 0) Keep_Owner_And_Mode(FFile.handle(), old);
   }
   if (FFailed) {
     if (FFile.isOpen()) FFile.cancelWriting();

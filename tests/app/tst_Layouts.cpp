@@ -259,8 +259,7 @@ void tst_Layouts::failed_manual_save_keeps_the_old_file() {
   const auto answer = f.Message_Box_Runner;
   f.Message_Box_Runner = [answer, &shot](QMessageBox& box) {
     if (box.icon() == QMessageBox::Critical) {
-      box.show();
-      QApplication::processEvents();
+      box.show();  // sized as shown
       shot = box.grab();
     }
     answer(box);
