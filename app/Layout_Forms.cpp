@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTableView>
 #include <QToolButton>
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -329,8 +330,18 @@ void TLayout_Forms::Save_Layout(bool automatic) {
   TIni_Document ini;
   Write_Layout(ini, Gather(), automatic ? Auto_Blocks() : T_Layout_Blocks::All(),
                [](TIni_Document& doc) { Save_Osc_Zaznamu_Cast_1(doc); });
-  if (!Save_Layout_File(ini, file)) {
-    if (!automatic) Show_Message_Dialog(Lang_Text(0, 19), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+  QString why;
+  if (!Save_Layout_File(ini, file, &why)) {
+    // Which file and why, in the box and in the message log. The automatic
+    // save runs as the main window closes, with its log: standard error
+    // also gets it.
+    const QString text = Lang_Text(0, 19) + QStringLiteral("\n\n") + Lang_Text(0, 10) + QLatin1Char(' ') + file +
+                         QLatin1Char('\n') + why;
+    Add_Message_Text(text + QLatin1Char('\n'), Log_Colour::Red);
+    if (automatic)
+      std::fprintf(stderr, "KRV_GUI: %s\n", text.toLocal8Bit().constData());
+    else
+      Show_Message_Dialog(text, TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
     return;
   }
   if (!automatic) current_file_ = file;

@@ -154,6 +154,34 @@ QString Not_Replaceable_Text(const QString& file_name) {
   return QStringLiteral("The name is a link to something that is not a regular file (a FIFO, a device or a socket).");
 }
 
+// Why a write of the file failed: the name and the system's reason.
+QString Write_Failed_Text(const QString& file_name, const QString& reason) {
+  return QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(file_name), reason);
+}
+
+// Gives the open file the owner, group and mode of the old file, as far as
+// this process may; what it may not is left as it is, and the save goes on.
+// Only root may give a file away: another process keeps the group where it
+// is a member of it. A file that does not get the old owner (or group) loses
+// the set-user-ID (set-group-ID) bit, which would now stand for another
+// user. The owner goes first, as a change of owner clears both bits.
+void Keep_Owner_And_Mode(int fd, const struct stat& old) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0) return;
+  if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, uid_t(-1), old.st_gid) != 0) {
+      // Neither: the file is the process's own, with its group.
+    }
+    if (::fstat(fd, &now) != 0) return;
+  }
+  mode_t mode = old.st_mode & 07777;
+  if (now.st_uid != old.st_uid) mode &= ~mode_t(S_ISUID);
+  if (now.st_gid != old.st_gid) mode &= ~mode_t(S_ISGID);
+  if (::fchmod(fd, mode) != 0) {
+    // A file system without modes: the file keeps the one it was made with.
+  }
+}
+
 // Reads up to n bytes; fewer only at the end of the file. -1 on an error.
 qint64 Read_Fully(int fd, char* to, qint64 n) {
   qint64 got = 0;
@@ -523,11 +551,21 @@ void TText_File_Writer::Flush() {
       FFailed = true;
       FLast_Error = QStringLiteral("The file would be larger than %1, the most a file of this kind holds.")
                         .arg(File_Size_Text(FMax_Bytes));
-    } else if (FFile.write(FBlock) != FBlock.size()) {
-      FFailed = true;
-      FLast_Error = FFile.errorString();
     } else {
-      FWritten += FBlock.size();
+      // A write may stop short (a full disk, the file-size limit): the rest
+      // is written again, and that write fails with the reason, which a
+      // short write does not give.
+      qint64 done = 0;
+      while (done < FBlock.size()) {
+        const qint64 n = FFile.write(FBlock.constData() + done, FBlock.size() - done);
+        if (n <= 0) break;
+        done += n;
+      }
+      FWritten += done;
+      if (done != FBlock.size()) {
+        FFailed = true;
+        FLast_Error = Write_Failed_Text(FFile_Name, FFile.errorString());
+      }
     }
   }
   // A file of one block or more keeps a block's memory from its first full
@@ -546,6 +584,12 @@ bool TText_File_Writer::Commit() {
     FLast_Error = Not_Replaceable_Text(FFile_Name);
     if (FLast_Error.isEmpty() && FTarget != FFile_Name) FLast_Error = Not_Replaceable_Text(FTarget);
     FFailed = !FLast_Error.isEmpty();
+  }
+  if (!FFailed) {
+    // The new file takes the place of the old one with its owner, group and
+    // mode; a new file keeps the mode it was made with.
+    struct stat old {};
+    if (::stat(QFile::encodeName(FTarget).constData(), &old) == 0) Keep_Owner_And_Mode(FFile.handle(), old);
   }
   if (FFailed) {
     if (FFile.isOpen()) FFile.cancelWriting();

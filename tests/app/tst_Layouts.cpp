@@ -12,7 +12,12 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 
 #include "Connection_View.h"
 #include "Def_Params.h"
@@ -125,6 +130,7 @@ class tst_Layouts : public QObject {
   void saved_layout_comes_back_by_the_menu();
   void overwrite_is_asked_and_no_keeps_the_file();
   void failed_manual_save_keeps_the_old_file();
+  void refused_automatic_save_at_close_is_logged();
   void unknown_parameters_and_missing_files();
   void full_monitor_grid_stops_only_its_list();
   void maximised_window_saves_normal_bounds_and_comes_back_maximised();
@@ -235,23 +241,105 @@ void tst_Layouts::overwrite_is_asked_and_no_keeps_the_file() {
   QVERIFY(t.folder.Read(QStringLiteral("x.layout")).startsWith("\xFF\xFE"));
 }
 
+// A refused save says which file and why, in its box and in the message log.
 void tst_Layouts::failed_manual_save_keeps_the_old_file() {
   TLayout_Program t;
   QVERIFY(t.Start());
+  TForm1& f = t.F();
+  f.ToolButton_Messages->setChecked(true);
+  f.ToolButton_MessagesClick();
+  const QString file = t.folder.Path(QStringLiteral("big.layout"));
   const QByteArray old("old layout");
   t.folder.Write(QStringLiteral("big.layout"), old);
-  t.files.push_back(t.folder.Path(QStringLiteral("big.layout")));
+  t.files.push_back(file);
   t.boxes.answers.push_back(QStringLiteral("Yes"));
+  // The error box as it is shown (kept until the file-size limit is gone),
+  // then answered by the recorder.
+  QPixmap shot;
+  const auto answer = f.Message_Box_Runner;
+  f.Message_Box_Runner = [answer, &shot](QMessageBox& box) {
+    if (box.icon() == QMessageBox::Critical) {
+      box.show();  // sized as shown
+      shot = box.grab();
+    }
+    answer(box);
+  };
   // The file-size limit of the process stops the write half-way.
   {
     TFile_Size_Limit limit(1024);
     QVERIFY(limit.Set());
     t.Action("MenuItem_Save_Layout")->trigger();
   }
-  QCOMPARE(t.boxes.Texts().join('|'), QStringList({Lang_Text(0, 21), Lang_Text(0, 19)}).join('|'));
+  const QString reason = file + QStringLiteral(" could not be written: ") + QString::fromLocal8Bit(std::strerror(EFBIG));
+  const QString text =
+      Lang_Text(0, 19) + QStringLiteral("\n\n") + Lang_Text(0, 10) + QLatin1Char(' ') + file + QLatin1Char('\n') + reason;
+  QCOMPARE(t.boxes.Texts().join('|'), QStringList({Lang_Text(0, 21), text}).join('|'));
   QCOMPARE(t.boxes.boxes.back().icon, QMessageBox::Critical);
+  QVERIFY2(f.RichEdit_Debug->toPlainText().contains(text), qPrintable(f.RichEdit_Debug->toPlainText()));
+  QVERIFY(shot.save(QStringLiteral(KRV_SCREENSHOT_DIR "/layout_save_refused.png")));
+  Save_Screenshot(&f, QStringLiteral("layout_save_refused_log"));
   QCOMPARE(t.folder.Read(QStringLiteral("big.layout")), old);
   QVERIFY(t.L().Current_File().isEmpty());
+}
+
+namespace {
+
+// What the program writes to its standard error while this lives.
+class TStderr_Capture {
+ public:
+  explicit TStderr_Capture(const QString& file) : file_(file) {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (saved_ >= 0 && fd >= 0) ::dup2(fd, STDERR_FILENO);
+    if (fd >= 0) ::close(fd);
+  }
+  ~TStderr_Capture() { Stop(); }
+  TStderr_Capture(const TStderr_Capture&) = delete;
+  TStderr_Capture& operator=(const TStderr_Capture&) = delete;
+  // Gives standard error back; the text written meanwhile.
+  QString Stop() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+      saved_ = -1;
+    }
+    QFile f(file_);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
+  }
+
+ private:
+  QString file_;
+  int saved_ = -1;
+};
+
+}  // namespace
+
+// The automatic file that can not be saved when the window closes (its name
+// is taken by a folder): the message log and standard error say which file
+// and why.
+void tst_Layouts::refused_automatic_save_at_close_is_logged() {
+  TLayout_Program t;
+  QVERIFY(t.Start(Settings_With_Flags(true, false, false, false)));
+  TForm1& f = t.F();
+  f.ToolButton_Messages->setChecked(true);
+  f.ToolButton_MessagesClick();
+  const QString file = t.folder.Path(QStringLiteral("AutoSave.layout"));
+  QVERIFY(QDir().mkdir(file));
+  QString errors;
+  {
+    TStderr_Capture capture(t.folder.Path(QStringLiteral("stderr.txt")));
+    QVERIFY(f.close());
+    errors = capture.Stop();
+  }
+  const QString text = Lang_Text(0, 19) + QStringLiteral("\n\n") + Lang_Text(0, 10) + QLatin1Char(' ') + file +
+                       QStringLiteral("\nThe name is a folder.");
+  QVERIFY2(f.RichEdit_Debug->toPlainText().contains(text), qPrintable(f.RichEdit_Debug->toPlainText()));
+  QVERIFY2(errors.contains(QStringLiteral("KRV_GUI: ") + text), qPrintable(errors));
+  QVERIFY(t.boxes.boxes.empty());
+  QVERIFY(QFileInfo(file).isDir());
+  Save_Screenshot(&f, QStringLiteral("layout_auto_save_refused_log"));
 }
 
 void tst_Layouts::unknown_parameters_and_missing_files() {

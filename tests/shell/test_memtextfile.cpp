@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 #include "Hostile_Files.h"
 #include "Test_Files.h"
@@ -283,34 +290,126 @@ TEST_F(MemTextFile_Files, SaveOverAFolderFailsAndKeepsIt) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"target"});
 }
 
-// A write that fails half-way (the file-size limit of the process is hit),
-// in the first block or in a later one, leaves the old file whole and no
-// temporary file behind.
-TEST_F(MemTextFile_Files, FailedWriteKeepsOldFile) {
+namespace {
+
+QString Errno_Text(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+// Runs the step in a child process and gives back the texts it returned
+// (nothing when the child died). The child ends without running the
+// program's clean-up, so it removes none of the test's folders.
+QStringList In_Child(const std::function<QStringList()>& step) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {"pipe: " + Errno_Text(errno)};
+  const pid_t pid = ::fork();
+  if (pid < 0) return {"fork: " + Errno_Text(errno)};
+  if (pid == 0) {
+    ::close(fds[0]);
+    QByteArray out;
+    {
+      QDataStream stream(&out, QIODevice::WriteOnly);
+      stream << step();
+    }
+    for (qint64 done = 0; done < out.size();) {
+      const ssize_t n = ::write(fds[1], out.constData() + done, size_t(out.size() - done));
+      if (n <= 0) break;
+      done += n;
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  QByteArray in;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    in.append(buffer, int(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  QStringList result;
+  QDataStream stream(in);
+  stream >> result;
+  return result;
+}
+
+// Mounts a small file system of its own on the folder, seen only by this
+// process (a child: the mount goes with it). Empty, or why it could not.
+QString Mount_Small_Folder(const QString& folder, const char* size) {
+  if (::unshare(CLONE_NEWNS) != 0) return "unshare: " + Errno_Text(errno);
+  // Nothing mounted here reaches the test program's own view of the files.
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "private mounts: " + Errno_Text(errno);
+  const QByteArray options = QByteArray("size=") + size + ",mode=0700";
+  if (::mount("krv_test_full", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+              options.constData()) != 0)
+    return "mount: " + Errno_Text(errno);
+  return QString();
+}
+
+}  // namespace
+
+// A write that fails half-way, in the first block or in a later one, on a
+// full disk (a small file system of the test's own, in a private mount
+// namespace) or at the process's file-size limit: the save fails with the
+// file's name and the system's reason, the old file stays whole and no
+// temporary file is left behind.
+TEST_F(MemTextFile_Files, FailedWriteNamesTheReasonAndKeepsTheOldFile) {
   struct Case {
     const char* name;
     int lines;
+    const char* disk_size;  // a full disk of this size; null: the file-size limit
     rlim_t limit;
-  } cases[] = {{"first block", 2000, 1024}, {"later block", 60000, 3 << 20}};
+    int reason;
+  } cases[] = {
+      {"file-size limit, first block", 2000, nullptr, 1024, EFBIG},
+      {"file-size limit, later block", 60000, nullptr, 3 << 20, EFBIG},
+      {"full disk, first block", 2000, "64k", 0, ENOSPC},
+      {"full disk, later block", 60000, "3m", 0, ENOSPC},
+  };
+  QStringList skipped;
+  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString p = Path("settings.ini");
-    Write_All(p, "old content");
-    TMemTextFile f;
-    for (int i = 0; i < c.lines; ++i) f.Writeln(QString(40, QLatin1Char('z')));
-
-    bool ok;
-    {
-      TFile_Size_Limit limit(c.limit);
-      ASSERT_TRUE(limit.Set());
-      ok = f.SaveToFile(p, cfUNICODE);
+    if (c.disk_size && ::geteuid() != 0) {
+      skipped << QString::fromLatin1(c.name) + ": only root may mount the small file system";
+      continue;
     }
-
-    EXPECT_FALSE(ok);
-    EXPECT_FALSE(f.LastError().isEmpty());
-    EXPECT_EQ(Read_All(p), QByteArray("old content"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+    const QString folder = Path(QString::number(++n));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString p = folder + "/settings.ini";
+    THang_Guard guard("a save in a child process");
+    const QStringList got = In_Child([&]() -> QStringList {
+      if (c.disk_size) {
+        const QString why = Mount_Small_Folder(folder, c.disk_size);
+        if (!why.isEmpty()) return {"skipped", why};
+      }
+      Write_All(p, "old content");
+      TMemTextFile f;
+      for (int i = 0; i < c.lines; ++i) f.Writeln(QString(40, QLatin1Char('z')));
+      std::optional<TFile_Size_Limit> limit;
+      if (c.limit) {
+        limit.emplace(c.limit);
+        if (!limit->Set()) return {"failed", "the file-size limit could not be set"};
+      }
+      const bool ok = f.SaveToFile(p, cfUNICODE);
+      limit.reset();
+      return {"done", ok ? "saved" : "refused", f.LastError(), QString::fromLatin1(Read_All(p)),
+              QDir(folder).entryList(QDir::Files | QDir::Hidden).join('|')};
+    });
+    ASSERT_GE(got.size(), 2) << got.join('\n').toStdString();
+    if (got[0] == "skipped") {
+      skipped << QString::fromLatin1(c.name) + ": " + got[1];
+      continue;
+    }
+    ASSERT_EQ(got.size(), 5) << got.join('\n').toStdString();
+    EXPECT_EQ(got[1].toStdString(), "refused");
+    EXPECT_EQ(got[2].toStdString(), (p + " could not be written: " + Errno_Text(c.reason)).toStdString());
+    EXPECT_EQ(got[3].toStdString(), "old content");
+    EXPECT_EQ(got[4].toStdString(), "settings.ini");
   }
+  if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join("; ").toStdString();
 }
 
 // A text written in many blocks is the same bytes as the text encoded whole:
@@ -438,6 +537,176 @@ TEST_F(MemTextFile_Files, SaveThroughALinkWritesTheFileItLeadsTo) {
   }
   EXPECT_EQ(Read_All(Path("real.txt")), x);
   EXPECT_EQ(Read_All(Path("new.txt")), x);
+}
+
+namespace {
+
+struct stat Stat_Of(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) st.st_mode = 0;
+  return st;
+}
+
+// Whether others may pass through every folder above the path.
+bool Others_May_Reach(const QString& path) {
+  for (QDir d(QFileInfo(path).absolutePath()); ; ) {
+    if (!(Stat_Of(d.path()).st_mode & S_IXOTH)) return false;
+    if (d.isRoot()) return true;
+    d.cdUp();
+  }
+}
+
+// A user and a group of no one on the machine, for files of another user.
+constexpr uid_t Other_Uid = 54321;
+constexpr gid_t Other_Gid = 54322;
+
+// Saves the line as the user (with the group and the further groups) in a
+// child process: "saved", or why not.
+QString Save_As(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const QString& file, const QString& line) {
+  return In_Child([&]() -> QStringList {
+           if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+             return {"could not become the user: " + Errno_Text(errno)};
+           TMemTextFile f;
+           f.Writeln(line);
+           return {f.SaveToFile(file, cfUTF8) ? "saved" : f.LastError()};
+         })
+      .join('\n');
+}
+
+QByteArray Utf8_Line(const char* line) { return QByteArray("\xEF\xBB\xBF") + line + "\r\n"; }
+
+}  // namespace
+
+// A save gives the new file the mode of the file it replaces (set-ID bits
+// included) and, where the process may, its owner and group: a read-only
+// file stays read-only, a file of another user that root saves stays that
+// user's, and that user can save it again. Through a link, the file the link
+// leads to keeps its mode. A new file gets the mode files are made with.
+TEST_F(MemTextFile_Files, SaveKeepsTheModeOwnerAndGroupOfTheFile) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool other_user;  // the file belongs to another user and group
+    bool link;        // saved through a link to it
+    bool root;        // only root may save it (the others may not write it)
+  } cases[] = {
+      {"read-only", 0444, false, false, true},
+      {"group-readable", 0640, false, false, false},
+      {"set-group-ID", 02775, false, false, false},
+      {"another user's", 0664, true, false, true},
+      {"another user's set-user-ID and set-group-ID", 06775, true, false, true},
+      {"through a link", 0600, false, true, false},
+  };
+  const bool root = ::geteuid() == 0;
+  // The other user's own save passes through the test's folder.
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+  const bool others_reach = Others_May_Reach(dir.path());
+  QStringList skipped;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.root && !root) {
+      skipped << QString::fromLatin1(c.name) + ": only root may save it";
+      continue;
+    }
+    const QString folder = Path(QString::number(++n));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString file = folder + "/file.txt", link = folder + "/link.txt";
+    const QByteArray path = QFile::encodeName(file);
+    Write_All(file, "old");
+    if (c.other_user) {
+      ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), Other_Uid, Other_Gid), 0);
+      ASSERT_EQ(::chown(path.constData(), Other_Uid, Other_Gid), 0);
+    }
+    ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+    const struct stat before = Stat_Of(file);
+    if ((before.st_mode & 07777) != c.mode) {
+      skipped << QString::fromLatin1(c.name) + ": the folder does not keep the mode " + QString::number(c.mode, 8);
+      continue;
+    }
+    if (c.link) {
+      ASSERT_TRUE(QFile::link(file, link));
+    }
+
+    TMemTextFile f;
+    f.Writeln("new");
+    ASSERT_TRUE(f.SaveToFile(c.link ? link : file, cfUTF8)) << f.LastError().toStdString();
+
+    const struct stat after = Stat_Of(file);
+    EXPECT_EQ(Read_All(file), Utf8_Line("new"));
+    EXPECT_EQ(after.st_mode & 07777, c.mode) << std::oct << (after.st_mode & 07777);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written over
+    if (c.link) {
+      EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+    if (!c.other_user) continue;
+    if (!others_reach) {
+      skipped << QString::fromLatin1(c.name) + ": the user's own save, as others may not reach the test's folder";
+      continue;
+    }
+    // The user saves the file again: it is still the user's to write.
+    EXPECT_EQ(Save_As(Other_Uid, Other_Gid, {}, file, "own").toStdString(), "saved");
+    const struct stat own = Stat_Of(file);
+    EXPECT_EQ(Read_All(file), Utf8_Line("own"));
+    EXPECT_EQ(own.st_mode & 07777, c.mode) << std::oct << (own.st_mode & 07777);
+    EXPECT_EQ(own.st_uid, Other_Uid);
+    EXPECT_EQ(own.st_gid, Other_Gid);
+  }
+
+  // A new file: the mode of a file the process makes.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  TMemTextFile f;
+  f.Writeln("new");
+  ASSERT_TRUE(f.SaveToFile(Path("new.txt"), cfUTF8)) << f.LastError().toStdString();
+  const struct stat made = Stat_Of(Path("new.txt"));
+  EXPECT_EQ(made.st_mode & 07777, 0666 & ~mask);
+  EXPECT_EQ(made.st_uid, ::geteuid());
+  if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join("; ").toStdString();
+}
+
+// A user who may write another user's file, but not give a file away,
+// saves it as the user's own: the group stays where the user is a member of
+// it, with its set-group-ID bit; a set-ID bit whose owner or group is not
+// kept is dropped. The save itself succeeds.
+TEST_F(MemTextFile_Files, ASaveByAnotherUserKeepsWhatThatUserMay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make the files of other users";
+  constexpr uid_t saver = 54323;
+  constexpr gid_t saver_group = 54324;
+  struct Case {
+    const char* name;
+    mode_t mode;
+    std::vector<gid_t> groups;  // the saver's further groups
+    gid_t kept_group;
+    mode_t kept_mode;
+  } cases[] = {
+      {"member of the file's group", 06664, {Other_Gid}, Other_Gid, 02664},
+      {"not a member of it", 06666, {}, saver_group, 0666},
+  };
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+  if (!Others_May_Reach(dir.path())) GTEST_SKIP() << "other users may not reach the test's folder";
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = Path(QString::number(++n));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QString file = folder + "/file.txt";
+    const QByteArray path = QFile::encodeName(file);
+    Write_All(file, "old");
+    ASSERT_EQ(::chown(path.constData(), Other_Uid, Other_Gid), 0);
+    ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+
+    EXPECT_EQ(Save_As(saver, saver_group, c.groups, file, "new").toStdString(), "saved");
+
+    const struct stat after = Stat_Of(file);
+    EXPECT_EQ(Read_All(file), Utf8_Line("new"));
+    EXPECT_EQ(after.st_uid, saver);
+    EXPECT_EQ(after.st_gid, c.kept_group);
+    EXPECT_EQ(after.st_mode & 07777, c.kept_mode) << std::oct << (after.st_mode & 07777);
+  }
 }
 
 // The name is looked at again just before the file is replaced: what took
