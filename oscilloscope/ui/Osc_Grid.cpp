@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -28,6 +29,14 @@ void Set_Editor_Colour(QWidget* w, bool focused) {
 // does not leave the editor.
 bool Leaves_Editor(const QFocusEvent* e) {
   return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+// Whether the focus is in the list's own pop-up. The pop-up's first opening
+// hands its list the focus with a reason of its own (the list is not yet the
+// pop-up's focus child); later openings give it with the pop-up's reason.
+bool In_Own_Popup(const QComboBox* combo) {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus && focus->window() == combo->view()->window();
 }
 
 }  // namespace
@@ -393,7 +402,8 @@ bool TOsc_Grid::eventFilter(QObject* watched, QEvent* event) {
       }
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(combo_, true);
-    } else if (t == QEvent::FocusOut && !closing_ && Leaves_Editor(static_cast<QFocusEvent*>(event))) {
+    } else if (t == QEvent::FocusOut && !closing_ && Leaves_Editor(static_cast<QFocusEvent*>(event)) &&
+               !In_Own_Popup(combo_)) {
       Set_Editor_Colour(combo_, false);
       if (combo_->isVisible()) Close_Editors(false);
     }
