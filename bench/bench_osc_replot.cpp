@@ -5,13 +5,15 @@
 // drawn clipped to its contents, as the canvas paints itself. The closing
 // lines give each layout's ratio (goal <= 0.25); a second pair times the
 // whole refresh of a tick (new data, scales, layout and the repaint of the
-// chart's widgets) next to the 100 ms refresh tick. Runs on the offscreen
-// platform.
+// chart's widgets) next to the 100 ms refresh tick. A last case shows a Y
+// axis caption of up to four million characters on the chart and in the
+// Y-axis grid, next to a short one. Runs on the offscreen platform.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include "Osc_Channel_Func.h"
 #include "Osc_Chart.h"
 #include "Osc_Func.h"
+#include "Osc_Grid.h"
 
 namespace {
 
@@ -147,6 +150,61 @@ void BM_Empty_Canvas(benchmark::State& state) {
 }
 BENCHMARK(BM_Empty_Canvas)->Unit(benchmark::kMillisecond);
 
+// The chart of four curves on the four Y axes above the Y-axis grid, in one
+// window laid out as the oscilloscope page lays them out.
+struct Caption_View {
+  QWidget window;
+  TOsc_Grid* grid;
+  explicit Caption_View(Layout& l) {
+    auto* v = new QVBoxLayout(&window);
+    l.chart->setParent(&window);
+    v->addWidget(l.chart.get(), 1);
+    grid = new TOsc_Grid(QStringLiteral("StringGrid_Osc_Axis"), Osc_Axis_Col::Count, &window, false);
+    grid->Model()->Row_Count = [] { return Osc_Y_Axis_Count; };
+    grid->Model()->Cell_Text = [&l](int row, int column) { return l.axes.Cell(row, column); };
+    grid->Set_Widths({102, 165, 74, 80, 80, 68, 72, 72});
+    grid->setFixedHeight(5 * (Osc_Grid_Row_Height + 1) + 2);
+    v->addWidget(grid);
+    window.resize(1366, 740);
+    window.show();
+    QApplication::processEvents();
+  }
+  ~Caption_View() { grid->Model()->Cell_Text = nullptr; }
+};
+
+std::unique_ptr<Caption_View>& Caption_Views() {
+  static std::unique_ptr<Caption_View> v;
+  return v;
+}
+
+// Y axis 1 with a caption of `range(0)` characters (a record file may hold
+// millions), as opening such a record shows it: the settings applied to the
+// chart, the Y-axis grid shown anew, both laid out and repainted.
+void BM_Axis_Caption(benchmark::State& state) {
+  Layout& l = Get(4, 4096);
+  if (!Caption_Views()) Caption_Views() = std::make_unique<Caption_View>(l);
+  TOsc_Grid* grid = Caption_Views()->grid;
+  const QString words = QStringLiteral("Speed [rpm] ");
+  QString caption;
+  caption.reserve(int(state.range(0)));
+  while (caption.size() < int(state.range(0))) caption += words;
+  caption.truncate(int(state.range(0)));
+  auto show = [&l, grid](const QString& text) {
+    l.axes.Axis(1).Caption = text;
+    l.chart->Apply_Settings();
+    grid->Reload();
+    QApplication::processEvents();
+  };
+  for (auto _ : state) {
+    show(caption);
+    state.PauseTiming();
+    show(QStringLiteral("-"));
+    state.ResumeTiming();
+  }
+  state.counters["characters"] = double(state.range(0));
+}
+BENCHMARK(BM_Axis_Caption)->Arg(12)->Arg(1000000)->Arg(2000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_Replot)->Args({16, 4096})->Args({1, 65536})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Tick)->Args({16, 4096})->Args({1, 65536})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -159,6 +217,11 @@ int main(int argc, char** argv) {
   Define_Default_Texts();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  // The window gives the chart back to its layout before either goes.
+  if (Caption_Views()) {
+    Get(4, 4096).chart->setParent(nullptr);
+    Caption_Views().reset();
+  }
   Layouts().clear();
   return 0;
 }

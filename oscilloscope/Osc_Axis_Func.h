@@ -40,6 +40,12 @@ constexpr double Osc_Range_Extension = 0.05;
 // Numbers below this or from Osc_Exponent_High on in magnitude are shown with an exponent.
 constexpr double Osc_Exponent_Low = 1e-6;
 constexpr double Osc_Exponent_High = 1e6;
+// The most characters of a text the page draws (an axis caption on the chart,
+// a grid cell); a longer one is drawn cut, its last character an ellipsis. A
+// record may hold a caption of millions of characters, which would take
+// seconds to lay out at every layout pass and repaint; the axis keeps and
+// saves it whole.
+constexpr int Osc_Drawn_Text_Max = 200;
 
 // One Y axis.
 struct T_Osc_Y_Axis {

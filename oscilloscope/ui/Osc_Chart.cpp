@@ -31,6 +31,7 @@
 #include "Osc_Channel_Func.h"
 #include "Osc_Decimation.h"
 #include "Osc_Func.h"
+#include "Textove_Funkce.h"
 
 namespace {
 
@@ -722,7 +723,7 @@ void TOsc_Chart::Apply_Settings() {
   if (d_->axes) {
     for (int k = 1; k <= 4; ++k) {
       const T_Osc_Y_Axis& a = d_->axes->Axis(k);
-      const QwtText title(a.Caption, QwtText::PlainText);
+      const QwtText title(Cut_With_Ellipsis(a.Caption, Osc_Drawn_Text_Max), QwtText::PlainText);
       if (k <= 2) {
         d_->plot->enableAxis(Plot_Axis(k), a.Visible);
         d_->plot->setAxisTitle(Plot_Axis(k), title);
@@ -838,6 +839,11 @@ QWidget* TOsc_Chart::Axis_Widget(int k) const {
 }
 
 QWidget* TOsc_Chart::Canvas() const { return d_->plot->canvas(); }
+
+QString TOsc_Chart::Axis_Title(int k) const {
+  const auto* w = qobject_cast<const QwtScaleWidget*>(Axis_Widget(k));
+  return w ? w->title().text() : QString();
+}
 
 double TOsc_Chart::Canvas_Pixel(int k, double value) const {
   if (k == 0) return d_->plot->canvasMap(QwtPlot::xBottom).transform(value);

@@ -74,6 +74,8 @@ class TOsc_Chart : public QWidget {
   TOsc_Axis_Range Axis_Range(int k) const;
   bool Axis_Shown(int k) const;
   QWidget* Axis_Widget(int k) const;
+  // The caption drawn along axis k.
+  QString Axis_Title(int k) const;
   QWidget* Canvas() const;
   // Canvas pixel of a value on axis k (the time axis: x, the Y axes: y).
   double Canvas_Pixel(int k, double value) const;

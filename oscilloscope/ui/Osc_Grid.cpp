@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -13,6 +14,8 @@
 #include <climits>
 
 #include "Funkce_Grafiky.h"
+#include "Osc_Axis_Func.h"
+#include "Textove_Funkce.h"
 #include "Vcl_Controls.h"
 
 namespace {
@@ -28,6 +31,14 @@ void Set_Editor_Colour(QWidget* w, bool focused) {
 // does not leave the editor.
 bool Leaves_Editor(const QFocusEvent* e) {
   return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+// Whether the focus is in the list's own pop-up. The pop-up's first opening
+// hands its list the focus with a reason of its own (the list is not yet the
+// pop-up's focus child); later openings give it with the pop-up's reason.
+bool In_Own_Popup(const QComboBox* combo) {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus && focus->window() == combo->view()->window();
 }
 
 }  // namespace
@@ -49,13 +60,19 @@ QVariant TOsc_Grid_Model::data(const QModelIndex& index, int role) const {
   // A check box is named by its column; its state is the checked state.
   if (role == Qt::AccessibleTextRole && ticked) return captions_.value(index.column());
   if ((role != Qt::DisplayRole && role != Qt::AccessibleTextRole) || !Cell_Text) return {};
-  return Cell_Text(index.row() + 1, index.column());
+  const QString text = Cell_Text(index.row() + 1, index.column());
+  // What is drawn is cut; the cell's owner keeps the whole text.
+  return role == Qt::DisplayRole ? Cut_With_Ellipsis(text, Osc_Drawn_Text_Max) : text;
 }
 
 Qt::ItemFlags TOsc_Grid_Model::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(index);
   if (index.isValid() && Ticked(index.row() + 1, index.column())) f |= Qt::ItemIsUserCheckable;
   return f;
+}
+
+QString TOsc_Grid_Model::Whole_Text(int row, int column) const {
+  return Cell_Text && row >= 1 && row <= rowCount() ? Cell_Text(row, column) : QString();
 }
 
 std::optional<bool> TOsc_Grid_Model::Ticked(int row, int column) const {
@@ -237,7 +254,7 @@ void TOsc_Grid::Open_Edit(int row, int column) {
   Close_Editors(false);
   const QRect r = Cell_Rect_In_Parent(row, column);
   edit_->setGeometry(r.left() + 1, r.top() + 4, r.width() + 2, r.height() - 4);
-  edit_->setText(model_->index(row - 1, column).data().toString());
+  edit_->setText(model_->Whole_Text(row, column));
   Range_Selection(false);
   edit_->show();
   edit_->raise();
@@ -251,7 +268,7 @@ void TOsc_Grid::Open_Combo(int row, int column) {
   const QRect r = Cell_Rect_In_Parent(row, column);
   combo_->clear();
   if (Combo_Items) combo_->addItems(Combo_Items());
-  combo_->setCurrentIndex(combo_->findText(model_->index(row - 1, column).data().toString(), Qt::MatchExactly));
+  combo_->setCurrentIndex(combo_->findText(model_->Whole_Text(row, column), Qt::MatchExactly));
   combo_->setGeometry(r.left() + 2, r.top() + 2, r.width() + 1, r.height() + 1);
   Range_Selection(false);
   combo_->show();
@@ -393,7 +410,8 @@ bool TOsc_Grid::eventFilter(QObject* watched, QEvent* event) {
       }
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(combo_, true);
-    } else if (t == QEvent::FocusOut && !closing_ && Leaves_Editor(static_cast<QFocusEvent*>(event))) {
+    } else if (t == QEvent::FocusOut && !closing_ && Leaves_Editor(static_cast<QFocusEvent*>(event)) &&
+               !In_Own_Popup(combo_)) {
       Set_Editor_Colour(combo_, false);
       if (combo_->isVisible()) Close_Editors(false);
     }

@@ -17,6 +17,9 @@
 //    height + 1), its item the cell's text, dropped down;
 //  - while an editor is open, range selection is off.
 //
+// A cell's text is drawn cut to Osc_Drawn_Text_Max characters (the display
+// role); the editors and assistive technology get the whole text.
+//
 // Check boxes drawn into cells read as check boxes to assistive technology:
 // the cell is checkable, checked while its box is ticked, named by its
 // column's caption, and a change made in the grid is announced.
@@ -57,6 +60,8 @@ class TOsc_Grid_Model : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   void Set_Captions(const QStringList& captions);
   std::optional<bool> Ticked(int row, int column) const;  // row 1-based
+  // The cell's whole text (the display role holds it cut to what is drawn).
+  QString Whole_Text(int row, int column) const;  // row 1-based
   // The box of a cell was ticked or cleared (row 1-based).
   void Tick_Changed(int row, int column);
   // Rows were added, deleted or moved.

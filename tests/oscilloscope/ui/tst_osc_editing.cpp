@@ -3,15 +3,17 @@
 // that records signals on its clock: the channel grid (first click selects,
 // second acts; the scale kept as typed and the record redrawn; the colour;
 // a curve moved to the third Y axis), the trigger grid's exclusive enable,
-// the Y-axis grid's Max entry, two measuring cursors snapped to a curve,
-// dragged on the canvas, with their statistics; the line and point dialog
-// with its pickers; the external oscilloscope window out and back, also at
+// the Y-axis grid's Max entry, each grid's drop-down list opened and
+// taking the keys at the grid's first second click or double click, two
+// measuring cursors snapped to a curve, dragged on the canvas, with their
+// statistics; the line and point dialog with its pickers; the external oscilloscope window out and back, also at
 // shut-down; the channel and trigger tool bars (each button on three rows,
 // the register picker inserting, disabled while recording); the settings
 // tabs, the time-base keys, the data-error acknowledgement and the zoom
 // buttons. The check boxes drawn into the grids' cells and the dialog's
 // colour panels as assistive technology reads them. Screenshots of the
-// cursors, the dialog, the external window and the two tool bars.
+// cursors, the open drop-down lists, the dialog, the external window and the
+// two tool bars.
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -272,6 +275,103 @@ class tst_Osc_Editing : public TOsc_Live_Test {
     QVERIFY(chart->Axis_Range(3).To > 7000);
     QVERIFY(boxes_.boxes.empty());
     Save_Screenshot(&F(), QStringLiteral("oscilloscope_axis_grid_1366x768"));
+  }
+
+  // The drop-down list of each grid opens at the grid's very first second
+  // click, and at its very first double click, on a freshly built page in
+  // the active window: the list is dropped down and has the keys, and Down
+  // and Enter change that cell and nothing else, neither the grid's other
+  // cells nor the sheet's other controls (the crosshair's range function).
+  void First_Drop_Down_Opens_At_Once_data() {
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("double_click");
+    QTest::addColumn<QString>("after");
+    const struct {
+      const char* grid;
+      int sheet, row, column;
+      const char* after;
+    } cells[] = {
+        {"StringGrid_Osc_Channels", 1, 1, Osc_Channel_Col::Y_Axis, "1st Right"},
+        {"StringGrid_Osc_Trigger", 2, 1, Osc_Trigger_Col::Edge, "Falling"},
+        {"StringGrid_Osc_Axis", 3, 1, Osc_Axis_Col::Type, "Log"},
+        {"StringGrid_Osc_Cross", 4, 1, Osc_Cross_Col::Y_Axis, "1st Right"},
+    };
+    for (const auto& c : cells)
+      for (const bool dbl : {false, true})
+        QTest::addRow("%s %s", c.grid, dbl ? "double click" : "second click")
+            << QString::fromLatin1(c.grid) << c.sheet << c.row << c.column << dbl << QString::fromLatin1(c.after);
+  }
+  void First_Drop_Down_Opens_At_Once() {
+    QFETCH(QString, grid);
+    QFETCH(int, sheet);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, double_click);
+    QFETCH(QString, after);
+    // The user's window is the active one, 1366 x 768.
+    F().resize(1366, 768);
+    QApplication::setActiveWindow(&F());
+    QVERIFY(QTest::qWaitForWindowActive(&F()));
+    // The cursor does not snap: its Y axis has a list.
+    T_Osc_Cross& cross = program_->Osc_Cross->Cross();
+    if (cross.Cursor(row).Snap) cross.Toggle_Snap(row);
+    Show_Sheet(sheet);
+    TOsc_Grid* g = Grid(qPrintable(grid));
+    QVERIFY(g && g->isVisible());
+    auto* range = F().findChild<QComboBox*>(QStringLiteral("ComboBox_Measure_Ex_Func"));
+    QCOMPARE(range->currentIndex(), int(Measure_Maximum));
+    auto cells = [g] {
+      QStringList texts;
+      for (int r = 0; r < g->Model()->rowCount(); ++r)
+        for (int c = 0; c < g->Model()->columnCount(); ++c) texts << g->Model()->index(r, c).data().toString();
+      return texts;
+    };
+    QStringList expected = cells();
+    const int changed = (row - 1) * g->Model()->columnCount() + column;
+    QVERIFY(expected[changed] != after);
+    expected[changed] = after;
+
+    // The grid's first clicks: a click and a second click, or a double click
+    // (its press selects, the double click acts).
+    const QPoint centre = Cell_Centre(g, row, column);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, centre);
+    QVERIFY(!g->Combo()->isVisible());
+    if (double_click) {
+      QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, centre);
+      QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, centre);
+    } else {
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, centre);
+    }
+    QApplication::processEvents();
+    QComboBox* combo = g->Combo();
+    QVERIFY(combo->isVisible());
+    QVERIFY(combo->view()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), combo->view());
+    // The open list, drawn over the page.
+    QPixmap shot = F().grab();
+    QDir().mkpath(QStringLiteral(KRV_SCREENSHOT_DIR));
+    {
+      QPainter p(&shot);
+      QWidget* popup = combo->view()->window();
+      p.drawPixmap(F().mapFromGlobal(popup->mapToGlobal(QPoint())), popup->grab());
+    }
+    shot.save(QStringLiteral(KRV_SCREENSHOT_DIR "/oscilloscope_first_drop_down_") + grid +
+              (double_click ? QStringLiteral("_double_click") : QStringLiteral("_second_click")) +
+              QStringLiteral("_1366x768.png"));
+
+    // The keys go where the user's keys go: to the focused control.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(combo->isHidden());
+    QCOMPARE(cells(), expected);
+    QCOMPARE(range->currentIndex(), int(Measure_Maximum));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g));
+    if (column == Osc_Cross_Col::Y_Axis && grid == QLatin1String("StringGrid_Osc_Cross"))
+      QCOMPARE(cross.Cursor(row).Y_Axis, 2);
+    QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
   }
 
   // The check boxes drawn into the grids' cells read as check boxes: each

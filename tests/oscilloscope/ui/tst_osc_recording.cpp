@@ -36,6 +36,8 @@
 #include "Osc_Chart.h"
 #include "Osc_Control_Func.h"
 #include "Osc_Func.h"
+#include "Osc_Grid.h"
+#include "Osc_Page_Panel.h"
 #include "Osc_Page.h"
 #include "Osc_Record_File.h"
 #include "Osc_Trigger_Func.h"
@@ -356,6 +358,62 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     QCOMPARE(lines.size(), 4 + 2 * int(points));
     QVERIFY(lines[4].startsWith(QStringLiteral("0.000000;")));
     QVERIFY(F().RichEdit_Debug->toPlainText().endsWith(QStringLiteral(">>>>> Exporting completed <<<<<\n")));
+  }
+
+  // A caption of Y axis 1 of two million characters, as a record file may
+  // hold: the record opened through the window keeps it whole and saves it
+  // whole again, while the chart's axis and the Y-axis grid are handed a cut
+  // text to draw.
+  void A_Long_Axis_Caption_Is_Kept_Whole_And_Drawn_Cut() {
+    T_Osc_Recorder& r = Osc_Recorder();
+    Osc_Triggers().Toggle_Enable(1);  // no trigger
+    Button("BitBtn_Osc_Start_Record")->click();
+    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == Osc_Record_State::Idle; }));
+    QString caption;
+    while (caption.size() < 2000000) caption += QStringLiteral("Speed [rpm] ");
+    caption.truncate(2000000);
+    Osc_Y_Axes().Axis(1).Caption = caption;
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("record.Osc_KRV"));
+    const QString again = dir.filePath(QStringLiteral("again.Osc_KRV"));
+    T_Osc_Record_Hooks& h = Osc_Record_Hooks();
+    QString chosen = record;
+    h.Save_File = h.Open_File = [&chosen](const T_Osc_File_Dialog&) { return chosen; };
+    Button("BitBtn_Osc_Save_Osc_File")->click();
+    QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
+    Osc_Y_Axes().Axis(1).Caption = QStringLiteral("-");
+    Apply_Osc_Channel_Settings();
+
+    // Opened with the Y-axis sheet in view.
+    auto* tabs = F().Panel_Podklad_Osc->findChild<TIceTabSet*>(QStringLiteral("IceTabSet_Osc_Nastaveni"));
+    tabs->setCurrentIndex(3);
+    QApplication::processEvents();
+    boxes_.answers = {QStringLiteral("Yes")};  // the data-loss question
+    Button("BitBtn_Osc_Open_Osc_File")->click();
+    QApplication::processEvents();
+    QVERIFY(r.Record_Valid() && r.Record_From_File());
+    QCOMPARE(boxes_.boxes.size(), size_t(1));
+    QVERIFY(Osc_Y_Axes().Axis(1).Caption == caption);
+    // Drawn: its beginning, cut, on the chart's axis and in the grid's cell.
+    auto* grid = F().Panel_Podklad_Osc->findChild<TOsc_Grid*>(QStringLiteral("StringGrid_Osc_Axis"));
+    const QString drawn[] = {program_->Osc_Page->Chart()->Axis_Title(1),
+                             grid->Model()->index(0, Osc_Axis_Col::Caption).data().toString()};
+    for (const QString& text : drawn) {
+      QVERIFY2(text.size() <= Osc_Drawn_Text_Max, qPrintable(QString::number(text.size())));
+      QVERIFY(text.endsWith(QChar(0x2026)));
+      QVERIFY(caption.startsWith(text.chopped(1)));
+    }
+    Save_Screenshot(&F(), QStringLiteral("oscilloscope_long_axis_caption_1366x768"));
+
+    // Saved again: whole.
+    chosen = again;
+    Button("BitBtn_Osc_Save_Osc_File")->click();
+    QFile file(again);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = TMemTextFile::Decode_Bytes(file.readAll());
+    // Whole, up to the separator of its field.
+    QVERIFY(text.contains(caption + QStringLiteral("\\=")));
+    QCOMPARE(boxes_.boxes.size(), size_t(1));
   }
 
  private:
