@@ -254,7 +254,9 @@ void TOsc_Grid::Open_Edit(int row, int column) {
   Close_Editors(false);
   const QRect r = Cell_Rect_In_Parent(row, column);
   edit_->setGeometry(r.left() + 1, r.top() + 4, r.width() + 2, r.height() - 4);
-  edit_->setText(model_->Whole_Text(row, column));
+  const QString whole = model_->Whole_Text(row, column);
+  edit_->setText(whole);
+  edit_cut_ = whole.size() > edit_->maxLength();
   Range_Selection(false);
   edit_->show();
   edit_->raise();
@@ -296,7 +298,7 @@ void TOsc_Grid::Edit_Enter() {
   if (!edit_->isVisible()) return;
   committing_ = true;
   const std::vector<int> before = Ticks();
-  const bool stored = !Commit_Edit || Commit_Edit(edit_->text());
+  const bool stored = (edit_cut_ && !edit_->isModified()) || !Commit_Edit || Commit_Edit(edit_->text());
   Announce_Ticks(before);
   committing_ = false;
   if (!stored) {

@@ -135,6 +135,9 @@ class TOsc_Grid : public QTableView {
   TOsc_Grid_Model* model_;
   QLineEdit* edit_ = nullptr;
   QComboBox* combo_ = nullptr;
+  // The edit box holds fewer characters than its cell: an Enter with nothing
+  // typed stores nothing, so the cell keeps its whole text.
+  bool edit_cut_ = false;
   bool range_selection_;
   bool syncing_ = false;
   bool closing_ = false;

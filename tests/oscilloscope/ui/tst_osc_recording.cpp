@@ -405,6 +405,18 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     }
     Save_Screenshot(&F(), QStringLiteral("oscilloscope_long_axis_caption_1366x768"));
 
+    // The caption's edit box holds less than the caption: opened and left
+    // with Enter, nothing typed, it keeps the caption whole.
+    const QPoint cell = grid->visualRect(grid->Model()->index(0, Osc_Axis_Col::Caption)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QApplication::processEvents();
+    QVERIFY(grid->Edit()->isVisible());
+    QVERIFY(grid->Edit()->text().size() < caption.size());
+    QTest::keyClick(grid->Edit(), Qt::Key_Return);
+    QVERIFY(!grid->Edit()->isVisible());
+    QVERIFY(Osc_Y_Axes().Axis(1).Caption == caption);
+
     // Saved again: whole.
     chosen = again;
     Button("BitBtn_Osc_Save_Osc_File")->click();
