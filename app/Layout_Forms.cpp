@@ -327,8 +327,18 @@ void TLayout_Forms::Save_Layout(bool automatic) {
       return;
   }
   TIni_Document ini;
+  T_Osc_Record_Error osc_error;
   Write_Layout(ini, Gather(), automatic ? Auto_Blocks() : T_Layout_Blocks::All(),
-               [](TIni_Document& doc) { Save_Osc_Zaznamu_Cast_1(doc); });
+               [&osc_error](TIni_Document& doc) { Save_Osc_Zaznamu_Cast_1(doc, &osc_error); });
+  if (osc_error) {
+    // The oscilloscope section would not load again: the layout is not
+    // written and the old file stays.
+    const QString text = Lang_Text(0, 19) + QStringLiteral("\n\n") + Lang_Text(0, 10) + QLatin1Char(' ') + file +
+                         QLatin1Char('\n') + osc_error.Key;
+    if (!automatic) Show_Message_Dialog(text, TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+    Add_Message_Text(text + QLatin1Char('\n'), Log_Colour::Red);
+    return;
+  }
   if (!Save_Layout_File(ini, file)) {
     if (!automatic) Show_Message_Dialog(Lang_Text(0, 19), TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
     return;
