@@ -24,9 +24,10 @@
 // state), then the values are put into the lists and the chart
 // (Apply_Osc_Settings_Part) once everything has passed. What is checked:
 // - Info: ten decimal integers; the memory size at most 2^24 words and, for
-//   a record file, positive; wherever a memory is given, a base period and
-//   periods of at least 1 whose product (the sample period in µs) is a 32-bit
-//   number, and a ring state (1 <= W <= 16, L >= 1, L x W within the memory,
+//   a record file, positive; wherever a memory is given, periods of at least
+//   1 and, on the internal timer (time source 0), a base period of at least
+//   1 whose product with them (the sample period in µs) is a 32-bit number,
+//   and a ring state (1 <= W <= 16, L >= 1, L x W within the memory,
 //   0 <= S < L, mode 0 or 1, time source 0 or 1);
 // - rows: numbers that are decimal integers, Booleans, a scale that is a
 //   number, range texts that are numbers;
