@@ -328,13 +328,13 @@ void TLayout_Forms::Save_Layout(bool automatic) {
       return;
   }
   TIni_Document ini;
+  T_Osc_Record_Error osc_error;
   Write_Layout(ini, Gather(), automatic ? Auto_Blocks() : T_Layout_Blocks::All(),
-               [](TIni_Document& doc) { Save_Osc_Zaznamu_Cast_1(doc); });
-  QString why;
-  if (!Save_Layout_File(ini, file, &why)) {
-    // Which file and why, in the box and in the message log. The automatic
-    // save runs as the main window closes, with its log: standard error
-    // also gets it.
+               [&osc_error](TIni_Document& doc) { Save_Osc_Zaznamu_Cast_1(doc, &osc_error); });
+  // A refused save says which file and why, in the box and in the message
+  // log, and the old file stays. The automatic save runs as the main window
+  // closes, with its log: standard error also gets it.
+  const auto refuse = [&](const QString& why) {
     const QString text = Lang_Text(0, 19) + QStringLiteral("\n\n") + Lang_Text(0, 10) + QLatin1Char(' ') + file +
                          QLatin1Char('\n') + why;
     Add_Message_Text(text + QLatin1Char('\n'), Log_Colour::Red);
@@ -342,6 +342,15 @@ void TLayout_Forms::Save_Layout(bool automatic) {
       std::fprintf(stderr, "KRV_GUI: %s\n", text.toLocal8Bit().constData());
     else
       Show_Message_Dialog(text, TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+  };
+  // The oscilloscope section would not load again: the layout is not written.
+  if (osc_error) {
+    refuse(osc_error.Key);
+    return;
+  }
+  QString why;
+  if (!Save_Layout_File(ini, file, &why)) {
+    refuse(why);
     return;
   }
   if (!automatic) current_file_ = file;

@@ -190,7 +190,20 @@ void T_Osc_Recorder::Start_Record() {
   // anything is written to the drive.
   QString error;
   const int32_t memory = Fix(Fix_Index::Osc_Memory_Size);
-  if (!T_Osc_Buffer::Drive_Memory_Usable(memory, &error) || !buffer_.Set_Length(memory, &error)) {
+  if (!T_Osc_Buffer::Drive_Memory_Usable(memory, &error)) {
+    Error_Box(error);
+    return;
+  }
+  // The record's header takes the drive's base period and the periods per
+  // sample: a time base that the record's readers refuse (on the internal
+  // timer no base period, or a sample period past 32 bits) refuses the
+  // start as well, so that no record is held that could not be opened again.
+  if (!Check_Osc_Time_Base(view_->Time_Source(), Fix(Fix_Index::Osc_Base_Period), Fix(Fix_Index::Osc_Periods),
+                           &error)) {
+    Error_Box(QStringLiteral("Oscilloscope record not usable: ") + error + QLatin1Char('.'));
+    return;
+  }
+  if (!buffer_.Set_Length(memory, &error)) {
     Error_Box(error);
     return;
   }

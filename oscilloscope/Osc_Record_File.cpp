@@ -151,14 +151,43 @@ QString Choose_Target(int title_item, const QString& filter, const QString& exte
   return file;
 }
 
-// Puts the header and the words of a read record into the sample buffer.
-void Take_Record_Memory(const T_Osc_Record_Info& info, const std::vector<int32_t>& words) {
+// Puts the header and the words of a read record (none for a layout) into
+// the sample buffer, sized for the header's memory first: false with the
+// error (Cannot_Read, `source` and why) when that memory can not be had; the
+// buffer then keeps its words and ring state, and nothing of the record may
+// be taken.
+bool Take_Record_Memory(const T_Osc_Record_Info& info, const std::vector<int32_t>& words, const QString& source,
+                        T_Osc_Record_Error& error) {
   T_Osc_Buffer& b = Osc_Buffer();
-  b.Set_Length(info[T_Osc_Record_Info::Memory_Size]);
+  QString why;
+  if (!b.Set_Length(info[T_Osc_Record_Info::Memory_Size], &why))
+    return Fail(error, T_Osc_File_Error::Cannot_Read, source.isEmpty() ? why : source + QLatin1Char('\n') + why);
   const size_t n = std::min(words.size(), size_t(b.Length()));
   if (n > 0) std::memcpy(b.Data(), words.data(), n * sizeof(int32_t));
   b.Start(info[T_Osc_Record_Info::Write_Counter], info[T_Osc_Record_Info::Ring_Start], info[T_Osc_Record_Info::Ring_Length],
           info[T_Osc_Record_Info::Mode], info[T_Osc_Record_Info::Window_Percent], info[T_Osc_Record_Info::Words_Per_Sample]);
+  return true;
+}
+
+// The reason of a save that is refused, in the save's block of the log.
+void Log_Reason(const QString& why) { Add_Message_Text(QStringLiteral("   - ") + why + QLatin1Char('\n'), Log_Colour::Red); }
+
+// A settings part as the reader gives it back: read, and for a record file
+// its recorded rows taking the header's words per sample. False with the
+// reader's error.
+bool Read_Back(const TIni_Document& ini, T_Osc_Settings_Place place, const T_Param_Table& params,
+               T_Osc_Record_Error& error) {
+  T_Osc_Settings_Part part;
+  if (!Read_Osc_Settings_Part(ini, place, part, error)) return false;
+  return place != T_Osc_Settings_Place::Record_File ||
+         Check_Osc_Record_Words(part, Plan_Osc_Settings_Load(part, params), error);
+}
+
+// A save refused because its reader would refuse what it writes.
+bool Refuse_Save(T_Osc_Record_Error& error, const QString& what, const T_Osc_Record_Error& read) {
+  QString why = what + Lang_Text(8, 90 + static_cast<int>(read.Code));
+  if (!read.Key.isEmpty()) why += QStringLiteral(" (") + read.Key + QLatin1Char(')');
+  return Fail(error, T_Osc_File_Error::Cannot_Create, why);
 }
 
 }  // namespace
@@ -216,6 +245,37 @@ bool Save_Osc_Record_Document(const TIni_Document& ini, const QString& file, con
     ok = out.Commit();
   }
   if (!ok) return Fail(error, T_Osc_File_Error::Cannot_Create, out.LastError());
+  return true;
+}
+
+bool Check_Osc_Record_Save(const TIni_Document& settings, int64_t count, const T_Param_Table& params,
+                           T_Osc_Record_Error& error) {
+  error = {};
+  // The settings part as the file will hold it: the settings' lines and the
+  // empty line that ends the file (Save_Osc_Record_Document).
+  const QStringList lines = settings.Lines();
+  T_Osc_Settings_Measure m = Osc_Settings_Measure(lines);
+  if (count > 0 || (!lines.isEmpty() && !lines.back().isEmpty())) m.Add(QStringView());
+  if (!m.Within())
+    return Fail(error, T_Osc_File_Error::Cannot_Create,
+                QStringLiteral("The settings part of the record would hold %1 characters in %2 lines, but a record "
+                               "file holds at most %3 characters and %4 lines besides its sample data: it could not "
+                               "be opened again.")
+                    .arg(m.Characters)
+                    .arg(m.Lines)
+                    .arg(Osc_Max_Settings_Size)
+                    .arg(Osc_Max_Settings_Lines));
+  T_Osc_Record_Error read;
+  if (!Read_Back(settings, T_Osc_Settings_Place::Record_File, params, read))
+    return Refuse_Save(error, QStringLiteral("The record could not be opened again: "), read);
+  return true;
+}
+
+bool Check_Osc_Layout_Save(const TIni_Document& layout, const T_Param_Table& params, T_Osc_Record_Error& error) {
+  error = {};
+  T_Osc_Record_Error read;
+  if (!Read_Back(layout, T_Osc_Settings_Place::Layout, params, read))
+    return Refuse_Save(error, QStringLiteral("The layout's oscilloscope part could not be loaded again: "), read);
   return true;
 }
 
@@ -352,8 +412,12 @@ T_Osc_Settings_Hooks Osc_Program_Settings_Hooks() {
   return h;
 }
 
-void Save_Osc_Zaznamu_Cast_1(TIni_Document& layout) {
+bool Save_Osc_Zaznamu_Cast_1(TIni_Document& layout, T_Osc_Record_Error* error) {
   Write_Osc_Settings_Part(layout, T_Osc_Settings_Place::Layout, Program_Settings_Part());
+  T_Osc_Record_Error e;
+  const bool readable = Check_Osc_Layout_Save(layout, Osc_Channels().Params(), e);
+  if (error) *error = e;
+  return readable;
 }
 
 bool Load_Osc_Zaznamu_Cast_1(const TIni_Document& layout, T_Osc_Record_Error* error) {
@@ -370,8 +434,14 @@ bool Load_Osc_Zaznamu_Cast_1(const TIni_Document& layout, T_Osc_Record_Error* er
     if (error) *error = {};
     return false;
   }
+  // The sample buffer takes the header's memory first: when it can not be
+  // had, that is said and nothing of the section is taken.
+  if (!Take_Record_Memory(part.Info, {}, QString(), e)) {
+    Report(e);
+    if (error) *error = e;
+    return false;
+  }
   Apply_Osc_Settings_Part(part, plan, channels, Osc_Triggers(), Osc_Program_Settings_Hooks());
-  Take_Record_Memory(part.Info, {});
   if (channels.Hooks.Update_Time_Base) channels.Hooks.Update_Time_Base();
   if (channels.Hooks.Apply_Settings) channels.Hooks.Apply_Settings();
   if (error) *error = {};
@@ -426,6 +496,12 @@ bool Save_Osc_Record_File() {
     job.Buffer = &Osc_Buffer();
     job.Memory_Words = Held_Info()[T_Osc_Record_Info::Memory_Size];
     Write_Osc_Settings_Part(job.Document, T_Osc_Settings_Place::Record_File, Program_Settings_Part());
+    // What the reader would refuse is not written: the old file stays.
+    if (!Check_Osc_Record_Save(job.Document, job.Memory_Words, Osc_Channels().Params(), job.Error)) {
+      Log_Reason(job.Error.Key);
+      Report(job.Error);
+      return false;
+    }
     if (!Ulozeni_Zaznamu_Osciloskopu_Do_Souboru(job)) return false;
     Log_Memory_Size(Held_Info()[T_Osc_Record_Info::Memory_Size]);
     return true;
@@ -475,16 +551,13 @@ bool Open_Osc_Record_File() {
         Report(error);
         return;
       }
-      // The sample buffer is sized first: when its memory can not be had,
-      // nothing of the record is taken.
-      QString why;
-      if (!Osc_Buffer().Set_Length(part.Info[T_Osc_Record_Info::Memory_Size], &why)) {
-        Fail(error, T_Osc_File_Error::Cannot_Read, file + QLatin1Char('\n') + why);
+      // The sample buffer takes the record first: when its memory can not
+      // be had, nothing of the record is taken.
+      if (!Take_Record_Memory(part.Info, job.Content.Words, file, error)) {
         Report(error);
         return;
       }
       Apply_Osc_Settings_Part(part, plan, channels, Osc_Triggers(), Osc_Program_Settings_Hooks());
-      Take_Record_Memory(part.Info, job.Content.Words);
       // The word count the decoding of the record uses.
       Set_Fix_Param_Value(Fix_Index::Osc_Sample_Words, part.Info[T_Osc_Record_Info::Words_Per_Sample]);
       Log_Memory_Size(part.Info[T_Osc_Record_Info::Memory_Size]);

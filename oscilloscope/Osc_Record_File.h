@@ -36,6 +36,7 @@
 
 class T_Osc_Buffer;
 class T_Osc_Series_Table;
+class T_Param_Table;
 class TComm_Progress_Thread;
 struct T_Job;
 
@@ -87,6 +88,19 @@ bool Read_Osc_Record_File(const QString& file, T_Osc_Record_Content& content, T_
 // per full Data key.
 bool Save_Osc_Record_Document(const TIni_Document& ini, const QString& file, const int32_t* words, int64_t count,
                               T_Osc_Record_Error& error, const T_Osc_Progress& progress = {});
+
+// What a save may write: the checks of the reader that will read it, made on
+// the settings part before anything is written, so that the program writes
+// nothing it would not read back. A record file's settings part (its lines
+// as Save_Osc_Record_Document writes them with a memory of `count` words)
+// within Osc_Max_Settings_Size characters and Osc_Max_Settings_Lines lines
+// (Osc_Settings_Measure), then read back (the header's rules, the rows) and
+// its recorded rows taking the header's words per sample; a layout's
+// "Oscilloscope" section read back as a layout load reads it. False with
+// Cannot_Create and the reason.
+bool Check_Osc_Record_Save(const TIni_Document& settings, int64_t count, const T_Param_Table& params,
+                           T_Osc_Record_Error& error);
+bool Check_Osc_Layout_Save(const TIni_Document& layout, const T_Param_Table& params, T_Osc_Record_Error& error);
 
 // ---- CSV --------------------------------------------------------------------------------
 
@@ -154,14 +168,17 @@ bool Export_Zaznamu_Osciloskopu_Do_CSV_Souboru(T_Osc_Export_Job& job);
 T_Osc_Settings_Hooks Osc_Program_Settings_Hooks();
 
 // Writes the program's lists, Y axes, column widths and the held record's
-// header into the layout's "Oscilloscope" section.
-void Save_Osc_Zaznamu_Cast_1(TIni_Document& layout);
+// header into the layout's "Oscilloscope" section; false (with the reason)
+// when a layout load would refuse the section (Check_Osc_Layout_Save): the
+// layout is then not to be saved.
+bool Save_Osc_Zaznamu_Cast_1(TIni_Document& layout, T_Osc_Record_Error* error = nullptr);
 // Reads them back: the section is checked first (a bad one changes nothing;
 // false with the error); a held record is asked about once (the data-loss
 // question; No changes nothing and gives false with no error); then the
-// lists, Y axes and widths are replaced and the sample memory reset to the
-// header's size (a layout holds no record, so the header is not taken
-// over as a record's).
+// sample memory is reset to the header's size (a memory that can not be had
+// is shown as the error, and nothing changes further) and the lists, Y axes
+// and widths are replaced (a layout holds no record, so the header is not
+// taken over as a record's).
 bool Load_Osc_Zaznamu_Cast_1(const TIni_Document& layout, T_Osc_Record_Error* error = nullptr);
 
 // ---- Front ends -------------------------------------------------------------------------

@@ -361,13 +361,10 @@ bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required
   if (M < 0 || M > Osc_Max_Memory_Words || (memory_required && M == 0))
     return Fail(error, T_Osc_File_Error::Bad_Memory_Size, QString::number(M));
   if (M == 0) return true;  // a layout of a program that holds no record
-  // The sample period in µs, base period x periods: both positive, and the
-  // product a 32-bit number as the drive's registers hold it.
-  const int64_t base = info[T_Osc_Record_Info::Base_Period];
-  const int64_t periods = info[T_Osc_Record_Info::Periods];
-  if (base < 1 || periods < 1 || base * periods > std::numeric_limits<int32_t>::max())
-    return Fail(error, T_Osc_File_Error::Bad_Info,
-                QStringLiteral("base period = %1, periods = %2").arg(base).arg(periods));
+  QString why;
+  if (!Check_Osc_Time_Base(info[T_Osc_Record_Info::Time_Source], info[T_Osc_Record_Info::Base_Period],
+                           info[T_Osc_Record_Info::Periods], &why))
+    return Fail(error, T_Osc_File_Error::Bad_Info, why);
   const int64_t L = info[T_Osc_Record_Info::Ring_Length];
   const int64_t W = info[T_Osc_Record_Info::Words_Per_Sample];
   const int64_t S = info[T_Osc_Record_Info::Ring_Start];
@@ -386,7 +383,28 @@ bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required
   return true;
 }
 
+bool Check_Osc_Time_Base(int64_t time_source, int64_t base_period, int64_t periods, QString* why) {
+  QString reason;
+  if (periods < 1)
+    reason = QStringLiteral("%1 periods per sample (1 or more allowed)").arg(periods);
+  else if (time_source == 0 && base_period < 1)
+    reason = QStringLiteral("a base period of %1 \u00B5s (1 \u00B5s or more allowed)").arg(base_period);
+  else if (time_source == 0 && base_period * periods > std::numeric_limits<int32_t>::max())
+    reason = QStringLiteral("a sample period of %1 periods x %2 \u00B5s (at most %3 \u00B5s allowed)")
+                 .arg(periods)
+                 .arg(base_period)
+                 .arg(std::numeric_limits<int32_t>::max());
+  if (why) *why = reason;
+  return reason.isEmpty();
+}
+
 // ---- Settings part ----
+
+T_Osc_Settings_Measure Osc_Settings_Measure(const QStringList& lines) {
+  T_Osc_Settings_Measure m;
+  for (const QString& line : lines) m.Add(line);
+  return m;
+}
 
 int Osc_Grid_Columns(T_Osc_Grid grid) {
   switch (grid) {

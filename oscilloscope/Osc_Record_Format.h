@@ -24,9 +24,10 @@
 // state), then the values are put into the lists and the chart
 // (Apply_Osc_Settings_Part) once everything has passed. What is checked:
 // - Info: ten decimal integers; the memory size at most 2^24 words and, for
-//   a record file, positive; wherever a memory is given, a base period and
-//   periods of at least 1 whose product (the sample period in µs) is a 32-bit
-//   number, and a ring state (1 <= W <= 16, L >= 1, L x W within the memory,
+//   a record file, positive; wherever a memory is given, periods of at least
+//   1 and, on the internal timer (time source 0), a base period of at least
+//   1 whose product with them (the sample period in µs) is a 32-bit number,
+//   and a ring state (1 <= W <= 16, L >= 1, L x W within the memory,
 //   0 <= S < L, mode 0 or 1, time source 0 or 1);
 // - rows: numbers that are decimal integers, Booleans, a scale that is a
 //   number, range texts that are numbers;
@@ -226,8 +227,16 @@ void Write_Osc_Settings_Part(TIni_Document& ini, T_Osc_Settings_Place place, con
 // state, above). False with the error; part is then partly filled.
 bool Read_Osc_Settings_Part(const TIni_Document& ini, T_Osc_Settings_Place place, T_Osc_Settings_Part& part,
                             T_Osc_Record_Error& error);
-// The header check alone: for a record file the memory must be given.
+// The header check alone: for a record file the memory must be given. The
+// rules of the header are these, for every reader and every save.
 bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required, T_Osc_Record_Error& error);
+// The time base of a header: at least one period per sample and, on the
+// internal timer (time source 0), a base period of at least 1 µs whose
+// product with the periods (the sample period in µs) is a 32-bit number. On
+// the second source the samples are counted (dt = 1): its base period is not
+// used. False with the reason in *why ("a base period of 0 µs (...)").
+// Recording control refuses a start with it before anything is written.
+bool Check_Osc_Time_Base(int64_t time_source, int64_t base_period, int64_t periods, QString* why = nullptr);
 
 // The rows a load puts into the lists: a row's parameter by its stored
 // address (and value type) when the parameter table has one there, else by
@@ -295,6 +304,23 @@ bool Read_Osc_Record_Data(const TIni_Document& ini, int64_t memory_words, std::v
 // than its text.
 constexpr qsizetype Osc_Max_Settings_Size = qsizetype(4) << 20;
 constexpr qsizetype Osc_Max_Settings_Lines = qsizetype(1) << 14;
+
+// The measure of a settings part that those bounds hold: its characters,
+// counted as UTF-16 code units of each line without its line break (as the
+// text decodes, whatever the file's encoding), and its lines. A save measures
+// what it writes with it, so that it writes nothing a reader refuses.
+struct T_Osc_Settings_Measure {
+  qsizetype Characters = 0;
+  qsizetype Lines = 0;
+  void Add(QStringView line) {
+    Characters += line.size();
+    ++Lines;
+  }
+  bool Within(qsizetype max_characters = Osc_Max_Settings_Size) const {
+    return Characters <= max_characters && Lines <= Osc_Max_Settings_Lines;
+  }
+};
+T_Osc_Settings_Measure Osc_Settings_Measure(const QStringList& lines);
 
 // The value of a Data key: a view of UTF-16 characters, or of bytes of plain
 // ASCII (Narrow).

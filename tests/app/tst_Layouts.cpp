@@ -1,7 +1,8 @@
 // Window layouts on the real program (library stand-in, shipped definition
 // file): the layout menu's load, save and default layout, the automatic
 // file at close, start-up and the first connection, and the external
-// user-program window.
+// user-program window; a layout whose oscilloscope part would not load again
+// is not saved.
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,7 @@
 #include "Osc_Channel_Func.h"
 #include "Osc_Control_Func.h"
 #include "Osc_Externi_Form.h"
+#include "Osc_Record_Format.h"
 #include "Param_Func.h"
 #include "Param_Grid.h"
 #include "Secondary_Forms.h"
@@ -141,6 +143,7 @@ class tst_Layouts : public QObject {
   void check_items_save_the_flags();
   void external_user_program_window();
   void hostile_layout_files_and_values();
+  void a_layout_whose_oscilloscope_part_would_not_load_is_not_saved();
 };
 
 void tst_Layouts::saved_layout_comes_back_by_the_menu() {
@@ -712,6 +715,78 @@ void tst_Layouts::hostile_layout_files_and_values() {
   QVERIFY2(work.contains(w.geometry().topLeft()), qPrintable(QStringLiteral("%1,%2").arg(w.x()).arg(w.y())));
   QCOMPARE(QRect(w.Position.Left, w.Position.Top, w.Position.Width, w.Position.Height).topLeft(), w.geometry().topLeft());
   Save_Screenshot(t.F().Parameter_Page->StringGrid_Monitor_A1, QStringLiteral("layout_hostile_values_monitor"));
+}
+
+// A held record whose header the reader refuses (the internal timer without
+// a base period, as a drive that reports none used to leave it): a layout
+// saved with it would load without its whole oscilloscope part. The menu's
+// save shows why and logs it, the automatic save at close logs it, and both
+// keep the old file. On the second time source, which does not use the base
+// period, the same header is saved and reads back.
+void tst_Layouts::a_layout_whose_oscilloscope_part_would_not_load_is_not_saved() {
+  TLayout_Program t;
+  QVERIFY(t.Start(Settings_With_Flags(false, false, true, false)));
+  TForm1& f = t.F();
+  bool shot = false;
+  f.Message_Box_Runner = [&](QMessageBox& b) {
+    if (!shot && b.text().startsWith(Lang_Text(0, 19))) {
+      b.show();
+      QApplication::processEvents();
+      Save_Screenshot(&b, QStringLiteral("layout_save_refused_box"));
+      shot = true;
+    }
+    t.boxes.Runner()(b);
+  };
+  const std::vector<int> params = Addressable_Params(1);
+  QVERIFY(Osc_Channels().Add(params[0], 0, false) == 0);
+  T_Osc_Record_Info info;
+  info.Value = {300, 0, 1, 100, 1, 100, 0, 0, 0, 50};
+  Osc_Recorder().Set_File_Record(info);
+  const QString why = QStringLiteral("The layout's oscilloscope part could not be loaded again: ") + Lang_Text(8, 93) +
+                      QStringLiteral(" (a base period of 0 \u00B5s (1 \u00B5s or more allowed))");
+  auto refusal = [&](const QString& file) {
+    return Lang_Text(0, 19) + QStringLiteral("\n\n") + Lang_Text(0, 10) + QLatin1Char(' ') + file + QLatin1Char('\n') +
+           why;
+  };
+  auto log = [&f] { return f.RichEdit_Debug->toPlainText(); };
+
+  // By the menu, over an old file.
+  const QString file = t.folder.Path(QStringLiteral("osc.layout"));
+  const QByteArray old("old layout");
+  t.folder.Write(QStringLiteral("osc.layout"), old);
+  t.files.push_back(file);
+  t.boxes.answers.push_back(QStringLiteral("Yes"));  // replace it
+  t.Action("MenuItem_Save_Layout")->trigger();
+  QCOMPARE(t.boxes.Texts(), QStringList({Lang_Text(0, 21), refusal(file)}));
+  QCOMPARE(t.boxes.boxes.back().icon, QMessageBox::Critical);
+  QVERIFY(shot);
+  QVERIFY(log().contains(refusal(file)));
+  QCOMPARE(t.folder.Read(QStringLiteral("osc.layout")), old);
+  QVERIFY(t.L().Current_File().isEmpty());
+
+  // At close: logged, no box.
+  const QString automatic = t.folder.Path(QStringLiteral("AutoSave.layout"));
+  t.folder.Write(QStringLiteral("AutoSave.layout"), old);
+  t.boxes.boxes.clear();
+  t.L().Auto_Save_Layout();
+  QVERIFY(t.boxes.boxes.empty());
+  QVERIFY(log().contains(refusal(automatic)));
+  QCOMPARE(t.folder.Read(QStringLiteral("AutoSave.layout")), old);
+
+  // The second time source: saved, and its oscilloscope part reads back.
+  info[T_Osc_Record_Info::Time_Source] = 1;
+  Osc_Recorder().Set_File_Record(info);
+  t.files.push_back(file);
+  t.boxes.answers.push_back(QStringLiteral("Yes"));
+  t.Action("MenuItem_Save_Layout")->trigger();
+  QCOMPARE(t.boxes.Texts(), QStringList{Lang_Text(0, 21)});
+  QCOMPARE(t.L().Current_File(), file);
+  T_Osc_Settings_Part part;
+  T_Osc_Record_Error error;
+  QVERIFY2(Read_Osc_Settings_Part(t.Layout(QStringLiteral("osc.layout")), T_Osc_Settings_Place::Layout, part, error),
+           qPrintable(Osc_Record_Error_Text(error)));
+  QCOMPARE(part.Info, info);
+  QCOMPARE(int(part.Channels.size()), 1);
 }
 
 QTEST_MAIN(tst_Layouts)

@@ -1,7 +1,8 @@
 // The oscilloscope page's file buttons in the started program (offline): a
 // held record saved through the progress window, read back with the
 // data-loss question answered, its header in the time-base controls, the
-// grid's column widths restored and the curves drawn, then exported as CSV.
+// grid's column widths restored and the curves drawn, then exported as CSV;
+// a save that its reader would refuse is refused with its reason.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFileDialog>
@@ -22,6 +23,8 @@
 #include "Osc_Channel_Func.h"
 #include "Osc_Control_Func.h"
 #include "Osc_Func.h"
+#include "Osc_Trigger_Func.h"
+#include "Funkce_Jazyku.h"
 #include "Osc_Record_File.h"
 #include "Osc_Record_Wiring.h"
 #include "Layout_Forms.h"
@@ -77,6 +80,37 @@ class TFile_Dialog_Answer {
   bool own_question_ = false;
 };
 
+// The settings part of a record text as its reader bounds it: every line
+// but the Data keys, in UTF-16 characters without the line breaks.
+qsizetype Settings_Characters(const QString& text) {
+  qsizetype n = 0;
+  for (const QString& line : TMemTextFile::Split_Lines(text))
+    if (!line.startsWith(QLatin1String("Data_"))) n += line.size();
+  return n;
+}
+
+// A saved record as another writer may leave it: no column widths, rows
+// without names and units (an open takes them from the parameter table),
+// and the first trigger's level text longer by `pad` characters.
+QByteArray Stripped_Record(const QString& text, qsizetype pad) {
+  QStringList out;
+  QString section;
+  for (QString line : TMemTextFile::Split_Lines(text)) {
+    if (line.startsWith(QLatin1Char('['))) section = line;
+    if (line.startsWith(QLatin1String("Col_Width="))) continue;
+    if ((section == QLatin1String("[Channels]") || section == QLatin1String("[Triggers]")) &&
+        line.startsWith(QLatin1String("Row_")) && line.contains(QLatin1String("\\="))) {
+      QStringList f = line.split(QStringLiteral("\\="));
+      f[3].clear();
+      f[4].clear();
+      if (section == QLatin1String("[Triggers]") && line.startsWith(QLatin1String("Row_001="))) f[6] += QString(pad, QLatin1Char('0'));
+      line = f.join(QStringLiteral("\\="));
+    }
+    out << line;
+  }
+  return TMemTextFile::Encode_Lines(out, cfUNICODE);
+}
+
 // The program in a folder of its own, its message boxes recorded.
 struct TStarted_Program {
   TProgram_Folder folder;
@@ -100,6 +134,7 @@ class tst_Osc_Record_Files : public QObject {
   void filters_for_qt_dialogs();
   void save_open_and_export_through_the_buttons();
   void save_dialogs_leave_the_overwrite_question_to_the_program();
+  void a_save_its_reader_would_refuse_keeps_the_old_file();
 };
 
 void tst_Osc_Record_Files::filters_for_qt_dialogs() {
@@ -233,6 +268,108 @@ void tst_Osc_Record_Files::save_dialogs_leave_the_overwrite_question_to_the_prog
   QVERIFY(boxes.boxes[0].text.startsWith(QStringLiteral("File with the same name already exists.")));
   QCOMPARE(folder.Read(QStringLiteral("work.Layout")), QByteArray("old"));
   QVERIFY(!QFileInfo::exists(folder.Path(QStringLiteral("work.layout"))));
+}
+
+// A record opens whose settings part lies under the reader's bound; a save
+// writes its names, units and column widths back. Through the buttons: the
+// save that would pass the bound by one character shows the reason in an
+// error box and the log, and the old file stays; the save that reaches the
+// bound completes and the file opens again.
+void tst_Osc_Record_Files::a_save_its_reader_would_refuse_keeps_the_old_file() {
+  TStarted_Program started;
+  QVERIFY(started.Start());
+  TProgram_Folder& folder = started.folder;
+  TBox_Recorder& boxes = started.boxes;
+  TProgram& p = started.p;
+  TForm1& f = *p.Form1;
+  QVERIFY(p.Connection->Connect_To_Device(false));
+  // Boxes are answered from the queue, else with their default button; the
+  // refusal is photographed as it shows.
+  bool shot = false;
+  f.Message_Box_Runner = [&](QMessageBox& b) {
+    if (!shot && b.text().startsWith(Lang_Text(8, 91))) {
+      b.show();
+      QApplication::processEvents();
+      Save_Screenshot(&b, QStringLiteral("osc_record_save_refused_box"));
+      shot = true;
+    }
+    boxes.Runner()(b);
+    if (!b.clickedButton() && b.defaultButton()) b.defaultButton()->click();
+  };
+  auto button = [&f](const char* name) { return f.findChild<QPushButton*>(QString::fromLatin1(name)); };
+  auto log = [&f] { return f.RichEdit_Debug->toPlainText(); };
+  QString target;
+  Osc_Record_Hooks().Save_File = Osc_Record_Hooks().Open_File = [&target](const T_Osc_File_Dialog&) { return target; };
+  auto save = [&](const QString& name) {
+    target = folder.Path(name);
+    button("BitBtn_Osc_Save_Osc_File")->click();
+  };
+  auto open = [&](const QString& name) {
+    target = folder.Path(name);
+    const qsizetype before = log().count(QStringLiteral("Reading completed"));
+    button("BitBtn_Osc_Open_Osc_File")->click();  // the data-loss question: Yes, its default
+    return log().count(QStringLiteral("Reading completed")) == before + 1;
+  };
+
+  // A held record of one channel, with a trigger.
+  const int int_row = Row_Of_Type(0);
+  QVERIFY(int_row >= 0);
+  QCOMPARE(Add_Osc_Channel(int_row, 0, false), 0);
+  Osc_Channels().Channel(1).Enable = true;
+  QCOMPARE(Add_Osc_Trigger(int_row, 0, false), 0);
+  T_Osc_Buffer& b = Osc_Buffer();
+  b.Set_Length(300);
+  for (int i = 0; i < 300; ++i) b.Set_Word(i, i * 7 - 100);
+  QVERIFY(b.Start(100, 0, 100, 0, 50, 1));
+  T_Osc_Record_Info info;
+  info.Value = {300, 50, 3, 100, 1, 100, 0, 0, 0, 40};
+  Osc_Recorder().Set_File_Record(info);
+  save(QStringLiteral("small.Osc_KRV"));
+  const QString small = folder.Read_Text(QStringLiteral("small.Osc_KRV"));
+  QVERIFY(!small.isEmpty());
+
+  // How much a save of the stripped record writes back.
+  QVERIFY(folder.Write(QStringLiteral("stripped.Osc_KRV"), Stripped_Record(small, 0)));
+  QVERIFY(open(QStringLiteral("stripped.Osc_KRV")));
+  save(QStringLiteral("probe.Osc_KRV"));
+  const qsizetype grown = Settings_Characters(folder.Read_Text(QStringLiteral("probe.Osc_KRV")));
+  QVERIFY(grown > Settings_Characters(TMemTextFile::Decode_Bytes(Stripped_Record(small, 0))) + 50);
+  QVERIFY(boxes.Texts().filter(Lang_Text(8, 91)).isEmpty());
+
+  // One character past the bound: refused, shown and logged; the file stays.
+  const QByteArray over = Stripped_Record(small, Osc_Max_Settings_Size - grown + 1);
+  QVERIFY(folder.Write(QStringLiteral("near.Osc_KRV"), over));
+  QVERIFY(open(QStringLiteral("near.Osc_KRV")));
+  boxes.boxes.clear();
+  boxes.answers = {QStringLiteral("Yes")};  // replace the file
+  save(QStringLiteral("near.Osc_KRV"));
+  QCOMPARE(boxes.boxes.size(), size_t(2));
+  QCOMPARE(boxes.boxes[0].text, Lang_Text(0, 21));
+  const QString why = boxes.boxes[1].text.mid(boxes.boxes[1].text.indexOf(QStringLiteral("   - ")));
+  QCOMPARE(boxes.boxes[1].text, Lang_Text(8, 91) + QStringLiteral("\n\n") + why);
+  QVERIFY2(why.startsWith(QStringLiteral("   - The settings part of the record would hold %1 characters")
+                              .arg(Osc_Max_Settings_Size + 1)),
+           qPrintable(why));
+  QCOMPARE(boxes.boxes[1].icon, QMessageBox::Critical);
+  QVERIFY(shot);
+  QVERIFY(log().contains(why + QLatin1Char('\n')));
+  QVERIFY(log().endsWith(QStringLiteral(">>>>> Saving canceled <<<<<\n")));
+  QVERIFY(folder.Read(QStringLiteral("near.Osc_KRV")) == over);
+  f.IceTabSet_Hl->setCurrentIndex(2);
+  QApplication::processEvents();
+  Save_Screenshot(&f, QStringLiteral("osc_record_save_refused"));
+
+  // At the bound: saved over the file, which opens again.
+  QVERIFY(folder.Write(QStringLiteral("within.Osc_KRV"), Stripped_Record(small, Osc_Max_Settings_Size - grown)));
+  QVERIFY(open(QStringLiteral("within.Osc_KRV")));
+  boxes.boxes.clear();
+  boxes.answers = {QStringLiteral("Yes")};
+  save(QStringLiteral("within.Osc_KRV"));
+  QCOMPARE(boxes.Texts(), QStringList{Lang_Text(0, 21)});
+  QVERIFY(log().endsWith(QStringLiteral(">>>>> Saving completed <<<<<\n")));
+  QCOMPARE(Settings_Characters(folder.Read_Text(QStringLiteral("within.Osc_KRV"))), Osc_Max_Settings_Size);
+  QVERIFY(open(QStringLiteral("within.Osc_KRV")));
+  QVERIFY(Osc_Recorder().Record_Valid());
 }
 
 QTEST_MAIN(tst_Osc_Record_Files)

@@ -2,7 +2,7 @@
 // time bases, single and continual recordings, triggers with pre-trigger on
 // both edges, the ring in word memory against the signals, one batch seeing
 // one instant, a counter crossing 2^31, the memory-read faults and a
-// reported memory size that no drive can have.
+// reported memory size or base period that no drive can have.
 #include "Raw_Client.h"
 #include "Sim_Oscilloscope.h"
 
@@ -315,6 +315,24 @@ TEST_F(Oscilloscope, ReportedMemorySizeLeavesTheRecorderItsMemory) {
     EXPECT_EQ(value(G, Status), 0u);
     EXPECT_EQ(value(G, Counter), 32768u);
     expect_ring_holds_record();
+  }
+}
+
+// A base period that no record may have is reported at (23,3) while the
+// recorder goes on sampling at its own.
+TEST_F(Oscilloscope, ReportedBasePeriodLeavesTheRecorderItsPeriod) {
+  slots({{SG, Ramp_Item}});
+  ASSERT_EQ(write(G, Periods, 4), St_OK);
+  for (uint32_t us : {0u, 250000u, 7u}) {
+    SCOPED_TRACE(us);
+    osc.report_base_period(us);
+    EXPECT_EQ(value(G, Base_Period), us);
+    EXPECT_EQ(write(G, Base_Period, 5), St_Write_Refused);
+    ASSERT_EQ(write(G, Command, 1), St_OK);
+    EXPECT_EQ(osc.state().period_us, 200);
+    drive.advance_clock(10);  // 50 periods of 200 µs and the first sample
+    EXPECT_EQ(value(G, Counter), 51u);
+    ASSERT_EQ(write(G, Command, 0), St_OK);
   }
 }
 

@@ -1,8 +1,9 @@
 // Recording control against a fake library: the state machine's steps for
 // the command and status words the drive shows, the status panel set only on
 // a change, the offline state and the time base on the first online tick,
-// what a start writes and what it refuses before any write; the time-base
-// texts, the progress and the enabling table.
+// what a start writes and what it refuses before any write (also a time base
+// that no record may have); the time-base texts, the progress and the
+// enabling table.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -343,6 +344,73 @@ TEST_F(Control, StartWritesAndRefusals) {
     EXPECT_TRUE(Writes().empty());
     EXPECT_EQ(sink.boxes.size(), 1u);
     EXPECT_FALSE(recorder.Start_Requested());
+  }
+}
+
+// The time base that the record's header takes is checked at the start by
+// the rule of the record's readers: on the internal timer a base period
+// below 1 µs, or a sample period past 32 bits, refuses the start with its
+// message before anything is written; on the second source the base period
+// is not used. A record that starts ends with a header its readers take.
+TEST_F(Control, ATimeBaseThatNoRecordMayHaveRefusesTheStart) {
+  const struct {
+    const char* name;
+    int source;
+    int32_t base, periods;
+    const char* refusal;  // nullptr: recorded
+  } cases[] = {
+      {"50 us x 4", 0, 50, 4, nullptr},
+      {"the longest sample period", 0, 214748, 10000, nullptr},
+      {"no base period", 0, 0, 4, "Oscilloscope record not usable: a base period of 0 \u00B5s (1 \u00B5s or more allowed)."},
+      {"a negative base period", 0, -50, 1,
+       "Oscilloscope record not usable: a base period of -50 \u00B5s (1 \u00B5s or more allowed)."},
+      {"a sample period past 32 bits", 0, 250000, 10000,
+       "Oscilloscope record not usable: a sample period of 10000 periods x 250000 \u00B5s (at most 2147483647 \u00B5s "
+       "allowed)."},
+      {"second source without a base period", 1, 0, 4, nullptr},
+      {"second source, its samples counted", 1, 250000, 10000, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder.Init();
+    channels.Init();
+    channels.Add(Speed, 0, false);
+    view.time_source = c.source;
+    view.periods = c.periods;
+    Set_Fix(Fix_Index::Osc_Base_Period, c.base);
+    recorder.Tick();  // ready, the periods written
+    ASSERT_EQ(t.fix.Get_Fix_Param_Value(Fix_Index::Osc_Periods), c.periods);
+    sink.boxes.clear();
+    fake.Clear_Calls();
+    recorder.Start_Record();
+    if (c.refusal) {
+      EXPECT_TRUE(Writes().empty());
+      ASSERT_EQ(sink.boxes.size(), 1u);
+      EXPECT_EQ(sink.boxes[0].message, QString::fromUtf8(c.refusal));
+      EXPECT_EQ(sink.boxes[0].kind, TMsg_Kind::Error);
+      EXPECT_FALSE(recorder.Start_Requested());
+      recorder.Tick();
+      EXPECT_EQ(recorder.State(), Osc_Record_State::Idle);
+      continue;
+    }
+    EXPECT_TRUE(sink.boxes.empty());
+    ASSERT_FALSE(Writes().empty());
+    EXPECT_EQ(Writes().back(), (std::pair<int, int32_t>{7, Osc_Start_Command(c.source, 0)}));
+    // Stopped at once: the record is held with the drive's time base.
+    Set_Fix(Fix_Index::Osc_Ring_Length, 10000);
+    Set_Fix(Fix_Index::Osc_Sample_Words, 1);
+    Set_Fix(Fix_Index::Osc_Ring_Start, 0);
+    recorder.Tick();
+    Drive(0, 0);
+    recorder.Tick();
+    recorder.Tick();
+    ASSERT_TRUE(recorder.Record_Valid());
+    const T_Osc_Record_Info& info = recorder.Record_Info();
+    EXPECT_EQ(info[T_Osc_Record_Info::Base_Period], c.base);
+    EXPECT_EQ(info[T_Osc_Record_Info::Periods], c.periods);
+    EXPECT_EQ(info[T_Osc_Record_Info::Time_Source], c.source);
+    T_Osc_Record_Error error;
+    EXPECT_TRUE(Check_Osc_Record_Header(info, true, error)) << error.Key.toStdString();
   }
 }
 

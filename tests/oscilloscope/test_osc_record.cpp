@@ -506,6 +506,9 @@ TEST_F(Record, MalformedFilesAreRefusedOrHandledAndARefusalChangesNothing) {
       {"negative base period", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=-50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
       {"base period -2^31 and periods 2^31-1", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=-2147483648\\=2147483647\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
       {"a sample period past 32 bits", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=65536\\=32768\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 93},
+      // On the second time source (7th number 1) the samples are counted: the
+      // base period is not used, the periods still are.
+      {"time source 1 with periods 0", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=0\\=62\\=4\\=70\\=5\\=1\\=0\\=50")), 93},
       {"L = 0", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=0\\=4\\=70\\=0\\=0\\=0\\=50")), 95},
       {"L x W past the memory", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=63\\=4\\=70\\=5\\=0\\=0\\=50")), 95},
       {"start index = L", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=50\\=2\\=62\\=4\\=70\\=62\\=0\\=0\\=50")), 95},
@@ -537,6 +540,8 @@ TEST_F(Record, MalformedFilesAreRefusedOrHandledAndARefusalChangesNothing) {
       {"a row of an out-of-range index found by its address", edited(row2.left(10), field(row2, 1, QStringLiteral("99"))), 0},
       {"an axis number outside 1..4 counts as the first", edited(row1.left(10), field(row1, 9, QStringLiteral("9"))), 0},
       {"the longest sample period", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=1\\=2147483647\\=62\\=4\\=70\\=5\\=0\\=0\\=50")), 0},
+      {"time source 1 with base period 0", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=0\\=2\\=62\\=4\\=70\\=5\\=1\\=0\\=50")), 0},
+      {"time source 1 with a sample period past 32 bits", edited(QStringLiteral("Info="), QStringLiteral("Info=250\\=65536\\=32768\\=62\\=4\\=70\\=5\\=1\\=0\\=50")), 0},
   };
   const T_Osc_Settings_Part lists = Lists_Now();
   const std::vector<int32_t> words = Words_Now();
@@ -1125,6 +1130,287 @@ TEST_F(Record, OpeningAMissingFileSaysSoAndACancelledDialogDoesNothing) {
   ASSERT_EQ(dialogs.size(), 2u);
   EXPECT_EQ(dialogs[0].Title, QStringLiteral("File with the poscilloscope record"));
   EXPECT_EQ(dialogs[0].Folder, dir.path() + QLatin1Char('/'));
+}
+
+// ---- What a save writes, its reader reads -----------------------------------------------------
+
+namespace {
+
+// The settings part of a record text as its reader bounds it: every line
+// but the Data keys, in UTF-16 characters without the line breaks.
+struct TSettings_Size {
+  qsizetype characters = 0;
+  qsizetype lines = 0;
+};
+TSettings_Size Settings_Size_Of(const QString& text) {
+  TSettings_Size s;
+  for (const QString& line : TMemTextFile::Split_Lines(text)) {
+    if (line.startsWith(QLatin1String("Data_"))) continue;
+    s.characters += line.size();
+    ++s.lines;
+  }
+  return s;
+}
+
+// A saved record as a record of another writer may be: no column widths,
+// the channel and trigger rows without their names and units (a load takes
+// them from the parameter table), and the level text of trigger 2 longer by
+// `pad` characters.
+QString Stripped_Record(const QString& text, qsizetype pad) {
+  QStringList out;
+  QString section;
+  for (QString line : TMemTextFile::Split_Lines(text)) {
+    if (line.startsWith(QLatin1Char('['))) section = line;
+    if (line.startsWith(QLatin1String("Col_Width="))) continue;
+    const bool rows = section == QLatin1String("[Channels]") || section == QLatin1String("[Triggers]");
+    if (rows && line.startsWith(QLatin1String("Row_")) && line.contains(QLatin1String("\\="))) {
+      QStringList f = line.split(QStringLiteral("\\="));
+      f[3].clear();
+      f[4].clear();
+      if (section == QLatin1String("[Triggers]") && line.startsWith(QLatin1String("Row_002="))) f[6] += QString(pad, QLatin1Char('0'));
+      line = f.join(QStringLiteral("\\="));
+    }
+    out << line;
+  }
+  return out.join(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+// A record opens whose settings part lies under the reader's bound, but the
+// save writes the names, units and column widths back: a save that would
+// pass the bound by one character is refused with its reason, shown and
+// logged, and the old file stays; one that reaches the bound is saved and
+// opens again. What the refused save would have written, the reader refuses.
+TEST_F(Record, ASaveIsRefusedWhenItsSettingsPartWouldPassTheReadersBound) {
+  Fill_Small_Record();
+  chosen = Path(QStringLiteral("small.Osc_KRV"));
+  ASSERT_TRUE(Save_Osc_Record_File());
+  const QString small = Text_Of(Read_All(chosen));
+  auto open = [this](const QString& file) {
+    chosen = file;
+    sink.answers = {TMsg_Result::Yes};  // the held record may go
+    return Open_Osc_Record_File();
+  };
+  // How much a save of the stripped record writes back.
+  const QString stripped = Stripped_Record(small, 0);
+  Write_All(Path(QStringLiteral("stripped.Osc_KRV")), UTF16_Of(stripped));
+  ASSERT_TRUE(open(Path(QStringLiteral("stripped.Osc_KRV"))));
+  chosen = Path(QStringLiteral("probe.Osc_KRV"));
+  ASSERT_TRUE(Save_Osc_Record_File());
+  const TSettings_Size grown = Settings_Size_Of(Text_Of(Read_All(chosen)));
+  ASSERT_GT(grown.characters, Settings_Size_Of(stripped).characters + 50);
+
+  for (const qsizetype over : {qsizetype(0), qsizetype(1)}) {
+    SCOPED_TRACE(over);
+    // The file itself lies under the bound and opens.
+    const QString text = Stripped_Record(small, Osc_Max_Settings_Size - grown.characters + over);
+    ASSERT_LT(Settings_Size_Of(text).characters, Osc_Max_Settings_Size - 50);
+    const QString file = Path(QStringLiteral("near.Osc_KRV"));
+    const QByteArray bytes = UTF16_Of(text);
+    Write_All(file, bytes);
+    ASSERT_TRUE(open(file));
+    sink.boxes.clear();
+    sink.texts.clear();
+    sink.answers = {TMsg_Result::Yes};  // the file may be replaced
+    chosen = file;
+    const bool saved = Save_Osc_Record_File();
+    EXPECT_EQ(saved, over == 0);
+    T_Osc_Record_Content content;
+    T_Osc_Record_Error error;
+    if (saved) {
+      EXPECT_EQ(Settings_Size_Of(Text_Of(Read_All(file))).characters, Osc_Max_Settings_Size);
+      EXPECT_TRUE(Read_Osc_Record_File(file, content, error)) << error.Key.toStdString();
+      EXPECT_TRUE(open(file));
+      continue;
+    }
+    const QString why = QStringLiteral(
+                            "The settings part of the record would hold %1 characters in %2 lines, but a record file "
+                            "holds at most 4194304 characters and 16384 lines besides its sample data: it could not "
+                            "be opened again.")
+                            .arg(Osc_Max_Settings_Size + 1)
+                            .arg(grown.lines);
+    ASSERT_EQ(sink.boxes.size(), 2u);  // the overwrite question and the refusal
+    EXPECT_EQ(sink.boxes[1].message, Lang_Text(8, 91) + QStringLiteral("\n\n   - ") + why);
+    EXPECT_EQ(sink.boxes[1].kind, TMsg_Kind::Error);
+    EXPECT_TRUE(sink.Log().contains(QStringLiteral("   - ") + why + QLatin1Char('\n')));
+    EXPECT_TRUE(sink.Log().endsWith(QStringLiteral(">>>>> Saving canceled <<<<<\n")));
+    EXPECT_TRUE(Read_All(file) == bytes);
+    // Written all the same, the file would not open.
+    TIni_Document settings;
+    Write_Osc_Settings_Part(settings, T_Osc_Settings_Place::Record_File, Lists_Now());
+    const QString written = Path(QStringLiteral("written.Osc_KRV"));
+    ASSERT_TRUE(Save_Osc_Record_Document(settings, written, Words_Now().data(), Memory, error));
+    EXPECT_EQ(Settings_Size_Of(Text_Of(Read_All(written))).characters, Osc_Max_Settings_Size + 1);
+    EXPECT_FALSE(Read_Osc_Record_File(written, content, error));
+    EXPECT_TRUE(error.Key.contains(QStringLiteral("holds more than 4194304 characters"))) << error.Key.toStdString();
+  }
+}
+
+// The header and the rows are saved only as the reader takes them: a
+// record save and a layout save refuse what the reader of their file
+// refuses (the old file stays), and take what it takes.
+TEST_F(Record, AHeaderOrRowsThatTheReaderRefusesAreNotSaved) {
+  const QString existing = Path(QStringLiteral("old.Osc_KRV"));
+  const struct {
+    const char* name;
+    std::array<int32_t, T_Osc_Record_Info::Count> info;
+    int record_item;  // (8, n) of the reader's refusal; 0: saved
+    bool layout_saved;
+  } cases[] = {
+      {"internal timer without a base period", {Memory, 0, 2, 62, 4, 70, 5, 0, 0, 50}, 93, false},
+      {"internal timer with a sample period past 32 bits", {Memory, 250000, 10000, 62, 4, 70, 5, 0, 0, 50}, 93, false},
+      {"no periods per sample", {Memory, 50, 0, 62, 4, 70, 5, 1, 0, 50}, 93, false},
+      {"a ring past the memory", {Memory, 50, 2, 63, 4, 70, 5, 0, 0, 50}, 95, false},
+      {"words per sample the rows do not take", {Memory, 50, 2, 62, 3, 70, 5, 0, 0, 50}, 99, true},
+      // The second source counts samples: its base period is not used.
+      {"second source without a base period", {Memory, 0, 2, 62, 4, 70, 5, 1, 0, 50}, 0, true},
+      {"second source with a sample period past 32 bits", {Memory, 250000, 10000, 62, 4, 70, 5, 1, 0, 50}, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Osc_Recorder().Drop_Record();
+    Osc_Channels().Delete_All();
+    Osc_Triggers().Delete_All();
+    Fill_Small_Record();
+    T_Osc_Record_Info info;
+    info.Value = c.info;
+    Osc_Recorder().Set_File_Record(info);
+    Write_All(existing, "old");
+    chosen = existing;
+    sink.boxes.clear();
+    sink.texts.clear();
+    sink.answers = {TMsg_Result::Yes};  // the file may be replaced
+    const bool saved = Save_Osc_Record_File();
+    EXPECT_EQ(saved, c.record_item == 0);
+    T_Osc_Record_Content content;
+    T_Osc_Record_Error error;
+    if (saved) {
+      ASSERT_TRUE(Read_Osc_Record_File(existing, content, error)) << error.Key.toStdString();
+      EXPECT_EQ(content.Settings.Info, info);
+    } else {
+      ASSERT_EQ(sink.boxes.size(), 2u);
+      const QString box = sink.boxes[1].message;
+      EXPECT_TRUE(box.startsWith(Lang_Text(8, 91) + QStringLiteral("\n\n   - The record could not be opened again: ") +
+                                 Lang_Text(8, c.record_item)))
+          << box.toStdString();
+      EXPECT_TRUE(sink.Log().contains(box.mid(box.indexOf(QStringLiteral("   - ")))));
+      EXPECT_TRUE(sink.Log().endsWith(QStringLiteral(">>>>> Saving canceled <<<<<\n")));
+      EXPECT_EQ(Read_All(existing), QByteArray("old"));
+    }
+    TIni_Document layout;
+    T_Osc_Record_Error layout_error;
+    EXPECT_EQ(Save_Osc_Zaznamu_Cast_1(layout, &layout_error), c.layout_saved);
+    if (c.layout_saved) {
+      sink.answers = {TMsg_Result::Yes};
+      EXPECT_TRUE(Load_Osc_Zaznamu_Cast_1(layout, &error)) << error.Key.toStdString();
+    } else {
+      EXPECT_EQ(layout_error.Code, T_Osc_File_Error::Cannot_Create);
+      EXPECT_TRUE(layout_error.Key.startsWith(QStringLiteral("The layout's oscilloscope part could not be loaded again: ") +
+                                              Lang_Text(8, c.record_item)))
+          << layout_error.Key.toStdString();
+    }
+  }
+}
+
+// A memory that can not be had when a record is opened or a layout loaded
+// (the address space limited once the file is read): the error is shown and
+// nothing of the record or the section is taken; the lists, the header and
+// the sample buffer stay as they were. No other test gets there: a header
+// past the largest memory is refused before, and a memory within it is had.
+TEST_F(Record, AMemoryThatCanNotBeHadTakesNothingOfARecordOrALayout) {
+  if (Address_Space_Sanitized) GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
+  // Fresh children, which keep the limit: free memory that earlier tests
+  // left in the heap would give what the limit is to refuse. One arena: the
+  // free room that the job thread's arena has reserved would give it too.
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  const QByteArray arenas = qgetenv("MALLOC_ARENA_MAX");
+  qputenv("MALLOC_ARENA_MAX", "1");
+  // A record of 4 Mi words (16 MiB): the small record's settings, every word 0.
+  constexpr int32_t Big = 1 << 22;
+  Fill_Small_Record();
+  chosen = Path(QStringLiteral("small.Osc_KRV"));
+  ASSERT_TRUE(Save_Osc_Record_File());
+  const QString info = QStringLiteral("%1\\=50\\=2\\=62\\=4\\=70\\=5\\=0\\=0\\=50").arg(Big);
+  QByteArray bytes;
+  for (const QString& line : TMemTextFile::Split_Lines(Text_Of(Read_All(chosen)))) {
+    if (line.startsWith(QLatin1String("Data_"))) continue;
+    if (line.startsWith(QLatin1String("Info=")))
+      bytes += (QStringLiteral("Info=") + info).toUtf8() + "\r\n";
+    else if (!line.isEmpty())
+      bytes += line.toUtf8() + "\r\n";
+  }
+  QByteArray zeros;
+  for (int k = 0; k < Osc_Words_Per_Data_Key; ++k) zeros += "0;";
+  bytes.reserve(bytes.size() + int(Osc_Data_Key_Count(Big)) * (Osc_Words_Per_Data_Key * 2 + 14));
+  for (int64_t b = 0; b < Osc_Data_Key_Count(Big); ++b) {
+    const int64_t n = std::min<int64_t>(Osc_Words_Per_Data_Key, Big - b * Osc_Words_Per_Data_Key);
+    bytes += Osc_Data_Key(b).toLatin1() + '=' + zeros.left(int(2 * n)) + "\r\n";
+  }
+  const QString file = Path(QStringLiteral("big.Osc_KRV"));
+  Write_All(file, bytes);
+  bytes = QByteArray();
+  const QString not_had = QStringLiteral("Oscilloscope record not usable: a memory of %1 words can not be allocated.").arg(Big);
+
+  // Exit code: 0 when everything held, else the number of the check that failed.
+  auto unchanged = [this](const T_Osc_Settings_Part& lists, const std::vector<int32_t>& words) {
+    if (Lists_Now() != lists) return 3;
+    if (Held_Info() != Small_Info()) return 4;
+    if (Words_Now() != words) return 5;
+    if (Osc_Buffer().State().T == 0) return 6;
+    return 0;
+  };
+  // The record: read whole, then the limit.
+  EXPECT_EXIT(
+      {
+        const T_Osc_Settings_Part lists = Lists_Now();
+        const std::vector<int32_t> words = Words_Now();
+        bool limited = false;
+        Osc_Record_Hooks().Run_Job = [&](const T_Job& job) {
+          const bool done = Run_Job(job);
+          limited = Limit_Memory_Growth(1LL << 20);
+          return done;
+        };
+        chosen = file;
+        sink.boxes.clear();
+        sink.answers = {TMsg_Result::Yes};  // the held record may go
+        const bool opened = Open_Osc_Record_File();
+        int failed = !limited ? 1 : opened ? 2 : unchanged(lists, words);
+        if (failed == 0 && (sink.boxes.size() != 2 || sink.boxes[1].message != Lang_Text(8, 92) + QStringLiteral("\n\n   - ") +
+                                                                                  file + QLatin1Char('\n') + not_had))
+          failed = 7;
+        if (failed == 0 && !sink.Log().endsWith(QStringLiteral(">>>>> Reading canceled <<<<<\n"))) failed = 8;
+        for (const Recorded_Box& b : sink.boxes) std::fprintf(stderr, "box: %s\n", qPrintable(b.message));
+        std::exit(failed);
+      },
+      ::testing::ExitedWithCode(0), "");
+  // A layout whose header gives that memory.
+  EXPECT_EXIT(
+      {
+        TIni_Document layout;
+        Save_Osc_Zaznamu_Cast_1(layout);
+        layout.Write_String(QStringLiteral("Oscilloscope"), QStringLiteral("Record_Info"), info);
+        // Taken, the section would empty the channel list.
+        layout.Write_String(QStringLiteral("Oscilloscope"), QStringLiteral("Channels_Row_001"), QString());
+        const T_Osc_Settings_Part lists = Lists_Now();
+        const std::vector<int32_t> words = Words_Now();
+        sink.boxes.clear();
+        sink.answers = {TMsg_Result::Yes};  // the held record may go
+        const bool limited = Limit_Memory_Growth(1LL << 20);
+        T_Osc_Record_Error error;
+        const bool loaded = Load_Osc_Zaznamu_Cast_1(layout, &error);
+        int failed = !limited ? 1 : loaded ? 2 : unchanged(lists, words);
+        if (failed == 0 && (error.Code != T_Osc_File_Error::Cannot_Read || error.Key != not_had)) failed = 7;
+        if (failed == 0 && (sink.boxes.size() != 2 || sink.boxes[1].message != Lang_Text(8, 92) + QStringLiteral("\n\n   - ") + not_had))
+          failed = 8;
+        for (const Recorded_Box& b : sink.boxes) std::fprintf(stderr, "box: %s\n", qPrintable(b.message));
+        std::exit(failed);
+      },
+      ::testing::ExitedWithCode(0), "");
+  if (arenas.isNull())
+    qunsetenv("MALLOC_ARENA_MAX");
+  else
+    qputenv("MALLOC_ARENA_MAX", arenas);
 }
 
 // A record or a CSV export is written only over a regular file or through a

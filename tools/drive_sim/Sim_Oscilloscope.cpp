@@ -106,6 +106,8 @@ class Sim_Oscilloscope::Impl final : public Sim_Function {
   std::map<uint16_t, Osc_Signal> signals;  // by the address of their (first) register
   // The memory the recorder uses while (23,0) reports another size.
   std::optional<uint32_t> own_memory;
+  // The base period it samples at while (23,3) reports another one.
+  std::optional<uint32_t> own_base_period;
 
   // The recording, running or last.
   struct Recording {
@@ -182,7 +184,7 @@ class Sim_Oscilloscope::Impl final : public Sim_Function {
                                                r.ring - 1)
                           : 0;
     const int64_t base = (command & 15) == 2 ? int32_t(reg(d, Sync_Base_Group, Sync_Base_Item, 100))
-                                             : int32_t(reg(d, G, Item::Base_Period, 50));
+                                             : int32_t(own_base_period.value_or(reg(d, G, Item::Base_Period, 50)));
     const int64_t periods = int32_t(reg(d, G, Item::Periods, 1));
     r.period = std::max<int64_t>(1, base) * std::max<int64_t>(1, periods);
     r.t0 = d.clock_ms() * 1000;
@@ -312,6 +314,14 @@ void Sim_Oscilloscope::report_memory_size(uint32_t words) {
     if (!o.own_memory) o.own_memory = o.memory_size(d);
     d.set_value(G, Item::Memory_Size, words);
     o.publish(d);
+  });
+}
+
+void Sim_Oscilloscope::report_base_period(uint32_t us) {
+  Impl& o = *impl_;
+  drive_.with_state([&](Sim_Access& d) {
+    if (!o.own_base_period) o.own_base_period = Impl::reg(d, G, Item::Base_Period, 50);
+    d.set_value(G, Item::Base_Period, us);
   });
 }
 

@@ -46,7 +46,9 @@
 // of more than L periods (jump); a counter crossing 2^31 is a jump of a
 // continual recording to just below it; a lost memory datagram and a memory
 // time-out are the rules below; a memory size that no drive can have (0,
-// more than the word memory) is report_memory_size.
+// more than the word memory) is report_memory_size; a base period that no
+// record may have (0, or one whose sample period passes 32 bits) is
+// report_base_period.
 #pragma once
 
 #include <cstdint>
@@ -124,6 +126,10 @@ class Sim_Oscilloscope {
   // into the memory it has: the ring length (23,1) still follows that
   // memory. The memory is the one the drive had before the first call.
   void report_memory_size(uint32_t words);
+  // Register (23,3) answers `us` as the base period of the internal timer
+  // from now on, whatever it is (0, 250,000, ...), while the recorder goes on
+  // sampling at the base period it had before the first call.
+  void report_base_period(uint32_t us);
 
   // Advances the drive's clock by the time of at least `samples` periods of
   // the current recording; returns the milliseconds advanced (0 without a

@@ -3,9 +3,9 @@
 // connected to a simulated drive whose oscilloscope samples signals on its
 // clock, which the test advances. Three channels of different types on three
 // Y axes; a single recording with pre-trigger, a stop before the trigger, a
-// continual recording with the data-continuity panel; a memory size that no
-// drive can have refused. Screenshots of the oscilloscope page during and
-// after a recording.
+// continual recording with the data-continuity panel; a memory size or a
+// time base that no record may have refused. Screenshots of the oscilloscope
+// page during and after a recording.
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -258,42 +258,87 @@ class tst_Osc_Recording : public TOsc_Live_Test {
   }
 
   // A drive that reports a memory size no drive can have (none, or more
-  // than the 65,536 words its word memory addresses): Record is refused with
-  // the recorder's message before anything of the recording is written, the
-  // program stays up and ready, and its memory does not grow by the size;
-  // 65,536 words still record. The address space is capped meanwhile, so
-  // that a regression fails with an exception instead of taking 8 GB.
-  void A_Memory_Size_That_No_Drive_Has_Is_Refused() {
+  // than the 65,536 words its word memory addresses), or on the internal
+  // timer a base period that no record may have (none, or one that takes the
+  // sample period past 32 bits): Record is refused with the recorder's
+  // message before anything of the recording is written, the program stays
+  // up and ready, and its memory does not grow by the size. 65,536 words of
+  // 50 µs still record, and so does the second time source without a base
+  // period, which it does not use; those records save and open again. The
+  // address space is capped meanwhile, so that a regression fails with an
+  // exception instead of taking 8 GB.
+  void A_Memory_Or_Time_Base_That_No_Record_May_Have_Is_Refused() {
     TAddress_Space_Cap cap(1LL << 30);
     const struct {
+      const char* name;
       uint32_t words;
-      bool records;
-    } cases[] = {{0, false}, {65537, false}, {0x7FFFFFFF, false}, {65536, true}};
+      uint32_t base_us;
+      int periods;
+      int time_source;
+      const char* refusal;  // nullptr: recorded
+      const char* screenshot;
+    } cases[] = {
+        {"no memory", 0, 50, 1, 0, "Oscilloscope record not usable: a memory of 0 words (1 to 65536 allowed).", nullptr},
+        {"65537 words", 65537, 50, 1, 0, "Oscilloscope record not usable: a memory of 65537 words (1 to 65536 allowed).",
+         nullptr},
+        {"0x7FFFFFFF words", 0x7FFFFFFF, 50, 1, 0,
+         "Oscilloscope record not usable: a memory of 2147483647 words (1 to 65536 allowed).",
+         "oscilloscope_memory_size_refused_1366x768"},
+        {"no base period", 65536, 0, 1, 0,
+         "Oscilloscope record not usable: a base period of 0 \u00B5s (1 \u00B5s or more allowed).",
+         "oscilloscope_base_period_refused_1366x768"},
+        {"a sample period past 32 bits", 65536, 250000, 10000, 0,
+         "Oscilloscope record not usable: a sample period of 10000 periods x 250000 \u00B5s (at most 2147483647 \u00B5s "
+         "allowed).",
+         nullptr},
+        {"65536 words of 50 us", 65536, 50, 1, 0, nullptr, nullptr},
+        {"the second source without a base period", 65536, 0, 1, 1, nullptr, nullptr},
+    };
+    QTemporaryDir dir;
     for (const auto& c : cases) {
-      const QString tag = QStringLiteral("%1 words").arg(c.words);
+      const QString tag = QString::fromLatin1(c.name);
       Stop();
-      Start_Connected([&c](Sim_Oscilloscope& o) { o.report_memory_size(c.words); });
+      Start_Connected([&c](Sim_Oscilloscope& o) {
+        o.report_memory_size(c.words);
+        o.report_base_period(c.base_us);
+      });
       if (QTest::currentTestFailed()) return;
       Add_Three_Channels_And_A_Trigger();
       Osc_Triggers().Toggle_Enable(1);  // no trigger
       QCOMPARE(Get_Fix_Param_Value(Fix_Index::Osc_Memory_Size), int32_t(c.words));
+      QCOMPARE(Get_Fix_Param_Value(Fix_Index::Osc_Base_Period), int32_t(c.base_us));
+      F().findChild<QComboBox*>(QStringLiteral("ComboBox_Time_Source"))->setCurrentIndex(c.time_source);
+      Spin("SpinEdit_Osc_Number_Periods")->setValue(c.periods);
+      QTRY_COMPARE(Get_Fix_Param_Value(Fix_Index::Osc_Periods), c.periods);
       T_Osc_Recorder& r = Osc_Recorder();
       drive_->clear_write_log();
       Button("BitBtn_Osc_Start_Record")->click();
-      if (c.records) {
+      if (!c.refusal) {
         QVERIFY2(boxes_.boxes.empty(), qPrintable(tag + boxes_.Texts().join(QLatin1Char('\n'))));
-        QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == Osc_Record_State::Idle; }));
+        QVERIFY2(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == Osc_Record_State::Idle; }),
+                 qPrintable(tag));
         QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(21845));
         QCOMPARE(Osc_Buffer().Length(), int64_t(65536));
-        QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Memory_Size], 65536);
+        const T_Osc_Record_Info info = r.Record_Info();
+        QCOMPARE(info[T_Osc_Record_Info::Memory_Size], 65536);
+        QCOMPARE(info[T_Osc_Record_Info::Base_Period], int32_t(c.base_us));
+        QCOMPARE(info[T_Osc_Record_Info::Time_Source], c.time_source);
         QVERIFY(boxes_.boxes.empty());
+        // The record saves and opens again.
+        const QString file = dir.filePath(QStringLiteral("record_%1.Osc_KRV").arg(c.time_source));
+        Osc_Record_Hooks().Save_File = [&file](const T_Osc_File_Dialog&) { return file; };
+        Button("BitBtn_Osc_Save_Osc_File")->click();
+        QVERIFY2(boxes_.boxes.empty(), qPrintable(tag + boxes_.Texts().join(QLatin1Char('\n'))));
+        T_Osc_Record_Content content;
+        T_Osc_Record_Error error;
+        QVERIFY2(Read_Osc_Record_File(file, content, error), qPrintable(tag + Osc_Record_Error_Text(error)));
+        QCOMPARE(content.Settings.Info, info);
         continue;
       }
-      QCOMPARE(boxes_.Texts(),
-               QStringList{QStringLiteral("Oscilloscope record not usable: a memory of %1 words (1 to 65536 allowed).")
-                               .arg(int32_t(c.words))});
+      QCOMPARE(boxes_.Texts(), QStringList{QString::fromUtf8(c.refusal)});
       QCOMPARE(boxes_.boxes[0].icon, QMessageBox::Critical);
       QVERIFY2(!r.Start_Requested(), qPrintable(tag));
+      QVERIFY(!r.Record_Valid());
       QVERIFY(Osc_Buffer().Length() <= T_Osc_Buffer::Drive_Memory_Words);
       // The ticks go on: the recorder stays ready, the drive never started.
       for (int k = 0; k < 5; ++k) {
@@ -310,7 +355,7 @@ class tst_Osc_Recording : public TOsc_Live_Test {
         for (const Write_Record& w : d.writes)
           QVERIFY2(w.group != 23 || w.item == 4, qPrintable(tag + QStringLiteral(": (23,%1) written").arg(w.item)));
       QVERIFY(Link_State().Comm_Online);
-      if (c.words == 0x7FFFFFFF) Save_Screenshot(&F(), QStringLiteral("oscilloscope_memory_size_refused_1366x768"));
+      if (c.screenshot) Save_Screenshot(&F(), QString::fromLatin1(c.screenshot));
     }
   }
 
