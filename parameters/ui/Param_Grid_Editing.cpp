@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QInputMethodEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -358,9 +357,6 @@ bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
       // The box drops its list down under the pointer; this press's release
       // goes to it.
       opening_press_ = true;
-    } else if (t == QEvent::InputMethod && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty()) {
-      combo_->showPopup();
-      return true;
     } else if (t == QEvent::Wheel) {
       // Nor by the wheel: the notch scrolls the grid.
       auto* w = static_cast<QWheelEvent*>(event);
