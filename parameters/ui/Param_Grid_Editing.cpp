@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "BubbleInfo.h"
 #include "ColumnText.h"
@@ -60,6 +61,9 @@ TParam_Grid_Editing::TParam_Grid_Editing(TParam_Grid* grid, QMenu* popup, QObjec
   // (installed when the list was made) takes it.
   combo_list_ = combo_->view();
   combo_list_->installEventFilter(this);
+  // So are the mouse buttons on the list's entries.
+  combo_list_viewport_ = combo_->view()->viewport();
+  combo_list_viewport_->installEventFilter(this);
   connect(combo_, qOverload<int>(&QComboBox::activated), this, [this](int index) { Combo_Commit(index); });
 
   grid_viewport_ = grid_->viewport();
@@ -176,6 +180,17 @@ void TParam_Grid_Editing::Edit_Exit() {
   if (had_focus) grid_->setFocus();
 }
 
+void TParam_Grid_Editing::Editor_Left(QWidget* editor) {
+  Set_Editor_Colour(editor, false);
+  if (editor->isHidden()) return;
+  closing_ = true;
+  if (editor == combo_) combo_->hidePopup();
+  editor->hide();
+  closing_ = false;
+  edit_->Editor_Closed();
+  edit_row_ = -1;
+}
+
 void TParam_Grid_Editing::Show_Commit(const T_Grid_Commit& c) {
   switch (c.Result) {
     case T_Grid_Commit::Bad_Text:
@@ -253,6 +268,8 @@ bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
       if (t == QEvent::MouseButtonPress && !remembered) return false;
       if (grid_->currentIndex() != index) grid_->setCurrentIndex(index);
       Cell_Event(index, m->modifiers() & Qt::ControlModifier);
+      // The list opened under the pointer; this press's release goes to it.
+      opening_press_ = combo_->view()->isVisible();
       return true;
     }
     return false;
@@ -277,18 +294,28 @@ bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(edit_box_, true);
     } else if (t == QEvent::FocusOut && !closing_ && Leaves_Editor(static_cast<QFocusEvent*>(event))) {
-      Set_Editor_Colour(edit_box_, false);
-      if (edit_box_->isVisible()) {
-        closing_ = true;
-        edit_box_->hide();
-        closing_ = false;
-        edit_->Editor_Closed();
-        edit_row_ = -1;
-      }
+      Editor_Left(edit_box_);
+    } else if (t == QEvent::Hide && !closing_ && !event->spontaneous()) {
+      // Hidden with its page: left.
+      Editor_Left(edit_box_);
+    }
+    return false;
+  }
+  if (watched == combo_list_viewport_) {
+    // The release of the press that opened the list is no choice, however
+    // late it comes (the list takes a release after the double-click
+    // interval as the choice of its current entry, highlighted or not). The
+    // list stays open.
+    if (t == QEvent::MouseButtonPress) {
+      opening_press_ = false;
+    } else if (t == QEvent::MouseButtonRelease && opening_press_) {
+      opening_press_ = false;
+      return true;
     }
     return false;
   }
   if (watched == combo_list_) {
+    if (t == QEvent::Hide) opening_press_ = false;  // the list closed
     // The list makes its first entry the current one when it gets the focus,
     // without highlighting it, and takes Enter (as a shortcut override,
     // before the key press) as the choice of its current entry. Only a
@@ -316,24 +343,38 @@ bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
         Combo_Cancel();
         return true;
       }
-      if (key == Qt::Key_Down || key == Qt::Key_Up) {
+      // A closed list chooses no entry by a key: the keys that would move
+      // to another one (and typing, which would find one) drop it down.
+      const QString text = static_cast<QKeyEvent*>(event)->text();
+      if (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp ||
+          key == Qt::Key_Home || key == Qt::Key_End || (!text.isEmpty() && text.at(0).isPrint())) {
         combo_->showPopup();
         return true;
       }
       if (key == Qt::Key_Left || key == Qt::Key_Right) return true;
+    } else if (t == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+               !combo_->view()->isVisible()) {
+      // The box drops its list down under the pointer; this press's release
+      // goes to it.
+      opening_press_ = true;
+    } else if (t == QEvent::Wheel) {
+      // Nor by the wheel: the notch scrolls the grid.
+      auto* w = static_cast<QWheelEvent*>(event);
+      const QPointF global = w->globalPosition();
+      QWheelEvent scroll(grid_->viewport()->mapFromGlobal(global.toPoint()), global, w->pixelDelta(), w->angleDelta(),
+                         w->buttons(), w->modifiers(), w->phase(), w->inverted(), w->source());
+      QCoreApplication::sendEvent(grid_->viewport(), &scroll);
+      w->accept();
+      return true;
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(combo_, true);
     } else if (t == QEvent::FocusOut && !closing_ && !combo_->view()->isVisible() &&
                Leaves_Editor(static_cast<QFocusEvent*>(event))) {
       // (The focus going to the combo's own drop-down list does not leave it.)
-      Set_Editor_Colour(combo_, false);
-      if (combo_->isVisible()) {
-        closing_ = true;
-        combo_->hide();
-        closing_ = false;
-        edit_->Editor_Closed();
-        edit_row_ = -1;
-      }
+      Editor_Left(combo_);
+    } else if (t == QEvent::Hide && !closing_ && !event->spontaneous()) {
+      // Hidden with its page: left.
+      Editor_Left(combo_);
     }
     return false;
   }

@@ -13,8 +13,13 @@
 //    scrolling the grid leaves them where they were placed;
 //  - Enter writes (a refused value keeps the editor open and the cell shows
 //    the table's "?" in red), Esc reads the value again; leaving an editor
-//    closes it. In the value list Enter writes the highlighted entry; with
-//    none (a value the list does not hold) it closes the list unwritten.
+//    closes it, and so does hiding its page. In the value list Enter writes
+//    the highlighted entry; with none (a value the list does not hold) it
+//    closes the list unwritten. A click on an entry of the open list writes
+//    it, but the release of the press that opened the list does not. While
+//    the list is closed no key or wheel chooses an entry: a key that would
+//    move to another entry drops the list down, and the wheel scrolls the
+//    grid.
 #pragma once
 
 #include <QObject>
@@ -69,6 +74,9 @@ class TParam_Grid_Editing : public QObject {
   void Cell_Event(const QModelIndex& index, bool ctrl);
   void Open_Editor(TGrid_Editor editor, int row, int column);
   void Close_Editors();
+  // An editor was left (the focus went elsewhere, or its page was hidden):
+  // it closes without a write.
+  void Editor_Left(QWidget* editor);
   void Edit_Enter_Key();
   void Edit_Esc_Key();
   // Commits the entry at position `chosen` of the list (-1: none chosen;
@@ -93,6 +101,9 @@ class TParam_Grid_Editing : public QObject {
   QLineEdit* edit_box_ = nullptr;
   QComboBox* combo_ = nullptr;
   QObject* combo_list_ = nullptr;  // the combo box's drop-down list
+  QObject* combo_list_viewport_ = nullptr;
+  // The mouse press that opened the list is still down.
+  bool opening_press_ = false;
   int edit_row_ = -1;  // the grid row the open editor edits
   bool closing_ = false;
 };

@@ -6,7 +6,10 @@
 // register picker inserts until the grid is full, with one message; grids
 // kept across a reconnect are polled again; the status panels follow the
 // drive's status registers and the error bubble lists the drive's errors; a
-// drive value outside its list is kept through Enter and Esc in the list.
+// drive value outside its list is kept through Enter and Esc in the list,
+// through the late release of the press that opened the list, through the
+// keys and the wheel on the closed list, and when the page is left with an
+// editor open.
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -14,8 +17,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 #include <limits>
 
@@ -64,6 +69,24 @@ int Param_Row(const char* name) {
   for (int r = 0; r < t.Count(); ++r)
     if (t.T_Pole_Param[r].Name == QLatin1String(name)) return r;
   return -1;
+}
+
+// The parameters that the drive holds a value outside their lists for, on
+// one axis each, with the text the grid shows for it.
+struct TOutside_Value {
+  const char* name;
+  int axis;
+  int32_t value;
+  const char* text;
+};
+const TOutside_Value Outside_Values[] = {{"Motor type", 0, 9999, ">9 999<"},
+                                         {"Encoder type", 1, std::numeric_limits<int32_t>::min(), ">-2 147 483 648<"}};
+
+// The values written as a text for a failure message.
+QString Listed(const std::vector<uint32_t>& v) {
+  QStringList t;
+  for (uint32_t x : v) t << QString::number(int32_t(x));
+  return QStringLiteral("written: ") + t.join(QLatin1Char(' '));
 }
 
 // A value inside the limits other than the current one.
@@ -178,27 +201,10 @@ class tst_Param_Editing : public QObject {
   // is written. Both axes, with the two parameters the drive has such values
   // for.
   void A_Value_Outside_The_List_Is_Not_Replaced() {
-    const struct {
-      const char* name;
-      int axis;
-      int32_t value;
-      const char* text;
-    } cases[] = {{"Motor type", 0, 9999, ">9 999<"}, {"Encoder type", 1, std::numeric_limits<int32_t>::min(), ">-2 147 483 648<"}};
+    Set_Outside_Values();
+    if (QTest::currentTestFailed()) return;
     DriveSim& drive = live_->Drive(1);
-    for (const auto& c : cases) {
-      const int p = Param_Row(c.name);
-      QVERIFY2(p >= 0, c.name);
-      const T_Def_Param& d = Param_Table().T_Pole_Param[p];
-      QCOMPARE(d.Unit_Type, Unit_Type_Code::Enum);
-      const T_Param_Axis& a = d.Axis_Param[c.axis];
-      QVERIFY(drive.set_value(uint8_t(a.Adr_Group), uint8_t(a.Adr_Item), uint32_t(c.value)));
-    }
-    // The connect reads the values.
-    QVERIFY(live_->Disconnect());
-    QVERIFY(live_->Connect(1));
-    QApplication::setActiveWindow(&F());
-    QVERIFY(QTest::qWaitForWindowActive(&F()));
-    for (const auto& c : cases) {
+    for (const TOutside_Value& c : Outside_Values) {
       const int p = Param_Row(c.name);
       const T_Def_Param& d = Param_Table().T_Pole_Param[p];
       const T_Param_Axis& a = d.Axis_Param[c.axis];
@@ -207,20 +213,7 @@ class tst_Param_Editing : public QObject {
       QVERIFY2(row >= 0, c.name);
       QCOMPARE(Model().Cell_Text(row, column), QString::fromUtf8(c.text));
       auto drive_value = [&] { return int32_t(drive.value(a.Adr_Group, a.Adr_Item).value_or(0)); };
-      // The writes to the parameter's register (the refresh timer writes
-      // registers of its own meanwhile).
-      auto writes = [&] {
-        std::vector<uint32_t> v;
-        for (const Write_Datagram& w : drive.write_log())
-          for (const Write_Record& r : w.writes)
-            if (r.group == a.Adr_Group && r.item == a.Adr_Item) v.insert(v.end(), r.values.begin(), r.values.end());
-        return v;
-      };
-      auto listed = [](const std::vector<uint32_t>& v) {
-        QStringList t;
-        for (uint32_t x : v) t << QString::number(int32_t(x));
-        return QStringLiteral("written: ") + t.join(QLatin1Char(' '));
-      };
+      auto writes = [&] { return Writes(a); };
       QComboBox* combo = Editing().Combo();
       auto open = [&] {
         QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Cell_Center(row, column));
@@ -236,7 +229,7 @@ class tst_Param_Editing : public QObject {
       Save_Screenshot(&F(), QStringLiteral("param_grid_value_outside_list_open_1366x768"));
       QTest::keyClick(combo->view(), Qt::Key_Return);
       QVERIFY2(!combo->isVisible(), c.name);
-      QVERIFY2(writes().empty(), qPrintable(listed(writes())));
+      QVERIFY2(writes().empty(), qPrintable(Listed(writes())));
       QCOMPARE(drive_value(), c.value);
       QCOMPARE(Param_Table().Value(p, c.axis), c.value);
       QCOMPARE(Model().Cell_Text(row, column), QString::fromUtf8(c.text));
@@ -248,7 +241,7 @@ class tst_Param_Editing : public QObject {
       QTest::keyClick(combo->view(), Qt::Key_Escape);
       if (combo->isVisible()) QTest::keyClick(combo, Qt::Key_Escape);
       QVERIFY2(!combo->isVisible(), c.name);
-      QVERIFY2(writes().empty(), qPrintable(listed(writes())));
+      QVERIFY2(writes().empty(), qPrintable(Listed(writes())));
       QCOMPARE(drive_value(), c.value);
       QCOMPARE(Model().Cell_Text(row, column), QString::fromUtf8(c.text));
 
@@ -264,9 +257,218 @@ class tst_Param_Editing : public QObject {
       QVERIFY2(!combo->isVisible(), c.name);
       QCOMPARE(drive_value(), chosen);
       QCOMPARE(Model().Cell_Text(row, column), Get_ComboBox_List_Text(Param_Table(), d.Index_Do_Pom_Pole, chosen));
-      QVERIFY2(writes() == std::vector<uint32_t>{uint32_t(chosen)}, qPrintable(listed(writes())));
+      QVERIFY2(writes() == std::vector<uint32_t>{uint32_t(chosen)}, qPrintable(Listed(writes())));
       QVERIFY(live_->boxes.boxes.empty());
     }
+  }
+
+  // The release of the press that opened the list is no choice, however
+  // late it comes: a press on the selected cell held past the double-click
+  // interval, a double click whose second press is held, and a held press on
+  // the box whose list was closed leave the list open with nothing
+  // highlighted and nothing written. A click on an entry of the open list
+  // then writes that entry.
+  void The_Press_That_Opens_The_List_Chooses_Nothing() {
+    Set_Outside_Values();
+    if (QTest::currentTestFailed()) return;
+    const int hold = QApplication::doubleClickInterval() + 300;
+    enum class TGesture { Held_Press, Double_Click, Held_Press_On_Box };
+    const struct {
+      const char* name;
+      TGesture gesture;
+    } gestures[] = {{"held press on the selected cell", TGesture::Held_Press},
+                    {"double click with its second press held", TGesture::Double_Click},
+                    {"held press on the box with its list closed", TGesture::Held_Press_On_Box}};
+    QComboBox* combo = Editing().Combo();
+    QAbstractItemView* list = combo->view();
+    for (const TOutside_Value& c : Outside_Values) {
+      const int p = Param_Row(c.name);
+      const int row = Model().Row_Of_Param(p);
+      const int column = c.axis + 1;
+      QVERIFY2(row >= 0, c.name);
+      // The row at the top: the list opens over the box, within the screen.
+      Grid()->scrollTo(Model().index(row, column), QAbstractItemView::PositionAtTop);
+      live_->Drive(1).clear_write_log();
+      for (const auto& g : gestures) {
+        const QString what = QString::fromLatin1(c.name) + QStringLiteral(", ") + QLatin1String(g.name);
+        Click_Cell(row, 0);
+        const QPoint at = In_Window(row, column);
+        switch (g.gesture) {
+          case TGesture::Held_Press:
+            Click_Cell(row, column);
+            Window_Mouse(QEvent::MouseButtonPress, at, 1000);
+            break;
+          case TGesture::Double_Click:
+            Window_Mouse(QEvent::MouseButtonPress, at, 1000);
+            Window_Mouse(QEvent::MouseButtonRelease, at, 1);
+            Window_Mouse(QEvent::MouseButtonPress, at, 1);
+            break;
+          case TGesture::Held_Press_On_Box:
+            QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Cell_Center(row, column));
+            Close_List(list);
+            QVERIFY2(combo->isVisible() && !list->isVisible(), qPrintable(what));
+            QCOMPARE(F().childAt(at), static_cast<QWidget*>(combo));
+            Window_Mouse(QEvent::MouseButtonPress, at, 1000);
+            break;
+        }
+        QVERIFY2(list->isVisible(), qPrintable(what));
+        // The list lies under the pointer, with its first entry current but
+        // not highlighted.
+        QVERIFY2(list->rect().contains(list->mapFromGlobal(F().mapToGlobal(at))), qPrintable(what));
+        QTest::qWait(hold);
+        Window_Mouse(QEvent::MouseButtonRelease, at, hold);
+        QString changed = Changed(c);
+        QVERIFY2(changed.isEmpty(), qPrintable(what + QStringLiteral(": ") + changed));
+        QVERIFY2(list->isVisible(), qPrintable(what));
+        QVERIFY2(list->selectionModel()->selectedIndexes().isEmpty(), qPrintable(what));
+        if (g.gesture == TGesture::Held_Press && c.axis == 0) {
+          Save_Screenshot(&F(), QStringLiteral("param_grid_list_after_held_press_1366x768"));
+          Save_Screenshot(list->window(), QStringLiteral("param_grid_list_after_held_press_list"));
+        }
+        // Esc closes the list, a second Esc the editor.
+        QTest::keyClick(list, Qt::Key_Escape);
+        if (combo->isVisible()) QTest::keyClick(combo, Qt::Key_Escape);
+        QVERIFY2(!combo->isVisible(), qPrintable(what));
+        changed = Changed(c);
+        QVERIFY2(changed.isEmpty(), qPrintable(what + QStringLiteral(": ") + changed));
+      }
+      // A click on the selected cell opens the list; a click on an entry
+      // chooses it.
+      const QPoint at = In_Window(row, column);
+      Window_Mouse(QEvent::MouseButtonPress, at, 1000);
+      Window_Mouse(QEvent::MouseButtonRelease, at, 1);
+      QVERIFY2(list->isVisible(), c.name);
+      QWidget* popup = list->window();
+      QTest::lastMouseTimestamp += 1000;
+      const QModelIndex entry = list->model()->index(1, 0);
+      QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {},
+                        list->viewport()->mapTo(popup, list->visualRect(entry).center()));
+      QVERIFY2(!combo->isVisible(), c.name);
+      const T_Def_Param& d = Param_Table().T_Pole_Param[p];
+      const int32_t chosen = Param_Table().T_Pole_ComboBoxu[d.Index_Do_Pom_Pole].Prvky[1].Value;
+      const std::vector<uint32_t> written = Writes(d.Axis_Param[c.axis]);
+      QVERIFY2(written == std::vector<uint32_t>{uint32_t(chosen)}, qPrintable(Listed(written)));
+      QCOMPARE(Model().Cell_Text(row, column), Get_ComboBox_List_Text(Param_Table(), d.Index_Do_Pom_Pole, chosen));
+    }
+    QVERIFY(live_->boxes.boxes.empty());
+  }
+
+  // While the list is closed, no key and no wheel notch chooses an entry:
+  // the keys that would move to another entry open the list, the wheel goes
+  // to the grid; nothing is written.
+  void Keys_And_Wheel_On_A_Closed_List_Write_Nothing() {
+    Set_Outside_Values();
+    if (QTest::currentTestFailed()) return;
+    const struct {
+      const char* name;
+      Qt::Key key;   // Qt::Key_unknown: typed or wheel
+      bool typed;    // the first letter of the second entry
+      int wheel;     // a notch up (120) or down (-120)
+    } inputs[] = {{"Home", Qt::Key_Home, false, 0},        {"End", Qt::Key_End, false, 0},
+                  {"Page Up", Qt::Key_PageUp, false, 0},   {"Page Down", Qt::Key_PageDown, false, 0},
+                  {"Up", Qt::Key_Up, false, 0},            {"Down", Qt::Key_Down, false, 0},
+                  {"letter", Qt::Key_unknown, true, 0},    {"wheel up", Qt::Key_unknown, false, 120},
+                  {"wheel down", Qt::Key_unknown, false, -120}};
+    QComboBox* combo = Editing().Combo();
+    QAbstractItemView* list = combo->view();
+    for (const TOutside_Value& c : Outside_Values) {
+      const int p = Param_Row(c.name);
+      const T_Def_Param& d = Param_Table().T_Pole_Param[p];
+      const int row = Model().Row_Of_Param(p);
+      const int column = c.axis + 1;
+      QVERIFY2(row >= 0, c.name);
+      const QString letter = Param_Table().T_Pole_ComboBoxu[d.Index_Do_Pom_Pole].Prvky[1].Text.left(1).toLower();
+      QVERIFY(!letter.isEmpty());
+      live_->Drive(1).clear_write_log();
+      for (const auto& in : inputs) {
+        const QString what = QString::fromLatin1(c.name) + QStringLiteral(", ") + QLatin1String(in.name);
+        // Opened, then the list closed with Esc: the box keeps the focus.
+        QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Cell_Center(row, column));
+        QVERIFY2(list->isVisible(), qPrintable(what));
+        Close_List(list);
+        QVERIFY2(combo->isVisible() && !list->isVisible() && combo->hasFocus(), qPrintable(what));
+        if (in.wheel) {
+          const int scrolled = Grid()->verticalScrollBar()->value();
+          Wheel_At(In_Window(row, column), in.wheel);
+          const QString changed = Changed(c);
+          QVERIFY2(changed.isEmpty(), qPrintable(what + QStringLiteral(": ") + changed));
+          QVERIFY2(combo->isVisible() && !list->isVisible(), qPrintable(what));
+          // The grid took the notch.
+          const QScrollBar* bar = Grid()->verticalScrollBar();
+          if (in.wheel < 0 && scrolled < bar->maximum()) QVERIFY2(bar->value() > scrolled, qPrintable(what));
+        } else {
+          if (in.typed)
+            QTest::keyClicks(combo, letter);
+          else
+            QTest::keyClick(combo, in.key);
+          const QString changed = Changed(c);
+          QVERIFY2(changed.isEmpty(), qPrintable(what + QStringLiteral(": ") + changed));
+          QVERIFY2(list->isVisible(), qPrintable(what));
+          QVERIFY2(list->selectionModel()->selectedIndexes().isEmpty(), qPrintable(what));
+          if (in.key == Qt::Key_End && c.axis == 0)
+            Save_Screenshot(list->window(), QStringLiteral("param_grid_list_opened_by_end"));
+          Close_List(list);
+        }
+        QCOMPARE(combo->currentIndex(), -1);
+        QString changed = Changed(c);
+        QVERIFY2(changed.isEmpty(), qPrintable(what + QStringLiteral(": ") + changed));
+        QTest::keyClick(combo, Qt::Key_Escape);
+        QVERIFY2(!combo->isVisible(), qPrintable(what));
+        changed = Changed(c);
+        QVERIFY2(changed.isEmpty(), qPrintable(what + QStringLiteral(": ") + changed));
+      }
+    }
+    QVERIFY(live_->boxes.boxes.empty());
+  }
+
+  // Leaving the page closes the editor unwritten: the value list with its
+  // list open or closed, and the edit box (Ctrl) over the same cell. Back
+  // from the oscilloscope page no editor lies over the cell, and a wheel
+  // notch over the cell writes nothing.
+  void Leaving_The_Page_Closes_The_Editor() {
+    Set_Outside_Values();
+    if (QTest::currentTestFailed()) return;
+    enum class TOpen { List, Closed_List, Edit_Box };
+    const struct {
+      const char* name;
+      TOpen open;
+    } states[] = {{"list open", TOpen::List}, {"list closed", TOpen::Closed_List}, {"edit box", TOpen::Edit_Box}};
+    QComboBox* combo = Editing().Combo();
+    QAbstractItemView* list = combo->view();
+    QLineEdit* edit = Editing().Edit();
+    for (const TOutside_Value& c : Outside_Values) {
+      const int p = Param_Row(c.name);
+      const int row = Model().Row_Of_Param(p);
+      const int column = c.axis + 1;
+      QVERIFY2(row >= 0, c.name);
+      live_->Drive(1).clear_write_log();
+      for (const auto& s : states) {
+        const QString what = QString::fromLatin1(c.name) + QStringLiteral(", ") + QLatin1String(s.name);
+        if (s.open == TOpen::Edit_Box) {
+          QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, Qt::ControlModifier, Cell_Center(row, column));
+          QVERIFY2(edit->isVisible() && edit->hasFocus() && !combo->isVisible(), qPrintable(what));
+        } else {
+          QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Cell_Center(row, column));
+          QVERIFY2(list->isVisible(), qPrintable(what));
+          if (s.open == TOpen::Closed_List) Close_List(list);
+          QVERIFY2(combo->isVisible() && list->isVisible() == (s.open == TOpen::List), qPrintable(what));
+        }
+        Click_Tab(2);
+        QCOMPARE(F().PageControlEx_Hl->currentWidget(), static_cast<QWidget*>(F().TabSheet_Hl_Osciloskop));
+        Click_Tab(1);
+        QCOMPARE(F().PageControlEx_Hl->currentWidget(), static_cast<QWidget*>(F().TabSheet_Hl_Parametry));
+        if (c.axis == 0 && s.open == TOpen::List)
+          Save_Screenshot(&F(), QStringLiteral("param_grid_back_from_oscilloscope_1366x768"));
+        QVERIFY2(!combo->isVisible() && !list->isVisible() && !edit->isVisible(), qPrintable(what));
+        QString changed = Changed(c);
+        QVERIFY2(changed.isEmpty(), qPrintable(what + QStringLiteral(": ") + changed));
+        Wheel_At(In_Window(row, column), -120);
+        Wheel_At(In_Window(row, column), 120);
+        changed = Changed(c);
+        QVERIFY2(changed.isEmpty(), qPrintable(what + QStringLiteral(": ") + changed));
+      }
+    }
+    QVERIFY(live_->boxes.boxes.empty());
   }
 
   // The context menu adds the parameter to the monitor grid of the column's
@@ -453,6 +655,88 @@ class tst_Param_Editing : public QObject {
   void Context_Click(int row, int column) {
     QContextMenuEvent e(QContextMenuEvent::Mouse, Cell_Center(row, column));
     QApplication::sendEvent(Grid()->viewport(), &e);
+  }
+
+  // The drive holds the values outside the lists; a connect reads them.
+  void Set_Outside_Values() {
+    DriveSim& drive = live_->Drive(1);
+    for (const TOutside_Value& c : Outside_Values) {
+      const int p = Param_Row(c.name);
+      QVERIFY2(p >= 0, c.name);
+      const T_Def_Param& d = Param_Table().T_Pole_Param[p];
+      QCOMPARE(d.Unit_Type, Unit_Type_Code::Enum);
+      const T_Param_Axis& a = d.Axis_Param[c.axis];
+      QVERIFY(drive.set_value(uint8_t(a.Adr_Group), uint8_t(a.Adr_Item), uint32_t(c.value)));
+    }
+    QVERIFY(live_->Disconnect());
+    QVERIFY(live_->Connect(1));
+    QApplication::setActiveWindow(&F());
+    QVERIFY(QTest::qWaitForWindowActive(&F()));
+  }
+  // The values written to a parameter's register since the drive's log was
+  // cleared (the refresh timer writes registers of its own meanwhile).
+  std::vector<uint32_t> Writes(const T_Param_Axis& a) const {
+    std::vector<uint32_t> v;
+    for (const Write_Datagram& w : live_->Drive(1).write_log())
+      for (const Write_Record& r : w.writes)
+        if (r.group == a.Adr_Group && r.item == a.Adr_Item) v.insert(v.end(), r.values.begin(), r.values.end());
+    return v;
+  }
+  // Empty while nothing was written to the parameter of c and the drive and
+  // the cell keep its value; else what changed.
+  QString Changed(const TOutside_Value& c) const {
+    const int p = Param_Row(c.name);
+    const T_Param_Axis& a = Param_Table().T_Pole_Param[p].Axis_Param[c.axis];
+    const std::vector<uint32_t> w = Writes(a);
+    if (!w.empty()) return Listed(w);
+    const int32_t v = int32_t(live_->Drive(1).value(a.Adr_Group, a.Adr_Item).value_or(0));
+    if (v != c.value) return QStringLiteral("the drive holds %1").arg(v);
+    const int32_t held = Param_Table().Value(p, c.axis);
+    if (held != c.value) return QStringLiteral("the table holds %1").arg(held);
+    const QString text = Model().Cell_Text(Model().Row_Of_Param(p), c.axis + 1);
+    if (text != QString::fromUtf8(c.text)) return QStringLiteral("the cell shows ") + text;
+    return {};
+  }
+  // The centre of a cell in the main window.
+  QPoint In_Window(int row, int column) { return Grid()->viewport()->mapTo(&F(), Cell_Center(row, column)); }
+  // A mouse event as the window system sends it, `later` ms after the one
+  // before: to the main window, which hands it to an open list while the
+  // list holds the mouse.
+  void Window_Mouse(QEvent::Type type, const QPoint& at, int later) {
+    QWindow* w = F().windowHandle();
+    QTest::lastMouseTimestamp += later;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    qt_handleMouseEvent(w, at, w->mapToGlobal(at), held, Qt::LeftButton, type, Qt::NoModifier,
+                        QTest::lastMouseTimestamp);
+    QApplication::processEvents();
+  }
+  // A wheel notch at a point of the main window, to the widget under it (and
+  // on to its parents while none takes it).
+  void Wheel_At(const QPoint& at, int delta) {
+    QWidget* under = F().childAt(at);
+    QVERIFY(under);
+    const QPoint global = F().mapToGlobal(at);
+    QWheelEvent e(under->mapFromGlobal(global), global, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::sendEvent(under, &e);
+    QApplication::processEvents();
+  }
+  // Esc closes the open list. The offscreen platform activates the list's
+  // window when it opens and leaves it active once hidden: the main window
+  // gets the activation back, as a window system gives it.
+  void Close_List(QAbstractItemView* list) {
+    QTest::keyClick(list, Qt::Key_Escape);
+    QApplication::processEvents();
+    if (QApplication::activeWindow() != &F()) QApplication::setActiveWindow(&F());
+  }
+  // A click on a tab of the main page control through the window; a second
+  // one where the first only closed an open list (a platform that does not
+  // pass on the press that closes a pop-up).
+  void Click_Tab(int tab) {
+    const QPoint at = F().IceTabSet_Hl->mapTo(&F(), F().IceTabSet_Hl->tabRect(tab).center());
+    for (int click = 0; click < 2 && F().IceTabSet_Hl->currentIndex() != tab; ++click)
+      QTest::mouseClick(F().windowHandle(), Qt::LeftButton, {}, at);
   }
 
   std::unique_ptr<TLive_Program> live_;
