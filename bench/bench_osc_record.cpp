@@ -16,8 +16,8 @@
 // over the file size: the largest memory in words of one digit (about 36 MB)
 // with every Data line ending in a no-break space (the byte A0 in
 // Windows-1252, U+00A0 in UTF-8) and, to compare, in plain ASCII; 3,200,000
-// words of every size with U+00A0; and 16,300 settings lines of "ä" in UTF-8
-// before a record of 1,000 words and before the largest memory.
+// words of every size with U+00A0; and 16,300 settings lines (keys of plain
+// ASCII, comments of "ä") in UTF-8 before a record of 1,000 words.
 // `bench_osc_record --shapes` prints these alone.
 #include <benchmark/benchmark.h>
 #include <QFile>
@@ -262,13 +262,18 @@ long long Peak_Growth(const char* mode, const TSize& s, long long* nanoseconds =
 
 std::string Name(const char* function, const TSize& s) { return std::string(function) + "/" + s.name; }
 
-// A record file in an 8-bit encoding: the settings part of `words` words with
-// `notes` comment lines of 249 "ä" before it, then the Data lines, each
-// ended by `line_end`; the words are those of Make_Words, or one decimal
-// digit each (`digits`). Windows-1252 or UTF-8 (no mark).
-QByteArray Shape_Bytes(int32_t words, bool digits, int notes, const QString& line_end, bool cp1252) {
+// A record file in an 8-bit encoding: the settings part of `words` words
+// with `notes` lines of 250 characters before it (of plain ASCII: keys of a
+// section [Notes], else comments of "ä"), then the Data lines, each ended by
+// `line_end`; the words are those of Make_Words, or one decimal digit each
+// (`digits`). Windows-1252 or UTF-8 (no mark).
+QByteArray Shape_Bytes(int32_t words, bool digits, int notes, bool ascii_notes, const QString& line_end, bool cp1252) {
   QString settings;
-  for (int i = 0; i < notes; ++i) settings += QLatin1Char(';') + QString(249, QChar(0xE4)) + QStringLiteral("\r\n");
+  if (notes > 0 && ascii_notes) settings += QStringLiteral("[Notes]\r\n");
+  for (int i = 0; i < notes; ++i)
+    settings += (ascii_notes ? QStringLiteral("N%1=").arg(i, 5, 10, QLatin1Char('0')) + QString(243, QLatin1Char('a'))
+                             : QLatin1Char(';') + QString(249, QChar(0xE4))) +
+                QStringLiteral("\r\n");
   for (const QString& line : Make_Settings(words).Lines()) settings += line + QStringLiteral("\r\n");
   const QString end = line_end + QStringLiteral("\r\n");
   const QByteArray end_bytes = cp1252 ? end.toLatin1() : end.toUtf8();
@@ -295,23 +300,24 @@ int Print_Shapes(const QTemporaryDir& dir) {
     int32_t words;
     bool digits;
     int notes;
+    bool ascii_notes;
     QString line_end;
     bool cp1252;
   } shapes[] = {
-      {"Windows-1252, 2^24 words of one digit, every Data line ending in A0", Osc_Max_Memory_Words, true, 0,
+      {"Windows-1252, 2^24 words of one digit, every Data line ending in A0", Osc_Max_Memory_Words, true, 0, false,
        QString(QChar(0xA0)), true},
-      {"UTF-8, 2^24 words of one digit, every Data line ending in U+00A0", Osc_Max_Memory_Words, true, 0,
+      {"UTF-8, 2^24 words of one digit, every Data line ending in U+00A0", Osc_Max_Memory_Words, true, 0, false,
        QString(QChar(0xA0)), false},
-      {"Windows-1252, 2^24 words of one digit, plain ASCII", Osc_Max_Memory_Words, true, 0, QString(), true},
-      {"UTF-8, 3,200,000 words, every Data line ending in U+00A0", 3200000, false, 0, QString(QChar(0xA0)), false},
-      {"UTF-8, 16,300 settings lines of 249 \"\u00e4\", 1,000 words", 1000, false, 16300, QString(), false},
-      {"UTF-8, 16,300 settings lines of 249 \"\u00e4\", 2^24 words of one digit", Osc_Max_Memory_Words, true, 16300,
-       QString(), false},
+      {"plain ASCII, 2^24 words of one digit", Osc_Max_Memory_Words, true, 0, false, QString(), true},
+      {"UTF-8, 3,200,000 words, every Data line ending in U+00A0", 3200000, false, 0, false, QString(QChar(0xA0)),
+       false},
+      {"UTF-8, 16,300 settings lines of plain ASCII, 1,000 words", 1000, false, 16300, true, QString(), false},
+      {"UTF-8, 16,300 settings lines of \"\u00e4\", 1,000 words", 1000, false, 16300, false, QString(), false},
   };
   for (const auto& shape : shapes) {
     TSize s{"", shape.words, {}, dir.filePath(QStringLiteral("shape.Osc_KRV")), {}, {}, {}};
     {
-      const QByteArray bytes = Shape_Bytes(shape.words, shape.digits, shape.notes, shape.line_end, shape.cp1252);
+      const QByteArray bytes = Shape_Bytes(shape.words, shape.digits, shape.notes, shape.ascii_notes, shape.line_end, shape.cp1252);
       QFile f(s.record);
       if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) return 1;
     }
