@@ -317,7 +317,8 @@ int Print_Shapes(const QTemporaryDir& dir) {
   for (const auto& shape : shapes) {
     TSize s{"", shape.words, {}, dir.filePath(QStringLiteral("shape.Osc_KRV")), {}, {}, {}};
     {
-      const QByteArray bytes = Shape_Bytes(shape.words, shape.digits, shape.notes, shape.ascii_notes, shape.line_end, shape.cp1252);
+      const QByteArray bytes =
+          Shape_Bytes(shape.words, shape.digits, shape.notes, shape.ascii_notes, shape.line_end, shape.cp1252);
       QFile f(s.record);
       if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) return 1;
     }

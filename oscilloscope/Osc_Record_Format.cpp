@@ -911,7 +911,8 @@ class TRecord_Splitter {
     if (eq <= from) return {};
     qsizetype key_from = from, key_to = eq;
     line.Trim(key_from, key_to);
-    const int64_t block = in_record_ ? Data_Block(QStringView(Short_Text(line, key_from, key_to, Data_Key_Max_Size))) : -1;
+    const int64_t block =
+        in_record_ ? Data_Block(QStringView(Short_Text(line, key_from, key_to, Data_Key_Max_Size))) : -1;
     if (block >= 0) {
       value_from = eq + 1;
       value_to = to;

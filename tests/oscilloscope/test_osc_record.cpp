@@ -1018,7 +1018,9 @@ TEST_F(Record, ATextOpensOrIsRefusedAlikeInEveryEncoding) {
       {"a settings part of 16 Ki lines and one", lines(lines_room + 1), 92, too_large},
       {"a Data line ending in a no-break space", data_line([](QString l) { return l + QChar(0xA0); }), 0, {}},
       {"5 Mi blanks inside a Data line ending in a no-break space",
-       data_line([](QString l) { return l.insert(l.indexOf(QLatin1Char(';')) + 1, QString(5 << 20, QLatin1Char(' '))) + QChar(0xA0); }),
+       data_line([](QString l) {
+         return l.insert(l.indexOf(QLatin1Char(';')) + 1, QString(5 << 20, QLatin1Char(' '))) + QChar(0xA0);
+       }),
        0, {}},
       {"a character that is no word behind the last word", data_line([](QString l) { return l + QChar(0xE9); }), 98,
        QStringLiteral("Data_002")},
@@ -1450,7 +1452,8 @@ TEST(Record_Peak, AReadPeaksAtItsFileItsWordsAndLittleMore) {
                     Short_Words_Text(short_words, nbsp).toLatin1(), short_words, false});
   shapes.push_back({"every Data line ending in U+00A0, utf-8",
                     Short_Words_Text(short_words, nbsp).toUtf8(), short_words, false});
-  shapes.push_back({"16,300 settings lines, utf-8", Short_Words_Text(1000000, QString(), 16300).toUtf8(), 1000000, false});
+  shapes.push_back(
+      {"16,300 settings lines, utf-8", Short_Words_Text(1000000, QString(), 16300).toUtf8(), 1000000, false});
   for (const TShape& shape : shapes) {
     SCOPED_TRACE(shape.name);
     ASSERT_LE(shape.bytes.size(), cap);
@@ -1544,11 +1547,13 @@ TEST(Record_Text, AnEightBitFileOfLongLinesIsSplitAsItsDecodedText) {
   } cases[] = {
       {"5 Mi blanks in a Data value ending in a no-break space",
        QStringLiteral("[Record]\r\nData_000=1;") + blanks + QStringLiteral("2;") + QChar(0xA0), false},
-      {"5 Mi blanks before a Data key", QStringLiteral("[Record]\r\n") + blanks + QStringLiteral("\u00A0Data_000 \u00A0= 1;2;"), false},
+      {"5 Mi blanks before a Data key",
+       QStringLiteral("[Record]\r\n") + blanks + QStringLiteral("\u00A0Data_000 \u00A0= 1;2;"), false},
       {"a comment of 1,400,000 \u20AC", QStringLiteral("[Channels]\r\n;") + QString(1400000, QChar(0x20AC)), false},
       {"a key of 2,100,000 \u00E4", QStringLiteral("[Channels]\r\nCol_Width=") + QString(2100000, QChar(0xE4)), false},
       {"a comment of 4 Mi \u00E4", QStringLiteral(";") + QString(int(Osc_Max_Settings_Size), QChar(0xE4)), true},
-      {"a section of 5 Mi blanks", QStringLiteral("[Record") + blanks + QStringLiteral("\u00A0]\r\nData_000=1;2;"), true},
+      {"a section of 5 Mi blanks",
+       QStringLiteral("[Record") + blanks + QStringLiteral("\u00A0]\r\nData_000=1;2;"), true},
   };
   for (const auto& c : cases) {
     for (const TFile_Bytes& f : Files_Of(c.text)) {
