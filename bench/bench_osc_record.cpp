@@ -10,11 +10,23 @@
 // that is one long line, with the time and the peak of its refusal; and the
 // column widths: a record whose channel widths are 1,000,000 ";" and a layout
 // at its 4 MiB cap whose widths fill it, each with the time of its read.
+//
+// Last, records in the 8-bit encodings with lines that are not plain ASCII,
+// each read once in a fresh process, with the time of the read and its peak
+// over the file size: the largest memory in words of one digit (about 36 MB)
+// with every Data line ending in a no-break space (the byte A0 in
+// Windows-1252, U+00A0 in UTF-8) and, to compare, in plain ASCII; 3,200,000
+// words of every size with U+00A0; and 16,300 settings lines (keys of plain
+// ASCII, comments of "ä") in UTF-8 before a record of 1,000 words.
+// `bench_osc_record --shapes` prints these alone.
 #include <benchmark/benchmark.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -210,10 +222,10 @@ int Peak_Child(const char* mode, int32_t words_count, const char* file) {
     s.settings = Make_Settings(words_count);
   }
   const long before = Max_Rss_Kb();
+  QElapsedTimer timer;
+  timer.start();
   if (std::strcmp(mode, "refuse") == 0) {
     // A file that is no record: its refusal, timed.
-    QElapsedTimer timer;
-    timer.start();
     T_Osc_Record_Content content;
     T_Osc_Record_Error error;
     if (Read_Osc_Record_File(s.record, content, error)) return 1;
@@ -229,7 +241,7 @@ int Peak_Child(const char* mode, int32_t words_count, const char* file) {
     ok = Read_Osc_Record_File(s.record, content, error) && int64_t(content.Words.size()) == words_count;
   }
   if (!ok) return 1;
-  std::printf("%lld\n", (Max_Rss_Kb() - before) * 1024LL);
+  std::printf("%lld %lld\n", (Max_Rss_Kb() - before) * 1024LL, static_cast<long long>(timer.nsecsElapsed()));
   return 0;
 }
 
@@ -250,11 +262,82 @@ long long Peak_Growth(const char* mode, const TSize& s, long long* nanoseconds =
 
 std::string Name(const char* function, const TSize& s) { return std::string(function) + "/" + s.name; }
 
+// A record file in an 8-bit encoding: the settings part of `words` words
+// with `notes` lines of 250 characters before it (of plain ASCII: keys of a
+// section [Notes], else comments of "ä"), then the Data lines, each ended by
+// `line_end`; the words are those of Make_Words, or one decimal digit each
+// (`digits`). Windows-1252 or UTF-8 (no mark).
+QByteArray Shape_Bytes(int32_t words, bool digits, int notes, bool ascii_notes, const QString& line_end, bool cp1252) {
+  QString settings;
+  if (notes > 0 && ascii_notes) settings += QStringLiteral("[Notes]\r\n");
+  for (int i = 0; i < notes; ++i)
+    settings += (ascii_notes ? QStringLiteral("N%1=").arg(i, 5, 10, QLatin1Char('0')) + QString(243, QLatin1Char('a'))
+                             : QLatin1Char(';') + QString(249, QChar(0xE4))) +
+                QStringLiteral("\r\n");
+  for (const QString& line : Make_Settings(words).Lines()) settings += line + QStringLiteral("\r\n");
+  const QString end = line_end + QStringLiteral("\r\n");
+  const QByteArray end_bytes = cp1252 ? end.toLatin1() : end.toUtf8();
+  QByteArray bytes = cp1252 ? settings.toLatin1() : settings.toUtf8();
+  const std::vector<int32_t> w = Make_Words(words);
+  char value[16];
+  for (int32_t b = 0; b < int32_t(Osc_Data_Key_Count(words)); ++b) {
+    bytes += Osc_Data_Key(b).toLatin1() + '=';
+    for (int32_t k = b * Osc_Words_Per_Data_Key; k < std::min(words, (b + 1) * Osc_Words_Per_Data_Key); ++k) {
+      const int32_t v = digits ? int32_t(uint32_t(w[size_t(k)]) % 10) : w[size_t(k)];
+      char* p = std::to_chars(value, value + 11, v).ptr;
+      *p++ = ';';
+      bytes.append(value, int(p - value));
+    }
+    bytes += end_bytes;
+  }
+  return bytes;
+}
+
+// Reads the shapes above, each once in a fresh process: the time and the peak.
+int Print_Shapes(const QTemporaryDir& dir) {
+  const struct {
+    const char* name;
+    int32_t words;
+    bool digits;
+    int notes;
+    bool ascii_notes;
+    QString line_end;
+    bool cp1252;
+  } shapes[] = {
+      {"Windows-1252, 2^24 words of one digit, every Data line ending in A0", Osc_Max_Memory_Words, true, 0, false,
+       QString(QChar(0xA0)), true},
+      {"UTF-8, 2^24 words of one digit, every Data line ending in U+00A0", Osc_Max_Memory_Words, true, 0, false,
+       QString(QChar(0xA0)), false},
+      {"plain ASCII, 2^24 words of one digit", Osc_Max_Memory_Words, true, 0, false, QString(), true},
+      {"UTF-8, 3,200,000 words, every Data line ending in U+00A0", 3200000, false, 0, false, QString(QChar(0xA0)),
+       false},
+      {"UTF-8, 16,300 settings lines of plain ASCII, 1,000 words", 1000, false, 16300, true, QString(), false},
+      {"UTF-8, 16,300 settings lines of \"\u00e4\", 1,000 words", 1000, false, 16300, false, QString(), false},
+  };
+  for (const auto& shape : shapes) {
+    TSize s{"", shape.words, {}, dir.filePath(QStringLiteral("shape.Osc_KRV")), {}, {}, {}};
+    {
+      const QByteArray bytes =
+          Shape_Bytes(shape.words, shape.digits, shape.notes, shape.ascii_notes, shape.line_end, shape.cp1252);
+      QFile f(s.record);
+      if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) return 1;
+    }
+    const double size = double(QFileInfo(s.record).size());
+    long long ns = -1;
+    const long long peak = Peak_Growth("read", s, &ns);
+    std::printf("Record file, %s (%.0f bytes): read in %.3f s, peak / file size: %.2f (%lld bytes)\n", shape.name,
+                size, double(ns) / 1e9, double(peak) / size, peak);
+    QFile::remove(s.record);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--peak") == 0) return Peak_Child(argv[2], std::atoi(argv[3]), argv[4]);
   QTemporaryDir dir;
+  if (argc == 2 && std::strcmp(argv[1], "--shapes") == 0) return Print_Shapes(dir);
   std::vector<std::unique_ptr<TSize>> sizes;
   sizes.push_back(std::make_unique<TSize>(TSize{"2^20", 1 << 20, {}, {}, {}, {}, {}}));
   sizes.push_back(std::make_unique<TSize>(TSize{"2^24", Osc_Max_Memory_Words, {}, {}, {}, {}, {}}));
@@ -316,5 +399,5 @@ int main(int argc, char** argv) {
                 double(peak) / double(Osc_Record_File_Max_Bytes), peak);
     QFile::remove(s.record);
   }
-  return 0;
+  return Print_Shapes(dir);
 }

@@ -12,7 +12,10 @@
 //   read again gives the same words;
 // - the text split into its settings part and its data part in place reads
 //   the same settings part, words and errors as the whole INI document, and
-//   an 8-bit text split where its bytes lie the same as its decoded text;
+//   keeps no Data key past the largest memory's; an 8-bit text split where
+//   its bytes lie gives the same as its decoded text (the same refusal, the
+//   same settings lines, the same words and errors), also with a settings
+//   part limited to 256 characters, so that short inputs reach the limit;
 // - planned against a parameter table, every kept row names an existing
 //   parameter on axis 0 or 1, at most 16 words are recorded and at most one
 //   trigger is enabled; put into the lists, the lists hold exactly the
@@ -153,23 +156,39 @@ void Check_Data(const TIni_Document& ini, const T_Osc_Record_Text& parts, const 
   FUZZ_CHECK(back == words);
 }
 
-// The bytes of an 8-bit text split where they lie: the same settings lines
-// and the same Data values (words and errors) as the decoded text.
-void Check_Bytes_Split(const QByteArray& bytes, const T_Osc_Record_Text& parts) {
+// What a split keeps: no key past the largest memory's; nothing when it was refused.
+void Check_Kept(const T_Osc_Record_Text& parts) {
+  FUZZ_CHECK(int64_t(parts.Data.size()) <= Osc_Data_Key_Count(Osc_Max_Memory_Words) + 1);
+  if (!parts.Refused.isEmpty()) FUZZ_CHECK(parts.Data.empty() && parts.Settings.Lines().isEmpty());
+}
+
+// The bytes of an 8-bit text split where they lie: the same refusal, the
+// same settings lines and the same Data values (words and errors) as the
+// decoded text, with the settings part's own limit and with a small one.
+void Check_Bytes_Split(const QByteArray& bytes, const QString& text, const T_Osc_Record_Text& parts) {
   int mark = 0;
   const TText_Encoding encoding = TMemTextFile::Detect_Encoding(bytes, &mark);
   if (encoding == TText_Encoding::UTF16_LE || encoding == TText_Encoding::UTF16_BE) return;
-  T_Osc_Record_Text narrow;
-  Split_Osc_Record_Bytes(bytes, mark, encoding, narrow);
-  FUZZ_CHECK(narrow.Refused.isEmpty() == parts.Refused.isEmpty());
-  if (!parts.Refused.isEmpty()) return;
-  FUZZ_CHECK(narrow.Settings.Lines() == parts.Settings.Lines());
-  FUZZ_CHECK(narrow.Data.size() == parts.Data.size());
-  for (int64_t m : {int64_t(1), int64_t(2), int64_t(100), int64_t(101), int64_t(250)}) {
-    std::vector<int32_t> a, b;
-    T_Osc_Record_Error ea, eb;
-    FUZZ_CHECK(Read_Osc_Record_Data(narrow, m, a, ea) == Read_Osc_Record_Data(parts, m, b, eb));
-    FUZZ_CHECK(a == b && ea.Code == eb.Code && ea.Key == eb.Key);
+  constexpr qsizetype small = 256;
+  T_Osc_Record_Text small_parts;
+  Split_Osc_Record_Text(text, small_parts, small);
+  Check_Kept(small_parts);
+  for (const qsizetype max_settings : {Osc_Max_Settings_Size, small}) {
+    const T_Osc_Record_Text& wide = max_settings == small ? small_parts : parts;
+    T_Osc_Record_Text narrow;
+    Split_Osc_Record_Bytes(bytes, mark, encoding, narrow, max_settings);
+    Check_Kept(narrow);
+    FUZZ_CHECK(narrow.Refused == wide.Refused);
+    if (!wide.Refused.isEmpty()) continue;
+    FUZZ_CHECK(narrow.Settings.Lines() == wide.Settings.Lines());
+    FUZZ_CHECK(narrow.Data.size() == wide.Data.size());
+    for (size_t b = 0; b < narrow.Data.size(); ++b) FUZZ_CHECK(narrow.Data[b].Present() == wide.Data[b].Present());
+    for (int64_t m : {int64_t(1), int64_t(2), int64_t(100), int64_t(101), int64_t(250)}) {
+      std::vector<int32_t> a, b;
+      T_Osc_Record_Error ea, eb;
+      FUZZ_CHECK(Read_Osc_Record_Data(narrow, m, a, ea) == Read_Osc_Record_Data(wide, m, b, eb));
+      FUZZ_CHECK(a == b && ea.Code == eb.Code && ea.Key == eb.Key);
+    }
   }
 }
 
@@ -181,11 +200,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TIni_Document ini(TMemTextFile::Split_Lines(text));
   T_Osc_Record_Text parts;
   Split_Osc_Record_Text(text, parts);
-  Check_Bytes_Split(bytes, parts);
   // A text whose settings part passes the limits is no record file: the
   // split refuses it and keeps nothing (the whole document is still read).
+  Check_Kept(parts);
+  Check_Bytes_Split(bytes, text, parts);
   const bool split = parts.Refused.isEmpty();
-  if (!split) FUZZ_CHECK(parts.Data.empty() && parts.Settings.Lines().isEmpty());
 
   for (T_Osc_Settings_Place place : {T_Osc_Settings_Place::Record_File, T_Osc_Settings_Place::Layout}) {
     T_Osc_Settings_Part part;

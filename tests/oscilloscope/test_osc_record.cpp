@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -921,6 +922,147 @@ TEST_F(Record, ARecordCutInsideItsLastWordIsRefused) {
   }
 }
 
+// ---- One text in every encoding -------------------------------------------------------------
+
+// A text as a file in the encodings a record file may have: UTF-16
+// little-endian with its mark, UTF-8 without and with its mark, and
+// Windows-1252 when every character has a byte there.
+struct TFile_Bytes {
+  const char* name;
+  QByteArray bytes;
+};
+std::vector<TFile_Bytes> Files_Of(const QString& text) {
+  QByteArray utf16("\xFF\xFE", 2);
+  TMemTextFile::Append_Encoded(utf16, text, cfUNICODE);
+  std::vector<TFile_Bytes> files{{"utf-16 le", utf16},
+                                 {"utf-8", text.toUtf8()},
+                                 {"utf-8 with its mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()}};
+  QHash<char16_t, char> high;  // the characters of the bytes 80..9F
+  for (int b = 0x80; b <= 0x9F; ++b) {
+    const char byte = char(b);
+    high.insert(TMemTextFile::Decode_8_Bit(&byte, 1, TText_Encoding::Windows_1252).at(0).unicode(), byte);
+  }
+  QByteArray cp1252(int(text.size()), Qt::Uninitialized);
+  for (int i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+      cp1252[i] = char(c);
+    else if (high.contains(c))
+      cp1252[i] = high.value(c);
+    else
+      return files;
+  }
+  files.push_back({"windows-1252", cp1252});
+  return files;
+}
+
+// The characters and lines of a record text's settings part: every line but
+// the Data lines.
+struct TSettings_Measure {
+  qsizetype characters = 0, lines = 0;
+};
+TSettings_Measure Settings_Of(const QString& text) {
+  TSettings_Measure m;
+  for (const QString& line : TMemTextFile::Split_Lines(text)) {
+    if (line.startsWith(QStringLiteral("Data_"))) continue;
+    m.characters += line.size();
+    ++m.lines;
+  }
+  return m;
+}
+
+// The settings part is limited to 4 Mi characters (UTF-16 code units, as the
+// file decodes) and 16 Ki lines, and a Data value is read as its decoded
+// characters, in whatever encoding the file is: each text opens, or is
+// refused with the same message, in UTF-16, in UTF-8 with and without its
+// mark and in Windows-1252. A comment of 1,400,000 "€" or 2,100,000 "ä"
+// (more bytes than the limit has characters in UTF-8) opens; a settings part
+// at either limit opens and one past it is refused; a character outside the
+// Basic Multilingual Plane counts twice; a Data line whose value ends in a
+// no-break space, or holds 5 Mi blanks, opens; a word that is no number is
+// the file's error.
+TEST_F(Record, ATextOpensOrIsRefusedAlikeInEveryEncoding) {
+  Fill_Small_Record();
+  chosen = Path(QStringLiteral("base.Osc_KRV"));
+  ASSERT_TRUE(Save_Osc_Record_File());
+  const QString base = Text_Of(Read_All(chosen));
+  const TSettings_Measure measure = Settings_Of(base);
+  const qsizetype room = Osc_Max_Settings_Size - measure.characters - 1;  // for a comment line ";..."
+  const qsizetype lines_room = Osc_Max_Settings_Lines - measure.lines;
+  const std::vector<int32_t> words = Words_Now();
+
+  auto comment = [&](const QString& body) { return base + QLatin1Char(';') + body + QStringLiteral("\r\n"); };
+  auto lines = [&](qsizetype n) {
+    QString text = base;
+    for (qsizetype i = 0; i < n; ++i) text += QStringLiteral(";\r\n");
+    return text;
+  };
+  // The line of Data_002 changed.
+  auto data_line = [&](const std::function<QString(QString)>& change) {
+    QStringList all = TMemTextFile::Split_Lines(base);
+    for (QString& line : all)
+      if (line.startsWith(QStringLiteral("Data_002="))) line = change(line);
+    return all.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+  };
+  const QString too_large = QStringLiteral("more than 4194304 characters or 16384 lines besides its sample data");
+  const QString astral = QString::fromUcs4(U"\U0001F600");  // two UTF-16 characters
+  const struct {
+    const char* name;
+    QString text;
+    int text_item;  // (8, n) of the refusal; 0: the file opens
+    QString key;    // what the message names
+  } cases[] = {
+      {"the record as saved", base, 0, {}},
+      {"a comment of 1,400,000 \u20AC", comment(QString(1400000, QChar(0x20AC))), 0, {}},
+      {"a comment of 2,100,000 \u00E4", comment(QString(2100000, QChar(0xE4))), 0, {}},
+      {"a settings part of 4 Mi characters", comment(QString(int(room), QChar(0xE4))), 0, {}},
+      {"a settings part of 4 Mi characters and one", comment(QString(int(room + 1), QChar(0xE4))), 92, too_large},
+      {"a character of two at the limit", comment(QString(int(room - 2), QChar(0xE4)) + astral), 0, {}},
+      {"a character of two past the limit", comment(QString(int(room - 1), QChar(0xE4)) + astral), 92, too_large},
+      {"a settings part of 16 Ki lines", lines(lines_room), 0, {}},
+      {"a settings part of 16 Ki lines and one", lines(lines_room + 1), 92, too_large},
+      {"a Data line ending in a no-break space", data_line([](QString l) { return l + QChar(0xA0); }), 0, {}},
+      {"5 Mi blanks inside a Data line ending in a no-break space",
+       data_line([](QString l) {
+         return l.insert(l.indexOf(QLatin1Char(';')) + 1, QString(5 << 20, QLatin1Char(' '))) + QChar(0xA0);
+       }),
+       0, {}},
+      {"a character that is no word behind the last word", data_line([](QString l) { return l + QChar(0xE9); }), 98,
+       QStringLiteral("Data_002")},
+      {"a character that is no word behind the last word, then a blank",
+       data_line([](QString l) { return l + QChar(0xE9) + QStringLiteral(" "); }), 98, QStringLiteral("Data_002")},
+      {"a character that is no word inside a word", data_line([](QString l) { return l.insert(12, QChar(0xE9)); }), 97,
+       QStringLiteral("Data_002")},
+  };
+  for (const auto& c : cases) {
+    for (const TFile_Bytes& f : Files_Of(c.text)) {
+      SCOPED_TRACE(std::string(c.name) + ", " + f.name);
+      Osc_Recorder().Drop_Record();
+      Osc_Channels().Delete_All();
+      Osc_Triggers().Delete_All();
+      sink.boxes.clear();
+      sink.answers = {TMsg_Result::Yes};
+      chosen = Path(QStringLiteral("encoded.Osc_KRV"));
+      Write_All(chosen, f.bytes);
+      const bool done = Open_Osc_Record_File();
+      EXPECT_EQ(done, c.text_item == 0);
+      if (c.text_item == 0) {
+        EXPECT_TRUE(sink.boxes.empty());
+        EXPECT_EQ(Osc_Channels().Count(), 4);
+        EXPECT_EQ(Osc_Triggers().Count(), 2);
+        EXPECT_EQ(Held_Info(), Small_Info());
+        EXPECT_EQ(Words_Now(), words);
+      } else {
+        ASSERT_EQ(sink.boxes.size(), 1u);
+        EXPECT_TRUE(sink.boxes[0].message.startsWith(Lang_Text(8, c.text_item))) << sink.boxes[0].message.toStdString();
+        EXPECT_TRUE(sink.boxes[0].message.contains(c.key)) << sink.boxes[0].message.left(300).toStdString();
+        EXPECT_EQ(Osc_Channels().Count(), 0);
+        EXPECT_FALSE(Held());
+      }
+    }
+  }
+}
+
 // ---- CSV ------------------------------------------------------------------------------------
 
 class Csv : public Record {
@@ -1525,51 +1667,110 @@ TEST(Record_Peak_Child, ReadsTheFileItIsGiven) {
   (void)ok;
 }
 
-// A file at the cap (lowered here to 24 MiB) in every encoding the reader
-// takes is read or refused with a peak of at most twice its size: one long
-// line is refused as no record before it is copied, a record is read.
-TEST(Record_Peak, AFileAtTheCapIsReadOrRefusedWithinTwiceItsSize) {
+// A record of `memory` words of one digit each, without rows, every Data
+// line ended by `line_end`; `notes` lines of the settings part before it,
+// keys of a section of its own, each of 90 characters with an "ä".
+QString Short_Words_Text(int32_t memory, const QString& line_end, int notes = 0) {
+  TIni_Document ini;
+  T_Osc_Settings_Part part;
+  part.Info.Value = {memory, 50, 2, 1, 1, 1, 0, 0, 0, 50};
+  Write_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, part);
+  QString text;
+  if (notes > 0) text += QStringLiteral("[Notes]\r\n");
+  for (int i = 0; i < notes; ++i)
+    text += QStringLiteral("Note_%1=").arg(i, 5, 10, QLatin1Char('0')) + QString(78, QLatin1Char('n')) + QChar(0xE4) +
+            QStringLiteral("\r\n");
+  text += ini.Lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+  text.reserve(text.size() + qsizetype(memory) * 2 + memory / 100 * (16 + line_end.size()));
+  for (int32_t b = 0; b < memory / 100; ++b) {
+    text += Osc_Data_Key(b) + QLatin1Char('=');
+    for (int k = 0; k < 100; ++k) {
+      text += QLatin1Char(char('0' + (b + k) % 10));
+      text += QLatin1Char(';');
+    }
+    text += line_end + QStringLiteral("\r\n");
+  }
+  return text;
+}
+
+// A read peaks at its file, its words (4 bytes each) and little more. The
+// cap is lowered here to 24 MiB (and the settings part with it to 1.5 Mi
+// characters). At the cap, in every encoding the reader takes, one long line
+// is refused as no record before it is copied, and a record is read, each
+// also within twice its file. In the 8-bit encodings, lines that are not
+// plain ASCII are not held as characters: one long line of "é" is refused
+// undecoded (within twice its file too), a record whose every Data line ends
+// in a no-break space (the byte A0 in Windows-1252, U+00A0 in UTF-8) is read
+// where its values lie (its words of one digit take twice the file), and
+// 16,300 lines of a settings part that its reader does not read are counted,
+// not kept.
+TEST(Record_Peak, AReadPeaksAtItsFileItsWordsAndLittleMore) {
   // A sanitizer's shadow memory and quarantine count in the resident set.
   if (Address_Space_Sanitized) GTEST_SKIP() << "the resident set of a sanitized process is not the reader's";
   QTemporaryDir dir;
   constexpr qint64 cap = qint64(24) << 20;
-  const struct {
-    const char* name;
-    QString text;
-    bool read;
-  } shapes[] = {{"one long line", Long_Line_Text(cap / 2 - 64), false},
-                {"a record", Record_Text_Of(1000000), true}};
-  for (const auto& shape : shapes) {
-    for (const TEncoded& e : Encodings_Of(shape.text)) {
-      SCOPED_TRACE(std::string(shape.name) + ", " + e.name);
-      // The long line as long as the cap lets it be in this encoding.
-      QByteArray bytes = e.bytes;
-      const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-      if (!shape.read && !utf16) bytes += QByteArray(int(cap - bytes.size()), '7');
-      ASSERT_LE(bytes.size(), cap);
-      const QString file = dir.filePath(QStringLiteral("peak.Osc_KRV"));
-      Write_All(file, bytes);
-      QProcess child;
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert(QStringLiteral("KRV_PEAK_FILE"), file);
-      env.insert(QStringLiteral("KRV_PEAK_CAP"), QString::number(cap));
-      child.setProcessEnvironment(env);
-      child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                  {QStringLiteral("--gtest_filter=Record_Peak_Child.*")});
-      ASSERT_TRUE(child.waitForFinished(120000));
-      const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
-      const QRegularExpressionMatch m =
-          QRegularExpression(QStringLiteral("peak (\\d+) code (\\d+) words (\\d+)")).match(out);
-      ASSERT_TRUE(m.hasMatch()) << out.toStdString();
-      const qint64 peak = m.captured(1).toLongLong();
-      EXPECT_LE(peak, 2 * bytes.size()) << "file of " << bytes.size() << " bytes";
-      if (shape.read) {
-        EXPECT_EQ(m.captured(2).toInt(), 0);
-        EXPECT_EQ(m.captured(3).toLongLong(), 1000000);
-      } else {
-        EXPECT_EQ(m.captured(2).toInt(), int(T_Osc_File_Error::Cannot_Read));
-      }
+  constexpr qint64 little = qint64(4) << 20;
+  constexpr int32_t short_words = 11000000;
+  const QString nbsp(QChar(0xA0));
+  const QString head = QStringLiteral("[Channels]\r\nCol_Width=");
+  struct TShape {
+    std::string name;
+    QByteArray bytes;
+    int64_t words;      // read; 0: refused
+    bool within_twice;  // also within twice its file
+  };
+  std::vector<TShape> shapes;
+  const QString long_line = Long_Line_Text(cap / 2 - 64);
+  for (const TEncoded& e : Encodings_Of(long_line)) {
+    // The long line as long as the cap lets it be in this encoding.
+    QByteArray bytes = e.bytes;
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16) bytes += QByteArray(int(cap - bytes.size()), '7');
+    shapes.push_back({std::string("one long line, ") + e.name, bytes, 0, true});
+  }
+  for (const TEncoded& e : Encodings_Of(Record_Text_Of(1000000)))
+    shapes.push_back({std::string("a record, ") + e.name, e.bytes, 1000000, true});
+  shapes.push_back({"one long line of \u00E9, windows-1252",
+                    head.toLatin1() + QByteArray(int(cap) - int(head.size()), char(0xE9)), 0, true});
+  shapes.push_back({"one long line of \u00E9, utf-8",
+                    head.toUtf8() + QString(int(cap - head.size()) / 2, QChar(0xE9)).toUtf8(), 0, true});
+  shapes.push_back({"every Data line ending in A0, windows-1252",
+                    Short_Words_Text(short_words, nbsp).toLatin1(), short_words, false});
+  shapes.push_back({"every Data line ending in U+00A0, utf-8",
+                    Short_Words_Text(short_words, nbsp).toUtf8(), short_words, false});
+  shapes.push_back(
+      {"16,300 settings lines, utf-8", Short_Words_Text(1000000, QString(), 16300).toUtf8(), 1000000, false});
+  for (const TShape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    ASSERT_LE(shape.bytes.size(), cap);
+    const QString file = dir.filePath(QStringLiteral("peak.Osc_KRV"));
+    Write_All(file, shape.bytes);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KRV_PEAK_FILE"), file);
+    env.insert(QStringLiteral("KRV_PEAK_CAP"), QString::number(cap));
+    child.setProcessEnvironment(env);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                {QStringLiteral("--gtest_filter=Record_Peak_Child.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("peak (\\d+) code (\\d+) words (\\d+)")).match(out);
+    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
+    const qint64 peak = m.captured(1).toLongLong();
+    const qint64 bytes = shape.bytes.size();
+    EXPECT_LE(peak, bytes + 4 * shape.words + little) << "file of " << bytes << " bytes, " << shape.words << " words";
+    if (shape.within_twice) {
+      EXPECT_LE(peak, 2 * bytes) << "file of " << bytes << " bytes";
     }
+    if (shape.words > 0) {
+      EXPECT_EQ(m.captured(2).toInt(), 0);
+      EXPECT_EQ(m.captured(3).toLongLong(), shape.words);
+    } else {
+      EXPECT_EQ(m.captured(2).toInt(), int(T_Osc_File_Error::Cannot_Read));
+    }
+    std::printf("%s: %lld bytes, peak %lld (%.2f)\n", shape.name.c_str(), static_cast<long long>(bytes),
+                static_cast<long long>(peak), double(peak) / double(bytes));
   }
 }
 
@@ -1617,5 +1818,78 @@ TEST(Record_Text, AnEightBitFileIsSplitAsItsDecodedText) {
         << error.Key.toStdString();
     EXPECT_TRUE(Read_Osc_Record_File(file, content, error, {}, 16 * 8192) ||
                 error.Code != T_Osc_File_Error::Cannot_Read);
+  }
+}
+
+// The issue of a Data value past the settings part's limit, and of lines
+// longer in bytes than the limit is in characters: the bytes are split as
+// their decoded text is, at the settings part's own limit.
+TEST(Record_Text, AnEightBitFileOfLongLinesIsSplitAsItsDecodedText) {
+  const QString blanks(5 << 20, QLatin1Char(' '));
+  const struct {
+    const char* name;
+    QString text;
+    bool refused;
+  } cases[] = {
+      {"5 Mi blanks in a Data value ending in a no-break space",
+       QStringLiteral("[Record]\r\nData_000=1;") + blanks + QStringLiteral("2;") + QChar(0xA0), false},
+      {"5 Mi blanks before a Data key",
+       QStringLiteral("[Record]\r\n") + blanks + QStringLiteral("\u00A0Data_000 \u00A0= 1;2;"), false},
+      {"a comment of 1,400,000 \u20AC", QStringLiteral("[Channels]\r\n;") + QString(1400000, QChar(0x20AC)), false},
+      {"a key of 2,100,000 \u00E4", QStringLiteral("[Channels]\r\nCol_Width=") + QString(2100000, QChar(0xE4)), false},
+      {"a comment of 4 Mi \u00E4", QStringLiteral(";") + QString(int(Osc_Max_Settings_Size), QChar(0xE4)), true},
+      {"a section of 5 Mi blanks",
+       QStringLiteral("[Record") + blanks + QStringLiteral("\u00A0]\r\nData_000=1;2;"), true},
+  };
+  for (const auto& c : cases) {
+    for (const TFile_Bytes& f : Files_Of(c.text)) {
+      if (f.bytes.startsWith("\xFF\xFE")) continue;
+      SCOPED_TRACE(std::string(c.name) + ", " + f.name);
+      int mark = 0;
+      const TText_Encoding encoding = TMemTextFile::Detect_Encoding(f.bytes, &mark);
+      const QString decoded = TMemTextFile::Decode_Bytes(f.bytes);
+      T_Osc_Record_Text want, got;
+      Split_Osc_Record_Text(decoded, want);
+      Split_Osc_Record_Bytes(f.bytes, mark, encoding, got);
+      EXPECT_EQ(want.Refused.isEmpty(), !c.refused);
+      EXPECT_EQ(got.Refused, want.Refused);
+      EXPECT_EQ(got.Settings.Lines(), want.Settings.Lines());
+      std::vector<int32_t> a, b;
+      T_Osc_Record_Error ea, eb;
+      EXPECT_EQ(Read_Osc_Record_Data(got, 2, a, ea), Read_Osc_Record_Data(want, 2, b, eb));
+      EXPECT_EQ(a, b);
+      EXPECT_EQ(ea.Code, eb.Code);
+      if (!c.refused && c.text.contains(QStringLiteral("Data_000"))) {
+        EXPECT_EQ(a, (std::vector<int32_t>{1, 2}));
+      }
+    }
+  }
+}
+
+// A split keeps the Data keys of the largest memory and the one behind its
+// last (so that a key too many is found), and no key past them, in plain
+// ASCII and in lines that are not.
+TEST(Record_Text, DataKeysPastTheLargestMemoryAreNotKept) {
+  const int64_t last = Osc_Data_Key_Count(Osc_Max_Memory_Words) - 1;
+  // Every other line ends in a no-break space.
+  QString text = QStringLiteral("[Record]\r\n");
+  int n = 0;
+  for (int64_t b : {last - 1, last, last + 1, last + 2, last + 3, int64_t(200000)})
+    text += Osc_Data_Key(b) + QStringLiteral("=1;") + (n++ % 2 ? QString(QChar(0xA0)) : QString()) +
+            QStringLiteral("\r\n");
+  for (const TFile_Bytes& f : Files_Of(text)) {
+    SCOPED_TRACE(f.name);
+    int mark = 0;
+    const TText_Encoding encoding = TMemTextFile::Detect_Encoding(f.bytes, &mark);
+    const QString decoded = TMemTextFile::Decode_Bytes(f.bytes);
+    T_Osc_Record_Text parts;
+    if (f.bytes.startsWith("\xFF\xFE"))
+      Split_Osc_Record_Text(decoded, parts);
+    else
+      Split_Osc_Record_Bytes(f.bytes, mark, encoding, parts);
+    ASSERT_TRUE(parts.Refused.isEmpty());
+    ASSERT_EQ(int64_t(parts.Data.size()), last + 2);
+    for (int64_t b : {last - 1, last, last + 1}) EXPECT_TRUE(parts.Data[size_t(b)].Present()) << b;
+    EXPECT_FALSE(parts.Data[0].Present());
   }
 }
