@@ -11,6 +11,7 @@ namespace krl {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Wall_Clock = std::chrono::system_clock;  // the clock of the kernel's arrival stamps
 
 Clock::time_point Deadline(uint32_t timeout_ms) { return Clock::now() + std::chrono::milliseconds(timeout_ms); }
 
@@ -46,8 +47,10 @@ std::unique_ptr<TComm_Interface> TComm_Interface::Create() {
   itf->Rx_Ring_.reset(new T_Rx_Slot[Rx_Ring_Size]);  // default-initialised: the buffers are not cleared
   if (!Create_Named_Event(itf->Answer_Event_, Answer_Event_Base)) return nullptr;
   TComm_Interface* self = itf.get();
-  itf->Client_.Create_Client([self](const uint8_t* data, size_t length, const sockaddr_in& from,
-                                    Clock::time_point arrived) { self->On_Datagram(data, length, from, arrived); });
+  itf->Client_.Create_Client(
+      [self](const uint8_t* data, size_t length, const sockaddr_in& from, Wall_Clock::time_point reached) {
+        self->On_Datagram(data, length, from, reached);
+      });
   return itf;
 }
 
@@ -137,7 +140,7 @@ int32_t TComm_Interface::Frame(uint32_t ip) {
 }
 
 void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from,
-                                  Clock::time_point arrived) {
+                                  Wall_Clock::time_point reached) {
   const uint32_t peer = Rx_Peer_IP_.load(std::memory_order_relaxed);
   const bool from_peer = from.sin_family == AF_INET && from.sin_port == htons(Device_Port) &&
                          (peer == Broadcast_IP || from.sin_addr.s_addr == peer);
@@ -149,7 +152,8 @@ void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sock
     return;
   }
   T_Rx_Slot& slot = Rx_Ring_[head % Rx_Ring_Size];
-  slot.Arrived = arrived;
+  slot.Arrived = Clock::now();
+  slot.Reached = reached;
   slot.Length = length;
   std::memcpy(slot.Data, data, length);
   Rx_Head_.store(head + 1, std::memory_order_seq_cst);
@@ -189,7 +193,7 @@ bool TComm_Interface::Spin_For_Datagram(uint64_t tail) {
   return false;
 }
 
-TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Clock::time_point sent, Clock::time_point deadline,
+TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Wall_Clock::time_point sent, Clock::time_point deadline,
                                                        const T_Rx_Slot*& slot) {
   for (;;) {
     const uint64_t tail = Rx_Tail_.load(std::memory_order_relaxed);
@@ -206,7 +210,7 @@ TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Clock::time_point sent, C
     if (Rx_Head_.load(std::memory_order_acquire) == tail) return T_Wait::Timeout;
     slot = &Rx_Ring_[tail % Rx_Ring_Size];
     // It was there before the request went out: it answers something earlier.
-    if (slot->Arrived < sent) {
+    if (slot->Reached < sent) {
       Release_Slot();
       continue;
     }
@@ -225,8 +229,8 @@ int32_t TComm_Interface::Exchange(const T_Datagram& datagram, uint32_t timeout_m
                                   Decode&& decode, T_Decode_Result& result) {
   for (int send = 0; send < sends; ++send) {
     Drop_Queued();  // answers to earlier sends can no longer complete this one
-    const Clock::time_point sent = Clock::now();
     auto deadline = Deadline(timeout_ms);
+    const Wall_Clock::time_point sent = Wall_Clock::now();
     if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) return KRV_Send_Failed;
     int restarts = 0;
     for (;;) {
@@ -258,8 +262,8 @@ int32_t TComm_Interface::Send_Device_Detect_Buffer(T_Detect_Entry* table, size_t
   T_Datagram datagram;
   Build_Detect_Request(datagram);
   Drop_Queued();
-  const Clock::time_point sent = Clock::now();
   const auto deadline = Deadline(timeout_ms);
+  const Wall_Clock::time_point sent = Wall_Clock::now();
   if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) return KRV_Send_Failed;
   bool full = false;  // once an answer found no room, the call reports it
   for (;;) {

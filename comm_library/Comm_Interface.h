@@ -11,7 +11,10 @@
 // itself, into scratch space, so nothing ever writes into a caller's buffer
 // once its call has returned. A datagram that reached the socket before the
 // request was sent is no answer to it, however late the receive thread
-// handed it over.
+// handed it over. That time is the kernel's stamp, on the wall clock: a wall
+// clock set back while a request waits makes its answer look early, and that
+// send times out and is made again; one set forward lets an earlier answer
+// through, as it would without the stamps.
 #pragma once
 
 #include <netinet/in.h>
@@ -86,22 +89,23 @@ class TComm_Interface {
 
   // ---- hand-off of received datagrams
   struct T_Rx_Slot {
-    std::chrono::steady_clock::time_point Arrived;  // when it reached the socket
+    std::chrono::steady_clock::time_point Arrived;  // when the receive thread handed it over
+    std::chrono::system_clock::time_point Reached;  // when it reached the socket
     size_t Length;
     uint8_t Data[Buffer_Size];  // only the first Length bytes are ever written or read
   };
 
   // Receive thread: sender and header check, then into the ring.
   void On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from,
-                   std::chrono::steady_clock::time_point arrived);
+                   std::chrono::system_clock::time_point reached);
   // Requesting thread: drops what is queued so far. Called just before each send.
   void Drop_Queued();
   enum class T_Wait { Datagram, Timeout, Destroyed };
-  // Waits for the next queued datagram that arrived after `sent` (the time
-  // taken just before the request was sent; older ones are dropped); it
-  // counts when it arrived before the deadline. On Datagram, `slot` stays
-  // valid until Release_Slot.
-  T_Wait Wait_Datagram(std::chrono::steady_clock::time_point sent, std::chrono::steady_clock::time_point deadline,
+  // Waits for the next queued datagram that reached the socket after `sent`
+  // (the wall clock just before the request was sent; older ones are
+  // dropped); it counts when it was handed over before the deadline. On
+  // Datagram, `slot` stays valid until Release_Slot.
+  T_Wait Wait_Datagram(std::chrono::system_clock::time_point sent, std::chrono::steady_clock::time_point deadline,
                        const T_Rx_Slot*& slot);
   void Release_Slot();
   // Spins a few tens of microseconds on the ring before the caller blocks.

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <system_error>
 #include <utility>
 
@@ -15,26 +14,20 @@
 namespace krl {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Wall_Clock = std::chrono::system_clock;
 
-// When the datagram of `msg` reached the socket, on the steady clock: the
-// kernel's stamp (taken on the wall clock) moved back by how long ago it was
-// taken. Without a stamp, now.
-Clock::time_point Arrival_Time(msghdr& msg) {
-  const Clock::time_point now = Clock::now();
+// When the datagram of `msg` reached the socket: the kernel's stamp, or now
+// when there is none.
+Wall_Clock::time_point Reached_Time(msghdr& msg) {
   for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
     if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS || c->cmsg_len < CMSG_LEN(sizeof(timespec)))
       continue;
     timespec stamp;
     std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
-    timespec wall;
-    ::clock_gettime(CLOCK_REALTIME, &wall);
-    const auto ago =
-        std::chrono::seconds(wall.tv_sec - stamp.tv_sec) + std::chrono::nanoseconds(wall.tv_nsec - stamp.tv_nsec);
-    // A wall clock set back since the stamp leaves now.
-    return ago > Clock::duration::zero() ? now - std::chrono::duration_cast<Clock::duration>(ago) : now;
+    return Wall_Clock::time_point(std::chrono::duration_cast<Wall_Clock::duration>(
+        std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
   }
-  return now;
+  return Wall_Clock::now();
 }
 
 }  // namespace
@@ -175,9 +168,9 @@ void TUDP_Client::Receive_Loop() {
     const ssize_t n = ::recvmsg(Socket_, &msg, 0);
     if (Stop_.load()) break;
     if (n < 0 || from.sin_family != AF_INET) continue;  // an error, or no datagram: wait again
-    const Clock::time_point arrived = Arrival_Time(msg);
+    const Wall_Clock::time_point reached = Reached_Time(msg);
     try {
-      if (CB_Send_Data_) CB_Send_Data_(buffer, size_t(n), from, arrived);
+      if (CB_Send_Data_) CB_Send_Data_(buffer, size_t(n), from, reached);
     } catch (...) {
       // whatever went wrong with this datagram, it is dropped and the thread goes on
     }

@@ -48,8 +48,9 @@ struct T_Conn_Data {
 };
 
 // Called on the receive thread for every datagram, with its sender and the
-// time it reached the socket (which may be well before the thread read it).
+// time it reached the socket, which may be well before the thread read it:
+// the kernel's stamp, on the wall clock (without one, the time it was read).
 using T_CallBack_Prijem_Dat = std::function<void(const uint8_t* data, size_t length, const sockaddr_in& from,
-                                                 std::chrono::steady_clock::time_point arrived)>;
+                                                 std::chrono::system_clock::time_point reached)>;
 
 }  // namespace krl

@@ -370,7 +370,7 @@ TEST(Comm_Receive, AnExceptionInTheCallbackDropsOnlyThatDatagram) {
   std::mutex m;
   std::vector<Bytes> handed;
   krl::TUDP_Client client;
-  client.Create_Client([&](const uint8_t* data, size_t length, const sockaddr_in&, Clock::time_point) {
+  client.Create_Client([&](const uint8_t* data, size_t length, const sockaddr_in&, std::chrono::system_clock::time_point) {
     if (length == 1) throw std::bad_alloc();
     std::lock_guard lock(m);
     handed.emplace_back(data, data + length);
@@ -388,7 +388,7 @@ TEST(Comm_Receive, TheThreadStopsWhileDatagramsKeepComing) {
   Plain_Socket peer(5, 502);
   std::atomic<int> handed{0};
   krl::TUDP_Client client;
-  client.Create_Client([&](const uint8_t*, size_t, const sockaddr_in&, Clock::time_point) {
+  client.Create_Client([&](const uint8_t*, size_t, const sockaddr_in&, std::chrono::system_clock::time_point) {
     // a slow consumer (200 us a datagram) under a flood: the socket never runs empty
     const auto until = Clock::now() + 200us;
     while (Clock::now() < until) {
