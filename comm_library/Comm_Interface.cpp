@@ -11,6 +11,7 @@ namespace krl {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Wall_Clock = std::chrono::system_clock;  // the clock of the kernel's arrival stamps
 
 Clock::time_point Deadline(uint32_t timeout_ms) { return Clock::now() + std::chrono::milliseconds(timeout_ms); }
 
@@ -47,7 +48,9 @@ std::unique_ptr<TComm_Interface> TComm_Interface::Create() {
   if (!Create_Named_Event(itf->Answer_Event_, Answer_Event_Base)) return nullptr;
   TComm_Interface* self = itf.get();
   itf->Client_.Create_Client(
-      [self](const uint8_t* data, size_t length, const sockaddr_in& from) { self->On_Datagram(data, length, from); });
+      [self](const uint8_t* data, size_t length, const sockaddr_in& from, Wall_Clock::time_point reached) {
+        self->On_Datagram(data, length, from, reached);
+      });
   return itf;
 }
 
@@ -136,7 +139,8 @@ int32_t TComm_Interface::Frame(uint32_t ip) {
   return KRV_OK;
 }
 
-void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from) {
+void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from,
+                                  Wall_Clock::time_point reached) {
   const uint32_t peer = Rx_Peer_IP_.load(std::memory_order_relaxed);
   const bool from_peer = from.sin_family == AF_INET && from.sin_port == htons(Device_Port) &&
                          (peer == Broadcast_IP || from.sin_addr.s_addr == peer);
@@ -149,6 +153,7 @@ void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sock
   }
   T_Rx_Slot& slot = Rx_Ring_[head % Rx_Ring_Size];
   slot.Arrived = Clock::now();
+  slot.Reached = reached;
   slot.Length = length;
   std::memcpy(slot.Data, data, length);
   Rx_Head_.store(head + 1, std::memory_order_seq_cst);
@@ -161,10 +166,11 @@ void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sock
 }
 
 void TComm_Interface::Drop_Queued() {
-  // Whatever is queued now answered something earlier. An answer still on its
-  // way (a late or duplicated answer to an earlier send) can arrive after this
-  // and be taken for the answer to the next send: the protocol carries no
-  // sequence number that could tell them apart.
+  // Whatever is queued now answered something earlier. What reached the socket
+  // before the send but is handed over later, Wait_Datagram drops by its
+  // time. An answer still on its way (a late or duplicated answer to an
+  // earlier send) can arrive after the send and be taken for the answer to
+  // it: the protocol carries no sequence number that could tell them apart.
   Rx_Tail_.store(Rx_Head_.load(std::memory_order_acquire), std::memory_order_release);
 }
 
@@ -187,23 +193,31 @@ bool TComm_Interface::Spin_For_Datagram(uint64_t tail) {
   return false;
 }
 
-TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Clock::time_point deadline, const T_Rx_Slot*& slot) {
-  const uint64_t tail = Rx_Tail_.load(std::memory_order_relaxed);
-  auto ready = [&] {
-    return Rx_Head_.load(std::memory_order_seq_cst) != tail || Interface_Destroyed_.load(std::memory_order_seq_cst);
-  };
-  if (!ready() && !Spin_For_Datagram(tail)) {
-    std::unique_lock lock(Rx_Mutex_);
-    Rx_Sleeping_.store(true, std::memory_order_seq_cst);
-    Rx_Cond_.wait_until(lock, deadline, ready);
-    Rx_Sleeping_.store(false, std::memory_order_relaxed);
+TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Wall_Clock::time_point sent, Clock::time_point deadline,
+                                                       const T_Rx_Slot*& slot) {
+  for (;;) {
+    const uint64_t tail = Rx_Tail_.load(std::memory_order_relaxed);
+    auto ready = [&] {
+      return Rx_Head_.load(std::memory_order_seq_cst) != tail || Interface_Destroyed_.load(std::memory_order_seq_cst);
+    };
+    if (!ready() && !Spin_For_Datagram(tail)) {
+      std::unique_lock lock(Rx_Mutex_);
+      Rx_Sleeping_.store(true, std::memory_order_seq_cst);
+      Rx_Cond_.wait_until(lock, deadline, ready);
+      Rx_Sleeping_.store(false, std::memory_order_relaxed);
+    }
+    if (Interface_Destroyed_) return T_Wait::Destroyed;
+    if (Rx_Head_.load(std::memory_order_acquire) == tail) return T_Wait::Timeout;
+    slot = &Rx_Ring_[tail % Rx_Ring_Size];
+    // It was there before the request went out: it answers something earlier.
+    if (slot->Reached < sent) {
+      Release_Slot();
+      continue;
+    }
+    // An answer counts when it arrived before the deadline, however late we woke.
+    if (slot->Arrived > deadline) return T_Wait::Timeout;
+    return T_Wait::Datagram;
   }
-  if (Interface_Destroyed_) return T_Wait::Destroyed;
-  if (Rx_Head_.load(std::memory_order_acquire) == tail) return T_Wait::Timeout;
-  slot = &Rx_Ring_[tail % Rx_Ring_Size];
-  // An answer counts when it arrived before the deadline, however late we woke.
-  if (slot->Arrived > deadline) return T_Wait::Timeout;
-  return T_Wait::Datagram;
 }
 
 void TComm_Interface::Release_Slot() {
@@ -216,11 +230,12 @@ int32_t TComm_Interface::Exchange(const T_Datagram& datagram, uint32_t timeout_m
   for (int send = 0; send < sends; ++send) {
     Drop_Queued();  // answers to earlier sends can no longer complete this one
     auto deadline = Deadline(timeout_ms);
+    const Wall_Clock::time_point sent = Wall_Clock::now();
     if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) return KRV_Send_Failed;
     int restarts = 0;
     for (;;) {
       const T_Rx_Slot* slot = nullptr;
-      const T_Wait w = Wait_Datagram(deadline, slot);
+      const T_Wait w = Wait_Datagram(sent, deadline, slot);
       if (w == T_Wait::Destroyed) return KRV_No_Connection;
       if (w == T_Wait::Timeout) break;
       const T_Decode_Result r = decode(slot->Data, slot->Length);
@@ -248,11 +263,12 @@ int32_t TComm_Interface::Send_Device_Detect_Buffer(T_Detect_Entry* table, size_t
   Build_Detect_Request(datagram);
   Drop_Queued();
   const auto deadline = Deadline(timeout_ms);
+  const Wall_Clock::time_point sent = Wall_Clock::now();
   if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) return KRV_Send_Failed;
   bool full = false;  // once an answer found no room, the call reports it
   for (;;) {
     const T_Rx_Slot* slot = nullptr;
-    const T_Wait w = Wait_Datagram(deadline, slot);
+    const T_Wait w = Wait_Datagram(sent, deadline, slot);
     if (w == T_Wait::Destroyed) return KRV_No_Connection;
     if (w == T_Wait::Timeout) break;
     if (Decode_Detect_Answer(slot->Data, slot->Length, table, capacity) == T_Decode_Result::Table_Full) full = true;

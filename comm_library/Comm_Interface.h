@@ -6,9 +6,15 @@
 // The hand-off: the receive thread drops every datagram that has no header or
 // does not come from the peer (port 502 of the drive the socket is aimed at;
 // any sender on port 502 while it is aimed at the broadcast address), and
-// copies the others into a fixed ring of buffers. The requesting thread takes
-// them from the ring and decodes them itself, into scratch space, so nothing
-// ever writes into a caller's buffer once its call has returned.
+// copies the others, with the time each reached the socket, into a fixed ring
+// of buffers. The requesting thread takes them from the ring and decodes them
+// itself, into scratch space, so nothing ever writes into a caller's buffer
+// once its call has returned. A datagram that reached the socket before the
+// request was sent is no answer to it, however late the receive thread
+// handed it over. That time is the kernel's stamp, on the wall clock: a wall
+// clock set back while a request waits makes its answer look early, and that
+// send times out and is made again; one set forward lets an earlier answer
+// through, as it would without the stamps.
 #pragma once
 
 #include <netinet/in.h>
@@ -83,19 +89,24 @@ class TComm_Interface {
 
   // ---- hand-off of received datagrams
   struct T_Rx_Slot {
-    std::chrono::steady_clock::time_point Arrived;
+    std::chrono::steady_clock::time_point Arrived;  // when the receive thread handed it over
+    std::chrono::system_clock::time_point Reached;  // when it reached the socket
     size_t Length;
     uint8_t Data[Buffer_Size];  // only the first Length bytes are ever written or read
   };
 
   // Receive thread: sender and header check, then into the ring.
-  void On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from);
+  void On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from,
+                   std::chrono::system_clock::time_point reached);
   // Requesting thread: drops what is queued so far. Called just before each send.
   void Drop_Queued();
   enum class T_Wait { Datagram, Timeout, Destroyed };
-  // Waits for the next queued datagram; an answer counts when it arrived
-  // before the deadline. On Datagram, `slot` stays valid until Release_Slot.
-  T_Wait Wait_Datagram(std::chrono::steady_clock::time_point deadline, const T_Rx_Slot*& slot);
+  // Waits for the next queued datagram that reached the socket after `sent`
+  // (the wall clock just before the request was sent; older ones are
+  // dropped); it counts when it was handed over before the deadline. On
+  // Datagram, `slot` stays valid until Release_Slot.
+  T_Wait Wait_Datagram(std::chrono::system_clock::time_point sent, std::chrono::steady_clock::time_point deadline,
+                       const T_Rx_Slot*& slot);
   void Release_Slot();
   // Spins a few tens of microseconds on the ring before the caller blocks.
   bool Spin_For_Datagram(uint64_t tail);

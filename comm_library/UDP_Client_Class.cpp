@@ -5,12 +5,32 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 #include <utility>
 
 #include "Comm_Int_Def.h"
 
 namespace krl {
+namespace {
+
+using Wall_Clock = std::chrono::system_clock;
+
+// When the datagram of `msg` reached the socket: the kernel's stamp, or now
+// when there is none.
+Wall_Clock::time_point Reached_Time(msghdr& msg) {
+  for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
+    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS || c->cmsg_len < CMSG_LEN(sizeof(timespec)))
+      continue;
+    timespec stamp;
+    std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+    return Wall_Clock::time_point(std::chrono::duration_cast<Wall_Clock::duration>(
+        std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+  }
+  return Wall_Clock::now();
+}
+
+}  // namespace
 
 const char* Error_Text(T_Kod_Chyby code) {
   switch (code) {
@@ -66,6 +86,13 @@ bool TUDP_Client::Connect_Server(T_Conn_Data& conn) {
     if (::bind(Socket_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
       return Fail(conn, EC_Nelze_Pridruzit_Zdrojovy_Adapter);
   }
+  // The kernel stamps each datagram as it reaches the socket: a request can
+  // then tell an answer that was there before it went out, however late the
+  // receive thread read it. Without the stamps the time of reading stands in.
+  {
+    int on = 1;
+    (void)::setsockopt(Socket_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+  }
   if (conn.BroadCast_Enable) {
     int on = 1;
     if (::setsockopt(Socket_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0)
@@ -98,7 +125,7 @@ bool TUDP_Client::Connect_Server(T_Conn_Data& conn) {
 void TUDP_Client::Disconnect_Server() {
   if (Vlakno_.joinable()) {
     Stop_ = true;
-    ::shutdown(Socket_, SHUT_RD);  // wakes the thread if it waits in recvfrom
+    ::shutdown(Socket_, SHUT_RD);  // wakes the thread if it waits in recvmsg
     Vlakno_.join();
     Stop_ = false;
   }
@@ -127,14 +154,23 @@ int32_t TUDP_Client::Send_Data(const uint8_t* data, size_t length) {
 void TUDP_Client::Receive_Loop() {
   Server_Info_.Stav_Pripojeni = Stav_Vlakno;
   uint8_t buffer[Buffer_Size];  // not cleared: only the bytes received are read
+  alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(timespec))];
   for (;;) {
     sockaddr_in from{};
-    socklen_t from_len = sizeof from;
-    const ssize_t n = ::recvfrom(Socket_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
+    iovec part{buffer, sizeof buffer};
+    msghdr msg{};
+    msg.msg_name = &from;
+    msg.msg_namelen = sizeof from;
+    msg.msg_iov = &part;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    const ssize_t n = ::recvmsg(Socket_, &msg, 0);
     if (Stop_.load()) break;
     if (n < 0 || from.sin_family != AF_INET) continue;  // an error, or no datagram: wait again
+    const Wall_Clock::time_point reached = Reached_Time(msg);
     try {
-      if (CB_Send_Data_) CB_Send_Data_(buffer, size_t(n), from);
+      if (CB_Send_Data_) CB_Send_Data_(buffer, size_t(n), from, reached);
     } catch (...) {
       // whatever went wrong with this datagram, it is dropped and the thread goes on
     }

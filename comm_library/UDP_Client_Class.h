@@ -3,12 +3,13 @@
 // sender, to the data callback on the receive thread. It knows nothing of the
 // protocol.
 //
-// Only the receive thread reads the socket: it blocks in recvfrom and takes
-// one datagram per call. It looks at its stop flag after every datagram, so a
+// Only the receive thread reads the socket: it blocks in recvmsg and takes
+// one datagram per call, with the time the kernel stamped on it when it
+// reached the socket. It looks at its stop flag after every datagram, so a
 // flood of datagrams cannot keep it from stopping; a thread that waits in
-// recvfrom is woken by shutting the socket down for reading (Linux wakes every
+// recvmsg is woken by shutting the socket down for reading (Linux wakes every
 // reader of a UDP socket on shutdown, connected or not, and from then on
-// recvfrom returns at once).
+// recvmsg returns at once).
 #pragma once
 
 #include <netinet/in.h>

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -46,7 +47,10 @@ struct T_Conn_Data {
   std::string Err_Text;
 };
 
-// Called on the receive thread for every datagram, with its sender.
-using T_CallBack_Prijem_Dat = std::function<void(const uint8_t* data, size_t length, const sockaddr_in& from)>;
+// Called on the receive thread for every datagram, with its sender and the
+// time it reached the socket, which may be well before the thread read it:
+// the kernel's stamp, on the wall clock (without one, the time it was read).
+using T_CallBack_Prijem_Dat = std::function<void(const uint8_t* data, size_t length, const sockaddr_in& from,
+                                                 std::chrono::system_clock::time_point reached)>;
 
 }  // namespace krl

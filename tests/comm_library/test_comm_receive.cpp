@@ -50,6 +50,27 @@ class Plain_Socket {
   void Send(const sockaddr_in& to, const Bytes& b) const {
     ::sendto(fd_, b.data(), b.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
   }
+  // Sends the datagrams in turn to `to`, as few calls as the socket allows.
+  void Send_All(const sockaddr_in& to, std::vector<Bytes> datagrams) const {
+    std::vector<iovec> iov(datagrams.size());
+    std::vector<mmsghdr> msgs(datagrams.size());
+    sockaddr_in dest = to;
+    for (size_t i = 0; i < datagrams.size(); ++i) {
+      iov[i] = {datagrams[i].data(), datagrams[i].size()};
+      msgs[i].msg_hdr.msg_name = &dest;
+      msgs[i].msg_hdr.msg_namelen = sizeof dest;
+      msgs[i].msg_hdr.msg_iov = &iov[i];
+      msgs[i].msg_hdr.msg_iovlen = 1;
+    }
+    for (size_t done = 0; done < msgs.size();) {
+      const int n = ::sendmmsg(fd_, msgs.data() + done, unsigned(msgs.size() - done), 0);
+      if (n <= 0) {
+        ADD_FAILURE() << "cannot send";
+        return;
+      }
+      done += size_t(n);
+    }
+  }
   // The sender of the next datagram that arrives (within Sim_Wait).
   std::optional<sockaddr_in> Next_Sender() const {
     timeval limit{5, 0};
@@ -246,6 +267,63 @@ TEST(Comm_Receive, AimedAtTheBroadcastTheLibraryChecksTheSenderItself) {
   EXPECT_EQ(itf->Datagrams_Dropped() - dropped, 3u);
 }
 
+// An answer that reached the library's socket before a request went out is no
+// answer to it, even when the receive thread hands it over only after the
+// send. Several threads of the peer send a burst of datagrams without the
+// header at once, faster than the receive thread reads and drops them one by
+// one; then the peer sends a stale answer (111), a read goes out at once, and
+// the peer answers it (222). A round counts when the receive thread had not
+// yet had the stale answer when the request went out; on a fast or loaded
+// machine it may have, and the round is made again.
+TEST(Comm_Receive, AnAnswerThatArrivedBeforeTheRequestIsNoAnswerToIt) {
+  Aimed_Library lib;
+  ASSERT_TRUE(lib.itf);
+  krl::TComm_Interface& itf = *lib.itf;
+  const Bytes stale = {0x52, 0x4B, Cmd_Read, 1, 1, 0, 111, 0, 0, 0};
+  const Bytes fresh = {0x52, 0x4B, Cmd_Read, 1, 1, 0, 222, 0, 0, 0};
+  constexpr int Burst = 160;  // well within the socket's receive buffer (256 such datagrams here)
+  constexpr int Senders = 4;
+  constexpr int Attempts = 100;
+  bool counted = false;
+  for (int attempt = 0; attempt < Attempts && !counted; ++attempt) {
+    lib.peer.Drain();
+    const int32_t received = itf.Datagrams_Received();
+    const int32_t sent = itf.Datagrams_Sent();
+    std::atomic<int32_t> received_at_send{-1};
+    std::thread peer([&] {
+      // Watches for the request to go out, then answers it.
+      const auto limit = Clock::now() + Sim_Wait;
+      while (itf.Datagrams_Sent() == sent && Clock::now() < limit) {
+      }
+      received_at_send = itf.Datagrams_Received();
+      if (lib.peer.Next_Sender()) lib.peer.Send(lib.library, fresh);
+    });
+    {
+      std::atomic<bool> go{false};
+      std::vector<std::thread> senders;
+      for (int k = 0; k < Senders; ++k)
+        senders.emplace_back([&] {
+          while (!go) {
+          }
+          lib.peer.Send_All(lib.library, std::vector<Bytes>(Burst / Senders, Bytes{0x52}));
+        });
+      go = true;
+      for (std::thread& t : senders) t.join();
+    }
+    lib.peer.Send(lib.library, stale);
+    T_RW_Item it = Item(Cmd_Read, 1, 1);
+    int32_t err = 0;
+    EXPECT_EQ(itf.Send_Buffer(&it, 1, Drive_IP(5), &err, Timeout_ms), KRV_OK);
+    peer.join();
+    EXPECT_EQ(V(it.Value), 222);
+    // the burst, the stale answer and the fresh one have all reached the library
+    ASSERT_TRUE(Eventually([&] { return itf.Datagrams_Received() >= received + Burst + 2; }))
+        << "datagrams were lost on the way";
+    counted = received_at_send.load() < received + Burst + 1;
+  }
+  EXPECT_TRUE(counted) << "the receive thread always had the stale answer before the request went out";
+}
+
 // The receive thread wakes the caller that waits for the answer. The drive
 // answers 2 ms after each request, long past the caller's short spin, so the
 // caller sleeps; its read then takes about as long as a raw round trip of
@@ -292,7 +370,7 @@ TEST(Comm_Receive, AnExceptionInTheCallbackDropsOnlyThatDatagram) {
   std::mutex m;
   std::vector<Bytes> handed;
   krl::TUDP_Client client;
-  client.Create_Client([&](const uint8_t* data, size_t length, const sockaddr_in&) {
+  client.Create_Client([&](const uint8_t* data, size_t length, const sockaddr_in&, std::chrono::system_clock::time_point) {
     if (length == 1) throw std::bad_alloc();
     std::lock_guard lock(m);
     handed.emplace_back(data, data + length);
@@ -310,7 +388,7 @@ TEST(Comm_Receive, TheThreadStopsWhileDatagramsKeepComing) {
   Plain_Socket peer(5, 502);
   std::atomic<int> handed{0};
   krl::TUDP_Client client;
-  client.Create_Client([&](const uint8_t*, size_t, const sockaddr_in&) {
+  client.Create_Client([&](const uint8_t*, size_t, const sockaddr_in&, std::chrono::system_clock::time_point) {
     // a slow consumer (200 us a datagram) under a flood: the socket never runs empty
     const auto until = Clock::now() + 200us;
     while (Clock::now() < until) {

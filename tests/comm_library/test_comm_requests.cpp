@@ -407,6 +407,12 @@ TEST(Comm_Interface, StaleAnswersDoNotCompleteTheNextRequest) {
     int delay_ms;
   };
   const Case cases[] = {{"late answer", Fault::Delay, 3 * int(Short_Timeout_ms)}, {"duplicate", Fault::Duplicate, 0}};
+  // The counts are totals: the library's since its first read aimed the
+  // socket at the drive, the drive's since it started. A count taken at the
+  // start of a case could miss the answer to the case before: the receive
+  // thread counts a datagram after it has handed it over, and the read that
+  // took it may return first.
+  size_t copies = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     drive.set_register(1, 1, krv_sim::Register::raw(111));
@@ -414,19 +420,18 @@ TEST(Comm_Interface, StaleAnswersDoNotCompleteTheNextRequest) {
     rule.action = c.action;
     rule.delay_ms = c.delay_ms;
     rule.count = 1;
-    Arm_Fault(drive, rule);
-    const int32_t before = itf->Datagrams_Received();
-    const int32_t sent_before = itf->Datagrams_Sent();
+    drive.clear_faults();
+    drive.add_fault(rule);
     EXPECT_EQ(read(Short_Timeout_ms), 111);
-    // Every request of that read has reached the drive (on a loaded machine
-    // a resend may still be on its way when the read has its answer) and been
-    // answered (the first one twice when duplicated), and every answer has
+    if (c.action == Fault::Duplicate) ++copies;
+    // Every request the library sent has reached the drive (on a loaded
+    // machine a resend may still be on its way when the read has its answer)
+    // and been answered (the duplicated one twice), and every answer has
     // reached the library.
-    const size_t copies = c.action == Fault::Duplicate ? 1 : 0;
     auto all_in = [&] {
-      return drive.received_count() >= size_t(itf->Datagrams_Sent() - sent_before) &&
+      return drive.received_count() >= size_t(itf->Datagrams_Sent()) &&
              drive.sent_count() >= drive.received_count() + copies &&
-             itf->Datagrams_Received() >= before + int32_t(drive.sent_count());
+             itf->Datagrams_Received() >= int32_t(drive.sent_count());
     };
     const auto limit = std::chrono::steady_clock::now() + Sim_Wait;
     while (!all_in() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
