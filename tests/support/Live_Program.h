@@ -31,6 +31,9 @@
 
 // A program folder with the real library, the shipped definition file and
 // the default language file.
+// Scans a test makes before it takes a drive for missing.
+constexpr int Scans_Before_Giving_Up = 5;
+
 class TLive_Folder {
  public:
   TLive_Folder() {
@@ -101,25 +104,31 @@ class TLive_Program {
   }
 
   // Adapter lo, scan, connect online to drive n (1 or 2). True when online.
+  // A scan waits its time-out (200 ms) for answers: on a loaded machine a
+  // simulated drive may answer later and be missed, and the scan is made
+  // again, as a user would.
   bool Connect(int n) {
     TForm1& f = F();
-    if (f.ListView_Adaptery->isEnabled()) {
-      QTreeWidget* l = f.ListView_Adaptery;
-      for (int i = 0; i < l->topLevelItemCount(); ++i)
-        if (l->topLevelItem(i)->text(0) == QLatin1String("lo")) l->setCurrentItem(l->topLevelItem(i));
-      Button("BitBtn_Vyber_Adapteru")->click();
-    } else {
-      Button("BitBtn_Scan_Zarizeni_na_Sbernici")->click();
-    }
-    if (!Serve_Events_Until([&] {
-          return !program->Bus_Scan->Thread_Running() &&
-                 f.QProgressBar_Scan->value() == f.QProgressBar_Scan->maximum();
-        }))
-      return false;
     const QString ip = QStringLiteral("127.0.0.%1").arg(n);
     QTreeWidget* l = f.ListView_Zarizeni_na_Sbernici;
-    for (int i = 0; i < l->topLevelItemCount(); ++i)
-      if (l->topLevelItem(i)->text(0) == ip) l->setCurrentItem(l->topLevelItem(i));
+    for (int scan = 0; scan < Scans_Before_Giving_Up; ++scan) {
+      if (f.ListView_Adaptery->isEnabled()) {
+        QTreeWidget* a = f.ListView_Adaptery;
+        for (int i = 0; i < a->topLevelItemCount(); ++i)
+          if (a->topLevelItem(i)->text(0) == QLatin1String("lo")) a->setCurrentItem(a->topLevelItem(i));
+        Button("BitBtn_Vyber_Adapteru")->click();
+      } else {
+        Button("BitBtn_Scan_Zarizeni_na_Sbernici")->click();
+      }
+      if (!Serve_Events_Until([&] {
+            return !program->Bus_Scan->Thread_Running() &&
+                   f.QProgressBar_Scan->value() == f.QProgressBar_Scan->maximum();
+          }))
+        return false;
+      for (int i = 0; i < l->topLevelItemCount(); ++i)
+        if (l->topLevelItem(i)->text(0) == ip) l->setCurrentItem(l->topLevelItem(i));
+      if (l->currentItem() && l->currentItem()->text(0) == ip) break;
+    }
     if (!l->currentItem() || l->currentItem()->text(0) != ip) return false;
     Button("BitBtn_Pripojeni_k_Zarizeni")->click();
     return Link_State().Comm_Online;

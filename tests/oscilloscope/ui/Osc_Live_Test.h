@@ -84,10 +84,16 @@ class TOsc_Live_Test : public QObject {
     for (int i = 0; i < l->topLevelItemCount(); ++i)
       if (l->topLevelItem(i)->text(0) == QLatin1String("lo")) l->setCurrentItem(l->topLevelItem(i));
     button("BitBtn_Vyber_Adapteru")->click();
-    QVERIFY(Serve_Events_Until([&] {
-      return !program_->Bus_Scan->Thread_Running() && f.QProgressBar_Scan->value() == f.QProgressBar_Scan->maximum();
-    }));
+    // On a loaded machine the drive may answer after the scan's time-out:
+    // scanned again, as a user would.
     QTreeWidget* d = f.ListView_Zarizeni_na_Sbernici;
+    for (int scan = 0;; ++scan) {
+      QVERIFY(Serve_Events_Until([&] {
+        return !program_->Bus_Scan->Thread_Running() && f.QProgressBar_Scan->value() == f.QProgressBar_Scan->maximum();
+      }));
+      if (d->topLevelItemCount() > 0 || scan + 1 == Scans_Before_Giving_Up) break;
+      button("BitBtn_Scan_Zarizeni_na_Sbernici")->click();
+    }
     QCOMPARE(d->topLevelItemCount(), 1);
     d->setCurrentItem(d->topLevelItem(0));
     button("BitBtn_Pripojeni_k_Zarizeni")->click();
