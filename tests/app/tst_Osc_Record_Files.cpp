@@ -23,6 +23,7 @@
 #include "Osc_Channel_Func.h"
 #include "Osc_Control_Func.h"
 #include "Osc_Func.h"
+#include "Osc_Record_Texts.h"
 #include "Osc_Trigger_Func.h"
 #include "Funkce_Jazyku.h"
 #include "Osc_Record_File.h"
@@ -80,36 +81,12 @@ class TFile_Dialog_Answer {
   bool own_question_ = false;
 };
 
-// The settings part of a record text as its reader bounds it: every line
-// but the Data keys, in UTF-16 characters without the line breaks.
-qsizetype Settings_Characters(const QString& text) {
-  qsizetype n = 0;
-  for (const QString& line : TMemTextFile::Split_Lines(text))
-    if (!line.startsWith(QLatin1String("Data_"))) n += line.size();
-  return n;
-}
-
-// A saved record as another writer may leave it: no column widths, rows
-// without names and units (an open takes them from the parameter table),
-// and the first trigger's level text longer by `pad` characters.
+// A saved record as another writer may leave it (see Stripped_Record_Lines),
+// the first trigger's level text longer by `pad` characters.
 QByteArray Stripped_Record(const QString& text, qsizetype pad) {
-  QStringList out;
-  QString section;
-  for (QString line : TMemTextFile::Split_Lines(text)) {
-    if (line.startsWith(QLatin1Char('['))) section = line;
-    if (line.startsWith(QLatin1String("Col_Width="))) continue;
-    if ((section == QLatin1String("[Channels]") || section == QLatin1String("[Triggers]")) &&
-        line.startsWith(QLatin1String("Row_")) && line.contains(QLatin1String("\\="))) {
-      QStringList f = line.split(QStringLiteral("\\="));
-      f[3].clear();
-      f[4].clear();
-      if (section == QLatin1String("[Triggers]") && line.startsWith(QLatin1String("Row_001="))) f[6] += QString(pad, QLatin1Char('0'));
-      line = f.join(QStringLiteral("\\="));
-    }
-    out << line;
-  }
-  return TMemTextFile::Encode_Lines(out, cfUNICODE);
+  return TMemTextFile::Encode_Lines(Stripped_Record_Lines(text, 1, pad), cfUNICODE);
 }
+qsizetype Settings_Characters(const QString& text) { return Settings_Size_Of(text).characters; }
 
 // The program in a folder of its own, its message boxes recorded.
 struct TStarted_Program {

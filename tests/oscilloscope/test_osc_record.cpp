@@ -38,6 +38,7 @@
 #include "Osc_Fixture.h"
 #include "Osc_Func.h"
 #include "Osc_Record_File.h"
+#include "Osc_Record_Texts.h"
 #include "Osc_Trigger_Func.h"
 #include "Recording_Sink.h"
 #include "Test_Files.h"
@@ -1278,43 +1279,11 @@ TEST_F(Record, OpeningAMissingFileSaysSoAndACancelledDialogDoesNothing) {
 
 namespace {
 
-// The settings part of a record text as its reader bounds it: every line
-// but the Data keys, in UTF-16 characters without the line breaks.
-struct TSettings_Size {
-  qsizetype characters = 0;
-  qsizetype lines = 0;
-};
-TSettings_Size Settings_Size_Of(const QString& text) {
-  TSettings_Size s;
-  for (const QString& line : TMemTextFile::Split_Lines(text)) {
-    if (line.startsWith(QLatin1String("Data_"))) continue;
-    s.characters += line.size();
-    ++s.lines;
-  }
-  return s;
-}
-
-// A saved record as a record of another writer may be: no column widths,
-// the channel and trigger rows without their names and units (a load takes
-// them from the parameter table), and the level text of trigger 2 longer by
-// `pad` characters.
+// A saved record as a record of another writer may be (see
+// Stripped_Record_Lines), the level text of trigger 2 longer by `pad`
+// characters.
 QString Stripped_Record(const QString& text, qsizetype pad) {
-  QStringList out;
-  QString section;
-  for (QString line : TMemTextFile::Split_Lines(text)) {
-    if (line.startsWith(QLatin1Char('['))) section = line;
-    if (line.startsWith(QLatin1String("Col_Width="))) continue;
-    const bool rows = section == QLatin1String("[Channels]") || section == QLatin1String("[Triggers]");
-    if (rows && line.startsWith(QLatin1String("Row_")) && line.contains(QLatin1String("\\="))) {
-      QStringList f = line.split(QStringLiteral("\\="));
-      f[3].clear();
-      f[4].clear();
-      if (section == QLatin1String("[Triggers]") && line.startsWith(QLatin1String("Row_002="))) f[6] += QString(pad, QLatin1Char('0'));
-      line = f.join(QStringLiteral("\\="));
-    }
-    out << line;
-  }
-  return out.join(QStringLiteral("\r\n"));
+  return Stripped_Record_Lines(text, 2, pad).join(QStringLiteral("\r\n"));
 }
 
 }  // namespace
