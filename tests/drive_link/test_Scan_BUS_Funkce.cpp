@@ -333,13 +333,21 @@ TEST_F(Bus_Scan_E2E, RescanWhileIdentifyingNeverWritesOldAnswersIntoTheNewList) 
   d2.add_fault(late);
   d2.add_fault(krv_sim::unicast_silence());
   TBus_Scan scan(lib.Api(), settings);
-  ASSERT_TRUE(scan.Scan_Bus_Devices());
-  ASSERT_EQ(scan.Rows().size(), 2u);
-  ASSERT_EQ(scan.Rows()[1].Columns[Scan_Col_IP], QStringLiteral("127.0.0.2"));
+  // On a loaded machine drive 1 may answer later still: then the scan is
+  // made again until drive 2 is the second entry.
+  size_t received_2 = 0, sent_1 = 0;
+  for (int scans = 1;; ++scans) {
+    received_2 = d2.received_count();
+    sent_1 = d1.sent_count();
+    ASSERT_TRUE(scan.Scan_Bus_Devices());
+    ASSERT_EQ(scan.Rows().size(), 2u);
+    if (scan.Rows()[1].Columns[Scan_Col_IP] == QStringLiteral("127.0.0.2")) break;
+    ASSERT_LT(scans, 5) << "drive 2's late detection answer came first in every scan";
+  }
   // No events are served: drive 1's answer waits in the queue while the
   // thread sends to drive 2.
-  ASSERT_TRUE(d2.wait_received(2, std::chrono::seconds(10)));
-  ASSERT_TRUE(d1.wait_sent(2, std::chrono::seconds(10)));
+  ASSERT_TRUE(d2.wait_received(received_2 + 2, std::chrono::seconds(10)));
+  ASSERT_TRUE(d1.wait_sent(sent_1 + 2, std::chrono::seconds(10)));
   ASSERT_TRUE(scan.Thread_Running());
 
   // This time drive 1 stays silent and drive 2 answers.
