@@ -1,6 +1,7 @@
 // A drive built from a parameter-definition file: every parameter's register
 // with its limits, the fixed and identification registers, the one-axis variant.
 #include "Raw_Client.h"
+#include "Sim_Motion.h"
 #include "Sim_Profile.h"
 #include "Sim_Test_Files.h"
 
@@ -234,6 +235,41 @@ TEST_F(Sim_Profile_Drive, MonitoredValuesChangeBetweenPolls) {
     EXPECT_NE(first[k].value, second[k].value) << int(moving[k].first) << "," << int(moving[k].second);
   }
   for (size_t k = 0; k < steady.size(); ++k) EXPECT_EQ(still[k].value, still2[k].value);
+}
+
+// With the motion function on the drive, an axis's actual position and speed
+// are the motion's alone: however often they are polled, an axis at rest stays
+// where it is (the profile's counting angle moves it no more), and a jog moves
+// it by its speed only.
+TEST_F(Sim_Profile_Drive, PollsLeaveAnAxisOfTheMotionFunctionAtRest) {
+  Sim_Motion motion(drive);
+  const auto write = [&](uint8_t g, uint8_t i, uint32_t v) {
+    auto a = client.exchange(drive.address(), req({write_rec(g, i, v)}));
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->size(), 6u);
+    EXPECT_EQ((*a)[5], St_OK);
+  };
+  for (int a = 0; a < 2; ++a) {
+    SCOPED_TRACE("axis " + std::to_string(a));
+    const uint8_t g = uint8_t(19 + a);
+    const std::vector<Addr> actual = {{g, 16}, {g, 17}, {g, 18}};
+    const uint64_t start = motion.axis(a).position;
+    auto expect_at = [&](uint64_t position) {
+      for (int poll = 0; poll < 10; ++poll) {
+        const auto r = read_all(client, drive, actual, 1);
+        ASSERT_EQ(r.size(), 3u);
+        EXPECT_EQ(uint64_t(r[1].value) << 32 | r[0].value, position) << "poll " << poll;
+        EXPECT_EQ(r[2].value, 0u) << "poll " << poll;
+      }
+      EXPECT_EQ(motion.axis(a).position, position);
+    };
+    expect_at(start);
+    // A quarter of a second at 1 rev/s (k = 20) on the drive's clock.
+    write(uint8_t(25 + a), 8, 1u << 20);
+    drive.advance_clock(250);
+    write(uint8_t(25 + a), 8, 0);
+    expect_at(start + (uint64_t(1) << 30));
+  }
 }
 
 TEST_F(Sim_Profile_Drive, IdentificationAndFixedRegisters) {

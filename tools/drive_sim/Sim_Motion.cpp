@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace krv_sim {
 
@@ -125,6 +126,15 @@ Sim_Motion::Sim_Motion(DriveSim& drive) : drive_(drive), impl_(std::make_shared<
       ensure(M(a), 10, 1, true);
       for (uint8_t i : {9, 12, 13, 14, 15, 16}) ensure(G(a), i, 0, true);
       ensure(Mode(a), 3, 0, true);
+      // The actual position and speed are the motion's alone. A motion of
+      // their own (a profile's angle that counts up with every read) would
+      // move an axis at rest, since a position changed from outside counts.
+      for (uint8_t i : {16, 17, 18}) {
+        std::optional<Register> r = d.get_register(Actual(a), i);
+        if (!r || r->motion.kind == Motion::None) continue;
+        r->motion = Motion{};
+        d.set_register(Actual(a), i, *r);
+      }
       impl.axes[a].position =
           uint64_t(d.value(Actual(a), 17).value_or(0)) << 32 | d.value(Actual(a), 16).value_or(0);
       impl.axes[a].published = impl.axes[a].position;

@@ -17,7 +17,9 @@
 //                         positioning 3, gearing 5; writing 0 stops the axis
 //
 // Without a positioning the speed integrates into the position. The
-// registers that the drive lacks are created.
+// registers that the drive lacks are created. The actual position and speed
+// registers lose any motion of their own (the profile's counting angle): only
+// the axis moves them, or a test that sets the position.
 #pragma once
 
 #include <cstdint>

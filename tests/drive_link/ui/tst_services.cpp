@@ -208,7 +208,13 @@ class tst_Services : public QObject {
     QCOMPARE(*live_->Drive(1).value(25, 8), 0u);
     // The status block comes to rest at the drive's position.
     const int64_t rest = int64_t(m.axis(0).position);
-    QVERIFY(Serve_Events_Until([&] { return position_0->text().remove(QLatin1Char(' ')).toLongLong() == rest; }));
+    const auto shown = [&] { return position_0->text().remove(QLatin1Char(' ')).toLongLong(); };
+    QVERIFY(Serve_Events_Until([&] { return shown() == rest; }));
+    // And stays there while the status block goes on polling it.
+    const uint64_t polls = Monitoring_Cycle_Count();
+    QVERIFY(Serve_Events_Until([&] { return Monitoring_Cycle_Count() >= polls + 3; }));
+    QCOMPARE(int64_t(m.axis(0).position), rest);
+    QCOMPARE(shown(), rest);
 
     // Axis 2 to -1.5 revolutions at 20 rev/s: the status block shows -2
     // whole revolutions (the high half of the position) once it is there.
