@@ -39,27 +39,6 @@ bool Is_Executable_File(const QString& path) {
   return fi.isAbsolute() && fi.isFile() && fi.isExecutable();
 }
 
-// A folder descriptor that closes itself.
-class TFolder_Fd {
- public:
-  explicit TFolder_Fd(int fd) : fd_(fd) {}
-  ~TFolder_Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  TFolder_Fd(const TFolder_Fd&) = delete;
-  TFolder_Fd& operator=(const TFolder_Fd&) = delete;
-  int Get() const { return fd_; }
-  // Hands the descriptor over (to fdopendir).
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
 // Whether the open file is a folder of this user's own that no one else may
 // enter or read.
 bool Is_Private_Folder(int fd) {
@@ -84,8 +63,8 @@ int Open_Private_Folder(const QString& path, bool follow_link) {
 // $XDG_RUNTIME_DIR when it is a folder of this user that others cannot enter.
 QString Private_Runtime_Dir() {
   const QString dir = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
-  const TFolder_Fd fd(Open_Private_Folder(dir, true));
-  return fd.Get() >= 0 ? dir : QString();
+  const TFd fd(Open_Private_Folder(dir, true));
+  return fd.get() >= 0 ? dir : QString();
 }
 
 // The program's own data folder (~/.local/share/KRV_GUI); it holds nothing
@@ -101,12 +80,12 @@ QString Private_Data_Dir() {
   const QByteArray name = QFile::encodeName(dir);
   if (!QDir().mkpath(QFileInfo(dir).path())) return QString();
   if (mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return QString();
-  const TFolder_Fd fd(open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.Get() < 0) return QString();
+  const TFd fd(open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return QString();
   struct stat st {};
-  if (fstat(fd.Get(), &st) != 0 || st.st_uid != geteuid()) return QString();
-  if ((st.st_mode & 077) != 0 && fchmod(fd.Get(), st.st_mode & 0700) != 0) return QString();
-  return Is_Private_Folder(fd.Get()) ? dir : QString();
+  if (fstat(fd.get(), &st) != 0 || st.st_uid != geteuid()) return QString();
+  if ((st.st_mode & 077) != 0 && fchmod(fd.get(), st.st_mode & 0700) != 0) return QString();
+  return Is_Private_Folder(fd.get()) ? dir : QString();
 }
 
 // The process id in a package folder's name ("KRV_Firmware-<pid>-XXXXXX"), or 0.
@@ -131,13 +110,13 @@ constexpr int Max_Folder_Depth = 100;
 // on through that descriptor only).
 bool Remove_Folder_At(int parent, const char* name, int depth) {
   if (depth > Max_Folder_Depth) return false;
-  TFolder_Fd fd(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.Get() < 0) return false;
+  TFd fd(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return false;
   struct stat st {};
-  if (fstat(fd.Get(), &st) != 0 || st.st_uid != geteuid()) return false;
-  DIR* dir = fdopendir(fd.Get());
+  if (fstat(fd.get(), &st) != 0 || st.st_uid != geteuid()) return false;
+  DIR* dir = fdopendir(fd.get());
   if (!dir) return false;
-  const int dir_fd = fd.Release();
+  const int dir_fd = fd.release();
   while (const dirent* e = readdir(dir)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     struct stat entry {};
@@ -416,10 +395,10 @@ int Remove_Left_Firmware_Folders() {
     bool follow_link;
   } bases[] = {{QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")), true}, {Program_Data_Dir(), false}};
   for (const auto& base : bases) {
-    const TFolder_Fd base_fd(Open_Private_Folder(base.path, base.follow_link));
-    if (base_fd.Get() < 0) continue;
+    const TFd base_fd(Open_Private_Folder(base.path, base.follow_link));
+    if (base_fd.get() < 0) continue;
     QStringList names;
-    const int list_fd = dup(base_fd.Get());
+    const int list_fd = dup(base_fd.get());
     if (list_fd < 0) continue;
     DIR* dir = fdopendir(list_fd);
     if (!dir) {
@@ -431,7 +410,7 @@ int Remove_Left_Firmware_Folders() {
     for (const QString& name : names) {
       const qint64 pid = Folder_Owner(name);
       if (pid == 0 || pid == QCoreApplication::applicationPid() || Process_Alive(pid)) continue;
-      if (Remove_Folder_At(base_fd.Get(), QFile::encodeName(name).constData(), 0)) ++removed;
+      if (Remove_Folder_At(base_fd.get(), QFile::encodeName(name).constData(), 0)) ++removed;
     }
   }
   return removed;

@@ -111,21 +111,6 @@ QString Crlf_Text(const QStringList& lines) {
   return text;
 }
 
-// A file descriptor closed when it goes out of scope.
-class TFd {
- public:
-  explicit TFd(int fd) : fd_(fd) {}
-  ~TFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 QString Errno_Text(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
 QString Changed_While_Read_Text() { return QStringLiteral("The file could not be read whole (it changed while it was read)."); }
