@@ -136,6 +136,32 @@ bool Osc_Registers() { return Link_Context().link && Link_Context().link->Osc_Re
 
 void Error_Box(const QString& text) { Show_Message_Dialog(text, TMsg_Kind::Error, Btn_OK, TMsg_Result::OK); }
 
+QString Not_Usable(const QString& why) { return QStringLiteral("Oscilloscope record not usable: ") + why + QLatin1Char('.'); }
+
+// The time base a record's header takes, by its readers' rule; false with
+// the message of a refusal.
+bool Time_Base_Usable(int64_t time_source, int64_t base_period, int64_t periods, QString* error) {
+  QString why;
+  if (Check_Osc_Time_Base(time_source, base_period, periods, &why)) return true;
+  *error = Not_Usable(why);
+  return false;
+}
+
+// The header a recording ends with, read from the drive's registers again:
+// the memory size and the time base by the checks of a start (with their
+// messages), then the rest by the rule of the record's readers. False with
+// the message.
+bool Header_Usable(const T_Osc_Record_Info& info, QString* error) {
+  if (!T_Osc_Buffer::Drive_Memory_Usable(info[T_Osc_Record_Info::Memory_Size], error)) return false;
+  if (!Time_Base_Usable(info[T_Osc_Record_Info::Time_Source], info[T_Osc_Record_Info::Base_Period],
+                        info[T_Osc_Record_Info::Periods], error))
+    return false;
+  T_Osc_Record_Error refused;
+  if (Check_Osc_Record_Header(info, true, refused)) return true;
+  *error = Not_Usable(QStringLiteral("a ring that does not fit the memory (") + refused.Key + QLatin1Char(')'));
+  return false;
+}
+
 // GUI colours of the status panel.
 constexpr uint32_t Colour_Red = 0x0000FF;
 constexpr uint32_t Colour_Lime = 0x00FF00;
@@ -179,7 +205,10 @@ void T_Osc_Recorder::Start_Record() {
   if (!Online()) return;
   view_->Hide_Cursors();
   Free_Series();
+  // The held record goes with its header: a start that is refused, or a
+  // recording that ends with a header no record may have, leaves none.
   record_valid_ = false;
+  info_ = T_Osc_Record_Info{};
   view_->Show_Data_Error(false);
   view_->Reset_Zoom();
 
@@ -198,9 +227,8 @@ void T_Osc_Recorder::Start_Record() {
   // sample: a time base that the record's readers refuse (on the internal
   // timer no base period, or a sample period past 32 bits) refuses the
   // start as well, so that no record is held that could not be opened again.
-  if (!Check_Osc_Time_Base(view_->Time_Source(), Fix(Fix_Index::Osc_Base_Period), Fix(Fix_Index::Osc_Periods),
-                           &error)) {
-    Error_Box(QStringLiteral("Oscilloscope record not usable: ") + error + QLatin1Char('.'));
+  if (!Time_Base_Usable(view_->Time_Source(), Fix(Fix_Index::Osc_Base_Period), Fix(Fix_Index::Osc_Periods), &error)) {
+    Error_Box(error);
     return;
   }
   if (!buffer_.Set_Length(memory, &error)) {
@@ -359,9 +387,8 @@ void T_Osc_Recorder::Tick() {
 
 void T_Osc_Recorder::Finish_Record() {
   view_->Enable_Controls(Osc_Control_Enables(false, false, Osc_Registers(), true));
-  record_valid_ = true;
   Write_Param_Value(Fix_Index::Osc_Command, -1, Osc_Stop_Command);
-  T_Osc_Record_Info& i = info_;
+  T_Osc_Record_Info i;
   i[T_Osc_Record_Info::Memory_Size] = Fix(Fix_Index::Osc_Memory_Size);
   i[T_Osc_Record_Info::Base_Period] = Fix(Fix_Index::Osc_Base_Period);
   i[T_Osc_Record_Info::Periods] = Fix(Fix_Index::Osc_Periods);
@@ -372,9 +399,22 @@ void T_Osc_Recorder::Finish_Record() {
   i[T_Osc_Record_Info::Time_Source] = time_source_;
   i[T_Osc_Record_Info::Mode] = mode_;
   i[T_Osc_Record_Info::Window_Percent] = window_len_;
+  start_requested_ = false;
+  // The drive's registers may have changed since the start (a base period
+  // gone to 0): a header that no record may have is refused as the start
+  // would have refused it, and nothing is held.
+  QString error;
+  if (!Header_Usable(i, &error)) {
+    Free_Series();
+    record_valid_ = false;
+    info_ = T_Osc_Record_Info{};
+    Error_Box(error);
+    return;
+  }
+  info_ = i;
+  record_valid_ = true;
   view_->Auto_Time_Ticks();
   view_->Reset_Zoom();
-  start_requested_ = false;
 }
 
 bool T_Osc_Recorder::Confirm_Data_Loss() {

@@ -180,8 +180,8 @@ class T_Osc_Recorder {
   // Free_Osc_Control: series and buffer released.
   void Free();
 
-  // Osc_Start_Record: only while online. Refusals (message, nothing
-  // written): no recorded channel, a recorded or trigger parameter without
+  // Osc_Start_Record: only while online. The held record and its header
+  // go first. Refusals (message, nothing written): no recorded channel, a recorded or trigger parameter without
   // value, more than 16 sample words, a level or pre-trigger that is no
   // valid value, a memory size (fixed register 0) outside 1..65,536 words or
   // a buffer of that size that can not be allocated, a time base that no
@@ -193,6 +193,10 @@ class T_Osc_Recorder {
   // Osc_Stop_Record: command 0.
   void Stop_Record();
   // Osc_Record_State_Tick: one step, while connected online or offline.
+  // A recording ends with the header read from the drive's registers again;
+  // one that no record may have (the memory size or the time base a start
+  // refuses, or a ring the record's readers refuse) is refused with the
+  // start's message, and nothing is held.
   void Tick();
   // Osc_Confirm_Data_Loss.
   bool Confirm_Data_Loss();

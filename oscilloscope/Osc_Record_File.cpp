@@ -131,8 +131,12 @@ bool Record_Drawn() {
   return Record_Held() && (!samples || Osc_CSV_Point_Count(Osc_Series()) > 0);
 }
 
+// The lists as they stand, with the header of the held record; without a
+// held record the header is empty (no memory), whatever an earlier record
+// or a refused recording left behind.
 T_Osc_Settings_Part Program_Settings_Part() {
-  return Osc_Settings_Part_Of(Osc_Channels(), Osc_Triggers(), Osc_Program_Settings_Hooks(), Held_Info());
+  return Osc_Settings_Part_Of(Osc_Channels(), Osc_Triggers(), Osc_Program_Settings_Hooks(),
+                              Record_Held() ? Held_Info() : T_Osc_Record_Info{});
 }
 
 // The dialog and the overwrite question of a save or an export: the file, or

@@ -168,9 +168,10 @@ bool Export_Zaznamu_Osciloskopu_Do_CSV_Souboru(T_Osc_Export_Job& job);
 T_Osc_Settings_Hooks Osc_Program_Settings_Hooks();
 
 // Writes the program's lists, Y axes, column widths and the held record's
-// header into the layout's "Oscilloscope" section; false (with the reason)
-// when a layout load would refuse the section (Check_Osc_Layout_Save): the
-// layout is then not to be saved.
+// header (an empty one when no record is held) into the layout's
+// "Oscilloscope" section; false (with the reason) when a layout load would
+// refuse the section (Check_Osc_Layout_Save): the layout is then saved
+// without it.
 bool Save_Osc_Zaznamu_Cast_1(TIni_Document& layout, T_Osc_Record_Error* error = nullptr);
 // Reads them back: the section is checked first (a bad one changes nothing;
 // false with the error); a held record is asked about once (the data-loss

@@ -414,6 +414,109 @@ TEST_F(Control, ATimeBaseThatNoRecordMayHaveRefusesTheStart) {
   }
 }
 
+// The header a recording ends with is read from the drive's registers again:
+// registers that changed during the recording into values no record may
+// have refuse the record with the message a start gives for them, and
+// nothing is held (no record, no header, no curves). A later start is
+// refused by the same rule while the drive still reports them, and leaves
+// no header either.
+TEST_F(Control, AHeaderThatNoRecordMayHaveIsRefusedAtTheEnd) {
+  const struct {
+    const char* name;
+    int fix;  // the register that changes during the recording
+    int32_t value;
+    const char* refusal;
+    bool start_refused;  // a start is refused while it holds
+  } cases[] = {
+      {"the base period gone to 0", Fix_Index::Osc_Base_Period, 0,
+       "Oscilloscope record not usable: a base period of 0 \u00B5s (1 \u00B5s or more allowed).", true},
+      {"600,000,000 us x 4 periods", Fix_Index::Osc_Base_Period, 600000000,
+       "Oscilloscope record not usable: a sample period of 4 periods x 600000000 \u00B5s (at most 2147483647 \u00B5s "
+       "allowed).",
+       true},
+      {"no memory", Fix_Index::Osc_Memory_Size, 0,
+       "Oscilloscope record not usable: a memory of 0 words (1 to 65536 allowed).", true},
+      {"a ring past the memory", Fix_Index::Osc_Ring_Length, 10001,
+       "Oscilloscope record not usable: a ring that does not fit the memory (L = 10001, W = 1, S = 0, mode 0, time "
+       "source 0).",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set_Fix(Fix_Index::Osc_Memory_Size, 10000);
+    Set_Fix(Fix_Index::Osc_Base_Period, 50);
+    recorder.Init();
+    channels.Init();
+    channels.Add(Speed, 0, false);
+    recorder.Tick();  // ready, 4 periods written
+    sink.boxes.clear();
+    recorder.Start_Record();
+    ASSERT_TRUE(recorder.Start_Requested());
+    Set_Fix(Fix_Index::Osc_Ring_Length, 10000);
+    Set_Fix(Fix_Index::Osc_Sample_Words, 1);
+    Set_Fix(Fix_Index::Osc_Ring_Start, 0);
+    Drive(1, 1);
+    recorder.Tick();  // the start
+    recorder.Tick();  // the recording begins
+    recorder.Tick();
+    ASSERT_EQ(recorder.State(), Osc_Record_State::Reading);
+    Set_Fix(Fix_Index::Osc_Write_Counter, 100);
+    recorder.Tick();
+    ASSERT_GT(series.Value_Point_Count(), 0);
+    Set_Fix(c.fix, c.value);
+    Drive(1, 0);
+    recorder.Tick();  // the drive stopped
+    fake.Clear_Calls();
+    recorder.Tick();  // the end
+    EXPECT_EQ(recorder.State(), Osc_Record_State::Idle);
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].message, QString::fromUtf8(c.refusal));
+    EXPECT_EQ(sink.boxes[0].kind, TMsg_Kind::Error);
+    EXPECT_FALSE(recorder.Record_Valid());
+    EXPECT_FALSE(recorder.Start_Requested());
+    EXPECT_EQ(recorder.Record_Info(), T_Osc_Record_Info{});
+    EXPECT_EQ(series.Count(), 0);
+    EXPECT_EQ(Writes(), (std::vector<std::pair<int, int32_t>>{{7, 0}}));  // the drive stopped all the same
+    // Nothing is held: a list change asks nothing.
+    EXPECT_EQ(channels.Add(Ratio, 0, false), 0);
+    EXPECT_EQ(sink.boxes.size(), 1u);
+    recorder.Tick();
+    EXPECT_EQ(view.statuses.back(), "Recording Ready");
+    // The next start, while the drive reports it still.
+    sink.boxes.clear();
+    fake.Clear_Calls();
+    recorder.Start_Record();
+    if (c.start_refused) {
+      ASSERT_EQ(sink.boxes.size(), 1u);
+      EXPECT_EQ(sink.boxes[0].message, QString::fromUtf8(c.refusal));
+      EXPECT_TRUE(Writes().empty());
+      EXPECT_FALSE(recorder.Start_Requested());
+    }
+    EXPECT_EQ(recorder.Record_Info(), T_Osc_Record_Info{});
+  }
+}
+
+// A start takes the held record with its header, also when it is refused:
+// a record read from a file leaves no header behind.
+TEST_F(Control, AStartLeavesNoHeaderOfTheRecordBefore) {
+  T_Osc_Record_Info info;
+  info.Value = {300, 50, 3, 100, 1, 100, 0, 0, 0, 40};
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "started");
+    recorder.Init();
+    channels.Init();
+    if (!refused) channels.Add(Speed, 0, false);
+    recorder.Tick();
+    recorder.Set_File_Record(info);
+    ASSERT_TRUE(recorder.Record_Valid());
+    sink.boxes.clear();
+    recorder.Start_Record();
+    EXPECT_FALSE(recorder.Record_Valid());
+    EXPECT_EQ(recorder.Start_Requested(), !refused);
+    EXPECT_EQ(recorder.Record_Info(), T_Osc_Record_Info{});
+  }
+}
+
 // Offline: the panel shows it once, the time base shows dashes and nothing
 // is written; the first online tick updates the time base (writing the
 // periods) before its step.

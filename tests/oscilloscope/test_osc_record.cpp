@@ -836,6 +836,36 @@ TEST_F(Record, ALayoutKeepsTheSettingsPartUnderItsOwnKeysWithoutData) {
   EXPECT_EQ(Osc_Channels().Count(), 0);
 }
 
+// A layout's oscilloscope part takes the header of the held record only: the
+// header of a record that went (dropped, or given up at the data-loss
+// question) is not saved with the lists, also not one the reader refuses.
+TEST_F(Record, ALayoutTakesOnlyTheHeaderOfAHeldRecord) {
+  Fill_Small_Record();
+  T_Osc_Record_Info bad = Small_Info();
+  bad[T_Osc_Record_Info::Base_Period] = 0;
+  for (const bool dropped : {true, false}) {
+    SCOPED_TRACE(dropped ? "dropped" : "given up");
+    Osc_Recorder().Set_File_Record(bad);
+    TIni_Document held;
+    T_Osc_Record_Error error;
+    EXPECT_FALSE(Save_Osc_Zaznamu_Cast_1(held, &error));  // held: its header goes with the lists
+    EXPECT_EQ(error.Code, T_Osc_File_Error::Cannot_Create);
+    if (dropped) {
+      Osc_Recorder().Drop_Record();
+    } else {
+      sink.answers = {TMsg_Result::Yes};
+      ASSERT_TRUE(Osc_Confirm_Data_Loss());
+    }
+    ASSERT_FALSE(Held());
+    TIni_Document layout;
+    ASSERT_TRUE(Save_Osc_Zaznamu_Cast_1(layout, &error)) << error.Key.toStdString();
+    T_Osc_Settings_Part part;
+    ASSERT_TRUE(Read_Osc_Settings_Part(layout, T_Osc_Settings_Place::Layout, part, error));
+    EXPECT_EQ(part.Info, T_Osc_Record_Info{});
+    EXPECT_EQ(part.Channels.size(), size_t(4));
+  }
+}
+
 // A column-width list is read up to the grid's columns, pieces past them are
 // not read: a record file and a layout whose lists hold a million pieces load
 // with the widths of the grids' columns.
