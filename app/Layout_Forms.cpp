@@ -327,32 +327,48 @@ void TLayout_Forms::Save_Layout(bool automatic) {
             TMsg_Result::Yes)
       return;
   }
+  const T_Layout layout = Gather();
+  T_Layout_Blocks blocks = automatic ? Auto_Blocks() : T_Layout_Blocks::All();
   TIni_Document ini;
   T_Osc_Record_Error osc_error;
-  Write_Layout(ini, Gather(), automatic ? Auto_Blocks() : T_Layout_Blocks::All(),
-               [&osc_error](TIni_Document& doc) { Save_Osc_Zaznamu_Cast_1(doc, &osc_error); });
+  Write_Layout(ini, layout, blocks, [&osc_error](TIni_Document& doc) { Save_Osc_Zaznamu_Cast_1(doc, &osc_error); });
+  // Each block of a layout loads on its own: an oscilloscope part that a
+  // load would refuse, or that makes the file larger than a layout file may
+  // be, is left out, and the other blocks are written without it.
+  QString osc_left_out;
+  if (blocks.Osc) {
+    if (osc_error)
+      osc_left_out = osc_error.Key;
+    else if (Layout_File_Bytes(ini) > Layout_File_Max_Bytes)
+      osc_left_out = QStringLiteral("With that part the file would be larger than %1, the most a layout file holds.")
+                         .arg(File_Size_Text(Layout_File_Max_Bytes));
+  }
+  if (!osc_left_out.isEmpty()) {
+    blocks.Osc = false;
+    ini = TIni_Document();
+    Write_Layout(ini, layout, blocks);
+  }
   // A refused save says which file and why, in the box and in the message
   // log, and the old file stays. The automatic save runs as the main window
-  // closes, with its log: standard error also gets it.
-  const auto refuse = [&](const QString& why) {
-    const QString text = Lang_Text(0, 19) + QStringLiteral("\n\n") + Lang_Text(0, 10) + QLatin1Char(' ') + file +
+  // closes, with its log: standard error also gets it. A part left out is
+  // said the same way.
+  const auto tell = [&](const QString& what, const QString& why, TMsg_Kind kind) {
+    const QString text = what + QStringLiteral("\n\n") + Lang_Text(0, 10) + QLatin1Char(' ') + file +
                          QLatin1Char('\n') + why;
     Add_Message_Text(text + QLatin1Char('\n'), Log_Colour::Red);
     if (automatic)
       std::fprintf(stderr, "KRV_GUI: %s\n", text.toLocal8Bit().constData());
     else
-      Show_Message_Dialog(text, TMsg_Kind::Error, Btn_OK, TMsg_Result::OK);
+      Show_Message_Dialog(text, kind, Btn_OK, TMsg_Result::OK);
   };
-  // The oscilloscope section would not load again: the layout is not written.
-  if (osc_error) {
-    refuse(osc_error.Key);
-    return;
-  }
   QString why;
   if (!Save_Layout_File(ini, file, &why)) {
-    refuse(why);
+    tell(Lang_Text(0, 19), why, TMsg_Kind::Error);
     return;
   }
+  if (!osc_left_out.isEmpty())
+    tell(QStringLiteral("The layout was saved without its oscilloscope part (section \"Oscilloscope\")."),
+         osc_left_out, TMsg_Kind::Warning);
   if (!automatic) current_file_ = file;
 }
 

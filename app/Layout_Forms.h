@@ -28,7 +28,10 @@ class TLayout_Forms {
   // window_only, only the main window's bounds (start-up).
   void Load_Layout(bool automatic, bool window_only = false);
   // Save_Layout: the automatic file (the blocks whose flag is on) or one
-  // chosen in the save dialog (every block).
+  // chosen in the save dialog (every block). An oscilloscope part that a
+  // load would refuse, or that takes the file past Layout_File_Max_Bytes, is
+  // left out and the other blocks are saved; that is said in a box (the
+  // automatic save: on standard error) and in the message log.
   void Save_Layout(bool automatic);
   // At every successful connection: the first call of the run shows the
   // automatic flags in the menu and loads the automatic layout when any

@@ -123,6 +123,13 @@ bool Save_Layout_File(const TIni_Document& ini, const QString& file, QString* er
   return ini.Save_To_File(file, cfUNICODE, error, Layout_File_Max_Bytes);
 }
 
+qint64 Layout_File_Bytes(const TIni_Document& ini) {
+  // UTF-16: the mark, then two bytes a character and CR LF after every line.
+  qint64 bytes = 2;
+  for (const QString& line : ini.Lines()) bytes += 2 * (qint64(line.size()) + 2);
+  return bytes;
+}
+
 bool Load_Layout_File(TIni_Document& ini, const QString& file, QString* error) {
   QString why;
   const int r = ini.Load_From_File(file, Layout_File_Max_Bytes, &why);

@@ -121,6 +121,8 @@ QString Auto_Layout_File(const QString& layout_folder);
 // an old file in one step: a failed save leaves the old file as it was and
 // returns false with the reason in *error.
 bool Save_Layout_File(const TIni_Document& ini, const QString& file, QString* error = nullptr);
+// The bytes Save_Layout_File writes for the document.
+qint64 Layout_File_Bytes(const TIni_Document& ini);
 // Loads a layout file; false when it is missing or cannot be read (not a
 // regular file, larger than Layout_File_Max_Bytes, out of memory): the
 // document then stays as it was and *error (when given) tells why a file

@@ -1,8 +1,8 @@
 // Window layouts on the real program (library stand-in, shipped definition
 // file): the layout menu's load, save and default layout, the automatic
 // file at close, start-up and the first connection, and the external
-// user-program window; a layout whose oscilloscope part would not load again
-// is not saved.
+// user-program window; a layout whose oscilloscope part can not be kept is
+// saved without it.
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +35,10 @@
 #include "Osc_Control_Func.h"
 #include "Osc_Externi_Form.h"
 #include "Osc_Record_Format.h"
+#include "Osc_Record_File.h"
+#include "Osc_Buffer_Func.h"
+#include "Osc_Axis_Func.h"
+#include "Connection.h"
 #include "Param_Func.h"
 #include "Param_Grid.h"
 #include "Secondary_Forms.h"
@@ -143,7 +147,7 @@ class tst_Layouts : public QObject {
   void check_items_save_the_flags();
   void external_user_program_window();
   void hostile_layout_files_and_values();
-  void a_layout_whose_oscilloscope_part_would_not_load_is_not_saved();
+  void a_layout_whose_oscilloscope_part_can_not_be_kept_is_saved_without_it();
 };
 
 void tst_Layouts::saved_layout_comes_back_by_the_menu() {
@@ -717,76 +721,180 @@ void tst_Layouts::hostile_layout_files_and_values() {
   Save_Screenshot(t.F().Parameter_Page->StringGrid_Monitor_A1, QStringLiteral("layout_hostile_values_monitor"));
 }
 
-// A held record whose header the reader refuses (the internal timer without
-// a base period, as a drive that reports none used to leave it): a layout
-// saved with it would load without its whole oscilloscope part. The menu's
-// save shows why and logs it, the automatic save at close logs it, and both
-// keep the old file. On the second time source, which does not use the base
-// period, the same header is saved and reads back.
-void tst_Layouts::a_layout_whose_oscilloscope_part_would_not_load_is_not_saved() {
-  TLayout_Program t;
-  QVERIFY(t.Start(Settings_With_Flags(false, false, true, false)));
-  TForm1& f = t.F();
-  bool shot = false;
-  f.Message_Box_Runner = [&](QMessageBox& b) {
-    if (!shot && b.text().startsWith(Lang_Text(0, 19))) {
-      b.show();
-      QApplication::processEvents();
-      Save_Screenshot(&b, QStringLiteral("layout_save_refused_box"));
-      shot = true;
+namespace {
+
+// The first parameter of the value type (a record's channel).
+int Row_Of_Type(int type) {
+  const T_Param_Table& t = Param_Table();
+  for (int r = 0; r < t.Count(); ++r)
+    if (t.T_Pole_Param[size_t(r)].Unit_Type == type) return r;
+  return -1;
+}
+
+}  // namespace
+
+// A held record whose oscilloscope part a layout can not keep: its header is
+// one the reader refuses (the internal timer without a base period, as a
+// drive that reports none used to leave it), or it was opened with a Y-axis
+// caption of 2,200,000 characters, which its record file holds but which
+// takes a layout file past 4 MiB. The menu's save and the automatic save at
+// close write every other block (windows, monitor lists, user program)
+// without the section "Oscilloscope" and say so: the menu's save in a box and
+// the message log, the one at close in the message log and on standard
+// error. The file loads those blocks back and leaves the oscilloscope as it
+// is, without a question about the held record. On the second time source,
+// which does not use the base period, the same header is saved and reads back.
+void tst_Layouts::a_layout_whose_oscilloscope_part_can_not_be_kept_is_saved_without_it() {
+  const struct {
+    const char* name;
+    int32_t base_period;
+    int caption_length;  // 0: the caption as it is
+    QString why;
+    const char* screenshot;
+  } cases[] = {
+      {"a header the reader refuses", 0, 0,
+       QStringLiteral("The layout's oscilloscope part could not be loaded again: ") + Lang_Text(8, 93) +
+           QStringLiteral(" (a base period of 0 \u00B5s (1 \u00B5s or more allowed))"),
+       "layout_saved_without_oscilloscope_box"},
+      {"a caption of 2,200,000 characters", 50, 2200000,
+       QStringLiteral("With that part the file would be larger than 4 MiB, the most a layout file holds."),
+       "layout_saved_without_oscilloscope_too_large_box"},
+  };
+  const QStringList other_blocks{"Main_Window", "Menu_Buttons", "Messages", "Servis_Motion", "Parameters",
+                                 "Monitors",    "Monitor_1",    "Monitor_2", "User_Prog"};
+  for (const auto& c : cases) {
+    const QString tag = QString::fromLatin1(c.name) + QStringLiteral(": ");
+    TLayout_Program t;
+    QVERIFY(t.Start(Settings_With_Flags(true, true, true, true)));
+    TForm1& f = t.F();
+    f.resize(1366, 740);
+    QVERIFY(t.p->Connection->Connect_To_Device(false));
+    bool shot = false;
+    f.Message_Box_Runner = [&](QMessageBox& b) {
+      if (!shot && b.text().startsWith(QStringLiteral("The layout was saved without"))) {
+        b.show();
+        QApplication::processEvents();
+        Save_Screenshot(&b, QString::fromLatin1(c.screenshot));
+        shot = true;
+      }
+      t.boxes.Runner()(b);
+    };
+    auto left_out = [&](const QString& file) {
+      return QStringLiteral("The layout was saved without its oscilloscope part (section \"Oscilloscope\").\n\n") +
+             Lang_Text(0, 10) + QLatin1Char(' ') + file + QLatin1Char('\n') + c.why;
+    };
+    auto log = [&f] { return f.RichEdit_Debug->toPlainText(); };
+
+    // The other blocks.
+    f.ToolButton_Messages->setChecked(true);
+    f.ToolButton_MessagesClick();
+    f.Panel_Dolni_1->setFixedHeight(120);
+    const std::vector<int> params = Addressable_Params(1);
+    QVERIFY(!Add_Monitor_Param(params[0], 0));
+    t.User_Prog_File()->setText(QStringLiteral("/data/My program.krvu"));
+    t.Osc_Settings()->setFixedHeight(250);
+    // The held record: one channel of one word.
+    const int int_row = Row_Of_Type(0);
+    QVERIFY(int_row >= 0);
+    QCOMPARE(Add_Osc_Channel(int_row, 0, false), 0);
+    Osc_Channels().Channel(1).Enable = true;
+    T_Osc_Buffer& b = Osc_Buffer();
+    QVERIFY(b.Set_Length(300));
+    for (int i = 0; i < 300; ++i) b.Set_Word(i, i * 7 - 100);
+    QVERIFY(b.Start(100, 0, 100, 0, 50, 1));
+    T_Osc_Record_Info info;
+    info.Value = {300, c.base_period, 3, 100, 1, 100, 0, 0, 0, 40};
+    Osc_Recorder().Set_File_Record(info);
+    QString caption;
+    if (c.caption_length > 0) {
+      // Saved with the caption and opened again, as a user has it.
+      while (caption.size() < c.caption_length) caption += QStringLiteral("Speed [rpm] ");
+      caption.truncate(c.caption_length);
+      Osc_Y_Axes().Axis(1).Caption = caption;
+      const QString record = t.folder.Path(QStringLiteral("long.Osc_KRV"));
+      Osc_Record_Hooks().Save_File = Osc_Record_Hooks().Open_File = [&record](const T_Osc_File_Dialog&) { return record; };
+      QVERIFY(Save_Osc_Record_File());
+      Osc_Y_Axes().Axis(1).Caption = QStringLiteral("-");
+      t.boxes.answers.push_back(QStringLiteral("Yes"));  // the data-loss question
+      QVERIFY(Open_Osc_Record_File());
+      QCOMPARE(t.boxes.Texts(), QStringList{Lang_Text(7, 15)});
+      t.boxes.boxes.clear();
+      QVERIFY(Osc_Recorder().Record_Valid());
+      QVERIFY(Osc_Y_Axes().Axis(1).Caption == caption);
     }
-    t.boxes.Runner()(b);
-  };
-  const std::vector<int> params = Addressable_Params(1);
-  QVERIFY(Osc_Channels().Add(params[0], 0, false) == 0);
-  T_Osc_Record_Info info;
-  info.Value = {300, 0, 1, 100, 1, 100, 0, 0, 0, 50};
-  Osc_Recorder().Set_File_Record(info);
-  const QString why = QStringLiteral("The layout's oscilloscope part could not be loaded again: ") + Lang_Text(8, 93) +
-                      QStringLiteral(" (a base period of 0 \u00B5s (1 \u00B5s or more allowed))");
-  auto refusal = [&](const QString& file) {
-    return Lang_Text(0, 19) + QStringLiteral("\n\n") + Lang_Text(0, 10) + QLatin1Char(' ') + file + QLatin1Char('\n') +
-           why;
-  };
-  auto log = [&f] { return f.RichEdit_Debug->toPlainText(); };
 
-  // By the menu, over an old file.
-  const QString file = t.folder.Path(QStringLiteral("osc.layout"));
-  const QByteArray old("old layout");
-  t.folder.Write(QStringLiteral("osc.layout"), old);
-  t.files.push_back(file);
-  t.boxes.answers.push_back(QStringLiteral("Yes"));  // replace it
-  t.Action("MenuItem_Save_Layout")->trigger();
-  QCOMPARE(t.boxes.Texts(), QStringList({Lang_Text(0, 21), refusal(file)}));
-  QCOMPARE(t.boxes.boxes.back().icon, QMessageBox::Critical);
-  QVERIFY(shot);
-  QVERIFY(log().contains(refusal(file)));
-  QCOMPARE(t.folder.Read(QStringLiteral("osc.layout")), old);
-  QVERIFY(t.L().Current_File().isEmpty());
+    // By the menu, over an old file.
+    const QString file = t.folder.Path(QStringLiteral("osc.layout"));
+    t.folder.Write(QStringLiteral("osc.layout"), QByteArray("old layout"));
+    t.files.push_back(file);
+    t.boxes.answers.push_back(QStringLiteral("Yes"));  // replace it
+    t.Action("MenuItem_Save_Layout")->trigger();
+    QCOMPARE(t.boxes.Texts(), QStringList({Lang_Text(0, 21), left_out(file)}));
+    QCOMPARE(t.boxes.boxes.back().icon, QMessageBox::Warning);
+    QVERIFY2(shot, qPrintable(tag));
+    QVERIFY2(log().contains(left_out(file)), qPrintable(tag + log()));
+    QCOMPARE(t.L().Current_File(), file);
+    const TIni_Document saved = t.Layout(QStringLiteral("osc.layout"));
+    QCOMPARE(saved.Read_Sections(), other_blocks);
+    QCOMPARE(saved.Read_Integer("Servis_Motion", "Height", 0), 120);
+    QCOMPARE(saved.Read_Integer("Monitor_1", "Count", -1), 1);
+    QCOMPARE(saved.Read_String("User_Prog", "File", ""), QStringLiteral("/data/My program.krvu"));
+    Save_Screenshot(&f, QStringLiteral("%1_log_1366x740").arg(QString::fromLatin1(c.screenshot).chopped(4)));
 
-  // At close: logged, no box.
-  const QString automatic = t.folder.Path(QStringLiteral("AutoSave.layout"));
-  t.folder.Write(QStringLiteral("AutoSave.layout"), old);
-  t.boxes.boxes.clear();
-  t.L().Auto_Save_Layout();
-  QVERIFY(t.boxes.boxes.empty());
-  QVERIFY(log().contains(refusal(automatic)));
-  QCOMPARE(t.folder.Read(QStringLiteral("AutoSave.layout")), old);
+    // The file loads its blocks back; the oscilloscope stays as it is.
+    f.ToolButton_Messages->setChecked(false);
+    f.ToolButton_MessagesClick();
+    f.Panel_Dolni_1->setFixedHeight(60);
+    Clear_Monitor_Grids(Monitor_Lists());
+    t.User_Prog_File()->setText(QString());
+    t.Osc_Settings()->setFixedHeight(210);
+    t.boxes.boxes.clear();
+    t.files.push_back(file);
+    t.Action("MenuItem_Load_Layout")->trigger();
+    QVERIFY2(t.boxes.boxes.empty(), qPrintable(tag + t.boxes.Texts().join('|')));
+    QVERIFY(f.ToolButton_Messages->isChecked());
+    QCOMPARE(f.Panel_Dolni_1->height(), 120);
+    QCOMPARE(Monitor_Lists().A1.Params(), std::vector<int>{params[0]});
+    QCOMPARE(t.User_Prog_File()->text(), QStringLiteral("/data/My program.krvu"));
+    QCOMPARE(t.Osc_Settings()->height(), 210);
+    QVERIFY(Osc_Recorder().Record_Valid());
+    QCOMPARE(Osc_Recorder().Record_Info(), info);
+    QCOMPARE(Osc_Channels().Count(), 1);
+    if (c.caption_length > 0) QVERIFY(Osc_Y_Axes().Axis(1).Caption == caption);
 
-  // The second time source: saved, and its oscilloscope part reads back.
-  info[T_Osc_Record_Info::Time_Source] = 1;
-  Osc_Recorder().Set_File_Record(info);
-  t.files.push_back(file);
-  t.boxes.answers.push_back(QStringLiteral("Yes"));
-  t.Action("MenuItem_Save_Layout")->trigger();
-  QCOMPARE(t.boxes.Texts(), QStringList{Lang_Text(0, 21)});
-  QCOMPARE(t.L().Current_File(), file);
-  T_Osc_Settings_Part part;
-  T_Osc_Record_Error error;
-  QVERIFY2(Read_Osc_Settings_Part(t.Layout(QStringLiteral("osc.layout")), T_Osc_Settings_Place::Layout, part, error),
-           qPrintable(Osc_Record_Error_Text(error)));
-  QCOMPARE(part.Info, info);
-  QCOMPARE(int(part.Channels.size()), 1);
+    if (c.base_period == 0) {
+      // The second time source: saved with its oscilloscope part, which reads back.
+      T_Osc_Record_Info second = info;
+      second[T_Osc_Record_Info::Time_Source] = 1;
+      Osc_Recorder().Set_File_Record(second);
+      t.files.push_back(t.folder.Path(QStringLiteral("second.layout")));
+      t.Action("MenuItem_Save_Layout")->trigger();
+      QVERIFY2(t.boxes.boxes.empty(), qPrintable(tag + t.boxes.Texts().join('|')));
+      QCOMPARE(t.L().Current_File(), t.folder.Path(QStringLiteral("second.layout")));
+      T_Osc_Settings_Part part;
+      T_Osc_Record_Error error;
+      QVERIFY2(Read_Osc_Settings_Part(t.Layout(QStringLiteral("second.layout")), T_Osc_Settings_Place::Layout, part,
+                                      error),
+               qPrintable(Osc_Record_Error_Text(error)));
+      QCOMPARE(part.Info, second);
+      QCOMPARE(int(part.Channels.size()), 1);
+      Osc_Recorder().Set_File_Record(info);
+    }
+
+    // At close, over an old automatic file: logged and on standard error, no box.
+    const QString automatic = t.folder.Path(QStringLiteral("AutoSave.layout"));
+    t.folder.Write(QStringLiteral("AutoSave.layout"), QByteArray("old layout"));
+    QString errors;
+    {
+      TStderr_Capture capture(t.folder.Path(QStringLiteral("stderr.txt")));
+      QVERIFY(f.close());
+      errors = capture.Stop();
+    }
+    QVERIFY2(t.boxes.boxes.empty(), qPrintable(tag + t.boxes.Texts().join('|')));
+    QVERIFY2(log().contains(left_out(automatic)), qPrintable(tag + log()));
+    QVERIFY2(errors.contains(QStringLiteral("KRV_GUI: ") + left_out(automatic)), qPrintable(tag + errors));
+    QCOMPARE(t.Layout(QStringLiteral("AutoSave.layout")).Read_Sections(), other_blocks);
+  }
 }
 
 QTEST_MAIN(tst_Layouts)

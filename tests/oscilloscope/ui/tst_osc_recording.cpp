@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextEdit>
@@ -27,6 +29,8 @@
 #include "DriveSim.h"
 #include "Fixni_Monitor.h"
 #include "Hostile_Files.h"
+#include "Ini_Document.h"
+#include "Layout_Forms.h"
 #include "KRV_Program.h"
 #include "MemTextFile.h"
 #include "Message_Box_Recorder.h"
@@ -356,6 +360,130 @@ class tst_Osc_Recording : public TOsc_Live_Test {
           QVERIFY2(w.group != 23 || w.item == 4, qPrintable(tag + QStringLiteral(": (23,%1) written").arg(w.item)));
       QVERIFY(Link_State().Comm_Online);
       if (c.screenshot) Save_Screenshot(&F(), QString::fromLatin1(c.screenshot));
+    }
+  }
+
+  // A drive whose base period changes during a recording into one that no
+  // record may have (0, or 600,000,000 µs, which at 4 periods per sample
+  // takes the sample period past 32 bits): the header that the end reads
+  // from the drive is refused with the message Record gives for it, and no
+  // record is held. The layout save keeps its oscilloscope part (with no
+  // header) and so does it after a new Record, which is refused while the
+  // drive still reports that base period; once the drive reports 50 µs
+  // again, the record and the layout save with the new record's header.
+  void A_Base_Period_That_Changes_During_The_Recording_Leaves_No_Header() {
+    const struct {
+      const char* name;
+      uint32_t base_us;
+      const char* refusal;
+      const char* screenshot;
+    } cases[] = {
+        {"the base period gone to 0", 0,
+         "Oscilloscope record not usable: a base period of 0 \u00B5s (1 \u00B5s or more allowed).",
+         "oscilloscope_header_refused_at_the_end_box"},
+        {"600,000,000 us x 4 periods", 600000000,
+         "Oscilloscope record not usable: a sample period of 4 periods x 600000000 \u00B5s (at most 2147483647 \u00B5s "
+         "allowed).",
+         nullptr},
+    };
+    QTemporaryDir dir;
+    const QString layout_file = dir.filePath(QStringLiteral("osc.layout"));
+    TLayout_Forms::File_Dialog_Runner() = [&layout_file](bool, const QString&, const QString&, const QString&) {
+      return layout_file;
+    };
+    const auto forget_dialog = qScopeGuard([] { TLayout_Forms::File_Dialog_Runner() = nullptr; });
+    for (const auto& c : cases) {
+      const QString tag = QString::fromLatin1(c.name) + QStringLiteral(": ");
+      Stop();
+      Start_Connected();
+      if (QTest::currentTestFailed()) return;
+      Add_Three_Channels_And_A_Trigger();
+      Osc_Triggers().Toggle_Enable(1);  // no trigger
+      if (c.screenshot) {
+        // The box as it shows on the page, then answered by the recorder.
+        F().Message_Box_Runner = [this, &c](QMessageBox& b) {
+          b.show();
+          QApplication::processEvents();
+          Save_Screenshot(&b, QString::fromLatin1(c.screenshot));
+          boxes_.Runner()(b);
+        };
+      }
+      Spin("SpinEdit_Osc_Number_Periods")->setValue(4);
+      QTRY_COMPARE(Get_Fix_Param_Value(Fix_Index::Osc_Periods), 4);
+      T_Osc_Recorder& r = Osc_Recorder();
+      // A layout save: the oscilloscope part, with the header of the record
+      // held (none: zeros), and no box.
+      auto layout_saved = [&](const T_Osc_Record_Info& info) {
+        QFile::remove(layout_file);
+        const size_t boxes = boxes_.boxes.size();
+        program_->Layout_Forms->Save_Layout(false);
+        if (boxes_.boxes.size() != boxes) return tag + boxes_.Texts().join(QLatin1Char('\n'));
+        TIni_Document ini;
+        if (ini.Load_From_File(layout_file) != 0) return tag + QStringLiteral("no layout file");
+        T_Osc_Settings_Part part;
+        T_Osc_Record_Error error;
+        if (!Read_Osc_Settings_Part(ini, T_Osc_Settings_Place::Layout, part, error))
+          return tag + Osc_Record_Error_Text(error);
+        if (part.Info != info || part.Channels.size() != 3) return tag + QStringLiteral("another oscilloscope part");
+        return QString();
+      };
+
+      Button("BitBtn_Osc_Start_Record")->click();
+      QVERIFY2(boxes_.boxes.empty(), qPrintable(tag + boxes_.Texts().join(QLatin1Char('\n'))));
+      QVERIFY(Run_Clock_Until([&] { return r.State() == Osc_Record_State::Reading && Osc_Series().Value_Point_Count() > 0; }, 10));
+      osc_->report_base_period(c.base_us);
+      QTRY_COMPARE(Get_Fix_Param_Value(Fix_Index::Osc_Base_Period), int32_t(c.base_us));
+      QVERIFY2(Run_Clock_Until([&] { return r.State() == Osc_Record_State::Idle && !r.Start_Requested(); }),
+               qPrintable(tag));
+      QCOMPARE(boxes_.Texts(), QStringList{QString::fromUtf8(c.refusal)});
+      QCOMPARE(boxes_.boxes[0].icon, QMessageBox::Critical);
+      QVERIFY(!r.Record_Valid());
+      QCOMPARE(r.Record_Info(), T_Osc_Record_Info{});
+      QCOMPARE(Osc_Series().Count(), 0);
+      QVERIFY(!osc_->state().recording);
+      QTRY_COMPARE(Panel("Panel_Osc_Status_Record")->Caption(), QStringLiteral("Recording Ready"));
+      if (c.screenshot) Save_Screenshot(&F(), QStringLiteral("oscilloscope_header_refused_at_the_end_1366x768"));
+      QString wrong = layout_saved(T_Osc_Record_Info{});
+      QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+      // Nothing to save as a record.
+      const QString record = dir.filePath(QStringLiteral("record.Osc_KRV"));
+      QFile::remove(record);
+      Osc_Record_Hooks().Save_File = [&record](const T_Osc_File_Dialog&) { return record; };
+      boxes_.boxes.clear();
+      Button("BitBtn_Osc_Save_Osc_File")->click();
+      QCOMPARE(boxes_.Texts(), QStringList{QStringLiteral("Empty oscilloscope record.")});
+      QVERIFY(!QFileInfo::exists(record));
+
+      // Record again while the drive still reports that base period: refused,
+      // no header, the layout saves as before.
+      boxes_.boxes.clear();
+      drive_->clear_write_log();
+      Button("BitBtn_Osc_Start_Record")->click();
+      QCOMPARE(boxes_.Texts(), QStringList{QString::fromUtf8(c.refusal)});
+      QVERIFY(!r.Start_Requested());
+      QCOMPARE(r.Record_Info(), T_Osc_Record_Info{});
+      boxes_.boxes.clear();
+      wrong = layout_saved(T_Osc_Record_Info{});
+      QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+      // 50 µs again: recorded; the record and the layout save.
+      osc_->report_base_period(50);
+      QTRY_COMPARE(Get_Fix_Param_Value(Fix_Index::Osc_Base_Period), 50);
+      Button("BitBtn_Osc_Start_Record")->click();
+      QVERIFY2(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == Osc_Record_State::Idle; }),
+               qPrintable(tag));
+      QVERIFY2(boxes_.boxes.empty(), qPrintable(tag + boxes_.Texts().join(QLatin1Char('\n'))));
+      const T_Osc_Record_Info info = r.Record_Info();
+      QCOMPARE(info[T_Osc_Record_Info::Base_Period], 50);
+      QCOMPARE(info[T_Osc_Record_Info::Periods], 4);
+      Button("BitBtn_Osc_Save_Osc_File")->click();
+      QVERIFY2(boxes_.boxes.empty(), qPrintable(tag + boxes_.Texts().join(QLatin1Char('\n'))));
+      T_Osc_Record_Content content;
+      T_Osc_Record_Error error;
+      QVERIFY2(Read_Osc_Record_File(record, content, error), qPrintable(tag + Osc_Record_Error_Text(error)));
+      QCOMPARE(content.Settings.Info, info);
+      wrong = layout_saved(info);
+      QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
   }
 
