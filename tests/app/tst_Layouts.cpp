@@ -749,15 +749,17 @@ void tst_Layouts::a_layout_whose_oscilloscope_part_can_not_be_kept_is_saved_with
     const char* name;
     int32_t base_period;
     int caption_length;  // 0: the caption as it is
-    QString why;
+    QString (*why)();  // once the program has its texts
     const char* screenshot;
   } cases[] = {
       {"a header the reader refuses", 0, 0,
-       QStringLiteral("The layout's oscilloscope part could not be loaded again: ") + Lang_Text(8, 93) +
-           QStringLiteral(" (a base period of 0 \u00B5s (1 \u00B5s or more allowed))"),
+       [] {
+         return QStringLiteral("The layout's oscilloscope part could not be loaded again: ") + Lang_Text(8, 93) +
+                QStringLiteral(" (a base period of 0 \u00B5s (1 \u00B5s or more allowed))");
+       },
        "layout_saved_without_oscilloscope_box"},
       {"a caption of 2,200,000 characters", 50, 2200000,
-       QStringLiteral("With that part the file would be larger than 4 MiB, the most a layout file holds."),
+       [] { return QStringLiteral("With that part the file would be larger than 4 MiB, the most a layout file holds."); },
        "layout_saved_without_oscilloscope_too_large_box"},
   };
   const QStringList other_blocks{"Main_Window", "Menu_Buttons", "Messages", "Servis_Motion", "Parameters",
@@ -781,7 +783,7 @@ void tst_Layouts::a_layout_whose_oscilloscope_part_can_not_be_kept_is_saved_with
     };
     auto left_out = [&](const QString& file) {
       return QStringLiteral("The layout was saved without its oscilloscope part (section \"Oscilloscope\").\n\n") +
-             Lang_Text(0, 10) + QLatin1Char(' ') + file + QLatin1Char('\n') + c.why;
+             Lang_Text(0, 10) + QLatin1Char(' ') + file + QLatin1Char('\n') + c.why();
     };
     auto log = [&f] { return f.RichEdit_Debug->toPlainText(); };
 
