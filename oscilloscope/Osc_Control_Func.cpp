@@ -136,7 +136,9 @@ bool Osc_Registers() { return Link_Context().link && Link_Context().link->Osc_Re
 
 void Error_Box(const QString& text) { Show_Message_Dialog(text, TMsg_Kind::Error, Btn_OK, TMsg_Result::OK); }
 
-QString Not_Usable(const QString& why) { return QStringLiteral("Oscilloscope record not usable: ") + why + QLatin1Char('.'); }
+QString Not_Usable(const QString& why) {
+  return QStringLiteral("Oscilloscope record not usable: ") + why + QLatin1Char('.');
+}
 
 // The time base a record's header takes, by its readers' rule; false with
 // the message of a refusal.

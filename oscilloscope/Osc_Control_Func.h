@@ -181,14 +181,14 @@ class T_Osc_Recorder {
   void Free();
 
   // Osc_Start_Record: only while online. The held record and its header
-  // go first. Refusals (message, nothing written): no recorded channel, a recorded or trigger parameter without
-  // value, more than 16 sample words, a level or pre-trigger that is no
-  // valid value, a memory size (fixed register 0) outside 1..65,536 words or
-  // a buffer of that size that can not be allocated, a time base that no
-  // record may have (Check_Osc_Time_Base: on the internal timer the drive's
-  // base period, fixed register 24, below 1 µs or a sample period past 32
-  // bits). Then the series, the channel and trigger set-up, the command
-  // written.
+  // go first. Refusals (message, nothing written): no recorded channel, a
+  // recorded or trigger parameter without value, more than 16 sample
+  // words, a level or pre-trigger that is no valid value, a memory size
+  // (fixed register 0) outside 1..65,536 words or a buffer of that size
+  // that can not be allocated, a time base that no record may have
+  // (Check_Osc_Time_Base: on the internal timer the drive's base period,
+  // fixed register 24, below 1 µs or a sample period past 32 bits). Then
+  // the series, the channel and trigger set-up, the command written.
   void Start_Record();
   // Osc_Stop_Record: command 0.
   void Stop_Record();

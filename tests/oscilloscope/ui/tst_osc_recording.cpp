@@ -430,7 +430,8 @@ class tst_Osc_Recording : public TOsc_Live_Test {
 
       Button("BitBtn_Osc_Start_Record")->click();
       QVERIFY2(boxes_.boxes.empty(), qPrintable(tag + boxes_.Texts().join(QLatin1Char('\n'))));
-      QVERIFY(Run_Clock_Until([&] { return r.State() == Osc_Record_State::Reading && Osc_Series().Value_Point_Count() > 0; }, 10));
+      QVERIFY(Run_Clock_Until(
+          [&] { return r.State() == Osc_Record_State::Reading && Osc_Series().Value_Point_Count() > 0; }, 10));
       osc_->report_base_period(c.base_us);
       QTRY_COMPARE(Get_Fix_Param_Value(Fix_Index::Osc_Base_Period), int32_t(c.base_us));
       QVERIFY2(Run_Clock_Until([&] { return r.State() == Osc_Record_State::Idle && !r.Start_Requested(); }),
