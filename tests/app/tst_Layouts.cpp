@@ -283,6 +283,7 @@ void tst_Layouts::failed_manual_save_keeps_the_old_file() {
   QCOMPARE(t.boxes.Texts().join('|'), QStringList({Lang_Text(0, 21), text}).join('|'));
   QCOMPARE(t.boxes.boxes.back().icon, QMessageBox::Critical);
   QVERIFY2(f.RichEdit_Debug->toPlainText().contains(text), qPrintable(f.RichEdit_Debug->toPlainText()));
+  QDir().mkpath(QStringLiteral(KRV_SCREENSHOT_DIR));
   QVERIFY(shot.save(QStringLiteral(KRV_SCREENSHOT_DIR "/layout_save_refused.png")));
   Save_Screenshot(&f, QStringLiteral("layout_save_refused_log"));
   QCOMPARE(t.folder.Read(QStringLiteral("big.layout")), old);
