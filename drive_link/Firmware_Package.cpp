@@ -541,7 +541,8 @@ std::unique_ptr<TPackage_Folder> TPackage_Folder::Make(const QString& base, QStr
     const int base_held = base_fd.release();
     return std::unique_ptr<TPackage_Folder>(new TPackage_Folder(base_held, fd.release(), name, path));
   }
-  why = QStringLiteral("no package folder can be made in %1: %2").arg(base, QString::fromLocal8Bit(std::strerror(errno)));
+  why = QStringLiteral("no package folder can be made in %1: %2")
+            .arg(base, QString::fromLocal8Bit(std::strerror(errno)));
   return nullptr;
 }
 

@@ -38,7 +38,7 @@
 //
 // A package folder is removed, at the end of its package and at the clean-up
 // alike, by one walk that follows no link, enters no folder of another owner
-// and no mount point, and removes no folder that another package holds
+// and no mount point, and takes no folder that another open file holds
 // locked. It holds a few descriptors at a time however deep the folders go.
 //
 // The image is the member whose name ends with ".MCS" (letters of any case),
@@ -52,7 +52,6 @@
 #include <array>
 #include <memory>
 #include <vector>
-
 
 // The members of a package together.
 constexpr qint64 Firmware_Package_Max_Bytes = 256ll << 20;

@@ -3,8 +3,10 @@
 // addresses, NUL and padding, refusals before anything is sent), the wait for
 // the drive on a fake clock, real 7-Zip packages made here (both passwords,
 // neither, refused members, the private folder, no password on any command
-// line, a missing tool), job 11 against a fake library, and the whole update
-// end to end against the simulated drive through the real library.
+// line, a missing tool), the clean-up of the folders a killed run left (their
+// names, links, mount points, locks, depth), job 11 against a fake library,
+// and the whole update end to end against the simulated drive through the
+// real library.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -1154,8 +1156,8 @@ TEST_F(Firmware_Packages, APackageFolderGoesWithoutEmptyingAMountInIt) {
 }
 
 // A left folder nested however deep is removed whole, with no more than a
-// few descriptors open at a time: the walk runs under a limit of 16 more
-// descriptors than the test program holds.
+// few descriptors open at a time: the walk runs in a child whose descriptors
+// may go no more than 16 above the highest the test program holds.
 TEST_F(Firmware_Packages, ALeftFolderOfAnyDepthIsRemoved) {
   constexpr int Depth = 300;
   const QString left = run + "/KRV_Firmware-" + QString::number(Gone_Pid()) + "-Deep00";
