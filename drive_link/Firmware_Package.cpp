@@ -7,17 +7,21 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QtGlobal>
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <limits>
 #include <fcntl.h>
 #include <mutex>
+#include <string>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "MemTextFile.h"
@@ -29,6 +33,8 @@ namespace {
 constexpr int Tool_Timeout_ms = 5 * 60 * 1000;
 
 const QString Folder_Prefix = QStringLiteral("KRV_Firmware-");
+// The letters or digits that make a package folder's name its own.
+constexpr int Folder_Letters = 6;
 
 std::mutex g_tool_mutex;
 bool g_tool_located = false;
@@ -60,74 +66,179 @@ int Open_Private_Folder(const QString& path, bool follow_link) {
   return -1;
 }
 
-// $XDG_RUNTIME_DIR when it is a folder of this user that others cannot enter.
-QString Private_Runtime_Dir() {
-  const QString dir = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
-  const TFd fd(Open_Private_Folder(dir, true));
-  return fd.get() >= 0 ? dir : QString();
-}
-
 // The program's own data folder (~/.local/share/KRV_GUI); it holds nothing
 // but package folders.
 QString Program_Data_Dir() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
 
-// The program's data folder, made when missing, and made private as the
-// runtime folder is when it is a folder of this user's own (a link there is
-// neither followed nor changed). Empty when it cannot be had so.
-QString Private_Data_Dir() {
+// The program's data folder, opened and made private as the runtime folder
+// is, when it is a folder of this user's own (a link there is neither
+// followed nor changed, nor is a folder of another user); made first when it
+// is missing and `make` says so. -1 when it cannot be had so.
+int Open_Data_Dir(bool make) {
   const QString dir = Program_Data_Dir();
-  if (!dir.startsWith(QLatin1Char('/'))) return QString();
+  if (!dir.startsWith(QLatin1Char('/'))) return -1;
   const QByteArray name = QFile::encodeName(dir);
-  if (!QDir().mkpath(QFileInfo(dir).path())) return QString();
-  if (mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return QString();
-  const TFd fd(open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) return QString();
+  if (make) {
+    if (!QDir().mkpath(QFileInfo(dir).path())) return -1;
+    if (mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return -1;
+  }
+  TFd fd(open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return -1;
   struct stat st {};
-  if (fstat(fd.get(), &st) != 0 || st.st_uid != geteuid()) return QString();
-  if ((st.st_mode & 077) != 0 && fchmod(fd.get(), st.st_mode & 0700) != 0) return QString();
-  return Is_Private_Folder(fd.get()) ? dir : QString();
+  if (fstat(fd.get(), &st) != 0 || st.st_uid != geteuid()) return -1;
+  if ((st.st_mode & 077) != 0 && fchmod(fd.get(), st.st_mode & 0700) != 0) return -1;
+  return Is_Private_Folder(fd.get()) ? fd.release() : -1;
 }
 
-// The process id in a package folder's name ("KRV_Firmware-<pid>-XXXXXX"), or 0.
-qint64 Folder_Owner(const QString& name) {
-  if (!name.startsWith(Folder_Prefix)) return 0;
-  const QStringList parts = name.mid(Folder_Prefix.size()).split(QLatin1Char('-'));
-  bool ok = false;
-  const qint64 pid = parts.size() == 2 ? parts[0].toLongLong(&ok) : 0;
-  return ok && pid > 0 ? pid : 0;
+// The place for package folders (Firmware_Work_Base), opened, and its path;
+// -1 when there is none.
+int Open_Work_Base(QString& path) {
+  path = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
+  const int fd = Open_Private_Folder(path, true);
+  if (fd >= 0) return fd;
+  path = Program_Data_Dir();
+  return Open_Data_Dir(true);
+}
+
+bool Is_Name_Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// The process id in a package folder's name, or 0 when the name is not of the
+// very form the program gives: "KRV_Firmware-", the process id in decimal
+// digits (no sign, no blank, no leading zero, within the range of process
+// ids), "-" and six letters or digits.
+qint64 Folder_Owner(const QByteArray& name) {
+  const QByteArray prefix = Folder_Prefix.toLatin1();
+  if (!name.startsWith(prefix)) return 0;
+  const QByteArray rest = name.mid(prefix.size());
+  const int dash = rest.indexOf('-');
+  if (dash < 1 || rest.size() - dash - 1 != Folder_Letters || rest[0] == '0') return 0;
+  qint64 pid = 0;
+  for (int k = 0; k < dash; ++k) {
+    if (rest[k] < '0' || rest[k] > '9') return 0;
+    pid = pid * 10 + (rest[k] - '0');
+    if (pid > std::numeric_limits<pid_t>::max()) return 0;
+  }
+  for (int k = dash + 1; k < rest.size(); ++k)
+    if (!Is_Name_Letter(rest[k])) return 0;
+  return pid;
 }
 
 bool Process_Alive(qint64 pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
-// How deep Remove_Folder_At goes (each level holds a descriptor open).
-constexpr int Max_Folder_Depth = 100;
+// What an open folder is: which one, whose, and on which mount.
+struct TFolder_Id {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  uint64_t mount = 0;
+  uid_t uid = 0;
+};
 
-// Removes the folder `name` in the open folder `parent` with all it holds,
-// when it is a folder of this user's own; true when it is gone. Nothing is
-// followed: a link is never entered, at the top or inside, and a link inside
-// is removed itself; a name that has meanwhile become a link is not entered
-// either (each folder is opened by its name with O_NOFOLLOW and then worked
-// on through that descriptor only).
-bool Remove_Folder_At(int parent, const char* name, int depth) {
-  if (depth > Max_Folder_Depth) return false;
+// False when it is no folder, or the system does not tell its mount (then
+// nothing is removed).
+bool Read_Folder_Id(int fd, TFolder_Id& id) {
+  struct statx sx {};
+  if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_UID | STATX_INO | STATX_MNT_ID, &sx) != 0)
+    return false;
+  if ((sx.stx_mask & STATX_MNT_ID) == 0 || !S_ISDIR(sx.stx_mode)) return false;
+  id.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  id.ino = sx.stx_ino;
+  id.mount = sx.stx_mnt_id;
+  id.uid = sx.stx_uid;
+  return true;
+}
+
+bool Same_Folder(const TFolder_Id& a, const TFolder_Id& b) {
+  return a.dev == b.dev && a.ino == b.ino && a.mount == b.mount;
+}
+
+// Opens the folder `name` in the open folder `parent` for the walk: a real
+// folder (not a link) of this user's own on the parent's mount. A mount
+// point, even one of the same file system (a bind mount), is on a mount of
+// its own. -1 otherwise.
+int Open_Walk_Folder(int parent, const TFolder_Id& parent_id, const char* name, TFolder_Id& id) {
   TFd fd(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) return false;
-  struct stat st {};
-  if (fstat(fd.get(), &st) != 0 || st.st_uid != geteuid()) return false;
-  DIR* dir = fdopendir(fd.get());
-  if (!dir) return false;
-  const int dir_fd = fd.release();
-  while (const dirent* e = readdir(dir)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    struct stat entry {};
-    if (fstatat(dir_fd, e->d_name, &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(entry.st_mode))
-      Remove_Folder_At(dir_fd, e->d_name, depth + 1);
-    else
-      unlinkat(dir_fd, e->d_name, 0);
+  if (fd.get() < 0 || !Read_Folder_Id(fd.get(), id)) return -1;
+  if (id.uid != geteuid() || id.mount != parent_id.mount || id.dev != parent_id.dev) return -1;
+  return fd.release();
+}
+
+// The names in the open folder, read through a descriptor of their own.
+bool List_Folder(int fd, std::vector<std::string>& names) {
+  const int list_fd = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (list_fd < 0) return false;
+  DIR* dir = fdopendir(list_fd);
+  if (!dir) {
+    close(list_fd);
+    return false;
   }
+  while (const dirent* e = readdir(dir))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
   closedir(dir);
-  // Fails when anything is left in it.
-  return unlinkat(parent, name, AT_REMOVEDIR) == 0;
+  return true;
+}
+
+// Removes the package folder `name` in the open folder `base` with all it
+// holds (the walk the header describes); true when it is gone. The folder is
+// taken only when its lock can be had, and is held locked until it is gone.
+// Each folder is opened by its name with O_NOFOLLOW and worked on through
+// that descriptor only, so that a name that has meanwhile become a link is
+// not entered. The walk keeps the names still to do of each level, but a
+// descriptor only of the folder it works in: going up, it opens ".." and goes
+// on only when that is the very folder it came from.
+bool Remove_Folder_At(int base, const char* name) {
+  TFolder_Id base_id;
+  if (!Read_Folder_Id(base, base_id)) return false;
+  struct TLevel {
+    std::string name;
+    TFolder_Id id;
+    std::vector<std::string> names;  // still to do
+  };
+  std::vector<TLevel> levels(1);
+  const TFd top(Open_Walk_Folder(base, base_id, name, levels[0].id));
+  if (top.get() < 0) return false;
+  if (flock(top.get(), LOCK_EX | LOCK_NB) != 0) return false;  // in use
+  if (!List_Folder(top.get(), levels[0].names)) return false;
+  int cur = dup(top.get());  // the folder of the last level
+  if (cur < 0) return false;
+  while (levels.size() > 1 || !levels[0].names.empty()) {
+    TLevel& level = levels.back();
+    if (!level.names.empty()) {
+      const std::string entry = std::move(level.names.back());
+      level.names.pop_back();
+      struct stat st {};
+      if (fstatat(cur, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (!S_ISDIR(st.st_mode)) {
+        unlinkat(cur, entry.c_str(), 0);
+        continue;
+      }
+      TLevel inner{entry, {}, {}};
+      const int fd = Open_Walk_Folder(cur, level.id, entry.c_str(), inner.id);
+      if (fd < 0) continue;  // another's, a mount point, or gone: left as it is
+      if (!List_Folder(fd, inner.names)) {
+        close(fd);
+        continue;
+      }
+      levels.push_back(std::move(inner));
+      close(cur);
+      cur = fd;
+      continue;
+    }
+    // Everything of this level is done: remove it from the folder above.
+    const std::string done = std::move(level.name);
+    levels.pop_back();
+    const int up = openat(cur, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    close(cur);
+    cur = up;
+    TFolder_Id up_id;
+    if (cur < 0 || !Read_Folder_Id(cur, up_id) || !Same_Folder(up_id, levels.back().id)) {
+      // Moved meanwhile: what is left stays.
+      if (cur >= 0) close(cur);
+      return false;
+    }
+    unlinkat(cur, done.c_str(), AT_REMOVEDIR);  // fails when something was left in it
+  }
+  close(cur);
+  return unlinkat(base, name, AT_REMOVEDIR) == 0;
 }
 
 bool Has_Control_Character(const QString& s) {
@@ -231,18 +342,6 @@ bool Check_Extracted(const QString& folder, const std::vector<T7z_Member>& membe
     }
   }
   return true;
-}
-
-// A new package folder in the base: "KRV_Firmware-<process id>-XXXXXX", mode 0700.
-std::unique_ptr<QTemporaryDir> New_Package_Folder(const QString& base, QString& why) {
-  auto folder = std::make_unique<QTemporaryDir>(base + QLatin1Char('/') + Folder_Prefix +
-                                                QString::number(QCoreApplication::applicationPid()) +
-                                                QStringLiteral("-XXXXXX"));
-  if (!folder->isValid()) {
-    why = QStringLiteral("no temporary folder: ") + folder->errorString();
-    return nullptr;
-  }
-  return folder;
 }
 
 // Copies the package, a regular file of at most Firmware_Package_File_Max_Bytes,
@@ -380,40 +479,81 @@ QString Archive_Tool_Path() {
 }
 
 QString Firmware_Work_Base() {
-  const QString runtime = Private_Runtime_Dir();
-  if (!runtime.isEmpty()) return runtime;
-  return Private_Data_Dir();
+  QString path;
+  const TFd fd(Open_Work_Base(path));
+  return fd.get() >= 0 ? path : QString();
 }
 
 int Remove_Left_Firmware_Folders() {
   int removed = 0;
   // The two places are held to the rules by which Firmware_Work_Base chooses
   // them: only a private folder is looked into, where no one else can have
-  // put anything, nor swap an entry while it is removed.
-  const struct {
-    QString path;
-    bool follow_link;
-  } bases[] = {{QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")), true}, {Program_Data_Dir(), false}};
-  for (const auto& base : bases) {
-    const TFd base_fd(Open_Private_Folder(base.path, base.follow_link));
-    if (base_fd.get() < 0) continue;
-    QStringList names;
-    const int list_fd = dup(base_fd.get());
-    if (list_fd < 0) continue;
-    DIR* dir = fdopendir(list_fd);
-    if (!dir) {
-      close(list_fd);
-      continue;
-    }
-    while (const dirent* e = readdir(dir)) names << QFile::decodeName(e->d_name);
-    closedir(dir);
-    for (const QString& name : names) {
-      const qint64 pid = Folder_Owner(name);
+  // put anything, nor swap an entry while it is removed. The data folder is
+  // the program's own, and made so first.
+  const int bases[] = {Open_Private_Folder(QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")), true),
+                       Open_Data_Dir(false)};
+  for (const int fd : bases) {
+    const TFd base(fd);
+    std::vector<std::string> names;
+    if (base.get() < 0 || !List_Folder(base.get(), names)) continue;
+    for (const std::string& name : names) {
+      const qint64 pid = Folder_Owner(QByteArray::fromStdString(name));
       if (pid == 0 || pid == QCoreApplication::applicationPid() || Process_Alive(pid)) continue;
-      if (Remove_Folder_At(base_fd.get(), QFile::encodeName(name).constData(), 0)) ++removed;
+      if (Remove_Folder_At(base.get(), name.c_str())) ++removed;
     }
   }
   return removed;
+}
+
+std::unique_ptr<TPackage_Folder> TPackage_Folder::Make(const QString& base, QString& why) {
+  TFd base_fd(Open_Private_Folder(base, true));
+  if (base_fd.get() < 0) {
+    why = QStringLiteral("no private folder to open the package in");
+    return nullptr;
+  }
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const QByteArray start = QFile::encodeName(Folder_Prefix + QString::number(QCoreApplication::applicationPid())) + '-';
+  for (int attempt = 0; attempt < 256; ++attempt) {
+    QByteArray name = start;
+    for (int k = 0; k < Folder_Letters; ++k)
+      name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    if (mkdirat(base_fd.get(), name.constData(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    // Locked before anything goes in; a clean-up that came between takes
+    // the folder away, which is seen here as a folder that is gone.
+    TFd fd(openat(base_fd.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {}, now {};
+    if (fd.get() < 0 || flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || fstat(fd.get(), &st) != 0 ||
+        fstatat(base_fd.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || st.st_ino != now.st_ino ||
+        st.st_dev != now.st_dev) {
+      why = QStringLiteral("the package folder %1 was taken away").arg(QFile::decodeName(name));
+      return nullptr;
+    }
+    // Whatever the process's umask left of the mode.
+    if (st.st_uid != geteuid() || fchmod(fd.get(), 0700) != 0) {
+      why = QStringLiteral("the package folder %1 can not be made private").arg(QFile::decodeName(name));
+      unlinkat(base_fd.get(), name.constData(), AT_REMOVEDIR);
+      return nullptr;
+    }
+    const QString path = base + QLatin1Char('/') + QFile::decodeName(name);
+    const int base_held = base_fd.release();
+    return std::unique_ptr<TPackage_Folder>(new TPackage_Folder(base_held, fd.release(), name, path));
+  }
+  why = QStringLiteral("no package folder can be made in %1: %2")
+            .arg(base, QString::fromLocal8Bit(std::strerror(errno)));
+  return nullptr;
+}
+
+TPackage_Folder::TPackage_Folder(int base_fd, int fd, const QByteArray& name, const QString& path)
+    : base_fd_(base_fd), fd_(fd), name_(name), path_(path) {}
+
+TPackage_Folder::~TPackage_Folder() {
+  // The lock goes first, so that the removal can take it.
+  close(fd_);
+  Remove_Folder_At(base_fd_, name_.constData());
+  close(base_fd_);
 }
 
 TFirmware_Package::TFirmware_Package() = default;
@@ -429,8 +569,8 @@ TPackage_Result Open_Firmware_Package(const QString& package_file, const std::ar
     why = QStringLiteral("the archive tool %1 (Debian package 7zip) is not installed").arg(Archive_Tool);
     return TPackage_Result::Tool_Missing;
   }
-  const QString base = Firmware_Work_Base();
-  if (base.isEmpty()) {
+  QString base;
+  if (TFd(Open_Work_Base(base)).get() < 0) {
     why = QStringLiteral("no private folder to open the package in");
     return TPackage_Result::Invalid;
   }
@@ -438,7 +578,7 @@ TPackage_Result Open_Firmware_Package(const QString& package_file, const std::ar
   // checks and the extraction unpacks that copy, which nothing else can
   // change in between, as the file at the user's path can be. The copy goes
   // when the package is opened (or refused).
-  const std::unique_ptr<QTemporaryDir> copy_folder = New_Package_Folder(base, why);
+  const std::unique_ptr<TPackage_Folder> copy_folder = TPackage_Folder::Make(base, why);
   if (!copy_folder) return TPackage_Result::Invalid;
   const QString archive = copy_folder->path() + QStringLiteral("/package.7z");
   if (!Copy_Package(package_file, archive, why)) return TPackage_Result::Invalid;
@@ -463,7 +603,7 @@ TPackage_Result Open_Firmware_Package(const QString& package_file, const std::ar
     if (!Parse_7z_Listing(list.Output, members, why) || !Check_7z_Members(members, why))
       return TPackage_Result::Invalid;
 
-    std::unique_ptr<QTemporaryDir> folder = New_Package_Folder(base, why);
+    std::unique_ptr<TPackage_Folder> folder = TPackage_Folder::Make(base, why);
     if (!folder) return TPackage_Result::Invalid;
     const TTool_Run extract =
         Run_Tool(tool, {QStringLiteral("x"), QStringLiteral("-y"), QStringLiteral("-t7z"), QStringLiteral("-sccUTF-8"),

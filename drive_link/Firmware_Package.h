@@ -11,27 +11,35 @@
 // that "*" and "?" in a package's name are plain characters.
 //
 // The package file is read once (a regular file of at most
-// Firmware_Package_File_Max_Bytes) and copied into a private folder of its
-// own, made like the extraction folder below and removed when the opening
-// ends; the listing and the extraction both read that copy, so that what was
-// checked is what is unpacked, whatever happens to the user's file meanwhile.
-// The copy is listed first (`7zz l -slt -ba -t7z`), and refused as invalid
-// when a file member is not encrypted, when a member's name is absolute,
-// holds "..", a backslash or a control character, when a member is a link or
-// anything but a file or a folder, or when the members together exceed
-// Firmware_Package_Max_Bytes. It is then extracted into a private temporary
-// folder (mode 0700, "KRV_Firmware-<process id>-XXXXXX") that lives as long as
-// the TFirmware_Package that holds it; after the extraction the folder is
-// walked again and every entry must be a file or a folder within the limits.
+// Firmware_Package_File_Max_Bytes) and copied into a package folder of its
+// own (below), removed when the opening ends; the listing and the extraction
+// both read that copy, so that what was checked is what is unpacked, whatever
+// happens to the user's file meanwhile. The copy is listed first
+// (`7zz l -slt -ba -t7z`), and refused as invalid when a file member is not
+// encrypted, when a member's name is absolute, holds "..", a backslash or a
+// control character, when a member is a link or anything but a file or a
+// folder, or when the members together exceed Firmware_Package_Max_Bytes. It
+// is then extracted into another package folder, which lives as long as the
+// TFirmware_Package that holds it; after the extraction the folder is walked
+// again and every entry must be a file or a folder within the limits.
 // Password 1 is tried first, then password 2.
 //
-// The decrypted image never goes to a shared folder: the private folder is
-// made in $XDG_RUNTIME_DIR (when it is a folder of this user's own that no
-// one else may enter), or else in the program's own data folder, which is
-// held to the same rule. A folder that a killed run left there is removed at
-// the next start-up (Remove_Left_Firmware_Folders). The archive tool ends
-// with the program: it is killed when the program dies, so that nothing goes
-// on unpacking after a kill.
+// A package folder is named "KRV_Firmware-<process id>-" and six letters or
+// digits, has mode 0700, and is locked (flock) by the program for as long as
+// it is there, so that no clean-up in any process takes it away meanwhile,
+// whatever process ids that process sees. The decrypted image never goes to a
+// shared folder: package folders are made in $XDG_RUNTIME_DIR (when it is a
+// folder of this user's own that no one else may enter), or else in the
+// program's own data folder, which is held to the same rule. A folder that a
+// killed run left there is removed at the next start-up
+// (Remove_Left_Firmware_Folders). The archive tool ends with the program: it
+// is killed when the program dies, so that nothing goes on unpacking after a
+// kill.
+//
+// A package folder is removed, at the end of its package and at the clean-up
+// alike, by one walk that follows no link, enters no folder of another owner
+// and no mount point, and takes no folder that another open file holds
+// locked. It holds a few descriptors at a time however deep the folders go.
 //
 // The image is the member whose name ends with ".MCS" (letters of any case),
 // the compatibility list the one ending with ".CPT"; of several, the last in
@@ -44,8 +52,6 @@
 #include <array>
 #include <memory>
 #include <vector>
-
-class QTemporaryDir;
 
 // The members of a package together.
 constexpr qint64 Firmware_Package_Max_Bytes = 256ll << 20;
@@ -73,13 +79,39 @@ QString Archive_Tool_Path();
 // folder of this user's own (not a link), and access for others is taken
 // from it. Empty when neither can be had.
 QString Firmware_Work_Base();
-// Removes the package folders that runs of this user no longer alive left in
-// the places Firmware_Work_Base may choose, of these only the ones that pass
-// its check (no one else may enter them); returns how many. Only real folders
-// of this user's own are removed: a link is never followed, neither in place
+// Removes the package folders that runs no longer alive left in the places
+// Firmware_Work_Base may choose; returns how many. The data folder, when it is
+// there, is first made private as Firmware_Work_Base does; a place that is
+// not private is not looked into. Only a name of the very form the program
+// gives its package folders is taken, with a process id that is neither this
+// one nor that of a process still running, and only when no one holds the
+// folder locked. Only real folders of this user's own are removed, on the
+// mount of the place they are in: a link is never followed, neither in place
 // of a package folder (it is left as it is) nor inside one (it is removed
-// itself, not what it leads to).
+// itself, not what it leads to); a mount point, at the top or inside, is left
+// with all it holds.
 int Remove_Left_Firmware_Folders();
+
+// A package folder (see above), removed with the object.
+class TPackage_Folder {
+ public:
+  // Makes a new one in the base folder, which must be private; null with the
+  // reason when it cannot.
+  static std::unique_ptr<TPackage_Folder> Make(const QString& base, QString& why);
+  ~TPackage_Folder();
+  TPackage_Folder(const TPackage_Folder&) = delete;
+  TPackage_Folder& operator=(const TPackage_Folder&) = delete;
+
+  const QString& path() const { return path_; }
+
+ private:
+  TPackage_Folder(int base_fd, int fd, const QByteArray& name, const QString& path);
+
+  int base_fd_;  // the base folder, open
+  int fd_;       // the folder itself, open and locked
+  QByteArray name_;
+  QString path_;
+};
 
 // One member as the listing shows it.
 struct T7z_Member {
@@ -106,7 +138,7 @@ struct TFirmware_Package {
   TFirmware_Package(TFirmware_Package&&) noexcept;
   TFirmware_Package& operator=(TFirmware_Package&&) noexcept;
 
-  std::unique_ptr<QTemporaryDir> Folder;
+  std::unique_ptr<TPackage_Folder> Folder;
   QString Image_File;  // empty when the package holds no image
   QString List_File;   // empty when it holds no compatibility list
 };

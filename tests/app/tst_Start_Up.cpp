@@ -312,7 +312,9 @@ static bool Link_Target_Intact(const QString& folder) {
 // PATH; package folders that a killed run left in the private folder or in
 // the program's data folder are removed at start-up, and nothing a link
 // leads to: neither a link named like a package folder nor one inside such
-// a folder is followed. Every link leads into the test's own folder.
+// a folder is followed. Every link leads into the test's own folder. A data
+// folder that others may read (as an earlier version left it) is made
+// private at start-up and cleaned.
 void tst_Start_Up::archive_tool_and_left_firmware_folders() {
   QTemporaryDir work;
   const QString run = work.path() + QStringLiteral("/run");
@@ -329,7 +331,6 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
   const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
   QVERIFY(data.startsWith(work.path() + QStringLiteral("/data/")));
   QDir().mkpath(data);
-  QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   QProcess gone;  // a run that has ended: its process id is free
   gone.start(QStringLiteral("/bin/cat"), QStringList());
   QVERIFY(gone.waitForStarted());
@@ -349,7 +350,7 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
   const QString data_link = data + prefix + QStringLiteral("zzzzzz");
   QVERIFY(QFile::link(run_target, run_link));
   QVERIFY(QFile::link(data_target, data_link));
-  const QString data_left = data + prefix + QStringLiteral("left");
+  const QString data_left = data + prefix + QStringLiteral("left00");
   QDir().mkpath(data_left + QStringLiteral("/sub"));
   QVERIFY(QFile::link(inside_target, data_left + QStringLiteral("/folder-link")));
   QVERIFY(QFile::link(inside_target + QStringLiteral("/sub"), data_left + QStringLiteral("/sub/sub-link")));
@@ -366,6 +367,8 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
       {"a missing one set: none", work.path() + QStringLiteral("/none/7zz"), QString()},
   };
   for (const auto& c : cases) {
+    QVERIFY(QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     TProgram_Folder folder;
     folder.Write(QStringLiteral("Parameters.ini"),
                  (QStringLiteral("[Directory]\r\nArchive_Tool=") + c.configured + QStringLiteral("\r\n")).toUtf8());
@@ -378,6 +381,9 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
     QVERIFY2(p.Form1->MenuItem_Firmware->isEnabled() == !c.found.isEmpty(), c.name);
     QVERIFY2(!QFileInfo::exists(left), c.name);
     QVERIFY2(!QFileInfo::exists(data_left), c.name);
+    QVERIFY2(QFileInfo(data).permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                               QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             c.name);
     QVERIFY2(QFileInfo(run_link).isSymLink() && QFileInfo(data_link).isSymLink(), c.name);
     for (const QString& target : {run_target, data_target, inside_target})
       QVERIFY2(Link_Target_Intact(target), qPrintable(target));

@@ -3,8 +3,10 @@
 // addresses, NUL and padding, refusals before anything is sent), the wait for
 // the drive on a fake clock, real 7-Zip packages made here (both passwords,
 // neither, refused members, the private folder, no password on any command
-// line, a missing tool), job 11 against a fake library, and the whole update
-// end to end against the simulated drive through the real library.
+// line, a missing tool), the clean-up of the folders a killed run left (their
+// names, links, mount points, locks, depth), job 11 against a fake library,
+// and the whole update end to end against the simulated drive through the
+// real library.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -17,15 +19,21 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "Child_Process.h"
 #include "Comm_Funkce.h"
 #include "Core_App_Main.h"
 #include "Default_Texts.h"
@@ -884,8 +892,8 @@ TEST_F(Firmware_Packages, AKilledRunLeavesNoImageInASharedFolderAndTheNextStartR
 
   // The next start removes it, but not the folder of a run still going nor
   // anything else there.
-  const QString alive = run + "/KRV_Firmware-" + QString::number(getppid()) + "-live";
-  const QString own = run + "/KRV_Firmware-" + QString::number(QCoreApplication::applicationPid()) + "-own";
+  const QString alive = run + "/KRV_Firmware-" + QString::number(getppid()) + "-live01";
+  const QString own = run + "/KRV_Firmware-" + QString::number(QCoreApplication::applicationPid()) + "-own001";
   const QString other = run + "/KRV_Firmware-unrelated";
   for (const QString& f : {alive, own, other}) QDir().mkpath(f);
   EXPECT_EQ(Remove_Left_Firmware_Folders(), 1);
@@ -917,7 +925,7 @@ TEST_F(Firmware_Packages, TheCleanUpRemovesRealFoldersOfTheUserAndFollowsNoLink)
   // Real left folders: one in each place, the one in the runtime folder with
   // links inside it, to a folder, to a sub-folder and to a file.
   const QString run_left = run + prefix + "inside";
-  const QString data_left = data + prefix + "left";
+  const QString data_left = data + prefix + "left00";
   for (const QString& f : {run_left + "/deep/er", data_left}) ASSERT_TRUE(QDir().mkpath(f));
   Write_All(run_left + "/FW.MCS", "image");
   Write_All(run_left + "/deep/er/FW.CPT", "list");
@@ -950,9 +958,10 @@ TEST_F(Firmware_Packages, TheCleanUpRemovesRealFoldersOfTheUserAndFollowsNoLink)
   }
 }
 
-// The data folder is looked into only when it is as private as the runtime
-// folder must be; when the program opens a package there, it takes others'
-// access from a folder of the user's own, and uses no other.
+// The data folder is the program's own: the clean-up takes others' access
+// from a folder of the user's own and then cleans it, as the program does
+// when it opens a package there. A folder of another user, or a link, is
+// neither changed nor looked into nor used.
 TEST_F(Firmware_Packages, TheDataFolderIsUsedAndCleanedOnlyWhenItIsPrivate) {
   qunsetenv("XDG_RUNTIME_DIR");
   const QString data = Data_Folder();
@@ -969,10 +978,11 @@ TEST_F(Firmware_Packages, TheDataFolderIsUsedAndCleanedOnlyWhenItIsPrivate) {
     bool used;  // Firmware_Work_Base chooses it (made private)
   } cases[] = {
       {"private (0700)", 0700, 0, false, true, true},
-      {"others may enter (0711)", 0711, 0, false, false, true},
-      {"the group may read (0750)", 0750, 0, false, false, true},
-      {"everyone may write (0777)", 0777, 0, false, false, true},
+      {"others may enter (0711)", 0711, 0, false, true, true},
+      {"the group may read (0750)", 0750, 0, false, true, true},
+      {"everyone may write (0777)", 0777, 0, false, true, true},
       {"another user's", 0700, 4242, false, false, false},
+      {"another user's that the group may read (0750)", 0750, 4242, false, false, false},
       {"a link to a private folder", 0700, 0, true, false, false},
   };
   for (const Case& c : cases) {
@@ -990,7 +1000,7 @@ TEST_F(Firmware_Packages, TheDataFolderIsUsedAndCleanedOnlyWhenItIsPrivate) {
     if (c.link) {
       ASSERT_TRUE(QFile::link(elsewhere, data));
     }
-    const QString left = real + "/KRV_Firmware-" + gone + "-left";
+    const QString left = real + "/KRV_Firmware-" + gone + "-left00";
     ASSERT_TRUE(QDir().mkpath(left));
     Write_All(left + "/FW.MCS", "image");
     ASSERT_EQ(chmod(QFile::encodeName(real).constData(), c.mode), 0);
@@ -1010,6 +1020,215 @@ TEST_F(Firmware_Packages, TheDataFolderIsUsedAndCleanedOnlyWhenItIsPrivate) {
     EXPECT_EQ(st.st_mode & 07777, c.used ? 0700u : unsigned(c.mode));
     EXPECT_EQ(st.st_uid, c.owner != 0 ? c.owner : geteuid());
   }
+}
+
+// Only a name of the very form the program gives its package folders is
+// taken: "KRV_Firmware-", the process id in plain decimal digits within the
+// range of process ids, "-" and six letters or digits. Every other folder is
+// left with its files, whatever its process id.
+TEST_F(Firmware_Packages, TheCleanUpTakesOnlyTheNamesThatThePackageFoldersHave) {
+  const QString gone = QString::number(Gone_Pid());
+  const QString big = QString::number(qint64(1) << 32 | Gone_Pid());  // cut to 32 bits: a free process id
+  struct Case {
+    QString name;
+    bool removed;
+  } cases[] = {
+      {"KRV_Firmware-" + gone + "-abcdef", true},
+      {"KRV_Firmware-" + gone + "-Ab3dZ9", true},
+      {"KRV_Firmware-" + gone + "-123456", true},
+      {"KRV_Firmware-2147483647-abcdef", true},  // the largest process id, of no process
+      {"KRV_Firmware-" + gone + "-my photos", false},
+      {"KRV_Firmware-" + gone + "-abcdef.bak", false},
+      {"KRV_Firmware-" + gone + "-abcdefg", false},
+      {"KRV_Firmware-" + gone + "-abcde", false},
+      {"KRV_Firmware-" + gone + "-abc de", false},
+      {"KRV_Firmware-" + gone + "-abc_de", false},
+      {"KRV_Firmware-" + gone + QString::fromUtf8("-abcd\u00e9f"), false},
+      {"KRV_Firmware-" + gone + "-abc-de", false},
+      {"KRV_Firmware-" + gone + "-", false},
+      {"KRV_Firmware- " + gone + "-abcdef", false},
+      {"KRV_Firmware-" + gone + " -abcdef", false},
+      {"KRV_Firmware-+" + gone + "-abcdef", false},
+      {"KRV_Firmware--" + gone + "-abcdef", false},
+      {"KRV_Firmware-0" + gone + "-abcdef", false},
+      {"KRV_Firmware-0-abcdef", false},
+      {"KRV_Firmware-0x1F-abcdef", false},
+      {"KRV_Firmware--abcdef", false},
+      {"KRV_Firmware-2147483648-abcdef", false},
+      {"KRV_Firmware-" + big + "-abcdef", false},
+      {"krv_firmware-" + gone + "-abcdef", false},
+      {"xKRV_Firmware-" + gone + "-abcdef", false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(QDir().mkpath(run + "/" + c.name + "/sub"));
+    Write_All(run + "/" + c.name + "/sub/FW.MCS", "image");
+  }
+  int removed = 0;
+  for (const Case& c : cases) removed += c.removed ? 1 : 0;
+  EXPECT_EQ(Remove_Left_Firmware_Folders(), removed);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    EXPECT_EQ(QFileInfo::exists(run + "/" + c.name), !c.removed);
+    if (!c.removed) {
+      EXPECT_EQ(Read_All(run + "/" + c.name + "/sub/FW.MCS"), "image");
+    }
+  }
+}
+
+namespace {
+
+// Binds the folder `source` onto `target`, in the mount namespace of the
+// calling child. Empty, or why it could not.
+QString Bind(const QString& source, const QString& target) {
+  if (::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND,
+              nullptr) != 0)
+    return "bind mount: " + Errno_Text(errno);
+  return QString();
+}
+
+}  // namespace
+
+// The clean-up empties no mount point, though a bind mount of a folder of the
+// same file system has the same device: a folder mounted inside a left
+// package folder, a level down or deeper, is left with all it holds (the
+// rest of that folder goes), and a left folder that is itself a mount point
+// is left as a whole. Root only; the mounts are made in a mount namespace of
+// a child process, of folders of the test's own.
+TEST_F(Firmware_Packages, TheCleanUpEntersNoMountPoint) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may mount: the mount cases are skipped";
+  const QString prefix = run + "/KRV_Firmware-" + QString::number(Gone_Pid()) + "-";
+  const QString inside = Make_Target("inside-source");
+  const QString deeper = Make_Target("deeper-source");
+  const QString whole = Make_Target("whole-source");
+  const QString holds = prefix + "Bind1a";
+  const QString is_mount = prefix + "Bind2b";
+  ASSERT_TRUE(QDir().mkpath(holds + "/mnt"));
+  ASSERT_TRUE(QDir().mkpath(holds + "/deep/er/mnt"));
+  Write_All(holds + "/FW.MCS", "image");
+  Write_All(holds + "/deep/er/FW.CPT", "list");
+  ASSERT_TRUE(QDir().mkpath(is_mount));
+
+  const QStringList got = In_Child([&]() -> QStringList {
+    QString why = Enter_Private_Mount_Namespace();
+    if (why.isEmpty()) why = Bind(inside, holds + "/mnt");
+    if (why.isEmpty()) why = Bind(deeper, holds + "/deep/er/mnt");
+    if (why.isEmpty()) why = Bind(whole, is_mount);
+    if (!why.isEmpty()) return {"skipped", why};
+    return {"done", QString::number(Remove_Left_Firmware_Folders())};
+  });
+  ASSERT_EQ(got.size(), 2) << got.join('\n').toStdString();
+  if (got[0] == "skipped") GTEST_SKIP() << got[1].toStdString();
+  EXPECT_EQ(got[1], "0");
+  for (const QString& source : {inside, deeper, whole}) EXPECT_TRUE(Target_Intact(source)) << source.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(holds + "/FW.MCS"));
+  EXPECT_FALSE(QFileInfo::exists(holds + "/deep/er/FW.CPT"));
+  EXPECT_TRUE(QFileInfo(holds + "/deep/er/mnt").isDir());
+  EXPECT_TRUE(QFileInfo(is_mount).isDir());
+}
+
+// A package folder goes with its package by the same walk: a folder mounted
+// inside it meanwhile is left with all it holds. Root only, as above.
+TEST_F(Firmware_Packages, APackageFolderGoesWithoutEmptyingAMountInIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may mount: the mount case is skipped";
+  const QString source = Make_Target("mounted-source");
+  const QStringList got = In_Child([&]() -> QStringList {
+    const QString why = Enter_Private_Mount_Namespace();
+    if (!why.isEmpty()) return {"skipped", why};
+    QString error;
+    std::unique_ptr<TPackage_Folder> folder = TPackage_Folder::Make(run, error);
+    if (!folder) return {"failed", error};
+    const QString path = folder->path();
+    QFile image(path + "/FW.MCS");
+    if (!QDir().mkpath(path + "/mnt") || !image.open(QIODevice::WriteOnly) || image.write("image") != 5)
+      return {"failed", "the package folder could not be filled"};
+    image.close();
+    const QString bound = Bind(source, path + "/mnt");
+    if (!bound.isEmpty()) return {"skipped", bound};
+    folder.reset();
+    return {"done", path};
+  });
+  ASSERT_EQ(got.size(), 2) << got.join('\n').toStdString();
+  if (got[0] == "skipped") GTEST_SKIP() << got[1].toStdString();
+  ASSERT_EQ(got[0], "done") << got[1].toStdString();
+  EXPECT_TRUE(Target_Intact(source));
+  EXPECT_FALSE(QFileInfo::exists(got[1] + "/FW.MCS"));
+  EXPECT_TRUE(QFileInfo(got[1] + "/mnt").isDir());
+}
+
+// A left folder nested however deep is removed whole, with no more than a
+// few descriptors open at a time: the walk runs in a child whose descriptors
+// may go no more than 16 above the highest the test program holds.
+TEST_F(Firmware_Packages, ALeftFolderOfAnyDepthIsRemoved) {
+  constexpr int Depth = 300;
+  const QString left = run + "/KRV_Firmware-" + QString::number(Gone_Pid()) + "-Deep00";
+  ASSERT_TRUE(QDir().mkpath(left));
+  int fd = open(QFile::encodeName(left).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  for (int level = 1; level <= Depth && fd >= 0; ++level) {
+    if (level % 100 == 0 || level == Depth) {
+      const int file = openat(fd, "FW.MCS", O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      EXPECT_GE(file, 0);
+      if (file >= 0) close(file);
+    }
+    if (level == Depth) break;
+    EXPECT_EQ(mkdirat(fd, "d", 0700), 0);
+    const int inner = openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = inner;
+  }
+  ASSERT_GE(fd, 0);
+  close(fd);
+
+  const QStringList got = In_Child([&]() -> QStringList {
+    int highest = 0;
+    for (const QString& name : QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
+      highest = std::max(highest, name.toInt());
+    const rlimit limit{rlim_t(highest + 16), rlim_t(highest + 16)};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return {"failed", "setrlimit: " + Errno_Text(errno)};
+    return {"done", QString::number(Remove_Left_Firmware_Folders())};
+  });
+  ASSERT_EQ(got.size(), 2) << got.join('\n').toStdString();
+  EXPECT_EQ(got[0], "done") << got[1].toStdString();
+  EXPECT_EQ(got[1], "1");
+  EXPECT_FALSE(QFileInfo::exists(left));
+}
+
+// The program holds each package folder locked while it is there, and the
+// clean-up leaves a locked folder alone, whatever its name's process id
+// says: a folder locked by another open file, and, as a run in a process-id
+// namespace of its own sees it (no process of ours there), the package folder
+// this test program holds. Once the lock is gone, the folder goes.
+TEST_F(Firmware_Packages, TheCleanUpLeavesAFolderInUseWhateverItsProcessIdSays) {
+  const QString left = run + "/KRV_Firmware-" + QString::number(Gone_Pid()) + "-Locked";
+  ASSERT_TRUE(QDir().mkpath(left));
+  Write_All(left + "/FW.MCS", "image");
+  const int lock = open(QFile::encodeName(left).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  EXPECT_EQ(Remove_Left_Firmware_Folders(), 0);
+  EXPECT_EQ(Read_All(left + "/FW.MCS"), "image");
+  close(lock);
+  EXPECT_EQ(Remove_Left_Firmware_Folders(), 1);
+  EXPECT_FALSE(QFileInfo::exists(left));
+
+  QString why;
+  std::unique_ptr<TPackage_Folder> held = TPackage_Folder::Make(run, why);
+  ASSERT_TRUE(held) << why.toStdString();
+  EXPECT_TRUE(QFileInfo(held->path()).fileName().startsWith(
+      "KRV_Firmware-" + QString::number(QCoreApplication::applicationPid()) + "-"));
+  Write_All(held->path() + "/FW.MCS", "image");
+  const pid_t ours = getpid();
+  const QStringList got = In_Own_Pid_Namespace([&]() -> QStringList {
+    if (kill(ours, 0) == 0) return {"skipped", "the test program's process is seen"};
+    return {"done", QString::number(Remove_Left_Firmware_Folders())};
+  });
+  ASSERT_EQ(got.size(), 2) << got.join('\n').toStdString();
+  if (got[0] == "skipped") GTEST_SKIP() << "no process-id namespace of its own: " << got[1].toStdString();
+  EXPECT_EQ(got[1], "0");
+  EXPECT_EQ(Read_All(held->path() + "/FW.MCS"), "image");
+  const QString path = held->path();
+  held.reset();
+  EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 // Run as a child process by the test below: opens a package with the archive

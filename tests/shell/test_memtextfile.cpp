@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+#include "Child_Process.h"
 #include "Hostile_Files.h"
 #include "Test_Files.h"
 #include "Ini_Document.h"
@@ -292,55 +293,11 @@ TEST_F(MemTextFile_Files, SaveOverAFolderFailsAndKeepsIt) {
 
 namespace {
 
-QString Errno_Text(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
-
-// Runs the step in a child process and gives back the texts it returned
-// (nothing when the child died). The child ends without running the
-// program's clean-up, so it removes none of the test's folders.
-QStringList In_Child(const std::function<QStringList()>& step) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {"pipe: " + Errno_Text(errno)};
-  const pid_t pid = ::fork();
-  if (pid < 0) return {"fork: " + Errno_Text(errno)};
-  if (pid == 0) {
-    ::close(fds[0]);
-    QByteArray out;
-    {
-      QDataStream stream(&out, QIODevice::WriteOnly);
-      stream << step();
-    }
-    for (qint64 done = 0; done < out.size();) {
-      const ssize_t n = ::write(fds[1], out.constData() + done, size_t(out.size() - done));
-      if (n <= 0) break;
-      done += n;
-    }
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  QByteArray in;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    in.append(buffer, int(n));
-  }
-  ::close(fds[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  QStringList result;
-  QDataStream stream(in);
-  stream >> result;
-  return result;
-}
-
 // Mounts a small file system of its own on the folder, seen only by this
 // process (a child: the mount goes with it). Empty, or why it could not.
 QString Mount_Small_Folder(const QString& folder, const char* size) {
-  if (::unshare(CLONE_NEWNS) != 0) return "unshare: " + Errno_Text(errno);
-  // Nothing mounted here reaches the test program's own view of the files.
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "private mounts: " + Errno_Text(errno);
+  const QString why = Enter_Private_Mount_Namespace();
+  if (!why.isEmpty()) return why;
   const QByteArray options = QByteArray("size=") + size + ",mode=0700";
   if (::mount("krv_test_full", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
               options.constData()) != 0)
