@@ -382,7 +382,8 @@ class tst_Osc_Editing : public TOsc_Live_Test {
   // open list cancels the editor: the box closes and the grid has the focus,
   // so a wheel notch or Down after it changes no value (Down only moves to
   // another cell). A right or a middle click on an entry leaves the list
-  // open and changes nothing.
+  // open and changes nothing. On a box whose list closed otherwise, Down
+  // drops the list down again.
   void No_Choice_Changes_A_Grid_Cell() {
     F().resize(1366, 768);
     QApplication::setActiveWindow(&F());
@@ -398,14 +399,15 @@ class tst_Osc_Editing : public TOsc_Live_Test {
         {"StringGrid_Osc_Axis", 3, 1, Osc_Axis_Col::Type},
         {"StringGrid_Osc_Cross", 4, 1, Osc_Cross_Col::Y_Axis},
     };
-    enum class TMove { Esc_Then_Wheel, Esc_Then_Down, Right_Click, Middle_Click };
+    enum class TMove { Esc_Then_Wheel, Esc_Then_Down, Right_Click, Middle_Click, Closed_Then_Down };
     const struct {
       const char* name;
       TMove move;
     } moves[] = {{"Esc, then the wheel", TMove::Esc_Then_Wheel},
                  {"Esc, then Down", TMove::Esc_Then_Down},
                  {"right click on an entry", TMove::Right_Click},
-                 {"middle click on an entry", TMove::Middle_Click}};
+                 {"middle click on an entry", TMove::Middle_Click},
+                 {"the list closed otherwise, then Down on the box", TMove::Closed_Then_Down}};
     auto activate = [this] {
       QApplication::processEvents();
       if (QApplication::activeWindow() != &F()) QApplication::setActiveWindow(&F());
@@ -449,6 +451,18 @@ class tst_Osc_Editing : public TOsc_Live_Test {
             }
             break;
           }
+          case TMove::Closed_Then_Down:
+            // The box stays: a key that would move to another entry drops
+            // the list down again.
+            combo->hidePopup();
+            activate();
+            QVERIFY2(combo->isVisible() && !combo->view()->isVisible(), qPrintable(what));
+            QTest::keyClick(combo, Qt::Key_Down);
+            QVERIFY2(combo->isVisible() && combo->view()->isVisible(), qPrintable(what));
+            QTest::keyClick(combo->view(), Qt::Key_Escape);
+            activate();
+            QVERIFY2(combo->isHidden(), qPrintable(what));
+            break;
           case TMove::Right_Click:
           case TMove::Middle_Click:
             Click_Entry(combo, m.move == TMove::Right_Click ? Qt::RightButton : Qt::MiddleButton);
