@@ -17,14 +17,15 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "Choice_Boxes.h"
 #include "Def_Textu.h"
 #include "Funkce_Jazyku.h"
 #include "INI_Parametry.h"
 #include "Konverzni_Funkce.h"
 #include "Prevodni_Funkce.h"
 #include "Qt_Text_Binder.h"
-#include "TForm1.h"
 #include "Textove_Funkce.h"
+#include "TForm1.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TForm_Global_Param::TForm_Global_Param(TForm1* main) : QDialog(main), main_(main
   CheckBox_Past_Inupt_Param_Mode->setObjectName(QStringLiteral("CheckBox_Past_Inupt_Param_Mode"));
   edit->addWidget(CheckBox_Past_Inupt_Param_Mode, 0, 0, 1, 2);
   edit->addWidget(Label(this, QStringLiteral("Label_Desetin_Real_Hodnot")), 1, 0);
-  SpinEdit_Desetin_Real_Hodnot = new QSpinBox(this);
+  SpinEdit_Desetin_Real_Hodnot = new TSpin_Box(this);
   SpinEdit_Desetin_Real_Hodnot->setObjectName(QStringLiteral("SpinEdit_Desetin_Real_Hodnot"));
   SpinEdit_Desetin_Real_Hodnot->setRange(1, 8);
   edit->addWidget(SpinEdit_Desetin_Real_Hodnot, 1, 1);
@@ -108,7 +109,7 @@ TForm_Global_Param::TForm_Global_Param(TForm1* main) : QDialog(main), main_(main
   auto* lang = new QGroupBox(Designed_Text(kWindow, QStringLiteral("GroupBox_Jazyky")), this);
   lang->setObjectName(QStringLiteral("GroupBox_Jazyky"));
   auto* lg = new QVBoxLayout(lang);
-  ComboBoxEx_Jazyky = new QComboBox(lang);
+  ComboBoxEx_Jazyky = new TCombo_Box(lang);
   ComboBoxEx_Jazyky->setObjectName(QStringLiteral("ComboBoxEx_Jazyky"));
   ComboBoxEx_Jazyky->setIconSize(QSize(18, 14));
   lg->addWidget(ComboBoxEx_Jazyky);
@@ -121,7 +122,7 @@ TForm_Global_Param::TForm_Global_Param(TForm1* main) : QDialog(main), main_(main
   csv->setObjectName(QStringLiteral("GroupBox_Osc_Csv_Encoding"));
   auto* csvl = new QHBoxLayout(csv);
   csvl->addWidget(Label(csv, QStringLiteral("Label_Osc_Csv_Encoding")));
-  ComboBox_Osc_Csv_Encoding = new QComboBox(csv);
+  ComboBox_Osc_Csv_Encoding = new TCombo_Box(csv);
   ComboBox_Osc_Csv_Encoding->setObjectName(QStringLiteral("ComboBox_Osc_Csv_Encoding"));
   ComboBox_Osc_Csv_Encoding->addItems({QStringLiteral("Unicode"), QStringLiteral("Ansi")});
   csvl->addWidget(ComboBox_Osc_Csv_Encoding, 1);

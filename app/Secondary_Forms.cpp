@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "Choice_Boxes.h"
 #include "Def_Textu.h"
 #include "Funkce_Jazyku.h"
 #include "Qt_Text_Binder.h"
@@ -42,7 +43,7 @@ void TCatalogue_Form::Build_Catalogue_Controls() {
         break;
       }
       case TControl_Kind::Combo_Box: {
-        auto* cb = new QComboBox(this);
+        auto* cb = new TCombo_Box(this);
         cb->addItems(c.designed);
         w = cb;
         break;

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "Choice_Boxes.h"
 #include "Def_Textu.h"
 #include "Designed_Controls.h"
 #include "Konverzni_Funkce.h"
@@ -116,7 +117,7 @@ void TManual_Motion_Panel::Build(int axis, QWidget* panel) {
   g->setContentsMargins(4, 2, 4, 2);
   g->setVerticalSpacing(1);
   g->addWidget(Label(params, axis == 0 ? "Label17" : "Label1", "Label17"), 0, 0);
-  c.Type = new QComboBox(params);
+  c.Type = new TCombo_Box(params);
   c.Type->setObjectName(QStringLiteral("ComboBox_Servis_Motion_Type_A") + a);
   c.Type->addItems(Designed_Items(kWindow, QStringLiteral("ComboBox_Servis_Motion_Type_A0")));
   c.Type->setCurrentIndex(0);
@@ -155,7 +156,7 @@ void TManual_Motion_Panel::Build(int axis, QWidget* panel) {
     h->setContentsMargins(0, 0, 0, 0);
     const char* names[2][2] = {{"Label51", "Label59"}, {"Label53", "Label60"}};
     h->addWidget(Label(host, names[k][axis], names[k][0]));
-    auto* combo = new QComboBox(host);
+    auto* combo = new TCombo_Box(host);
     if (k == 0) {
       combo->setObjectName(QStringLiteral("ComboBoxt_Servis_Motion_Gear_Source_Axis_A") + a);
       combo->addItems({QStringLiteral("Axis 1"), QStringLiteral("Axis 2")});

@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <climits>
 
+#include "Choice_Boxes.h"
 #include "Funkce_Grafiky.h"
 #include "Osc_Axis_Func.h"
 #include "Textove_Funkce.h"
@@ -128,10 +130,14 @@ TOsc_Grid::TOsc_Grid(const QString& name, int columns, QWidget* parent, bool ran
   edit_->setFrame(false);
   edit_->hide();
   edit_->installEventFilter(this);
-  combo_ = new QComboBox(host);
+  combo_ = new TCombo_Box(host);
   combo_->setFont(f);
   combo_->hide();
   combo_->installEventFilter(this);
+  // Esc in the open list is seen here before the list's own handling closes
+  // only the list.
+  combo_list_ = combo_->view();
+  combo_list_->installEventFilter(this);
   connect(combo_, qOverload<int>(&QComboBox::activated), this, [this] { Combo_Closed(true); });
   viewport()->installEventFilter(this);
   setContextMenuPolicy(Qt::CustomContextMenu);
@@ -399,6 +405,15 @@ bool TOsc_Grid::eventFilter(QObject* watched, QEvent* event) {
     }
     return false;
   }
+  if (watched == combo_list_) {
+    // Esc in the open list cancels the editor: the list and the box close
+    // and nothing is stored.
+    if (t == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && combo_->isVisible()) {
+      Combo_Closed(false);
+      return true;
+    }
+    return false;
+  }
   if (watched == combo_) {
     if (t == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
@@ -410,6 +425,24 @@ bool TOsc_Grid::eventFilter(QObject* watched, QEvent* event) {
         Combo_Closed(false);
         return true;
       }
+      // A closed list chooses no entry by a key: the keys that would move
+      // to another one (and typing, which would find one) drop it down.
+      const QString text = static_cast<QKeyEvent*>(event)->text();
+      if (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp ||
+          key == Qt::Key_Home || key == Qt::Key_End || (!text.isEmpty() && text.at(0).isPrint())) {
+        combo_->showPopup();
+        return true;
+      }
+      if (key == Qt::Key_Left || key == Qt::Key_Right) return true;
+    } else if (t == QEvent::Wheel) {
+      // Nor by the wheel: the notch scrolls the grid.
+      auto* w = static_cast<QWheelEvent*>(event);
+      const QPointF global = w->globalPosition();
+      QWheelEvent scroll(viewport()->mapFromGlobal(global.toPoint()), global, w->pixelDelta(), w->angleDelta(),
+                         w->buttons(), w->modifiers(), w->phase(), w->inverted(), w->source());
+      QCoreApplication::sendEvent(viewport(), &scroll);
+      w->accept();
+      return true;
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(combo_, true);
     } else if (t == QEvent::FocusOut && !closing_ && Leaves_Editor(static_cast<QFocusEvent*>(event)) &&

@@ -14,7 +14,11 @@
 //    yellow while focused; Enter stores when the owner accepts (a refused
 //    text keeps it open), Esc or leaving it closes it without storing;
 //  - the drop-down list opens over the cell (left + 2, top + 2, width + 1,
-//    height + 1), its item the cell's text, dropped down;
+//    height + 1), its item the cell's text, dropped down; an entry chosen
+//    (Enter, a left click) is stored; Esc, in the list or on the box,
+//    closes it without storing; while the list is closed no key or wheel
+//    chooses an entry: a key that would move to another entry drops the
+//    list down, and the wheel scrolls the grid;
 //  - while an editor is open, range selection is off.
 //
 // A cell's text is drawn cut to Osc_Drawn_Text_Max characters (the display
@@ -135,6 +139,7 @@ class TOsc_Grid : public QTableView {
   TOsc_Grid_Model* model_;
   QLineEdit* edit_ = nullptr;
   QComboBox* combo_ = nullptr;
+  QObject* combo_list_ = nullptr;  // the drop-down list of combo_
   // The edit box holds fewer characters than its cell: an Enter with nothing
   // typed stores nothing, so the cell keeps its whole text.
   bool edit_cut_ = false;

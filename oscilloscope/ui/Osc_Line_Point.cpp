@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "Choice_Boxes.h"
 #include "Funkce_Jazyku.h"
 #include "Osc_Channel_Func.h"
 #include "Osc_Colour_Dialog.h"
@@ -29,7 +30,7 @@ QLabel* Make_Label(QWidget* parent, const char* name, const char* text, QWidget*
 }
 
 QSpinBox* Make_Spin(QWidget* parent, const char* name, int minimum, int maximum) {
-  auto* s = new QSpinBox(parent);
+  auto* s = new TSpin_Box(parent);
   s->setObjectName(QString::fromLatin1(name));
   s->setRange(minimum, maximum);
   s->setFixedWidth(52);

@@ -44,7 +44,7 @@ QPixmap Osc_Point_Symbol_Picture(int symbol, const QColor& fill, const QColor& b
 
 // ---- Dash styles --------------------------------------------------------------------------
 
-TOsc_Dash_Style_Combo::TOsc_Dash_Style_Combo(QWidget* parent) : QComboBox(parent) {
+TOsc_Dash_Style_Combo::TOsc_Dash_Style_Combo(QWidget* parent) : TCombo_Box(parent) {
   setIconSize(Dash_Item);
   for (int i = 0; i < Osc_Line_Point_Limits::Dash_Styles; ++i) addItem(QString());
   Redraw();
@@ -67,7 +67,7 @@ void TOsc_Dash_Style_Combo::Redraw() {
 
 // ---- Point symbols ------------------------------------------------------------------------
 
-TOsc_Point_Symbol_Combo::TOsc_Point_Symbol_Combo(QWidget* parent) : QComboBox(parent) {
+TOsc_Point_Symbol_Combo::TOsc_Point_Symbol_Combo(QWidget* parent) : TCombo_Box(parent) {
   setIconSize(Symbol_Item);
   const char* names[Osc_Line_Point_Limits::Point_Symbols] = {
       "Ellipse",        "Rectangle",     "Diamond", "Triangle", "Down Triangle", "Up Triangle", "Left Triangle",

@@ -8,10 +8,11 @@
 #pragma once
 
 #include <QColor>
-#include <QComboBox>
+
+#include "Choice_Boxes.h"
 
 // RtDashStylesCombo_Line_Style: DashStyle, LineColor, LineWidth.
-class TOsc_Dash_Style_Combo : public QComboBox {
+class TOsc_Dash_Style_Combo : public TCombo_Box {
   Q_OBJECT
  public:
   explicit TOsc_Dash_Style_Combo(QWidget* parent = nullptr);
@@ -28,7 +29,7 @@ class TOsc_Dash_Style_Combo : public QComboBox {
 
 // RtPointSymbolsCombo_Point_Symbol: Symbol, SymbolFillColor,
 // SymbolBorderColor, SymbolBorderLineWidth; items 20 pixels high.
-class TOsc_Point_Symbol_Combo : public QComboBox {
+class TOsc_Point_Symbol_Combo : public TCombo_Box {
   Q_OBJECT
  public:
   explicit TOsc_Point_Symbol_Combo(QWidget* parent = nullptr);

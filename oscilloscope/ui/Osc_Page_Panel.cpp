@@ -13,9 +13,10 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "Choice_Boxes.h"
 #include "Def_Textu.h"
-#include "Main_Window_Sizing.h"
 #include "Designed_Controls.h"
+#include "Main_Window_Sizing.h"
 #include "Osc_Grid.h"
 #include "Tool_Icons.h"
 
@@ -33,14 +34,14 @@ T* Named(T* w, const QString& name) {
 }
 
 QComboBox* Combo(QWidget* parent, const QString& name) {
-  auto* c = Named(new QComboBox(parent), name);
+  auto* c = Named(new TCombo_Box(parent), name);
   c->addItems(Designed_Items(kWindow, name));
   if (c->count() > 0) c->setCurrentIndex(0);
   return c;
 }
 
 QSpinBox* Spin(QWidget* parent, const QString& name, int min, int max, int value) {
-  auto* s = Named(new QSpinBox(parent), name);
+  auto* s = Named(new TSpin_Box(parent), name);
   s->setRange(min, max);
   s->setValue(value);
   return s;

@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "BubbleInfo.h"
+#include "Choice_Boxes.h"
 #include "ColumnText.h"
 #include "INI_Parametry.h"
 #include "Monitor_Func.h"
@@ -51,7 +52,7 @@ TParam_Grid_Editing::TParam_Grid_Editing(TParam_Grid* grid, QMenu* popup, QObjec
   edit_box_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   edit_box_->hide();
   edit_box_->installEventFilter(this);
-  combo_ = new QComboBox(host);
+  combo_ = new TCombo_Box(host);
   combo_->setObjectName(QStringLiteral("ComboBox_Grid_Param_Hl"));
   combo_->setMaxVisibleItems(999);
   combo_->setSizeAdjustPolicy(QComboBox::AdjustToContents);

@@ -15,8 +15,10 @@
 //    the table's "?" in red), Esc reads the value again; leaving an editor
 //    closes it, and so does hiding its page. In the value list Enter writes
 //    the highlighted entry; with none (a value the list does not hold) it
-//    closes the list unwritten. A click on an entry of the open list writes
-//    it, but the release of the press that opened the list does not. While
+//    closes the list unwritten. A left click on an entry of the open list
+//    writes it (another button chooses nothing: the box is the widget kit's
+//    TCombo_Box), but the release of the press that opened the list does
+//    not. While
 //    the list is closed no key or wheel chooses an entry: a key that would
 //    move to another entry drops the list down, and the wheel scrolls the
 //    grid.

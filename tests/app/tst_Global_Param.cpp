@@ -1,5 +1,5 @@
 // The settings dialog on the real program: number edits with Enter and Esc,
-// options applied at once, the language list with flags, the folder pickers
+// options applied at once and changed only by a choice, the language list with flags, the folder pickers
 // and Save.
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "Choice_Gestures.h"
 #include "Global_Param.h"
 #include "INI_Parametry.h"
 #include "KRV_Program.h"
@@ -63,6 +64,7 @@ class tst_Global_Param : public QObject {
   void enter_and_esc_never_close_the_dialog();
   void reopening_drops_unconfirmed_values();
   void options_apply_at_once_and_reach_the_file_on_save();
+  void only_a_choice_changes_the_csv_encoding_and_the_decimals();
   void language_list_with_flags();
   void language_kept_when_not_in_the_list();
   void folder_buttons();
@@ -191,6 +193,52 @@ void tst_Global_Param::options_apply_at_once_and_reach_the_file_on_save() {
   for (const char* k : {"Swap_Scan_IP=-1", "Hide_Invalid_Adapters=0", "Fast_Input_Mode=-1", "Float_Dec_Place=6",
                         "File_Encoding=1"})
     QVERIFY2(ini.contains(QLatin1String(k)), k);
+}
+
+// "CSV encoding" and the decimals apply at once, and change only by a
+// choice: not by the wheel over the closed box, a right or middle click on
+// an entry of its open list, Esc in the list and then the wheel, nor by the
+// wheel over the spin box while another control has the focus. A left
+// click on an entry, Down on the focused box and the wheel over the focused
+// spin box change them.
+void tst_Global_Param::only_a_choice_changes_the_csv_encoding_and_the_decimals() {
+  d_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(d_));
+  auto* csv = d_->findChild<QComboBox*>(QStringLiteral("ComboBox_Osc_Csv_Encoding"));
+  auto* decimals = d_->findChild<QSpinBox*>(QStringLiteral("SpinEdit_Desetin_Real_Hodnot"));
+  QVERIFY(csv && decimals);
+  const struct {
+    QWidget* box;
+    std::function<int()> applied;
+    std::function<void()> reset;
+  } controls[] = {
+      {csv, [] { return Global_Parameters().File_Encoding; },
+       [csv] {
+         csv->setCurrentIndex(0);
+         Global_Parameters().File_Encoding = 0;
+       }},
+      {decimals, [] { return Global_Parameters().Float_Dec_Place; }, [decimals] { decimals->setValue(4); }},
+  };
+  for (const auto& c : controls) {
+    const bool spin = qobject_cast<QSpinBox*>(c.box);
+    const std::vector<TGesture> gestures =
+        spin ? std::vector<TGesture>(std::begin(Spin_Box_Gestures), std::end(Spin_Box_Gestures))
+             : std::vector<TGesture>(std::begin(Combo_Box_Gestures), std::end(Combo_Box_Gestures));
+    for (TGesture g : gestures) {
+      const QString what = c.box->objectName() + QStringLiteral(", ") + QLatin1String(Gesture_Name(g));
+      c.reset();
+      const int before = c.applied();
+      Run_Gesture(c.box, g, d_->CheckBox_Past_Inupt_Param_Mode);
+      if (QTest::currentTestFailed()) return;
+      if (Gesture_Chooses(g))
+        QVERIFY2(c.applied() != before, qPrintable(what));
+      else
+        QVERIFY2(c.applied() == before, qPrintable(what + QStringLiteral(": %1 became %2").arg(before).arg(c.applied())));
+      if (g == TGesture::Wheel_Over_Unfocused_Spin_Box)
+        Save_Screenshot(d_, QStringLiteral("settings_after_wheel_over_unfocused_decimals"));
+    }
+  }
+  QVERIFY(boxes_.boxes.empty());
 }
 
 void tst_Global_Param::language_list_with_flags() {

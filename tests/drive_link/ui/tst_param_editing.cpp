@@ -8,8 +8,9 @@
 // drive's status registers and the error bubble lists the drive's errors; a
 // drive value outside its list is kept through Enter and Esc in the list,
 // through the late release of the press that opened the list, through the
-// keys and the wheel on the closed list, and when the page is left with an
-// editor open.
+// keys and the wheel on the closed list, through a right or middle click on
+// an entry of the open list, and when the page is left with an editor open
+// or hidden by a lost connection while the window is inactive.
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -33,6 +34,7 @@
 #include "Monitor_Page.h"
 #include "Monitoring_Funkce.h"
 #include "Osc_Channel_Func.h"
+#include "Osc_Control_Func.h"
 #include "Param_ComboBox_Func.h"
 #include "Param_Func.h"
 #include "Parameter_Page.h"
@@ -353,6 +355,97 @@ class tst_Param_Editing : public QObject {
     QVERIFY(live_->boxes.boxes.empty());
   }
 
+  // Only a left click on an entry of the open list chooses it. A right or a
+  // middle click, on another entry or on the entry under the pointer where
+  // the list dropped down (the button pressed without moving the mouse),
+  // leaves the list open and writes nothing: for a value in its list and for
+  // the values outside their lists. A left click then writes its entry.
+  void Only_A_Left_Click_On_An_Entry_Chooses() {
+    const int listed = Find_Param(Unit_Type_Code::Enum);
+    QVERIFY(listed >= 0);
+    Set_Outside_Values();
+    if (QTest::currentTestFailed()) return;
+    const QByteArray listed_name = Param_Table().T_Pole_Param[listed].Name.toLatin1();
+    const int listed_row = Model().Row_Of_Param(listed);
+    const QByteArray listed_text = Model().Cell_Text(listed_row, 1).toUtf8();
+    const TOutside_Value values[] = {
+        {listed_name.constData(), 0, Param_Table().Value(listed, 0), listed_text.constData()},
+        Outside_Values[0], Outside_Values[1]};
+    const struct {
+      const char* name;
+      Qt::MouseButton button;
+    } buttons[] = {{"right", Qt::RightButton}, {"middle", Qt::MiddleButton}};
+    const struct {
+      const char* name;
+      bool under_pointer;
+    } entries[] = {{"another entry", false}, {"the entry under the pointer", true}};
+    QComboBox* combo = Editing().Combo();
+    QAbstractItemView* list = combo->view();
+    for (const TOutside_Value& c : values) {
+      const int p = Param_Row(c.name);
+      const T_Def_Param& d = Param_Table().T_Pole_Param[p];
+      const int row = Model().Row_Of_Param(p);
+      const int column = c.axis + 1;
+      QVERIFY2(row >= 0, c.name);
+      // The row at the top: the list opens over the box, within the screen.
+      Grid()->scrollTo(Model().index(row, column), QAbstractItemView::PositionAtTop);
+      live_->Drive(1).clear_write_log();
+      for (const auto& b : buttons)
+        for (const auto& e : entries) {
+          const QString what = QString::fromLatin1(c.name) + QStringLiteral(", ") + QLatin1String(b.name) +
+                               QStringLiteral(" click on ") + QLatin1String(e.name);
+          Click_Cell(row, 0);
+          const QPoint at = In_Window(row, column);
+          // A click selects the cell, a second opens the list under the pointer.
+          Click_Cell(row, column);
+          Click_Cell(row, column);
+          QVERIFY2(list->isVisible(), qPrintable(what));
+          QWidget* popup = list->window();
+          QPoint on_entry = popup->mapFromGlobal(F().mapToGlobal(at));
+          if (!e.under_pointer) {
+            const int other = combo->currentIndex() == 1 ? 0 : 1;
+            on_entry = list->viewport()->mapTo(popup, list->visualRect(list->model()->index(other, 0)).center());
+          }
+          QVERIFY2(list->indexAt(list->viewport()->mapFrom(popup, on_entry)).isValid(), qPrintable(what));
+          QTest::lastMouseTimestamp += 1000;
+          QTest::mouseMove(popup->windowHandle(), on_entry);
+          QTest::mouseClick(popup->windowHandle(), b.button, {}, on_entry);
+          QString changed = Changed(c);
+          QVERIFY2(changed.isEmpty(), qPrintable(what + QStringLiteral(": ") + changed));
+          QVERIFY2(combo->isVisible() && list->isVisible(), qPrintable(what));
+          if (b.button == Qt::RightButton && !e.under_pointer && p == listed) {
+            Save_Screenshot(&F(), QStringLiteral("param_grid_list_after_right_click_1366x768"));
+            Save_Screenshot(popup, QStringLiteral("param_grid_list_after_right_click_list"));
+          }
+          // Esc closes the list, a second Esc the editor.
+          Close_List(list);
+          if (combo->isVisible()) QTest::keyClick(combo, Qt::Key_Escape);
+          QVERIFY2(!combo->isVisible(), qPrintable(what));
+          changed = Changed(c);
+          QVERIFY2(changed.isEmpty(), qPrintable(what + QStringLiteral(": ") + changed));
+        }
+      // A left click on an entry writes it.
+      Click_Cell(row, 0);
+      Click_Cell(row, column);
+      Click_Cell(row, column);
+      QVERIFY2(list->isVisible(), c.name);
+      QWidget* popup = list->window();
+      const int chosen_entry = combo->currentIndex() == 1 ? 0 : 1;
+      const QPoint on_entry =
+          list->viewport()->mapTo(popup, list->visualRect(list->model()->index(chosen_entry, 0)).center());
+      QTest::lastMouseTimestamp += 1000;
+      QTest::mouseMove(popup->windowHandle(), on_entry);
+      QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, on_entry);
+      QVERIFY2(!combo->isVisible(), c.name);
+      const int32_t chosen = Param_Table().T_Pole_ComboBoxu[d.Index_Do_Pom_Pole].Prvky[size_t(chosen_entry)].Value;
+      const std::vector<uint32_t> written = Writes(d.Axis_Param[c.axis]);
+      QVERIFY2(written == std::vector<uint32_t>{uint32_t(chosen)}, qPrintable(Listed(written)));
+      QCOMPARE(Model().Cell_Text(row, column), Get_ComboBox_List_Text(Param_Table(), d.Index_Do_Pom_Pole, chosen));
+      if (QApplication::activeWindow() != &F()) QApplication::setActiveWindow(&F());
+    }
+    QVERIFY(live_->boxes.boxes.empty());
+  }
+
   // While the list is closed, no key and no wheel notch chooses an entry:
   // the keys that would move to another entry open the list, the wheel goes
   // to the grid; nothing is written.
@@ -469,6 +562,52 @@ class tst_Param_Editing : public QObject {
       }
     }
     QVERIFY(live_->boxes.boxes.empty());
+  }
+
+  // The program hides the page while the main window is inactive (a lost
+  // connection shows the connection page): no focus-out reaches the open
+  // edit box, and it closes with its page, unwritten. Back online, no editor
+  // lies over the cell and nothing was written.
+  void Hiding_The_Page_Closes_The_Editor_Of_An_Inactive_Window() {
+    const int p = Find_Param(Unit_Type_Code::Int32);
+    QVERIFY(p >= 0);
+    const T_Param_Axis& a = Param_Table().T_Pole_Param[p].Axis_Param[0];
+    const int row = Model().Row_Of_Param(p);
+    const int32_t held = Param_Table().Value(p, 0);
+    QLineEdit* edit = Editing().Edit();
+    QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Cell_Center(row, 1));
+    QVERIFY(edit->isVisible() && edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::number(Other_Value(p, 0)));
+    // Another window of the desktop becomes the active one.
+    QWidget other;
+    other.setObjectName(QStringLiteral("Other_Program"));
+    other.resize(200, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!F().isActiveWindow());
+    QVERIFY(edit->isVisible());
+    // The drive falls silent: the connection ends and its page is shown.
+    QVERIFY(Serve_Events_Until([] { return Osc_Recorder().Status_Tag() == Osc_Status_Tag::Ready; }));
+    live_->Drive(1).clear_write_log();
+    live_->Drive(1).set_silent(true);
+    QVERIFY(Serve_Events_Until([] { return !Link_State().Comm_Online; }));
+    QCOMPARE(F().PageControlEx_Hl->currentWidget(), static_cast<QWidget*>(F().TabSheet_Hl_Pripojeni));
+    QVERIFY(!F().isActiveWindow());
+    QVERIFY2(edit->isHidden(), "the edit box closed with its page");
+    // Online again: the page shows no editor, and nothing was written.
+    live_->Drive(1).set_silent(false);
+    live_->boxes.boxes.clear();
+    QVERIFY(Serve_Events_Until([] { return !Monitoring_Failure_Timer_Active(); }));
+    QVERIFY2(live_->Connect(1), qPrintable(live_->boxes.Texts().join(QLatin1Char('\n'))));
+    QApplication::setActiveWindow(&F());
+    QVERIFY(QTest::qWaitForWindowActive(&F()));
+    QCOMPARE(F().PageControlEx_Hl->currentWidget(), static_cast<QWidget*>(F().TabSheet_Hl_Parametry));
+    QVERIFY(!edit->isVisible());
+    Save_Screenshot(&F(), QStringLiteral("param_grid_back_online_after_lost_connection_1366x768"));
+    QVERIFY2(Writes(a).empty(), qPrintable(Listed(Writes(a))));
+    QCOMPARE(int32_t(live_->Drive(1).value(a.Adr_Group, a.Adr_Item).value_or(0)), held);
   }
 
   // The context menu adds the parameter to the monitor grid of the column's

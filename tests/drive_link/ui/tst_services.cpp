@@ -5,7 +5,7 @@
 // Device memory: save to flash, load it back, factory defaults, restart and
 // reconnect. Manual motion: jog and positioning seen in the status blocks,
 // speed cycling, the jog that stops when its button loses the mouse, the
-// panic key. The production page: its access by code from an installation
+// panic key, the motion type changed only by a choice. The production page: its access by code from an installation
 // file the test writes, and a serial number written, committed and shown.
 #include <QAccessible>
 #include <QAction>
@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "Category_Panel.h"
+#include "Choice_Gestures.h"
 #include "Comm_Progress_Thread.h"
 #include "Def_Comm.h"
 #include "Def_Params.h"
@@ -253,6 +254,38 @@ class tst_Services : public QObject {
 
   // A held jog stops when its button loses the mouse, whichever way: the
   // focus moves elsewhere, the window is deactivated, the application is.
+  // The motion type of each axis changes only by a choice: not by the wheel
+  // over the closed box, a right or middle click on an entry of its open
+  // list, nor by Esc in the list and then the wheel. A left click on an
+  // entry and Down on the focused box change it, and the next motion with it.
+  void Only_A_Choice_Changes_The_Motion_Type() {
+    QVERIFY(Start());
+    QVERIFY(Connect(1));
+    TForm1& f = F();
+    Show_Manual_Motion();
+    for (int axis = 0; axis < 2; ++axis) {
+      const QString name = QStringLiteral("ComboBox_Servis_Motion_Type_A%1").arg(axis);
+      auto* type = f.findChild<QComboBox*>(name);
+      QVERIFY2(type && type->isVisible(), qPrintable(name));
+      QLineEdit* elsewhere = f.Manual_Motion_Panel->Controls(axis).Edits[Entry_Speed];
+      for (TGesture g : Combo_Box_Gestures) {
+        const QString what = name + QStringLiteral(", ") + QLatin1String(Gesture_Name(g));
+        type->setCurrentIndex(Motion_Jog);
+        QCOMPARE(f.Manual_Motion_Panel->Motion().Inputs(axis).Type, int(Motion_Jog));
+        Run_Gesture(type, g, elsewhere);
+        if (QTest::currentTestFailed()) return;
+        const int now = f.Manual_Motion_Panel->Motion().Inputs(axis).Type;
+        if (Gesture_Chooses(g))
+          QVERIFY2(now != Motion_Jog, qPrintable(what));
+        else
+          QVERIFY2(now == Motion_Jog, qPrintable(what + QStringLiteral(": type %1").arg(now)));
+        if (axis == 0 && g == TGesture::Esc_Then_Wheel)
+          Save_Screenshot(&f, QStringLiteral("manual_motion_type_after_esc_and_wheel_1366x768"));
+      }
+    }
+    QVERIFY(live_->boxes.boxes.empty());
+  }
+
   void Jog_Stops_When_The_Button_Loses_The_Mouse_data() {
     QTest::addColumn<int>("how");
     QTest::newRow("focus to another control") << 0;

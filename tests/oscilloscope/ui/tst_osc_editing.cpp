@@ -4,7 +4,10 @@
 // second acts; the scale kept as typed and the record redrawn; the colour;
 // a curve moved to the third Y axis), the trigger grid's exclusive enable,
 // the Y-axis grid's Max entry, each grid's drop-down list opened and
-// taking the keys at the grid's first second click or double click, two
+// taking the keys at the grid's first second click or double click and
+// changing nothing but by a choice (Esc cancels it; a right or middle click
+// on an entry chooses nothing), the range function and the point style
+// changed only by a choice, two
 // measuring cursors snapped to a curve, dragged on the canvas, with their
 // statistics; the line and point dialog with its pickers; the external oscilloscope window out and back, also at
 // shut-down; the channel and trigger tool bars (each button on three rows,
@@ -43,6 +46,7 @@
 #include <vector>
 
 #include "Osc_Live_Test.h"
+#include "Choice_Gestures.h"
 #include "Def_Comm.h"
 #include "Def_Params.h"
 #include "DriveSim.h"
@@ -371,6 +375,167 @@ class tst_Osc_Editing : public TOsc_Live_Test {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g));
     if (column == Osc_Cross_Col::Y_Axis && grid == QLatin1String("StringGrid_Osc_Cross"))
       QCOMPARE(cross.Cursor(row).Y_Axis, 2);
+    QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
+  }
+
+  // In each grid's drop-down list only a choice changes the cell. Esc in the
+  // open list cancels the editor: the box closes and the grid has the focus,
+  // so a wheel notch or Down after it changes no value (Down only moves to
+  // another cell). A right or a middle click on an entry leaves the list
+  // open and changes nothing. On a box whose list closed otherwise, Down
+  // drops the list down again.
+  void No_Choice_Changes_A_Grid_Cell() {
+    F().resize(1366, 768);
+    QApplication::setActiveWindow(&F());
+    QVERIFY(QTest::qWaitForWindowActive(&F()));
+    T_Osc_Cross& cross = program_->Osc_Cross->Cross();
+    if (cross.Cursor(1).Snap) cross.Toggle_Snap(1);
+    const struct {
+      const char* grid;
+      int sheet, row, column;
+    } cells[] = {
+        {"StringGrid_Osc_Channels", 1, 1, Osc_Channel_Col::Y_Axis},
+        {"StringGrid_Osc_Trigger", 2, 1, Osc_Trigger_Col::Edge},
+        {"StringGrid_Osc_Axis", 3, 1, Osc_Axis_Col::Type},
+        {"StringGrid_Osc_Cross", 4, 1, Osc_Cross_Col::Y_Axis},
+    };
+    enum class TMove { Esc_Then_Wheel, Esc_Then_Down, Right_Click, Middle_Click, Closed_Then_Down };
+    const struct {
+      const char* name;
+      TMove move;
+    } moves[] = {{"Esc, then the wheel", TMove::Esc_Then_Wheel},
+                 {"Esc, then Down", TMove::Esc_Then_Down},
+                 {"right click on an entry", TMove::Right_Click},
+                 {"middle click on an entry", TMove::Middle_Click},
+                 {"the list closed otherwise, then Down on the box", TMove::Closed_Then_Down}};
+    auto activate = [this] {
+      QApplication::processEvents();
+      if (QApplication::activeWindow() != &F()) QApplication::setActiveWindow(&F());
+      QVERIFY(QTest::qWaitForWindowActive(&F()));
+    };
+    // What the grids show and what the chart and the cursors took from them.
+    auto state = [&] {
+      QStringList texts;
+      for (const auto& c : cells) {
+        TOsc_Grid* g = Grid(c.grid);
+        for (int r = 0; r < g->Model()->rowCount(); ++r)
+          for (int col = 0; col < g->Model()->columnCount(); ++col)
+            texts << g->Model()->index(r, col).data().toString();
+      }
+      for (int a = 1; a <= 4; ++a) texts << QString::number(int(Osc_Y_Axes().Axis(a).Scaling));
+      for (int k = 1; k <= 2; ++k) texts << QString::number(cross.Cursor(k).Y_Axis);
+      for (int r = 1; r <= 3; ++r) texts << QString::number(Osc_Channels().Row_Y_Axis(r));
+      return texts;
+    };
+    const QStringList before = state();
+    for (const auto& c : cells)
+      for (const auto& m : moves) {
+        const QString what = QString::fromLatin1(c.grid) + QStringLiteral(", ") + QLatin1String(m.name);
+        Show_Sheet(c.sheet);
+        TOsc_Grid* g = Grid(c.grid);
+        QComboBox* combo = g->Combo();
+        // A first click selects, a second opens the list.
+        for (int click = 0; click < 2 && !combo->isVisible(); ++click) Click(g, c.row, c.column);
+        QVERIFY2(combo->isVisible() && combo->view()->isVisible(), qPrintable(what));
+        switch (m.move) {
+          case TMove::Esc_Then_Wheel:
+          case TMove::Esc_Then_Down: {
+            QTest::keyClick(combo->view(), Qt::Key_Escape);
+            activate();
+            QVERIFY2(combo->isHidden(), qPrintable(what));
+            QVERIFY2(QApplication::focusWidget() == g, qPrintable(what));
+            if (m.move == TMove::Esc_Then_Down) {
+              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            } else {
+              Wheel_Over(combo);  // where the box was: what lies there takes it
+            }
+            break;
+          }
+          case TMove::Closed_Then_Down:
+            // The box stays: a key that would move to another entry drops
+            // the list down again.
+            combo->hidePopup();
+            activate();
+            QVERIFY2(combo->isVisible() && !combo->view()->isVisible(), qPrintable(what));
+            QTest::keyClick(combo, Qt::Key_Down);
+            QVERIFY2(combo->isVisible() && combo->view()->isVisible(), qPrintable(what));
+            QTest::keyClick(combo->view(), Qt::Key_Escape);
+            activate();
+            QVERIFY2(combo->isHidden(), qPrintable(what));
+            break;
+          case TMove::Right_Click:
+          case TMove::Middle_Click:
+            Click_Entry(combo, m.move == TMove::Right_Click ? Qt::RightButton : Qt::MiddleButton);
+            QVERIFY2(combo->isVisible() && combo->view()->isVisible(), qPrintable(what));
+            if (m.move == TMove::Right_Click && c.sheet == 3) {
+              QPixmap shot = F().grab();
+              QPainter p(&shot);
+              QWidget* popup = combo->view()->window();
+              p.drawPixmap(F().mapFromGlobal(popup->mapToGlobal(QPoint())), popup->grab());
+              p.end();
+              QDir().mkpath(QStringLiteral(KRV_SCREENSHOT_DIR));
+              shot.save(QStringLiteral(KRV_SCREENSHOT_DIR "/oscilloscope_axis_list_after_right_click_1366x768.png"));
+            }
+            QTest::keyClick(combo->view(), Qt::Key_Escape);
+            activate();
+            QVERIFY2(combo->isHidden(), qPrintable(what));
+            break;
+        }
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(state(), before);
+      }
+    QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
+  }
+
+  // The crosshair's "Measure on Crosshairs Range" and the line and point
+  // dialog's symbol and size change only by a choice: not by the wheel over
+  // the closed box, a right or middle click on an entry of its open list,
+  // Esc in the list and then the wheel, nor by the wheel over the spin box
+  // without the focus. A left click on an entry, Down on the focused box and
+  // the wheel over the focused spin box change them.
+  void Only_A_Choice_Changes_The_Range_Function_And_The_Point_Style() {
+    TForm_Osc_Line_Point* d = program_->Form_Osc_Line_Point;
+    T_Osc_Channel& channel = Osc_Channels().Channel(2);
+    channel.Point_Symbol = 3;
+    channel.Point_Size = 5;
+    T_Osc_Cross& cross = program_->Osc_Cross->Cross();
+    Show_Sheet(4);
+    auto* range = F().findChild<QComboBox*>(QStringLiteral("ComboBox_Measure_Ex_Func"));
+    QVERIFY(range && range->isVisible());
+    QWidget* cross_grid = Grid("StringGrid_Osc_Cross");
+    const struct {
+      QWidget* box;
+      QWidget* elsewhere;
+      std::function<int()> applied;  // what the box changed
+      std::function<void()> reset;
+    } controls[] = {
+        {range, cross_grid, [&] { return cross.Function(); }, [&] { range->setCurrentIndex(Measure_Maximum); }},
+        {d->RtPointSymbolsCombo_Point_Symbol, d->SpinEdit_Line_Width, [&] { return int(channel.Point_Symbol); },
+         [&] { d->RtPointSymbolsCombo_Point_Symbol->setCurrentIndex(3); }},
+        {d->SpinEdit_Point_Size, d->SpinEdit_Line_Width, [&] { return int(channel.Point_Size); },
+         [&] { d->SpinEdit_Point_Size->setValue(5); }},
+    };
+    d->Load(2);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    for (const auto& c : controls) {
+      const bool spin = qobject_cast<QSpinBox*>(c.box);
+      for (TGesture g : spin ? std::vector<TGesture>(std::begin(Spin_Box_Gestures), std::end(Spin_Box_Gestures))
+                             : std::vector<TGesture>(std::begin(Combo_Box_Gestures), std::end(Combo_Box_Gestures))) {
+        const QString what = c.box->objectName() + QStringLiteral(", ") + QLatin1String(Gesture_Name(g));
+        c.reset();
+        const int before = c.applied();
+        Run_Gesture(c.box, g, c.elsewhere);
+        if (QTest::currentTestFailed()) return;
+        if (Gesture_Chooses(g))
+          QVERIFY2(c.applied() != before, qPrintable(what));
+        else
+          QVERIFY2(c.applied() == before, qPrintable(what + QStringLiteral(": %1 became %2").arg(before).arg(c.applied())));
+        if (g == TGesture::Right_Click_On_Entry && c.box == d->RtPointSymbolsCombo_Point_Symbol)
+          Save_Screenshot(d, QStringLiteral("oscilloscope_line_point_dialog_after_right_click"));
+      }
+    }
+    d->hide();
     QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
   }
 

@@ -1,0 +1,45 @@
+#include "Choice_Boxes.h"
+
+#include <QAbstractItemView>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+TCombo_Box::TCombo_Box(QWidget* parent) : QComboBox(parent) {
+  // The wheel gives the box no focus.
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void TCombo_Box::showPopup() {
+  // The list's own filter (installed when the list was made) takes any
+  // button's release as a choice; this one, installed last, is asked first.
+  // Installing it again keeps it first after a new list was set.
+  view()->viewport()->installEventFilter(this);
+  QComboBox::showPopup();
+}
+
+void TCombo_Box::wheelEvent(QWheelEvent* e) {
+  // Not taken: the notch goes on to the parent.
+  e->ignore();
+}
+
+bool TCombo_Box::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view()->viewport()) {
+    const QEvent::Type t = event->type();
+    if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+      return true;
+  }
+  return QComboBox::eventFilter(watched, event);
+}
+
+TSpin_Box::TSpin_Box(QWidget* parent) : QSpinBox(parent) {
+  // The wheel gives the box no focus.
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void TSpin_Box::wheelEvent(QWheelEvent* e) {
+  if (hasFocus())
+    QSpinBox::wheelEvent(e);
+  else
+    e->ignore();  // the notch goes on to the parent
+}
