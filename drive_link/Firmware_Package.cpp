@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "MemTextFile.h"
+#include "TFd.h"
 
 namespace {
 

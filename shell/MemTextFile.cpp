@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "Konverzni_Funkce.h"
+#include "TFd.h"
 
 namespace {
 

@@ -28,28 +28,6 @@
 #include <QStringView>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
-
-// A file descriptor closed when it goes out of scope, unless it was handed
-// over (release, to fdopendir for example).
-class TFd {
- public:
-  explicit TFd(int fd) : fd_(fd) {}
-  ~TFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 // Encoding of a file that the program writes.
 enum TEncodingFlag {
