@@ -866,6 +866,23 @@ TEST_F(MemTextFile_Files, SaveKeepsTheAccessAclAndUserAttributes) {
   EXPECT_TRUE(got.isEmpty()) << got.join('\n').toStdString();
 }
 
+// A save replaces the file: a second name of the old file (a hard link)
+// keeps the old text, and the old file stays whole until the new one takes
+// its place.
+TEST_F(MemTextFile_Files, ASaveLeavesAnotherHardLinkWithTheOldText) {
+  const QString file = Path("Parameters.ini"), other = Path("other name.ini");
+  Write_All(file, "old");
+  ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0)
+      << Errno_Text(errno).toStdString();
+  TMemTextFile f;
+  f.Writeln("new");
+  ASSERT_TRUE(f.SaveToFile(file, cfUTF8)) << f.LastError().toStdString();
+  EXPECT_EQ(Read_All(file), Utf8_Line("new"));
+  EXPECT_EQ(Read_All(other), "old");
+  EXPECT_EQ(Stat_Of(file).st_nlink, nlink_t(1));
+  EXPECT_EQ(Stat_Of(other).st_nlink, nlink_t(1));
+}
+
 // The name is looked at again just before the file is replaced: what took
 // its place while the file was written (a FIFO, a device node; also in place
 // of the file a link led to when the save began) is not replaced.
