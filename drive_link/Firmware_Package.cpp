@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "MemTextFile.h"
+#include "TFd.h"
 
 namespace {
 

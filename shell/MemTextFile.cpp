@@ -13,10 +13,12 @@
 #include <memory>
 #include <new>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
 #include "Konverzni_Funkce.h"
+#include "TFd.h"
 
 namespace {
 
@@ -144,13 +146,69 @@ QString Write_Failed_Text(const QString& file_name, const QString& reason) {
   return QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(file_name), reason);
 }
 
-// Gives the open file the owner, group and mode of the old file, as far as
-// this process may; what it may not is left as it is, and the save goes on.
-// Only root may give a file away: another process keeps the group where it
-// is a member of it. A file that does not get the old owner (or group) loses
-// the set-user-ID (set-group-ID) bit, which would now stand for another
-// user. The owner goes first, as a change of owner clears both bits.
-void Keep_Owner_And_Mode(int fd, const struct stat& old) {
+// A list of extended attribute names, or an attribute's value, read with the
+// call given (a buffer and its size; size 0 asks how much there is). False
+// when the call fails or the list keeps growing between the two calls.
+template <class Get>
+bool Read_Attribute(Get get, QByteArray& out) {
+  for (int tries = 0; tries < 4; ++tries) {
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0) return false;
+    out.resize(int(size));
+    const ssize_t got = get(out.data(), size_t(size));
+    if (got >= 0) {
+      out.resize(int(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+  return false;
+}
+
+// The names of a list that listxattr gives (each ends with a NUL).
+QList<QByteArray> Attribute_Names(const QByteArray& list) {
+  QList<QByteArray> names = list.split('\0');
+  names.removeAll(QByteArray());
+  return names;
+}
+
+const char Access_Acl[] = "system.posix_acl_access";
+
+// Gives the open file the extended attributes of the old file (the path),
+// the access ACL among them, as far as this process may set them: an
+// attribute it may not set (trusted.*, security.* for a process that is not
+// root) is left out, and the save goes on. An access ACL that the new file
+// took from its folder's default ACL, where the old file had none, is
+// removed: nobody gains access by a save.
+void Keep_Attributes(int fd, const QByteArray& old_path) {
+  const char* const path = old_path.constData();
+  QByteArray list;
+  if (!Read_Attribute([&](char* to, size_t size) { return ::listxattr(path, to, size); }, list)) list.clear();
+  const QList<QByteArray> old_names = Attribute_Names(list);
+  for (const QByteArray& name : old_names) {
+    QByteArray value;
+    if (!Read_Attribute([&](char* to, size_t size) { return ::getxattr(path, name.constData(), to, size); }, value))
+      continue;
+    if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0) {
+      // Not this process's to set: the new file goes without it.
+    }
+  }
+  if (old_names.contains(QByteArray(Access_Acl))) return;
+  if (::fremovexattr(fd, Access_Acl) != 0) {
+    // None there, or a file system without ACLs.
+  }
+}
+
+// Gives the open file the owner, group, mode and extended attributes of the
+// old file (the path), as far as this process may; what it may not is left
+// as it is, and the save goes on. Only root may give a file away: another
+// process keeps the group where it is a member of it. A file that does not
+// get the old owner (or group) loses the set-user-ID (set-group-ID) bit,
+// which would now stand for another user. The owner goes first, as a change
+// of owner clears both bits; the mode goes last, after the access ACL, whose
+// mask it sets to the old group bits (the old mask), so the mode and the ACL
+// both end as they were.
+void Keep_Owner_And_Mode(int fd, const struct stat& old, const QByteArray& old_path) {
   struct stat now {};
   if (::fstat(fd, &now) != 0) return;
   if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
@@ -159,6 +217,7 @@ void Keep_Owner_And_Mode(int fd, const struct stat& old) {
     }
     if (::fstat(fd, &now) != 0) return;
   }
+  Keep_Attributes(fd, old_path);
   mode_t mode = old.st_mode & 07777;
   if (now.st_uid != old.st_uid) mode &= ~mode_t(S_ISUID);
   if (now.st_gid != old.st_gid) mode &= ~mode_t(S_ISGID);
@@ -571,10 +630,12 @@ bool TText_File_Writer::Commit() {
     FFailed = !FLast_Error.isEmpty();
   }
   if (!FFailed) {
-    // The new file takes the place of the old one with its owner, group and
-    // mode; a new file keeps the mode it was made with.
+    // The new file takes the place of the old one with its owner, group,
+    // mode and extended attributes; a new file keeps the mode it was made
+    // with.
+    const QByteArray target = QFile::encodeName(FTarget);
     struct stat old {};
-    if (::stat(QFile::encodeName(FTarget).constData(), &old) == 0) Keep_Owner_And_Mode(FFile.handle(), old);
+    if (::stat(target.constData(), &old) == 0) Keep_Owner_And_Mode(FFile.handle(), old, target);
   }
   if (FFailed) {
     if (FFile.isOpen()) FFile.cancelWriting();

@@ -28,28 +28,6 @@
 #include <QStringView>
 #include <cstring>
 #include <limits>
-#include <unistd.h>
-
-// A file descriptor closed when it goes out of scope, unless it was handed
-// over (release, to fdopendir for example).
-class TFd {
- public:
-  explicit TFd(int fd) : fd_(fd) {}
-  ~TFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 // Encoding of a file that the program writes.
 enum TEncodingFlag {
@@ -230,10 +208,12 @@ void For_Each_Line(QLatin1String text, F&& take) {
 // grow beyond max_bytes is not written.
 //
 // The new file gets the mode of the file it replaces (set-ID and sticky bits
-// included) and, as far as the process may, its owner and group: a process
-// that is not root keeps the group where it is a member of it, and a set-ID
-// bit goes only with the owner or group it was set for. A file that was not
-// there keeps the mode it is made with. A write that fails names the file
+// included) and, as far as the process may, its owner, group and extended
+// attributes (the access ACL and user.* attributes among them): a process
+// that is not root keeps the group where it is a member of it, a set-ID bit
+// goes only with the owner or group it was set for, and an attribute the
+// process may not set is left out. A file that was not there keeps the mode
+// it is made with. A write that fails names the file
 // and the system's reason (a full disk, the file-size limit).
 class TText_File_Writer {
  public:

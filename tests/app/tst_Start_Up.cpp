@@ -14,6 +14,13 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "Def_Params.h"
 #include "File_Func_Jazyku.h"
 #include "Firmware_Package.h"
@@ -32,6 +39,25 @@
 namespace {
 
 QString Log_Of(const TProgram& p) { return p.Form1->RichEdit_Debug->toPlainText(); }
+
+// A program started with a file-size limit, as `ulimit -f` starts it: the
+// signal of a write past the limit ends it unless it says otherwise.
+class TSize_Limited_Process : public QProcess {
+ public:
+  explicit TSize_Limited_Process(rlim_t bytes) : bytes_(bytes) {}
+
+ protected:
+  void setupChildProcess() override {
+    ::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    limit.rlim_cur = bytes_;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+  }
+
+ private:
+  rlim_t bytes_;
+};
 
 }  // namespace
 
@@ -55,6 +81,7 @@ class tst_Start_Up : public QObject {
   void settings_file_beyond_2_gib_is_kept();
   void fifo_and_device_names_do_not_hang_the_start();
   void update_file_keeps_a_language_file_that_was_not_read();
+  void file_size_limit_does_not_end_the_program();
 };
 
 void tst_Start_Up::without_settings_file_defaults_are_written() {
@@ -531,6 +558,79 @@ void tst_Start_Up::update_file_keeps_a_language_file_that_was_not_read() {
     }
   }
   if (skipped) QSKIP(qPrintable(QStringLiteral("link to a device node: ") + QLatin1String(No_Device_Nodes_Text())));
+}
+
+// Started under a file-size limit of 512 bytes (`ulimit -f 1`), the program
+// is not ended by it: the settings file, larger than that, is not written,
+// the message log says why, an old settings file stays as it was, and the
+// start goes on.
+void tst_Start_Up::file_size_limit_does_not_end_the_program() {
+  constexpr rlim_t limit = 512;
+  // The built program in a fresh folder of its own, without the library:
+  // the start goes past the settings file and stops at the library, which it
+  // names on standard error (then waits on its box).
+  QTemporaryDir work;
+  const QString bin = work.path() + QStringLiteral("/bin");
+  QVERIFY(QDir().mkpath(bin + QStringLiteral("/Language")));
+  QVERIFY(QFile::copy(QStringLiteral(KRV_GUI_PROGRAM), bin + QStringLiteral("/KRV_GUI")));
+  QFile language(bin + QStringLiteral("/Language/English.lang"));
+  QVERIFY(language.open(QIODevice::WriteOnly));
+  language.close();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
+    const QString folder = work.path() + QLatin1Char('/') + QLatin1String(name);
+    QVERIFY(QDir().mkpath(folder));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QLatin1String(name), folder);
+  }
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  TSize_Limited_Process program(limit);
+  program.setProcessEnvironment(env);
+  program.setReadChannel(QProcess::StandardError);
+  program.start(bin + QStringLiteral("/KRV_GUI"), QStringList());
+  QVERIFY(program.waitForStarted());
+  const QString library =
+      QStringLiteral("KRV_GUI: ") + QFileInfo(bin).canonicalFilePath() + QStringLiteral("/libKRL_Comm_Int_x64.so: ");
+  QString errors;
+  const QDeadlineTimer deadline(120000);  // only a start that hangs runs into it
+  for (;;) {
+    errors += QString::fromLocal8Bit(program.readAllStandardError());
+    if (errors.contains(library) || program.state() != QProcess::Running || deadline.hasExpired()) break;
+    program.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1)));
+  }
+  const bool ended = program.state() != QProcess::Running;
+  const QString how = program.exitStatus() == QProcess::CrashExit
+                          ? QStringLiteral("ended by the signal %1").arg(program.exitCode())
+                          : QStringLiteral("ended with %1").arg(program.exitCode());
+  program.kill();
+  program.waitForFinished();
+  QVERIFY2(!ended, qPrintable(how + QStringLiteral(": ") + errors));
+  QVERIFY2(errors.contains(library), qPrintable(errors));
+  QCOMPARE(QDir(bin).entryList({QStringLiteral("Parameters.ini*")}, QDir::Files | QDir::Hidden), QStringList());
+
+  // In this process: the message log names the settings file and the
+  // reason, and an old file keeps every byte.
+  const QByteArray old_file = "[Communication]\r\nNet_Adapter=eth7\r\n";
+  for (const bool old : {false, true}) {
+    TProgram_Folder folder;
+    folder.Write(QStringLiteral("Language/English.lang"), QByteArray());
+    if (old) folder.Write(QStringLiteral("Parameters.ini"), old_file);
+    TBox_Recorder boxes;
+    TDefault_Runner runner(boxes);
+    TProgram p;
+    {
+      TFile_Size_Limit size_limit(limit);
+      QVERIFY(size_limit.Set());
+      QCOMPARE(p.Form_Show({}), int(Exit_Running));
+    }
+    const QString file = folder.Path(QStringLiteral("Parameters.ini"));
+    const QString reason = QStringLiteral("File could not be written:  ") + file +
+                           QStringLiteral(" could not be written: ") + QString::fromLocal8Bit(std::strerror(EFBIG));
+    QVERIFY2(Log_Of(p).contains(reason), qPrintable(Log_Of(p)));
+    QCOMPARE(QDir(folder.Path()).entryList({QStringLiteral("Parameters.ini*")}, QDir::Files | QDir::Hidden),
+             old ? QStringList{QStringLiteral("Parameters.ini")} : QStringList());
+    if (old) QCOMPARE(folder.Read(QStringLiteral("Parameters.ini")), old_file);
+  }
 }
 
 QTEST_MAIN(tst_Start_Up)

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDataStream>
@@ -664,6 +665,179 @@ TEST_F(MemTextFile_Files, ASaveByAnotherUserKeepsWhatThatUserMay) {
     EXPECT_EQ(after.st_gid, c.kept_group);
     EXPECT_EQ(after.st_mode & 07777, c.kept_mode) << std::oct << (after.st_mode & 07777);
   }
+}
+
+namespace {
+
+// An ACL as the file system keeps it (the value of system.posix_acl_access
+// or system.posix_acl_default): version 2, then each entry's tag,
+// permissions and id, little-endian, in the order of tag and id.
+struct TAcl_Entry {
+  uint16_t tag;
+  uint16_t perm;
+  uint32_t id;
+};
+constexpr uint16_t Acl_User_Obj = 0x01, Acl_User = 0x02, Acl_Group_Obj = 0x04, Acl_Mask = 0x10, Acl_Other = 0x20;
+constexpr uint32_t No_Id = 0xFFFFFFFF;
+constexpr uint32_t Nobody = 65534;
+
+QByteArray Acl_Value(std::initializer_list<TAcl_Entry> entries) {
+  QByteArray out;
+  auto put = [&out](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.append(char((v >> (8 * i)) & 0xFF));
+  };
+  put(2, 4);
+  for (const TAcl_Entry& e : entries) {
+    put(e.tag, 2);
+    put(e.perm, 2);
+    put(e.id, 4);
+  }
+  return out;
+}
+
+// Mode 0640 with user:nobody:rw- (mask rw-): the file's mode reads 0660.
+const QByteArray Nobody_May_Write =
+    Acl_Value({{Acl_User_Obj, 6, No_Id}, {Acl_User, 6, Nobody}, {Acl_Group_Obj, 4, No_Id}, {Acl_Mask, 6, No_Id},
+               {Acl_Other, 0, No_Id}});
+// A folder's default ACL that lets another user write what is made in it.
+const QByteArray Other_User_May_Write =
+    Acl_Value({{Acl_User_Obj, 7, No_Id}, {Acl_User, 7, Other_Uid}, {Acl_Group_Obj, 5, No_Id}, {Acl_Mask, 7, No_Id},
+               {Acl_Other, 5, No_Id}});
+
+// Empty, or why the attribute could not be set.
+QString Set_Attribute(const QString& path, const char* name, const QByteArray& value) {
+  if (::setxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0) == 0)
+    return QString();
+  return QString::fromLatin1(name) + ": " + Errno_Text(errno);
+}
+
+// Every extended attribute of the file, as "name=value in hex", in the order
+// of the names.
+QString Attributes_Text(const QString& path) {
+  const QByteArray p = QFile::encodeName(path);
+  char names[65536];
+  const ssize_t n = ::listxattr(p.constData(), names, sizeof names);
+  if (n < 0) return "listxattr: " + Errno_Text(errno);
+  QStringList items;
+  for (const QByteArray& name : QByteArray(names, int(n)).split('\0')) {
+    if (name.isEmpty()) continue;
+    char value[65536];
+    const ssize_t v = ::getxattr(p.constData(), name.constData(), value, sizeof value);
+    items << QString::fromLatin1(name) + "=" +
+                 (v < 0 ? Errno_Text(errno) : QString::fromLatin1(QByteArray(value, int(v)).toHex()));
+  }
+  items.sort();
+  return items.join(' ');
+}
+
+// Empty when files in the folder keep an access ACL and user.* attributes;
+// otherwise why not.
+QString Attributes_Unsupported(const QString& folder) {
+  const QString probe = folder + "/probe";
+  Write_All(probe, "probe");
+  QString why = Set_Attribute(probe, "user.krv_probe", "1");
+  if (why.isEmpty()) why = Set_Attribute(probe, "system.posix_acl_access", Nobody_May_Write);
+  QFile::remove(probe);
+  return why;
+}
+
+// Saves over files with extended attributes in the folder: the new file has
+// the attributes and the mode of the old one. {"done", what went wrong...}.
+QStringList Attribute_Case_Failures(const QString& folder) {
+  struct Case {
+    const char* name;
+    bool file_acl;        // the file has an access ACL
+    bool user_attribute;  // and a user.* attribute
+    bool folder_acl;      // its folder has a default ACL for the files made in it
+  } cases[] = {
+      {"an access ACL and a user attribute", true, true, false},
+      {"a user attribute alone", false, true, false},
+      {"no ACL in a folder with a default ACL", false, false, true},
+      {"an access ACL in a folder with a default ACL", true, false, true},
+  };
+  QStringList failures = {"done"};
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString name = QString::fromLatin1(c.name) + ": ";
+    const QString sub = folder + "/" + QString::number(++n), file = sub + "/Parameters.ini";
+    QDir().mkdir(sub);
+    Write_All(file, "old");
+    ::chmod(QFile::encodeName(file).constData(), 0640);
+    QString why;
+    if (c.file_acl) why += Set_Attribute(file, "system.posix_acl_access", Nobody_May_Write);
+    if (c.user_attribute) why += Set_Attribute(file, "user.krv.note", QByteArray("kept\0by a save", 14));
+    if (c.folder_acl) why += Set_Attribute(sub, "system.posix_acl_default", Other_User_May_Write);
+    if (!why.isEmpty()) {
+      failures << name + why;
+      continue;
+    }
+    const struct stat before = Stat_Of(file);
+    const QString attributes = Attributes_Text(file);
+
+    TMemTextFile f;
+    f.Writeln("new");
+    if (!f.SaveToFile(file, cfUTF8)) failures << name + f.LastError();
+
+    const struct stat after = Stat_Of(file);
+    if (Read_All(file) != Utf8_Line("new")) failures << name + "the new text is not there";
+    if (after.st_ino == before.st_ino) failures << name + "the file was written over, not replaced";
+    if (Attributes_Text(file) != attributes)
+      failures << name + "the attributes " + attributes + " became " + Attributes_Text(file);
+    if ((after.st_mode & 07777) != (before.st_mode & 07777))
+      failures << name + "the mode " + QString::number(before.st_mode & 07777, 8) + " became " +
+                      QString::number(after.st_mode & 07777, 8);
+  }
+  return failures;
+}
+
+}  // namespace
+
+// A save keeps who may read and write the file: the access ACL stays as it
+// was (the owning group does not gain write through the ACL's mask), the
+// user.* attributes stay, and an ACL that the folder's default ACL would give
+// a new file is not added. Where the test's folder keeps no such attributes,
+// the cases run on a small file system of their own (private mount
+// namespace).
+TEST_F(MemTextFile_Files, SaveKeepsTheAccessAclAndUserAttributes) {
+  QStringList got;
+  const QString why = Attributes_Unsupported(dir.path());
+  if (why.isEmpty()) {
+    got = Attribute_Case_Failures(dir.path());
+  } else {
+    if (::geteuid() != 0)
+      GTEST_SKIP() << "the test's folder keeps no ACL or user attributes (" << why.toStdString()
+                   << "), and only root may mount one that does";
+    const QString folder = Path("attributes");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    THang_Guard guard("saves in a child process");
+    got = In_Child([&]() -> QStringList {
+      QString mounted = Mount_Small_Folder(folder, "1m");
+      if (mounted.isEmpty()) mounted = Attributes_Unsupported(folder);
+      if (!mounted.isEmpty()) return {"skipped", why + "; a file system of its own: " + mounted};
+      return Attribute_Case_Failures(folder);
+    });
+  }
+  ASSERT_FALSE(got.isEmpty());
+  if (got[0] == "skipped") GTEST_SKIP() << "no file system that keeps ACLs and user attributes: " << got.value(1).toStdString();
+  got.removeFirst();
+  EXPECT_TRUE(got.isEmpty()) << got.join('\n').toStdString();
+}
+
+// A save replaces the file: a second name of the old file (a hard link)
+// keeps the old text, and the old file stays whole until the new one takes
+// its place.
+TEST_F(MemTextFile_Files, ASaveLeavesAnotherHardLinkWithTheOldText) {
+  const QString file = Path("Parameters.ini"), other = Path("other name.ini");
+  Write_All(file, "old");
+  ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0)
+      << Errno_Text(errno).toStdString();
+  TMemTextFile f;
+  f.Writeln("new");
+  ASSERT_TRUE(f.SaveToFile(file, cfUTF8)) << f.LastError().toStdString();
+  EXPECT_EQ(Read_All(file), Utf8_Line("new"));
+  EXPECT_EQ(Read_All(other), "old");
+  EXPECT_EQ(Stat_Of(file).st_nlink, nlink_t(1));
+  EXPECT_EQ(Stat_Of(other).st_nlink, nlink_t(1));
 }
 
 // The name is looked at again just before the file is replaced: what took
