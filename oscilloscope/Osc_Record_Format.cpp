@@ -735,8 +735,20 @@ bool Read_Osc_Record_Data(const T_Osc_Record_Text& text, int64_t memory_words, s
   return Read_Data(lookup, memory_words, text.Value_Size / 2, words, error, step);
 }
 
+bool Osc_Record_End_Line(const QStringList& lines, int64_t data_words) {
+  return data_words > 0 || (!lines.isEmpty() && !lines.back().isEmpty());
+}
+
+T_Osc_Settings_Measure Osc_Record_Settings_Measure(const TIni_Document& settings, int64_t data_words) {
+  const QStringList lines = settings.Lines();
+  T_Osc_Settings_Measure m;
+  for (const QString& line : lines) m.Add(line);
+  if (Osc_Record_End_Line(lines, data_words)) m.Add(QStringView());
+  return m;
+}
+
 QStringList Osc_Record_File_Lines(const TIni_Document& ini) {
   QStringList lines = ini.Lines();
-  if (!lines.isEmpty() && !lines.back().isEmpty()) lines << QString();
+  if (Osc_Record_End_Line(lines, 0)) lines << QString();
   return lines;
 }

@@ -299,6 +299,14 @@ bool Read_Osc_Record_Data(const T_Osc_Record_Text& text, int64_t memory_words, s
 
 // ---- Whole record texts ----------------------------------------------------------------
 
-// The lines of a record file: the settings part, the data and an empty line
-// after the last section.
+// A record file ends with an empty line: one follows the text's last line
+// (the Data lines of data_words words behind these lines, else the last of
+// them) unless that is empty already; a text of no lines stays empty.
+bool Osc_Record_End_Line(const QStringList& lines, int64_t data_words);
+// The settings part of a record file as a save writes it, measured as the
+// reader measures it: the lines of the settings and the empty line that
+// ends the file.
+T_Osc_Settings_Measure Osc_Record_Settings_Measure(const TIni_Document& settings, int64_t data_words);
+// The lines of a record file whose Data keys are in the document: its lines
+// and the empty line that ends it.
 QStringList Osc_Record_File_Lines(const TIni_Document& ini);

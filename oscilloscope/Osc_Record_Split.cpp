@@ -10,12 +10,6 @@
 #include "MemTextFile.h"
 #include "Osc_Record_Format.h"
 
-T_Osc_Settings_Measure Osc_Settings_Measure(const QStringList& lines) {
-  T_Osc_Settings_Measure m;
-  for (const QString& line : lines) m.Add(line);
-  return m;
-}
-
 
 namespace {
 
@@ -268,19 +262,18 @@ class TRecord_Splitter {
   }
 
   // The characters the settings part may still take.
-  qsizetype Room() const { return max_settings_ - settings_size_; }
+  qsizetype Room() const { return max_settings_ - measure_.Characters; }
   // A line of the settings part of that many characters: false (Refused
   // set) when it does not fit.
   bool Settings_Room(qsizetype size) {
     if (!out_.Refused.isEmpty()) return false;
-    settings_size_ += size;
-    if (settings_size_ > max_settings_ || settings_lines_ >= Osc_Max_Settings_Lines)
+    measure_.Add_Line(size);
+    if (!measure_.Within(max_settings_))
       out_.Refused = QStringLiteral(
                          "The file holds more than %1 characters or %2 lines besides its sample data: it is no "
                          "oscilloscope record.")
                          .arg(max_settings_)
                          .arg(Osc_Max_Settings_Lines);
-    ++settings_lines_;
     return out_.Refused.isEmpty();
   }
   // A line of the settings part that is kept, after its Settings_Room.
@@ -352,7 +345,7 @@ class TRecord_Splitter {
   T_Osc_Record_Text& out_;
   QStringList settings_;
   const qsizetype max_settings_;
-  qsizetype settings_size_ = 0, settings_lines_ = 0;
+  T_Osc_Settings_Measure measure_;  // the settings part so far
   bool reading_ = false;    // in the first section of one of the reader's names
   bool in_record_ = false;  // in the first [Record] section
   std::array<bool, 4> seen_{};

@@ -39,20 +39,22 @@ constexpr qsizetype Osc_Max_Settings_Lines = qsizetype(1) << 14;
 
 // The measure of a settings part that those bounds hold: its characters,
 // counted as UTF-16 code units of each line without its line break (as the
-// text decodes, whatever the file's encoding), and its lines. A save measures
-// what it writes with it, so that it writes nothing a reader refuses.
+// text decodes, whatever the file's encoding), and its lines. The splitter
+// measures what it reads with it, and a save what it writes
+// (Osc_Record_Settings_Measure), so that a save writes nothing a reader
+// refuses.
 struct T_Osc_Settings_Measure {
   qsizetype Characters = 0;
   qsizetype Lines = 0;
-  void Add(QStringView line) {
-    Characters += line.size();
+  void Add(QStringView line) { Add_Line(line.size()); }
+  void Add_Line(qsizetype characters) {
+    Characters += characters;
     ++Lines;
   }
   bool Within(qsizetype max_characters = Osc_Max_Settings_Size) const {
     return Characters <= max_characters && Lines <= Osc_Max_Settings_Lines;
   }
 };
-T_Osc_Settings_Measure Osc_Settings_Measure(const QStringList& lines);
 
 // The value of a Data key as the text holds it: UTF-16 characters, or bytes
 // of plain ASCII (Narrow), of which the last may be the first byte of a
