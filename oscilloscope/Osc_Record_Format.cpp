@@ -198,8 +198,7 @@ QString Y_Axis_Row_Text(const T_Osc_Y_Axis_Setting& a) {
 bool Read_Y_Axis_Row(const QString& value, T_Osc_Y_Axis_Setting& a) {
   TFields f(value);
   f.Text(a.Caption);
-  // The caption leads the value, whose leading blanks the file does not keep.
-  while (!a.Caption.isEmpty() && a.Caption.front().isSpace()) a.Caption.remove(0, 1);
+  a.Caption = Osc_Y_Axis_Caption(a.Caption);
   if (!f.Bool(a.Auto_Range)) return false;
   f.Text(a.Minimum);
   f.Text(a.Maximum);
@@ -328,11 +327,28 @@ bool Valid_Param(const T_Param_Table& params, int index, int axis) {
          !Is_Second_Row_Type(params.T_Pole_Param[index].Unit_Type);
 }
 
+// Whether the parameter of a row and axis has that address (and value type,
+// unless any type is asked for).
+bool Has_Address(const T_Param_Table& params, int index, int axis, int32_t group, int32_t item, int32_t type) {
+  if (!Valid_Param(params, index, axis)) return false;
+  const T_Def_Param& p = params.T_Pole_Param[index];
+  return p.Axis_Param[axis].Adr_Group == group && p.Axis_Param[axis].Adr_Item == item &&
+         (type == Any_Param_Type || p.Unit_Type == type);
+}
+
 // The row's parameter: by the stored address when the table has one there,
-// else by the stored row and axis; false when neither names one.
+// else by the stored row and axis; false when neither names one. When the
+// stored row and axis still have the stored address, they are taken: a
+// parameter common to both axes has one address on both, which the table
+// finds on the first axis.
 bool Resolve_Param(const T_Param_Table& params, int32_t group, int32_t item, int32_t type, int32_t index,
                    int32_t axis, T_Osc_Load_Row& row) {
   int found_row = -1, found_axis = -1;
+  if (group >= 0 && item >= 0 && Has_Address(params, index, axis, group, item, type)) {
+    row.Index = index;
+    row.Axis = axis;
+    return true;
+  }
   if (group >= 0 && item >= 0 && Find_Param_By_Address(params, group, item, type, found_row, found_axis)) {
     row.Index = found_row;
     row.Axis = found_axis;
@@ -398,6 +414,15 @@ bool Check_Osc_Time_Base(int64_t time_source, int64_t base_period, int64_t perio
 }
 
 // ---- Settings part ----
+
+QString Osc_Y_Axis_Caption(const QString& text) {
+  QString caption = text;
+  caption.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  caption.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  qsizetype blanks = 0;
+  while (blanks < caption.size() && caption.at(blanks).isSpace()) ++blanks;
+  return caption.mid(blanks);
+}
 
 std::array<QString, 4> Osc_Record_Settings_Sections() {
   const TPlace_Keys k = Keys_Of(T_Osc_Settings_Place::Record_File);

@@ -130,6 +130,14 @@ constexpr int Osc_Max_Column_Width = 10000;
 // (further pieces are not read).
 int Osc_Grid_Columns(T_Osc_Grid grid);
 
+// A Y-axis caption as record and layout files give it back: without the
+// blanks it starts with (it leads its row, whose value is read without
+// them), and with every line break as LF (CR LF and a lone CR are one line
+// break each; a file holds a line break as "\~"). The reader gives every
+// caption in this form, and the axis grid keeps a typed caption in it, so
+// that what the axis holds is what a save brings back.
+QString Osc_Y_Axis_Caption(const QString& text);
+
 // One Y axis as its grid row holds it.
 struct T_Osc_Y_Axis_Setting {
   QString Caption = QStringLiteral("-");   // caption cell (column 1), the axis's caption
@@ -243,8 +251,10 @@ bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required
 bool Check_Osc_Time_Base(int64_t time_source, int64_t base_period, int64_t periods, QString* why = nullptr);
 
 // The rows a load puts into the lists: a row's parameter by its stored
-// address (and value type) when the parameter table has one there, else by
-// its stored row and axis; rows without a parameter dropped. A channel row is
+// address (and value type) when the parameter table has one there (its
+// stored row and axis when they have that address, as both axes of a
+// parameter common to them do), else by its stored row and axis; rows
+// without a parameter dropped. A channel row is
 // recorded when the file says so and its words fit beside the recorded rows
 // above it (16 words).
 struct T_Osc_Load_Row {
