@@ -5,8 +5,9 @@
 // - a settings part that is read holds at most 32 channel rows, 8 trigger
 //   rows and 4 Y axes, at most as many column widths as the grid has
 //   columns, each -1 or 0..10000, point symbols of one
-//   byte, and a header that passes the check (for a record file a memory of
-//   1 .. 2^24 words with a ring inside it);
+//   byte, Y-axis captions as the axis grid keeps a typed one (no blanks at
+//   the start, no CR), and a header that passes the check (for a record file
+//   a memory of 1 .. 2^24 words with a ring inside it);
 // - written again and read again it is the same part, and so are its lines;
 // - the data part read holds exactly the header's memory, and written and
 //   read again gives the same words;
@@ -56,6 +57,8 @@ void Check_Part(const T_Osc_Settings_Part& part, T_Osc_Settings_Place place) {
     for (int w : widths) FUZZ_CHECK(w == Osc_Width_Keep || (w >= 0 && w <= Osc_Max_Column_Width));
   }
   for (const T_Osc_Channel_Record& c : part.Channels) FUZZ_CHECK(c.Point_Symbol >= 0 && c.Point_Symbol <= 255);
+  // What the program takes from a file is what a save gives back.
+  for (const T_Osc_Y_Axis_Setting& a : part.Y_Axes) FUZZ_CHECK(Osc_Y_Axis_Caption(a.Caption) == a.Caption);
   T_Osc_Record_Error error;
   FUZZ_CHECK(Check_Osc_Record_Header(part.Info, place == T_Osc_Settings_Place::Record_File, error));
   const int64_t M = part.Info[T_Osc_Record_Info::Memory_Size];

@@ -5,6 +5,7 @@
 
 #include "Konverzni_Funkce.h"
 #include "Osc_Axis_Func.h"
+#include "Osc_Record_Format.h"
 #include "Pom_Funkce.h"
 #include "Prevodni_Funkce.h"
 
@@ -77,7 +78,8 @@ bool T_Osc_Axis_Grid::Commit_Edit(const QString& text) {
       }
     }
   } else if (column == Osc_Axis_Col::Caption) {
-    a.Caption = text;
+    // Kept as a saved record or layout gives it back.
+    a.Caption = Osc_Y_Axis_Caption(text);
   }
   editor_ = TOsc_Editor::None;
   Changed();

@@ -4,8 +4,10 @@
 //
 //  - Caption, Min and Max open the edit box. A Min or Max is checked as a
 //    number within the 32-bit range; entering either fixes the range (both
-//    ends from the Min and Max cells), which unticks Autorange. Each cell
-//    keeps the text as typed.
+//    ends from the Min and Max cells), which unticks Autorange. Min and Max
+//    keep the text as typed; the caption is kept as a saved record or layout
+//    gives it back (Osc_Y_Axis_Caption: no blanks at its start, line breaks
+//    as LF).
 //  - Autorange toggles between automatic and fixed (the fixed range read
 //    from the Min and Max cells) and resets the zoom.
 //  - Type opens the list of scale types; Reverse and Autohide toggle.
@@ -40,7 +42,7 @@ class T_Osc_Axis_Grid : public T_Osc_Grid_State {
 
   // Enter in the edit box: false when a Min or Max is refused (the message
   // has been shown, the editor stays open); otherwise the cell takes the
-  // text as typed, the caption is the Caption cell's, and the editor closes.
+  // text (the caption as files keep it), and the editor closes.
   bool Commit_Edit(const QString& text);
   // The scale-type list closed on item index (0 Linear, 1 Log, 2 10EE).
   void Commit_Combo(int item);

@@ -245,7 +245,7 @@ bool Save_Osc_Record_Document(const TIni_Document& ini, const QString& file, con
     const QStringList lines = ini.Lines();
     for (const QString& line : lines) out.Write_Line(line);
     Write_Osc_Record_Data_Lines(out, words, count, progress.Step);
-    if (count > 0 || (!lines.isEmpty() && !lines.back().isEmpty())) out.Write_Line(QStringView());
+    if (Osc_Record_End_Line(lines, count)) out.Write_Line(QStringView());
     ok = out.Commit();
   }
   if (!ok) return Fail(error, T_Osc_File_Error::Cannot_Create, out.LastError());
@@ -255,11 +255,8 @@ bool Save_Osc_Record_Document(const TIni_Document& ini, const QString& file, con
 bool Check_Osc_Record_Save(const TIni_Document& settings, int64_t count, const T_Param_Table& params,
                            T_Osc_Record_Error& error) {
   error = {};
-  // The settings part as the file will hold it: the settings' lines and the
-  // empty line that ends the file (Save_Osc_Record_Document).
-  const QStringList lines = settings.Lines();
-  T_Osc_Settings_Measure m = Osc_Settings_Measure(lines);
-  if (count > 0 || (!lines.isEmpty() && !lines.back().isEmpty())) m.Add(QStringView());
+  // The settings part as the file will hold it (Save_Osc_Record_Document).
+  const T_Osc_Settings_Measure m = Osc_Record_Settings_Measure(settings, count);
   if (!m.Within())
     return Fail(error, T_Osc_File_Error::Cannot_Create,
                 QStringLiteral("The settings part of the record would hold %1 characters in %2 lines, but a record "

@@ -94,10 +94,10 @@ bool Save_Osc_Record_Document(const TIni_Document& ini, const QString& file, con
 // nothing it would not read back. A record file's settings part (its lines
 // as Save_Osc_Record_Document writes them with a memory of `count` words)
 // within Osc_Max_Settings_Size characters and Osc_Max_Settings_Lines lines
-// (Osc_Settings_Measure), then read back (the header's rules, the rows) and
-// its recorded rows taking the header's words per sample; a layout's
-// "Oscilloscope" section read back as a layout load reads it. False with
-// Cannot_Create and the reason.
+// (Osc_Record_Settings_Measure), then read back (the header's rules, the
+// rows) and its recorded rows taking the header's words per sample; a
+// layout's "Oscilloscope" section read back as a layout load reads it. False
+// with Cannot_Create and the reason.
 bool Check_Osc_Record_Save(const TIni_Document& settings, int64_t count, const T_Param_Table& params,
                            T_Osc_Record_Error& error);
 bool Check_Osc_Layout_Save(const TIni_Document& layout, const T_Param_Table& params, T_Osc_Record_Error& error);

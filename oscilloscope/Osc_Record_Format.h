@@ -52,6 +52,7 @@
 
 #include "Ini_Document.h"
 #include "MemTextFile.h"
+#include "Osc_Record_Split.h"
 
 class TText_File_Writer;
 class T_Param_Table;
@@ -128,6 +129,14 @@ constexpr int Osc_Max_Column_Width = 10000;
 // The columns of a grid: a file's Col_Width gives at most that many widths
 // (further pieces are not read).
 int Osc_Grid_Columns(T_Osc_Grid grid);
+
+// A Y-axis caption as record and layout files give it back: without the
+// blanks it starts with (it leads its row, whose value is read without
+// them), and with every line break as LF (CR LF and a lone CR are one line
+// break each; a file holds a line break as "\~"). The reader gives every
+// caption in this form, and the axis grid keeps a typed caption in it, so
+// that what the axis holds is what a save brings back.
+QString Osc_Y_Axis_Caption(const QString& text);
 
 // One Y axis as its grid row holds it.
 struct T_Osc_Y_Axis_Setting {
@@ -226,6 +235,10 @@ void Write_Osc_Settings_Part(TIni_Document& ini, T_Osc_Settings_Place place, con
 // state, above). False with the error; part is then partly filled.
 bool Read_Osc_Settings_Part(const TIni_Document& ini, T_Osc_Settings_Place place, T_Osc_Settings_Part& part,
                             T_Osc_Record_Error& error);
+// The sections a record file's settings part is read from, in the order of
+// the file ([Record] last), and every key the settings reader reads there.
+std::array<QString, 4> Osc_Record_Settings_Sections();
+QStringList Osc_Record_Settings_Keys();
 // The header check alone: for a record file the memory must be given. The
 // rules of the header are these, for every reader and every save.
 bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required, T_Osc_Record_Error& error);
@@ -238,8 +251,10 @@ bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required
 bool Check_Osc_Time_Base(int64_t time_source, int64_t base_period, int64_t periods, QString* why = nullptr);
 
 // The rows a load puts into the lists: a row's parameter by its stored
-// address (and value type) when the parameter table has one there, else by
-// its stored row and axis; rows without a parameter dropped. A channel row is
+// address (and value type) when the parameter table has one there (its
+// stored row and axis when they have that address, as both axes of a
+// parameter common to them do), else by its stored row and axis; rows
+// without a parameter dropped. A channel row is
 // recorded when the file says so and its words fit beside the recorded rows
 // above it (16 words).
 struct T_Osc_Load_Row {
@@ -288,79 +303,20 @@ void Write_Osc_Record_Data_Lines(TText_File_Writer& out, const int32_t* words, i
 bool Read_Osc_Record_Data(const TIni_Document& ini, int64_t memory_words, std::vector<int32_t>& words,
                           T_Osc_Record_Error& error, const T_Osc_Step& step = {});
 
-// A record file's text taken apart without copying its data part: the
-// lines of the settings part that Read_Osc_Settings_Part reads from a record
-// file as an INI document (the header of the first section of each of its
-// sections, and there the first line of each of its keys: the rest of the
-// settings part is read by nobody and not kept), and the values of the Data
-// keys of [Record] by block, as views into the text (which has to outlive
-// them). Both are found as the INI document of the whole text finds them: in
-// the first section of a name, the first of each key, in any letter case;
-// keys of blocks past the largest memory's are never read and not kept.
-//
-// The settings part is small in any record file: a text whose settings part
-// has more than max_settings characters (Osc_Max_Settings_Size unless a
-// smaller cap asks for less) or more than Osc_Max_Settings_Lines lines is no
-// record file. The characters are those of the decoded text (UTF-16 code
-// units, without line breaks), whatever the encoding of the file. The text
-// is refused (Refused tells why) before the line that passes the limit is
-// copied, so that a file of one long line takes no more memory than its
-// text.
-constexpr qsizetype Osc_Max_Settings_Size = qsizetype(4) << 20;
-constexpr qsizetype Osc_Max_Settings_Lines = qsizetype(1) << 14;
-
-// The measure of a settings part that those bounds hold: its characters,
-// counted as UTF-16 code units of each line without its line break (as the
-// text decodes, whatever the file's encoding), and its lines. A save measures
-// what it writes with it, so that it writes nothing a reader refuses.
-struct T_Osc_Settings_Measure {
-  qsizetype Characters = 0;
-  qsizetype Lines = 0;
-  void Add(QStringView line) {
-    Characters += line.size();
-    ++Lines;
-  }
-  bool Within(qsizetype max_characters = Osc_Max_Settings_Size) const {
-    return Characters <= max_characters && Lines <= Osc_Max_Settings_Lines;
-  }
-};
-T_Osc_Settings_Measure Osc_Settings_Measure(const QStringList& lines);
-
-// The value of a Data key as the text holds it: UTF-16 characters, or bytes
-// of plain ASCII (Narrow), of which the last may be the first byte of a
-// character that no value holds.
-struct T_Osc_Data_Value {
-  const void* At = nullptr;
-  int32_t Size = -1;  // characters, or bytes; -1: no such key
-  bool Narrow = false;
-  bool Present() const { return Size >= 0; }
-};
-
-struct T_Osc_Record_Text {
-  TIni_Document Settings;
-  // The values of the Data keys by block (Data_000 first), up to the last
-  // block the text gives.
-  std::vector<T_Osc_Data_Value> Data;
-  int64_t Value_Size = 0;  // characters of those values
-  QString Refused;         // why the text is no record file; empty when it was split
-};
-void Split_Osc_Record_Text(const QString& text, T_Osc_Record_Text& out,
-                           qsizetype max_settings = Osc_Max_Settings_Size);
-// The same on the bytes of a file in an 8-bit encoding (UTF-8 with or
-// without its mark, Windows-1252), from behind its mark (from), with the
-// same result as on the decoded text: lines of plain ASCII are read where
-// they lie, and so are the values of Data lines that are not; a line of the
-// settings part that is not is counted in the characters of its decoded
-// text, and decoded on its own only when it fits and is kept. So the text is
-// held once, as bytes, and besides only the kept lines as characters.
-void Split_Osc_Record_Bytes(const QByteArray& bytes, qsizetype from, TText_Encoding encoding,
-                            T_Osc_Record_Text& out, qsizetype max_settings = Osc_Max_Settings_Size);
-// Read_Osc_Record_Data on the Data keys of a split text.
+// Read_Osc_Record_Data on the Data keys of a split text (Osc_Record_Split.h).
 bool Read_Osc_Record_Data(const T_Osc_Record_Text& text, int64_t memory_words, std::vector<int32_t>& words,
                           T_Osc_Record_Error& error, const T_Osc_Step& step = {});
 
 // ---- Whole record texts ----------------------------------------------------------------
 
-// The lines of a record file: the settings part, the data and an empty line
-// after the last section.
+// A record file ends with an empty line: one follows the text's last line
+// (the Data lines of data_words words behind these lines, else the last of
+// them) unless that is empty already; a text of no lines stays empty.
+bool Osc_Record_End_Line(const QStringList& lines, int64_t data_words);
+// The settings part of a record file as a save writes it, measured as the
+// reader measures it: the lines of the settings and the empty line that
+// ends the file.
+T_Osc_Settings_Measure Osc_Record_Settings_Measure(const TIni_Document& settings, int64_t data_words);
+// The lines of a record file whose Data keys are in the document: its lines
+// and the empty line that ends it.
 QStringList Osc_Record_File_Lines(const TIni_Document& ini);

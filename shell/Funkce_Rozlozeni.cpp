@@ -54,6 +54,21 @@ void Read_Monitor(const TIni_Document& ini, const QString& section, T_Layout_Mon
     m.Col_Width[size_t(c)] = ini.Read_Integer(section, QStringLiteral("Col_%1_Width").arg(c), m.Col_Width[size_t(c)]);
 }
 
+// The user-program file name as the layout keeps it. A value is read
+// without the blanks at its ends, so a name that has blanks there is
+// written between double quotes, and so is a name that is itself between
+// quotes; a value between quotes is read without them. (A name from the
+// file dialog is a whole path, which starts with "/": files of earlier
+// versions never hold a quoted one and read as they always did.)
+QString Quoted_File_Name(const QString& name) {
+  const bool quoted = name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'));
+  return quoted || name != name.trimmed() ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+}
+QString Unquoted_File_Name(const QString& value) {
+  const bool quoted = value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'));
+  return quoted ? value.mid(1, value.size() - 2) : value;
+}
+
 }  // namespace
 
 T_Form_Position Position_To_Save(const T_Form_Position& rec, const QRect& bounds, int state) {
@@ -89,7 +104,7 @@ void Write_Layout(TIni_Document& ini, const T_Layout& l, const T_Layout_Blocks& 
   }
   if (blocks.User_Prog) {
     Write_Position(ini, L("User_Prog"), l.User_Prog_Window);
-    ini.Write_String(L("User_Prog"), L("File"), l.User_Prog_File);
+    ini.Write_String(L("User_Prog"), L("File"), Quoted_File_Name(l.User_Prog_File));
   }
 }
 
@@ -109,7 +124,8 @@ T_Layout Read_Layout(const TIni_Document& ini, const T_Layout& current) {
   l.Osc_Window = Read_Form_Position(ini, L("Oscilloscope"), current.Osc_Window);
   l.Osc_Config_Height = ini.Read_Integer(L("Oscilloscope"), L("Config_Height"), current.Osc_Config_Height);
   l.User_Prog_Window = Read_Form_Position(ini, L("User_Prog"), current.User_Prog_Window);
-  l.User_Prog_File = ini.Read_String(L("User_Prog"), L("File"), current.User_Prog_File);
+  if (ini.Value_Exists(L("User_Prog"), L("File")))
+    l.User_Prog_File = Unquoted_File_Name(ini.Read_String(L("User_Prog"), L("File"), QString()));
   return l;
 }
 

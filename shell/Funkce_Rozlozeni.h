@@ -16,7 +16,9 @@
 //   [Monitor_2]     the same for the second grid
 //   [Oscilloscope]  Left, Top, Width, Height, WinState, Config_Height, then the
 //                   oscilloscope's settings part (written by its own module)
-//   [User_Prog]     Left, Top, Width, Height, WinState, File
+//   [User_Prog]     Left, Top, Width, Height, WinState, File (between double
+//                   quotes when the name has blanks at its ends or is itself
+//                   between quotes)
 // The two panel heights sit under each other's section names; files already
 // stored rely on that, so saving and loading keep it.
 //

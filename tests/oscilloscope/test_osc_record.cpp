@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <thread>
 
 #include "Comm_Progress_Thread.h"
@@ -26,6 +27,9 @@
 #include "Default_Texts.h"
 #include "Def_Params.h"
 #include "Fixni_Monitor.h"
+#include "Funkce_Rozlozeni.h"
+#include "Grid_Osc_Axis_Func.h"
+#include "Grid_Osc_Trigger_Func.h"
 #include "Hostile_Files.h"
 #include "INI_Parametry.h"
 #include "Link_Context.h"
@@ -37,11 +41,15 @@
 #include "Osc_Channel_Func.h"
 #include "Osc_Fixture.h"
 #include "Osc_Func.h"
+#include "Osc_Line_Point_Func.h"
 #include "Osc_Record_File.h"
 #include "Osc_Record_Texts.h"
 #include "Osc_Trigger_Func.h"
 #include "Recording_Sink.h"
 #include "Test_Files.h"
+
+// Texts in failure messages.
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
@@ -198,9 +206,12 @@ class Record : public ::testing::Test {
     a.Axis(4).Caption = QStringLiteral("Position");
   }
   // The small record held, as a recording leaves it.
-  void Fill_Small_Record(int mode = 0, int window = 50) {
+  // more_rows adds rows to the lists before the record is held (not recorded,
+  // so that the header's four words per sample stay).
+  void Fill_Small_Record(int mode = 0, int window = 50, const std::function<void()>& more_rows = {}) {
     Osc_Recorder().Drop_Record();
     Fill_Small_Lists();
+    if (more_rows) more_rows();
     T_Osc_Buffer& b = Osc_Buffer();
     b.Set_Length(Memory);
     for (int i = 0; i < Memory; ++i) b.Set_Word(i, Word_At(i));
@@ -223,6 +234,36 @@ class Record : public ::testing::Test {
     int n = 0;
     for (const auto& b : sink.boxes) n += b.message.startsWith(text) ? 1 : 0;
     return n;
+  }
+
+  // The held record saved into a record file, then nothing held, other lists
+  // and the file opened again: the lists as the file gives them back.
+  T_Osc_Settings_Part Through_Record_File(const QString& name) {
+    chosen = Path(name);
+    EXPECT_TRUE(Save_Osc_Record_File());
+    Forget_Lists();
+    EXPECT_TRUE(Open_Osc_Record_File());
+    return Lists_Now();
+  }
+  // The same through a layout file (its oscilloscope section holds no record).
+  T_Osc_Settings_Part Through_Layout_File(const QString& name) {
+    TIni_Document layout;
+    EXPECT_TRUE(Save_Osc_Zaznamu_Cast_1(layout));
+    QString error;
+    EXPECT_TRUE(Save_Layout_File(layout, Path(name), &error)) << error.toStdString();
+    Forget_Lists();
+    TIni_Document read;
+    EXPECT_TRUE(Load_Layout_File(read, Path(name)));
+    EXPECT_TRUE(Load_Osc_Zaznamu_Cast_1(read));
+    return Lists_Now();
+  }
+  void Forget_Lists() {
+    Start_Recorder();
+    Osc_Channels().Delete_All();
+    Osc_Triggers().Delete_All();
+    ASSERT_EQ(Osc_Channels().Add(Spare, 0, false), 0);
+    Osc_Y_Axes().Init();
+    for (auto& w : widths) std::fill(w.begin(), w.end(), 1);
   }
 
   QTemporaryDir dir;
@@ -611,6 +652,204 @@ TEST_F(Record, AnEscapedSeparatorInANameOrCaptionStaysInsideItsField) {
   ASSERT_TRUE(Read_Osc_Settings_Part(ini, T_Osc_Settings_Place::Record_File, back, error));
   EXPECT_EQ(back, part);
   EXPECT_EQ(back.Y_Axes[2].Caption, QStringLiteral("a\\=b\\"));
+}
+
+// ---- What is saved comes back as it was saved ------------------------------------------------
+
+// Types the text into a cell of an oscilloscope grid as its edit box does; a
+// text the cell refuses, or a cell that opens no edit box, leaves it as it was.
+template <class Grid>
+void Type_Into(Grid& grid, int row, int column, const QString& text) {
+  grid.Set_Remembered(row, column);
+  if (grid.Select_Cell(row, column) != TOsc_Grid_Action::Open_Edit) return;
+  if (!grid.Commit_Edit(text)) grid.Editor_Closed();
+}
+
+// Makes the parameter Count common to both axes: one address on both.
+void Make_Count_Common() {
+  T_Def_Param& p = Param_Table().T_Pole_Param[Count];
+  p.Combine = 1;
+  p.Axis_Param[1].Adr_Group = p.Axis_Param[0].Adr_Group;
+  p.Axis_Param[1].Adr_Item = p.Axis_Param[0].Adr_Item;
+}
+
+// A caption typed into the axis grid is held as record and layout files give
+// it back (no blanks at its start, every line break one LF), and then comes
+// back from both files as the axis holds it.
+TEST_F(Record, ATypedCaptionComesBackFromRecordAndLayoutFilesAsTheAxisHoldsIt) {
+  struct Case {
+    const char* name;
+    QString typed, held;
+  } cases[] = {
+      {"leading blanks", QStringLiteral("  Speed"), QStringLiteral("Speed")},
+      {"a leading no-break space", QStringLiteral("\u00A0Speed"), QStringLiteral("Speed")},
+      {"a leading tab, line break and ideographic space", QStringLiteral("\t\n\u3000Speed"), QStringLiteral("Speed")},
+      {"a leading CR LF", QStringLiteral("\r\n Speed"), QStringLiteral("Speed")},
+      {"CR LF inside", QStringLiteral("Speed\r\nrpm"), QStringLiteral("Speed\nrpm")},
+      {"a lone CR inside", QStringLiteral("Speed\rrpm"), QStringLiteral("Speed\nrpm")},
+      {"CR CR LF inside", QStringLiteral("a\r\r\nb"), QStringLiteral("a\n\nb")},
+      {"LF inside", QStringLiteral("Speed\nrpm"), QStringLiteral("Speed\nrpm")},
+      {"trailing blanks", QStringLiteral("Speed  "), QStringLiteral("Speed  ")},
+      {"a trailing no-break space and CR", QStringLiteral("Speed\u00A0\r"), QStringLiteral("Speed\u00A0\n")},
+      {"blanks inside", QStringLiteral("1st  axis\t[rpm]"), QStringLiteral("1st  axis\t[rpm]")},
+      {"only blanks", QStringLiteral(" \u00A0\r\n "), QString()},
+      {"empty", QString(), QString()},
+      {"escapes and separators", QStringLiteral("\\~a\\=b\\\\"), QStringLiteral("\\~a\\=b\\\\")},
+      {"INI characters", QStringLiteral("x=1; [y] //z \"q\""), QStringLiteral("x=1; [y] //z \"q\"")},
+      {"a character beyond the BMP", QStringLiteral("\U0001F600 rpm"), QStringLiteral("\U0001F600 rpm")},
+  };
+  constexpr int k = 3;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Osc_Recorder().Drop_Record();
+    Osc_Channels().Delete_All();
+    Osc_Triggers().Delete_All();
+    Fill_Small_Record();
+    T_Osc_Axis_Grid grid(Osc_Y_Axes());
+    Type_Into(grid, k, Osc_Axis_Col::Caption, c.typed);
+    EXPECT_EQ(Osc_Y_Axes().Axis(k).Caption, c.held);
+    const T_Osc_Settings_Part held = Lists_Now();
+    ++n;
+    const T_Osc_Settings_Part from_record = Through_Record_File(QStringLiteral("caption_%1.Osc_KRV").arg(n));
+    EXPECT_EQ(from_record.Y_Axes[k - 1].Caption, c.held);
+    EXPECT_EQ(from_record, held);
+    const T_Osc_Settings_Part from_layout = Through_Layout_File(QStringLiteral("caption_%1.layout").arg(n));
+    EXPECT_EQ(from_layout.Y_Axes[k - 1].Caption, c.held);
+    EXPECT_EQ(from_layout.Y_Axes, held.Y_Axes);
+  }
+}
+
+// A channel and a trigger row of a parameter common to both axes keep the
+// axis they had, in a record file and in a layout: the address a row keeps
+// is the same on both axes, and alone names the first.
+TEST_F(Record, RowsOfACommonParameterComeBackOnTheirOwnAxis) {
+  Make_Count_Common();
+  Fill_Small_Record(0, 50, [] {
+    for (int axis : {1, 0}) {
+      ASSERT_EQ(Osc_Channels().Add(Count, axis, false), 0);
+      Osc_Channels().Channel(Osc_Channels().Current_Row()).Enable = false;
+      ASSERT_EQ(Osc_Triggers().Add(Count, axis), 0);
+    }
+  });
+  const T_Osc_Settings_Part held = Lists_Now();
+  auto rows_of_count = [](const T_Osc_Settings_Part& p) {
+    std::vector<int> axes;
+    for (const T_Osc_Channel_Record& c : p.Channels)
+      if (c.Par_Array_Index == Count) axes.push_back(c.Par_Array_Axis);
+    axes.push_back(-1);
+    for (const T_Osc_Trigger_Record& t : p.Triggers)
+      if (t.Par_Array_Index == Count) axes.push_back(t.Par_Array_Axis);
+    return axes;
+  };
+  const std::vector<int> want = rows_of_count(held);
+  ASSERT_EQ(std::count(want.begin(), want.end(), 1), 2);
+  const T_Osc_Settings_Part from_record = Through_Record_File(QStringLiteral("common.Osc_KRV"));
+  EXPECT_EQ(rows_of_count(from_record), want);
+  EXPECT_EQ(from_record, held);
+  const T_Osc_Settings_Part from_layout = Through_Layout_File(QStringLiteral("common.layout"));
+  EXPECT_EQ(rows_of_count(from_layout), want);
+  EXPECT_EQ(from_layout.Channels, held.Channels);
+  EXPECT_EQ(from_layout.Triggers, held.Triggers);
+}
+
+// Random lists, Y axes and records, made as the grids let a user make them
+// (texts typed into the edit boxes), saved into a record file and opened
+// again: every one comes back as it was saved.
+TEST_F(Record, RandomRecordsComeBackAsTheyWereSaved) {
+  Make_Count_Common();
+  std::mt19937 random(31);
+  auto pick = [&random](int n) { return int(random() % unsigned(n)); };
+  const QStringList characters{QStringLiteral(" "),      QStringLiteral("\t"), QStringLiteral("\u00A0"),
+                               QStringLiteral("\u3000"), QStringLiteral("\r"), QStringLiteral("\n"),
+                               QStringLiteral("\\"),     QStringLiteral("="),  QStringLiteral("~"),
+                               QStringLiteral(";"),      QStringLiteral("["),  QStringLiteral("]"),
+                               QStringLiteral("\""),     QStringLiteral("/"),  QStringLiteral("a"),
+                               QStringLiteral("Z"),      QStringLiteral("5"),  QStringLiteral("\u00E4"),
+                               QStringLiteral("\U0001F600")};
+  auto text = [&] {
+    QString t;
+    for (int i = pick(9); i > 0; --i) t += characters[pick(int(characters.size()))];
+    return t;
+  };
+  const QStringList scales{QStringLiteral("1.0"), QStringLiteral("0.5"), QStringLiteral("-2.25"), QStringLiteral(" 3"),
+                           QStringLiteral("1e3"), QStringLiteral("1,5"), QStringLiteral("2 000")};
+  const QStringList numbers{QStringLiteral("-1.5"), QStringLiteral("0"),     QStringLiteral("2 000.0"),
+                            QStringLiteral("1e-3"), QStringLiteral("7,25"), QStringLiteral("12")};
+  const int params[] = {Speed, Count, Ratio, Position, Gain, Motor, Spare};
+  T_Osc_Channel_List& channels = Osc_Channels();
+  T_Osc_Trigger_List& triggers = Osc_Triggers();
+  T_Osc_Channel_Grid channel_grid(channels, &triggers);
+  T_Osc_Trigger_Grid trigger_grid(triggers);
+  T_Osc_Axis_Grid axis_grid(Osc_Y_Axes());
+  constexpr int records = 150;
+  int changed = 0;
+  for (int n = 0; n < records; ++n) {
+    Osc_Recorder().Drop_Record();
+    channels.Delete_All();
+    triggers.Delete_All();
+    Osc_Y_Axes().Init();
+    for (int i = pick(10); i > 0; --i) {
+      ASSERT_EQ(channels.Add(params[pick(7)], pick(2), false), 0);
+      const int r = channels.Current_Row();
+      channels.Set_Enable(r, pick(2) == 1);
+      Type_Into(channel_grid, r, Osc_Channel_Col::Scale, scales[pick(int(scales.size()))]);
+      channels.Set_Cell(r, Osc_Channel_Col::Y_Axis, channels.Axis_Names()[size_t(pick(4))]);
+      T_Osc_Channel& ch = channels.Channel(r);
+      ch.Visible = pick(2) == 1;
+      ch.Line_Color = int32_t(random() & 0xFFFFFF);
+      ch.Line_Visible = pick(2) == 1;
+      ch.Line_Style = pick(5);
+      ch.Line_Width = 1 + pick(10);
+      ch.Point_Visible = pick(2) == 1;
+      ch.Point_Symbol = uint8_t(pick(15));
+      ch.Point_Color = int32_t(random() & 0xFFFFFF);
+      ch.Point_Size = 1 + pick(99);
+      ch.Point_Border_Color = int32_t(random() & 0xFFFFFF);
+      ch.Point_Border_Width = 1 + pick(10);
+      Osc_Clamp_Line_Point(ch);
+    }
+    if (channels.Recorded_Words() == 0) {
+      ASSERT_EQ(channels.Add(Speed, 0, false), 0);
+    }
+    for (int i = pick(9); i > 0; --i) {
+      ASSERT_EQ(triggers.Add(params[pick(7)], pick(2)), 0);
+      const int r = triggers.Current_Row();
+      if (pick(3) == 0) triggers.Toggle_Enable(r);
+      triggers.Set_Cell(r, Osc_Trigger_Col::Edge, triggers.Edge_Names()[size_t(pick(2))]);
+      Type_Into(trigger_grid, r, Osc_Trigger_Col::Level, numbers[pick(int(numbers.size()))]);
+      Type_Into(trigger_grid, r, Osc_Trigger_Col::Pretrigger, QString::number(pick(100)));
+    }
+    for (int k = 1; k <= Osc_Y_Axis_Count; ++k) {
+      Type_Into(axis_grid, k, Osc_Axis_Col::Caption, text());
+      if (pick(2) == 1) {
+        Type_Into(axis_grid, k, Osc_Axis_Col::Min, numbers[pick(int(numbers.size()))]);
+        Type_Into(axis_grid, k, Osc_Axis_Col::Max, numbers[pick(int(numbers.size()))]);
+      }
+      T_Osc_Y_Axis& a = Osc_Y_Axes().Axis(k);
+      a.Scaling = static_cast<TOsc_Scaling>(pick(3));
+      a.Reversed = pick(2) == 1;
+      a.Autohide = pick(2) == 1;
+    }
+    for (auto& grid : widths)
+      for (int& w : grid) w = pick(Osc_Max_Column_Width + 1);
+    // The record: the words per sample of the recorded rows.
+    const int32_t W = channels.Recorded_Words();
+    const int32_t L = Memory / W;
+    T_Osc_Record_Info info;
+    info.Value = {Memory, 1 + pick(1000), 1 + pick(100), L, W, pick(1000), pick(L), 0, pick(2), 1 + pick(100)};
+    T_Osc_Buffer& b = Osc_Buffer();
+    b.Set_Length(Memory);
+    for (int i = 0; i < Memory; ++i) b.Set_Word(i, int32_t(random()));
+    ASSERT_TRUE(b.Start(info[5], info[6], L, info[8], info[9], W));
+    Osc_Recorder().Set_File_Record(info);
+
+    const T_Osc_Settings_Part saved = Lists_Now();
+    const std::vector<int32_t> words = Words_Now();
+    const T_Osc_Settings_Part back = Through_Record_File(QStringLiteral("random_%1.Osc_KRV").arg(n));
+    if (back != saved || Words_Now() != words) ++changed;
+  }
+  EXPECT_EQ(changed, 0) << changed << " of " << records << " records changed";
 }
 
 // ---- Rows found by their address --------------------------------------------------------

@@ -145,6 +145,62 @@ TEST_F(Layout_Files, GoldenRoundTripKeepsEveryByte) {
   EXPECT_EQ(Read_All(Path("again.layout")), golden);
 }
 
+// The user-program file name comes back from a saved layout file as it was:
+// blanks at its ends, quotes and blanks inside it. A name with blanks at its
+// ends, or between quotes itself, is kept between quotes; any other is
+// written as it is.
+TEST_F(Layout_Files, TheUserProgramFileNameComesBackAsItWasSaved) {
+  struct Case {
+    const char* name;
+    QString file, line;
+  } cases[] = {
+      {"a trailing blank", QStringLiteral("/home/user/prog.krvu "), QStringLiteral("File=\"/home/user/prog.krvu \"")},
+      {"trailing blanks and a tab", QStringLiteral("/x/prog \t "), QStringLiteral("File=\"/x/prog \t \"")},
+      {"a trailing no-break space", QStringLiteral("/x/prog\u00A0"), QStringLiteral("File=\"/x/prog\u00A0\"")},
+      {"a leading blank", QStringLiteral(" /x/prog"), QStringLiteral("File=\" /x/prog\"")},
+      {"blanks inside", QStringLiteral("/x/Axis  test.krvu"), QStringLiteral("File=/x/Axis  test.krvu")},
+      {"itself between quotes", QStringLiteral("\"/x/q\""), QStringLiteral("File=\"\"/x/q\"\"")},
+      {"two quotes", QStringLiteral("\"\""), QStringLiteral("File=\"\"\"\"")},
+      {"one quote", QStringLiteral("\""), QStringLiteral("File=\"")},
+      {"a quote at one end", QStringLiteral("\"/x/q"), QStringLiteral("File=\"/x/q")},
+      {"only a blank", QStringLiteral(" "), QStringLiteral("File=\" \"")},
+      {"empty", QString(), QStringLiteral("File=")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    T_Layout l;
+    l.User_Prog_File = c.file;
+    TIni_Document doc;
+    Write_Layout(doc, l, T_Layout_Blocks{false, false, false, true});
+    ASSERT_TRUE(Save_Layout_File(doc, Path("name.layout")));
+    TIni_Document in;
+    ASSERT_TRUE(Load_Layout_File(in, Path("name.layout")));
+    EXPECT_TRUE(in.Lines().contains(c.line)) << in.Lines().join(QLatin1Char('|')).toStdString();
+    T_Layout current;
+    current.User_Prog_File = QStringLiteral("current.krvu");
+    EXPECT_TRUE(Read_Layout(in, current).User_Prog_File == c.file)
+        << Read_Layout(in, current).User_Prog_File.toStdString();
+  }
+
+  // Files of earlier versions, which wrote every name as it was, read as before.
+  struct Old {
+    const char* line;
+    QString file;
+  } old[] = {
+      {"File=/home/user/Programs/Axis test.krvu", QStringLiteral("/home/user/Programs/Axis test.krvu")},
+      {"File=   /x/prog.krvu   ", QStringLiteral("/x/prog.krvu")},
+      {"File=/x/\"q\"", QStringLiteral("/x/\"q\"")},
+      {"File=", QString()},
+  };
+  for (const Old& o : old) {
+    SCOPED_TRACE(o.line);
+    Write_All(Path("old.layout"), Utf16_File({QStringLiteral("[User_Prog]"), QString::fromUtf8(o.line)}));
+    TIni_Document in;
+    ASSERT_TRUE(Load_Layout_File(in, Path("old.layout")));
+    EXPECT_TRUE(Read_Layout(in, T_Layout{}).User_Prog_File == o.file);
+  }
+}
+
 TEST(Layout_Record, PanelHeightsAreStoredUnderEachOthersSection) {
   T_Layout l;
   l.Panel_Dolni_2_Height = 160;  // manual motion
