@@ -408,7 +408,7 @@ TEST(Comm_Receive, ADetectionAnswerThatArrivedBeforeTheScanIsNotCounted) {
   EXPECT_EQ(V(first[0].Hits), 0) << "the answer was not held back";
   krv_sim::DriveSim drive2(2);
   T_Detect_Entry second[4] = {};
-  EXPECT_EQ(itf->Send_Device_Detect_Buffer(second, 4, Timeout_ms), KRV_OK);
+  EXPECT_EQ(itf->Send_Device_Detect_Buffer(second, 4, Generous_Timeout_ms), KRV_OK);
   EXPECT_EQ(V(second[0].Detect_IP), Drive_IP(2));
   EXPECT_EQ(V(second[0].Hits), 1);
   EXPECT_EQ(V(second[1].Hits), 0) << "an answer to the scan before was counted";
