@@ -289,8 +289,9 @@ TEST(Comm_Receive, AimedAtTheBroadcastTheLibraryChecksTheSenderItself) {
   ASSERT_EQ(itf->Open_Connection("lo"), 0);
   T_Detect_Entry table[4] = {};
   EXPECT_EQ(itf->Send_Device_Detect_Buffer(table, 4, Short_Timeout_ms), KRV_OK);
+  // a loaded machine may let the drive hear the scan only after the call's short wait
+  ASSERT_TRUE(Eventually([&] { return !drive.received().empty(); }));
   const std::vector<krv_sim::Log_Entry> heard = drive.received();
-  ASSERT_FALSE(heard.empty());
   const sockaddr_in library = Address(heard.at(0).source.ip, heard.at(0).source.port);
   Plain_Socket other_port(99, 0);
   const int32_t received = itf->Datagrams_Received();
