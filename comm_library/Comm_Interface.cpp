@@ -141,6 +141,7 @@ int32_t TComm_Interface::Frame(uint32_t ip) {
 
 void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from,
                                   Wall_Clock::time_point reached) {
+  if (T_Hand_Over_Hook hook = Hand_Over_Hook_.load(std::memory_order_acquire)) hook(*this);
   const uint32_t peer = Rx_Peer_IP_.load(std::memory_order_relaxed);
   const bool from_peer = from.sin_family == AF_INET && from.sin_port == htons(Device_Port) &&
                          (peer == Broadcast_IP || from.sin_addr.s_addr == peer);
@@ -166,11 +167,12 @@ void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sock
 }
 
 void TComm_Interface::Drop_Queued() {
-  // Whatever is queued now answered something earlier. What reached the socket
-  // before the send but is handed over later, Wait_Datagram drops by its
-  // time. An answer still on its way (a late or duplicated answer to an
-  // earlier send) can arrive after the send and be taken for the answer to
-  // it: the protocol carries no sequence number that could tell them apart.
+  // Whatever is queued now answered something earlier, or came after the
+  // previous send's time-out. What reached the socket before the request's
+  // first send but is handed over later, Wait_Datagram drops by its time.
+  // An answer still on its way (a late or duplicated answer to an earlier
+  // request) can arrive after the send and be taken for the answer to it: the
+  // protocol carries no sequence number that could tell them apart.
   Rx_Tail_.store(Rx_Head_.load(std::memory_order_acquire), std::memory_order_release);
 }
 
@@ -193,7 +195,7 @@ bool TComm_Interface::Spin_For_Datagram(uint64_t tail) {
   return false;
 }
 
-TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Wall_Clock::time_point sent, Clock::time_point deadline,
+TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Wall_Clock::time_point first_sent, Clock::time_point deadline,
                                                        const T_Rx_Slot*& slot) {
   for (;;) {
     const uint64_t tail = Rx_Tail_.load(std::memory_order_relaxed);
@@ -209,8 +211,9 @@ TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Wall_Clock::time_point se
     if (Interface_Destroyed_) return T_Wait::Destroyed;
     if (Rx_Head_.load(std::memory_order_acquire) == tail) return T_Wait::Timeout;
     slot = &Rx_Ring_[tail % Rx_Ring_Size];
-    // It was there before the request went out: it answers something earlier.
-    if (slot->Reached < sent) {
+    // It was there before the request first went out: it answers something
+    // earlier. What came after may answer any of the request's sends.
+    if (slot->Reached < first_sent) {
       Release_Slot();
       continue;
     }
@@ -227,15 +230,16 @@ void TComm_Interface::Release_Slot() {
 template <class Decode>
 int32_t TComm_Interface::Exchange(const T_Datagram& datagram, uint32_t timeout_ms, int sends, bool restart,
                                   Decode&& decode, T_Decode_Result& result) {
+  Wall_Clock::time_point first_sent;
   for (int send = 0; send < sends; ++send) {
-    Drop_Queued();  // answers to earlier sends can no longer complete this one
+    Drop_Queued();  // what the last send's wait left behind no longer completes the request
     auto deadline = Deadline(timeout_ms);
-    const Wall_Clock::time_point sent = Wall_Clock::now();
+    if (send == 0) first_sent = Wall_Clock::now();
     if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) return KRV_Send_Failed;
     int restarts = 0;
     for (;;) {
       const T_Rx_Slot* slot = nullptr;
-      const T_Wait w = Wait_Datagram(sent, deadline, slot);
+      const T_Wait w = Wait_Datagram(first_sent, deadline, slot);
       if (w == T_Wait::Destroyed) return KRV_No_Connection;
       if (w == T_Wait::Timeout) break;
       const T_Decode_Result r = decode(slot->Data, slot->Length);

@@ -9,12 +9,26 @@
 // copies the others, with the time each reached the socket, into a fixed ring
 // of buffers. The requesting thread takes them from the ring and decodes them
 // itself, into scratch space, so nothing ever writes into a caller's buffer
-// once its call has returned. A datagram that reached the socket before the
-// request was sent is no answer to it, however late the receive thread
-// handed it over. That time is the kernel's stamp, on the wall clock: a wall
-// clock set back while a request waits makes its answer look early, and that
-// send times out and is made again; one set forward lets an earlier answer
-// through, as it would without the stamps.
+// once its call has returned. A datagram that reached the socket before a
+// request's first send (each datagram a call sends is a request of its own)
+// is no answer to it, however late the receive thread handed it over; one
+// that reached it after the first send may answer any of the request's sends,
+// which the protocol cannot tell apart.
+//
+// That time is the kernel's stamp, on the wall clock, and the request compares
+// it with the wall clock read just before its first send. A clock set forward
+// is harmless: what reached the socket before the send still looks earlier,
+// what reached it after still looks later. A clock set back is not:
+// - set back between an earlier answer's arrival and a request's first send,
+//   by more than the time between the two, it lets that answer through, as
+//   if there were no stamps;
+// - set back after a first send, by more than the time since that send, it
+//   makes every answer that reaches the socket look earlier than the send
+//   until the clock has passed the send's time again. A register, word or
+//   debug request that gets no answer in that span from any of its sends
+//   ends in KRV_Timeout; a PLC or message request whose one answer falls in
+//   it ends in KRV_Timeout; a detection does not count the drives whose
+//   answers fall in it, so it usually finds no drive.
 #pragma once
 
 #include <netinet/in.h>
@@ -77,6 +91,12 @@ class TComm_Interface {
   // the ring full.
   uint64_t Datagrams_Dropped() const { return Rx_Dropped_.load(std::memory_order_relaxed); }
 
+  // For tests only: called on the receive thread for each datagram it has
+  // read, before the datagram is checked and handed over, so that a test can
+  // hold the hand-over back. None is set in use.
+  using T_Hand_Over_Hook = void (*)(const TComm_Interface& itf);
+  void Set_Hand_Over_Hook(T_Hand_Over_Hook hook) { Hand_Over_Hook_.store(hook, std::memory_order_release); }
+
  private:
   TComm_Interface() = default;
 
@@ -101,11 +121,11 @@ class TComm_Interface {
   // Requesting thread: drops what is queued so far. Called just before each send.
   void Drop_Queued();
   enum class T_Wait { Datagram, Timeout, Destroyed };
-  // Waits for the next queued datagram that reached the socket after `sent`
-  // (the wall clock just before the request was sent; older ones are
-  // dropped); it counts when it was handed over before the deadline. On
+  // Waits for the next queued datagram that reached the socket after
+  // `first_sent` (the wall clock just before the request's first send; older
+  // ones are dropped); it counts when it was handed over before the deadline. On
   // Datagram, `slot` stays valid until Release_Slot.
-  T_Wait Wait_Datagram(std::chrono::system_clock::time_point sent, std::chrono::steady_clock::time_point deadline,
+  T_Wait Wait_Datagram(std::chrono::system_clock::time_point first_sent, std::chrono::steady_clock::time_point deadline,
                        const T_Rx_Slot*& slot);
   void Release_Slot();
   // Spins a few tens of microseconds on the ring before the caller blocks.
@@ -155,6 +175,7 @@ class TComm_Interface {
   std::mutex Rx_Mutex_;
   std::condition_variable Rx_Cond_;
   std::atomic<bool> Rx_Sleeping_{false};
+  std::atomic<T_Hand_Over_Hook> Hand_Over_Hook_{nullptr};
 };
 
 }  // namespace krl

@@ -71,9 +71,10 @@ class Plain_Socket {
       done += size_t(n);
     }
   }
-  // The sender of the next datagram that arrives (within Sim_Wait).
-  std::optional<sockaddr_in> Next_Sender() const {
-    timeval limit{5, 0};
+  // The sender of the next datagram that arrives within `within`.
+  std::optional<sockaddr_in> Next_Sender(std::chrono::milliseconds within = Sim_Wait) const {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(within).count();
+    timeval limit{time_t(us / 1000000), suseconds_t(us % 1000000)};
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     uint8_t buf[1501];
     sockaddr_in from{};
@@ -153,6 +154,11 @@ int32_t Read_One(krl::TComm_Interface& itf, int drive, uint32_t timeout) {
   return itf.Send_Buffer(&it, 1, Drive_IP(drive), &err, timeout);
 }
 
+// For requests that are meant to be answered on a loaded machine: a window
+// that passes without the answer costs a resend, and the case then checks
+// something else than it means to.
+constexpr uint32_t Generous_Timeout_ms = 2000;
+
 const Bytes Answer_Like = {0x52, 0x4B, Cmd_Read, 1, 1, 0, 1, 2, 3, 4};  // the answer to a read of (1, 1)
 
 // The library aimed at the silent peer 127.0.0.5:502, and the library's own
@@ -171,6 +177,33 @@ struct Aimed_Library {
   Plain_Socket peer;
   std::unique_ptr<krl::TComm_Interface> itf;
   sockaddr_in library{};
+};
+
+// Holds the receive thread's hand-over of each datagram it reads until the
+// library has sent a given number of datagrams since it was last aimed (at
+// most Sim_Wait), through the library's test hook, while it lives.
+class Held_Hand_Over {
+ public:
+  Held_Hand_Over(krl::TComm_Interface& itf, int32_t until_sent) : itf_(itf) {
+    Until_Sent = until_sent;
+    Held = 0;
+    itf_.Set_Hand_Over_Hook(&Hold);
+  }
+  ~Held_Hand_Over() { itf_.Set_Hand_Over_Hook(nullptr); }
+  Held_Hand_Over(const Held_Hand_Over&) = delete;
+  Held_Hand_Over& operator=(const Held_Hand_Over&) = delete;
+  // Datagrams the receive thread has read since the hold began.
+  int Datagrams_Held() const { return Held.load(); }
+
+ private:
+  static void Hold(const krl::TComm_Interface& itf) {
+    ++Held;
+    const auto limit = Clock::now() + Sim_Wait;
+    while (itf.Datagrams_Sent() < Until_Sent.load() && Clock::now() < limit) std::this_thread::sleep_for(100us);
+  }
+  static inline std::atomic<int32_t> Until_Sent{0};
+  static inline std::atomic<int> Held{0};
+  krl::TComm_Interface& itf_;
 };
 
 // Connects a bare client from 127.0.0.1 to the peer at 127.0.0.5:502 and sends
@@ -256,8 +289,9 @@ TEST(Comm_Receive, AimedAtTheBroadcastTheLibraryChecksTheSenderItself) {
   ASSERT_EQ(itf->Open_Connection("lo"), 0);
   T_Detect_Entry table[4] = {};
   EXPECT_EQ(itf->Send_Device_Detect_Buffer(table, 4, Short_Timeout_ms), KRV_OK);
+  // a loaded machine may let the drive hear the scan only after the call's short wait
+  ASSERT_TRUE(Eventually([&] { return !drive.received().empty(); }));
   const std::vector<krv_sim::Log_Entry> heard = drive.received();
-  ASSERT_FALSE(heard.empty());
   const sockaddr_in library = Address(heard.at(0).source.ip, heard.at(0).source.port);
   Plain_Socket other_port(99, 0);
   const int32_t received = itf->Datagrams_Received();
@@ -272,9 +306,12 @@ TEST(Comm_Receive, AimedAtTheBroadcastTheLibraryChecksTheSenderItself) {
 // send. Several threads of the peer send a burst of datagrams without the
 // header at once, faster than the receive thread reads and drops them one by
 // one; then the peer sends a stale answer (111), a read goes out at once, and
-// the peer answers it (222). A round counts when the receive thread had not
-// yet had the stale answer when the request went out; on a fast or loaded
-// machine it may have, and the round is made again.
+// the peer answers each of its sends (222). A round counts when the receive
+// thread had not yet had the stale answer when the request went out; on a
+// fast or loaded machine it may have, and the round is made again. The read's
+// time-out is generous: a loaded machine that holds a thread past it costs a
+// resend, which the peer answers too, and the stale answer is still the first
+// one handed over after the first send.
 TEST(Comm_Receive, AnAnswerThatArrivedBeforeTheRequestIsNoAnswerToIt) {
   Aimed_Library lib;
   ASSERT_TRUE(lib.itf);
@@ -290,13 +327,15 @@ TEST(Comm_Receive, AnAnswerThatArrivedBeforeTheRequestIsNoAnswerToIt) {
     const int32_t received = itf.Datagrams_Received();
     const int32_t sent = itf.Datagrams_Sent();
     std::atomic<int32_t> received_at_send{-1};
+    std::atomic<bool> answered{false};
     std::thread peer([&] {
-      // Watches for the request to go out, then answers it.
+      // Watches for the request to go out, then answers it and each resend.
       const auto limit = Clock::now() + Sim_Wait;
       while (itf.Datagrams_Sent() == sent && Clock::now() < limit) {
       }
       received_at_send = itf.Datagrams_Received();
-      if (lib.peer.Next_Sender()) lib.peer.Send(lib.library, fresh);
+      while (!answered)
+        if (lib.peer.Next_Sender(10ms)) lib.peer.Send(lib.library, fresh);
     });
     {
       std::atomic<bool> go{false};
@@ -313,15 +352,67 @@ TEST(Comm_Receive, AnAnswerThatArrivedBeforeTheRequestIsNoAnswerToIt) {
     lib.peer.Send(lib.library, stale);
     T_RW_Item it = Item(Cmd_Read, 1, 1);
     int32_t err = 0;
-    EXPECT_EQ(itf.Send_Buffer(&it, 1, Drive_IP(5), &err, Timeout_ms), KRV_OK);
+    EXPECT_EQ(itf.Send_Buffer(&it, 1, Drive_IP(5), &err, Generous_Timeout_ms), KRV_OK);
+    answered = true;
     peer.join();
     EXPECT_EQ(V(it.Value), 222);
-    // the burst, the stale answer and the fresh one have all reached the library
+    const int32_t sends = itf.Datagrams_Sent() - sent;
+    // the burst, the stale answer and at least one fresh one have all reached the library
     ASSERT_TRUE(Eventually([&] { return itf.Datagrams_Received() >= received + Burst + 2; }))
         << "datagrams were lost on the way";
     counted = received_at_send.load() < received + Burst + 1;
+    if (sends > 1) std::printf("[ stale    ] a loaded machine let the read send %d times\n", int(sends));
   }
   EXPECT_TRUE(counted) << "the receive thread always had the stale answer before the request went out";
+}
+
+// An answer to a request's first send completes the request even when the
+// receive thread hands it over only after a resend: the protocol cannot tell
+// whose answer it is, and either answers the request. The peer answers the
+// first send only, and the receive thread holds the answer back until the
+// second send has gone out.
+TEST(Comm_Receive, AnAnswerToTheFirstSendHandedOverAfterTheSecondCompletesTheRequest) {
+  Aimed_Library lib;
+  ASSERT_TRUE(lib.itf);
+  krl::TComm_Interface& itf = *lib.itf;
+  lib.peer.Drain();
+  const int32_t sent = itf.Datagrams_Sent();
+  Held_Hand_Over hold(itf, sent + 2);
+  std::thread peer([&] {
+    if (lib.peer.Next_Sender()) lib.peer.Send(lib.library, {0x52, 0x4B, Cmd_Read, 1, 1, 0, 77, 0, 0, 0});
+  });
+  T_RW_Item it = Item(Cmd_Read, 1, 1);
+  int32_t err = 0;
+  EXPECT_EQ(itf.Send_Buffer(&it, 1, Drive_IP(5), &err, Generous_Timeout_ms), KRV_OK);
+  peer.join();
+  EXPECT_EQ(V(it.Value), 77);
+  EXPECT_EQ(itf.Datagrams_Sent() - sent, 2) << "the answer came during the second send's wait";
+  EXPECT_GE(hold.Datagrams_Held(), 1);
+}
+
+// A detection answer that reached the socket before a detection request was
+// sent is not counted, however late the receive thread hands it over: a
+// rescan shows no drive of the scan before. Drive 1 answers the first scan;
+// the receive thread holds its answer back until the second scan has gone
+// out, to which only drive 2 is left to answer.
+TEST(Comm_Receive, ADetectionAnswerThatArrivedBeforeTheScanIsNotCounted) {
+  auto itf = krl::TComm_Interface::Create();
+  ASSERT_TRUE(itf);
+  ASSERT_EQ(itf->Open_Connection("lo"), 0);
+  Held_Hand_Over hold(*itf, itf->Datagrams_Sent() + 2);
+  T_Detect_Entry first[4] = {};
+  {
+    krv_sim::DriveSim drive1(1);
+    EXPECT_EQ(itf->Send_Device_Detect_Buffer(first, 4, Short_Timeout_ms), KRV_OK);
+    ASSERT_TRUE(Eventually([&] { return hold.Datagrams_Held() >= 1; })) << "drive 1 did not answer";
+  }
+  EXPECT_EQ(V(first[0].Hits), 0) << "the answer was not held back";
+  krv_sim::DriveSim drive2(2);
+  T_Detect_Entry second[4] = {};
+  EXPECT_EQ(itf->Send_Device_Detect_Buffer(second, 4, Generous_Timeout_ms), KRV_OK);
+  EXPECT_EQ(V(second[0].Detect_IP), Drive_IP(2));
+  EXPECT_EQ(V(second[0].Hits), 1);
+  EXPECT_EQ(V(second[1].Hits), 0) << "an answer to the scan before was counted";
 }
 
 // The receive thread wakes the caller that waits for the answer. The drive
