@@ -425,23 +425,10 @@ bool TOsc_Grid::eventFilter(QObject* watched, QEvent* event) {
         Combo_Closed(false);
         return true;
       }
-      // A closed list chooses no entry by a key: the keys that would move
-      // to another one (and typing, which would find one) drop it down.
-      const QString text = static_cast<QKeyEvent*>(event)->text();
-      if (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp ||
-          key == Qt::Key_Home || key == Qt::Key_End || (!text.isEmpty() && text.at(0).isPrint())) {
-        combo_->showPopup();
-        return true;
-      }
-      if (key == Qt::Key_Left || key == Qt::Key_Right) return true;
+      if (Closed_Box_Takes_Key(combo_, static_cast<QKeyEvent*>(event))) return true;
     } else if (t == QEvent::Wheel) {
       // Nor by the wheel: the notch scrolls the grid.
-      auto* w = static_cast<QWheelEvent*>(event);
-      const QPointF global = w->globalPosition();
-      QWheelEvent scroll(viewport()->mapFromGlobal(global.toPoint()), global, w->pixelDelta(), w->angleDelta(),
-                         w->buttons(), w->modifiers(), w->phase(), w->inverted(), w->source());
-      QCoreApplication::sendEvent(viewport(), &scroll);
-      w->accept();
+      Pass_Wheel_To(viewport(), static_cast<QWheelEvent*>(event));
       return true;
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(combo_, true);

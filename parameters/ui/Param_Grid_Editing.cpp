@@ -344,15 +344,7 @@ bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
         Combo_Cancel();
         return true;
       }
-      // A closed list chooses no entry by a key: the keys that would move
-      // to another one (and typing, which would find one) drop it down.
-      const QString text = static_cast<QKeyEvent*>(event)->text();
-      if (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp ||
-          key == Qt::Key_Home || key == Qt::Key_End || (!text.isEmpty() && text.at(0).isPrint())) {
-        combo_->showPopup();
-        return true;
-      }
-      if (key == Qt::Key_Left || key == Qt::Key_Right) return true;
+      if (Closed_Box_Takes_Key(combo_, static_cast<QKeyEvent*>(event))) return true;
     } else if (t == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
                !combo_->view()->isVisible()) {
       // The box drops its list down under the pointer; this press's release
@@ -360,12 +352,7 @@ bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
       opening_press_ = true;
     } else if (t == QEvent::Wheel) {
       // Nor by the wheel: the notch scrolls the grid.
-      auto* w = static_cast<QWheelEvent*>(event);
-      const QPointF global = w->globalPosition();
-      QWheelEvent scroll(grid_->viewport()->mapFromGlobal(global.toPoint()), global, w->pixelDelta(), w->angleDelta(),
-                         w->buttons(), w->modifiers(), w->phase(), w->inverted(), w->source());
-      QCoreApplication::sendEvent(grid_->viewport(), &scroll);
-      w->accept();
+      Pass_Wheel_To(grid_->viewport(), static_cast<QWheelEvent*>(event));
       return true;
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(combo_, true);

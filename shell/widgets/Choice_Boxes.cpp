@@ -1,6 +1,8 @@
 #include "Choice_Boxes.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -30,6 +32,25 @@ bool TCombo_Box::eventFilter(QObject* watched, QEvent* event) {
       return true;
   }
   return QComboBox::eventFilter(watched, event);
+}
+
+bool Closed_Box_Takes_Key(QComboBox* box, QKeyEvent* key) {
+  const int k = key->key();
+  const QString text = key->text();
+  if (k == Qt::Key_Down || k == Qt::Key_Up || k == Qt::Key_PageDown || k == Qt::Key_PageUp || k == Qt::Key_Home ||
+      k == Qt::Key_End || (!text.isEmpty() && text.at(0).isPrint())) {
+    box->showPopup();
+    return true;
+  }
+  return k == Qt::Key_Left || k == Qt::Key_Right;
+}
+
+void Pass_Wheel_To(QWidget* target, QWheelEvent* wheel) {
+  const QPointF global = wheel->globalPosition();
+  QWheelEvent scroll(target->mapFromGlobal(global.toPoint()), global, wheel->pixelDelta(), wheel->angleDelta(),
+                     wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+  QCoreApplication::sendEvent(target, &scroll);
+  wheel->accept();
 }
 
 TSpin_Box::TSpin_Box(QWidget* parent) : QSpinBox(parent) {

@@ -25,6 +25,16 @@ class TCombo_Box : public QComboBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+// For a box that edits a grid cell, while its list is closed: a key that
+// would move to another entry (Up, Down, Page Up, Page Down, Home, End, or a
+// typed character, which would find one) drops the list down instead, and
+// Left and Right do nothing. True when the key was taken.
+bool Closed_Box_Takes_Key(QComboBox* box, QKeyEvent* key);
+
+// Sends a wheel notch that reached a box on to `target` (the grid's viewport
+// under it), at the same place on the screen.
+void Pass_Wheel_To(QWidget* target, QWheelEvent* wheel);
+
 class TSpin_Box : public QSpinBox {
   Q_OBJECT
  public:
