@@ -22,6 +22,10 @@ inline uint32_t Drive_IP(int n) { return htonl(krv_sim::ipv4(127, 0, 0, uint8_t(
 
 constexpr uint32_t Timeout_ms = 300;  // answers on loopback come in microseconds
 constexpr uint32_t Short_Timeout_ms = 40;  // for calls that are meant to time out
+// For requests that are meant to be answered on a loaded machine: a window
+// that passes without the answer costs a resend, and the case then checks
+// something else than it means to.
+constexpr uint32_t Generous_Timeout_ms = 2000;
 constexpr auto Sim_Wait = 5s;  // upper bound when waiting for the drive's log
 
 // Arms one fault on a drive with a clean slate: no other fault, an empty log.

@@ -36,6 +36,16 @@ std::vector<Record_Head> PLC_Requests(const krv_sim::DriveSim& drive) {
   return v;
 }
 
+// Time-outs of the fault cases. A call the drive answers in full gets the
+// generous window, so that a loaded machine cannot miss an answer; a call
+// that only waits for nothing gets the short one. Where a call has both,
+// answered chunks and windows that pass on purpose, each passing window costs
+// the whole time-out: Timeout_ms keeps them short and is still long beside
+// an answer on loopback.
+constexpr uint32_t Answered = Generous_Timeout_ms;
+constexpr uint32_t Unanswered = Short_Timeout_ms;
+constexpr uint32_t Mixed = Timeout_ms;
+
 class Comm_Memory : public One_Drive {
  protected:
   int32_t Words(uint8_t command, uint32_t address, std::vector<uint32_t>& data, int32_t* done,
@@ -131,13 +141,14 @@ TEST_F(Comm_Memory, WordFaults) {
     int32_t result;
     int32_t done;
     size_t sends;
+    uint32_t timeout;
   };
   const Case cases[] = {
-      {"drive refuses the second chunk", Fault::Status, 1, 1, KRV_Error_In_Data, 510, 2},
-      {"lost answer is sent again", Fault::Drop, 0, 1, KRV_OK, 600, 4},
-      {"mismatching address, resent", Fault::Mismatch, 0, 1, KRV_OK, 600, 4},
-      {"no answer to the third chunk", Fault::Drop, 2, -1, KRV_Timeout, 510, 6},
-      {"unknown command", Fault::Unknown_Command, 0, 1, KRV_Unknown_Command, 0, 1},
+      {"drive refuses the second chunk", Fault::Status, 1, 1, KRV_Error_In_Data, 510, 2, Answered},
+      {"lost answer is sent again", Fault::Drop, 0, 1, KRV_OK, 600, 4, Mixed},
+      {"mismatching address, resent", Fault::Mismatch, 0, 1, KRV_OK, 600, 4, Mixed},
+      {"no answer to the third chunk", Fault::Drop, 2, -1, KRV_Timeout, 510, 6, Mixed},
+      {"unknown command", Fault::Unknown_Command, 0, 1, KRV_Unknown_Command, 0, 1, Answered},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,8 +161,10 @@ TEST_F(Comm_Memory, WordFaults) {
     Arm_Fault(drive, rule);
     std::vector<uint32_t> data(600, 0);
     int32_t done = -1;
-    EXPECT_EQ(Words(Cmd_Word_Read, 100, data, &done, Short_Timeout_ms), c.result);
+    EXPECT_EQ(Words(Cmd_Word_Read, 100, data, &done, c.timeout), c.result);
     EXPECT_EQ(done, c.done);
+    // after a time-out the drive may not have taken the last request yet
+    drive.wait_received(c.sends, Sim_Wait);
     EXPECT_EQ(drive.received_count(), c.sends);
   }
 }
@@ -191,11 +204,12 @@ TEST_F(Comm_Memory, PLCNeverResends) {
     Fault action;
     int32_t result;
     int32_t done;
+    uint32_t timeout;
   };
   const Case cases[] = {
-      {"lost answer", Fault::Drop, KRV_Timeout, 1024},
-      {"mismatching length", Fault::Mismatch, KRV_Timeout, 1024},
-      {"drive refuses", Fault::Status, KRV_Error_In_Data, 2048},
+      {"lost answer", Fault::Drop, KRV_Timeout, 1024, Mixed},
+      {"mismatching length", Fault::Mismatch, KRV_Timeout, 1024, Mixed},
+      {"drive refuses", Fault::Status, KRV_Error_In_Data, 2048, Answered},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,8 +221,9 @@ TEST_F(Comm_Memory, PLCNeverResends) {
     Arm_Fault(drive, rule);
     std::vector<uint8_t> data(3000, 5);
     int32_t done = -1;
-    EXPECT_EQ(Bytes(Cmd_PLC_Read, 0, data, &done, Short_Timeout_ms), c.result);
+    EXPECT_EQ(Bytes(Cmd_PLC_Read, 0, data, &done, c.timeout), c.result);
     EXPECT_EQ(done, c.done);
+    drive.wait_received(2, Sim_Wait);
     EXPECT_EQ(drive.received_count(), 2u);
   }
 }
@@ -266,18 +281,20 @@ TEST_F(Comm_Memory, MessageFaults) {
     const char* name;
     Fault action;
     int32_t result;
+    uint32_t timeout;
   };
-  const Case cases[] = {{"refused", Fault::Status, KRV_Error_In_Data},
-                        {"lost", Fault::Drop, KRV_Timeout},
-                        {"truncated", Fault::Truncate, KRV_Timeout},
-                        {"unknown command", Fault::Unknown_Command, KRV_Unknown_Command}};
+  const Case cases[] = {{"refused", Fault::Status, KRV_Error_In_Data, Answered},
+                        {"lost", Fault::Drop, KRV_Timeout, Unanswered},
+                        {"truncated", Fault::Truncate, KRV_Timeout, Unanswered},
+                        {"unknown command", Fault::Unknown_Command, KRV_Unknown_Command, Answered}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fault_Rule rule;
     rule.action = c.action;
     Arm_Fault(drive, rule);
     std::vector<uint8_t> data(256, 0xEE);
-    EXPECT_EQ(Read_Mess_Array(3, data.data(), 1, Drive_IP(1), Short_Timeout_ms), c.result);
+    EXPECT_EQ(Read_Mess_Array(3, data.data(), 1, Drive_IP(1), c.timeout), c.result);
+    drive.wait_received(1, Sim_Wait);
     EXPECT_EQ(drive.received_count(), 1u);
     EXPECT_EQ(data, std::vector<uint8_t>(256, 0xEE));
   }

@@ -154,11 +154,6 @@ int32_t Read_One(krl::TComm_Interface& itf, int drive, uint32_t timeout) {
   return itf.Send_Buffer(&it, 1, Drive_IP(drive), &err, timeout);
 }
 
-// For requests that are meant to be answered on a loaded machine: a window
-// that passes without the answer costs a resend, and the case then checks
-// something else than it means to.
-constexpr uint32_t Generous_Timeout_ms = 2000;
-
 const Bytes Answer_Like = {0x52, 0x4B, Cmd_Read, 1, 1, 0, 1, 2, 3, 4};  // the answer to a read of (1, 1)
 
 // The library aimed at the silent peer 127.0.0.5:502, and the library's own
