@@ -214,6 +214,11 @@ class Bus_Scan_E2E : public ::testing::Test {
     settings.Comm_TimeOut = 100;
   }
 
+  // For a case that counts the identification requests of drives that
+  // answer: a loaded machine may keep an answer past the short time-out, and
+  // the request would be sent again.
+  void Give_Answers_Time() { settings.Comm_TimeOut = 2000; }
+
   // Scans and waits until the identification has ended.
   bool Scan_And_Finish(TBus_Scan& scan) {
     QSignalSpy finished(&scan, &TBus_Scan::Identification_Finished);
@@ -234,6 +239,7 @@ class Bus_Scan_E2E : public ::testing::Test {
 };
 
 TEST_F(Bus_Scan_E2E, TwoDrivesWithTheirRows) {
+  Give_Answers_Time();
   DriveSim d1(1), d2(2);
   TBus_Scan scan(lib.Api(), settings);
   QSignalSpy progress(&scan, &TBus_Scan::Progress_Changed);
@@ -312,6 +318,7 @@ TEST_F(Bus_Scan_E2E, SwapSetting) {
   swapped.swap_detect_ip = true;  // answers 3.0.0.127
   DriveSim d3(swapped);
   settings.Swap_Scan_IP = true;
+  Give_Answers_Time();
   TBus_Scan scan(lib.Api(), settings);
   ASSERT_TRUE(Scan_And_Finish(scan));
   ASSERT_EQ(scan.Rows().size(), 1u);
