@@ -208,6 +208,14 @@ class Record : public ::testing::Test {
   // The small record held, as a recording leaves it.
   // more_rows adds rows to the lists before the record is held (not recorded,
   // so that the header's four words per sample stay).
+  // The small record alone: no rows of a case before.
+  void Fresh_Small_Record() {
+    Osc_Recorder().Drop_Record();
+    Osc_Channels().Delete_All();
+    Osc_Triggers().Delete_All();
+    Fill_Small_Record();
+  }
+
   void Fill_Small_Record(int mode = 0, int window = 50, const std::function<void()>& more_rows = {}) {
     Osc_Recorder().Drop_Record();
     Fill_Small_Lists();
@@ -592,10 +600,7 @@ TEST_F(Record, MalformedFilesAreRefusedOrHandledAndARefusalChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The state before: the small record as saved.
-    Osc_Recorder().Drop_Record();
-    Osc_Channels().Delete_All();
-    Osc_Triggers().Delete_All();
-    Fill_Small_Record();
+    Fresh_Small_Record();
     sink.boxes.clear();
     sink.texts.clear();
     sink.answers = {TMsg_Result::Yes};  // the held record may go
@@ -702,10 +707,7 @@ TEST_F(Record, ATypedCaptionComesBackFromRecordAndLayoutFilesAsTheAxisHoldsIt) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Osc_Recorder().Drop_Record();
-    Osc_Channels().Delete_All();
-    Osc_Triggers().Delete_All();
-    Fill_Small_Record();
+    Fresh_Small_Record();
     T_Osc_Axis_Grid grid(Osc_Y_Axes());
     Type_Into(grid, k, Osc_Axis_Col::Caption, c.typed);
     EXPECT_EQ(Osc_Y_Axes().Axis(k).Caption, c.held);
@@ -1487,10 +1489,7 @@ TEST_F(Record, SavesAndExportsAreRefusedWithoutARecordOrAFolderAndAskBeforeOverw
   Osc_Record_Hooks().After_File_Operation = [&] { ++after; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Osc_Recorder().Drop_Record();
-    Osc_Channels().Delete_All();
-    Osc_Triggers().Delete_All();
-    Fill_Small_Record();
+    Fresh_Small_Record();
     if (c.drawn) Osc_Redraw_Record();
     if (!c.held) Osc_Recorder().Drop_Record();
     chosen = c.chosen;
@@ -1649,10 +1648,7 @@ TEST_F(Record, AHeaderOrRowsThatTheReaderRefusesAreNotSaved) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Osc_Recorder().Drop_Record();
-    Osc_Channels().Delete_All();
-    Osc_Triggers().Delete_All();
-    Fill_Small_Record();
+    Fresh_Small_Record();
     T_Osc_Record_Info info;
     info.Value = c.info;
     Osc_Recorder().Set_File_Record(info);
