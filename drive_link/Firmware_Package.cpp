@@ -552,9 +552,8 @@ TPackage_Folder::TPackage_Folder(int base_fd, int fd, const QByteArray& name, co
 
 TPackage_Folder::~TPackage_Folder() {
   // The lock goes first, so that the removal can take it.
-  close(fd_);
-  Remove_Folder_At(base_fd_, name_.constData());
-  close(base_fd_);
+  ::close(fd_.release());
+  Remove_Folder_At(base_fd_.get(), name_.constData());
 }
 
 TFirmware_Package::TFirmware_Package() = default;

@@ -53,6 +53,8 @@
 #include <memory>
 #include <vector>
 
+#include "TFd.h"
+
 // The members of a package together.
 constexpr qint64 Firmware_Package_Max_Bytes = 256ll << 20;
 constexpr int Firmware_Package_Max_Members = 10000;
@@ -107,8 +109,8 @@ class TPackage_Folder {
  private:
   TPackage_Folder(int base_fd, int fd, const QByteArray& name, const QString& path);
 
-  int base_fd_;  // the base folder, open
-  int fd_;       // the folder itself, open and locked
+  TFd base_fd_;  // the base folder, open
+  TFd fd_;       // the folder itself, open and locked
   QByteArray name_;
   QString path_;
 };
