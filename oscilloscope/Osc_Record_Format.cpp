@@ -22,35 +22,7 @@
 
 namespace {
 
-// Where the keys of a place live.
-struct TPlace_Keys {
-  QString section[Osc_Grid_Count];  // channels, triggers, Y axes
-  QString prefix[Osc_Grid_Count];
-  QString info_section;
-  QString info_key;
-};
-
-TPlace_Keys Keys_Of(T_Osc_Settings_Place place) {
-  if (place == T_Osc_Settings_Place::Layout) {
-    const QString s = QStringLiteral("Oscilloscope");
-    return {{s, s, s},
-            {QStringLiteral("Channels_"), QStringLiteral("Triggers_"), QStringLiteral("Y_Axis_")},
-            s,
-            QStringLiteral("Record_Info")};
-  }
-  return {{QStringLiteral("Channels"), QStringLiteral("Triggers"), QStringLiteral("Y_Axis")},
-          {QString(), QString(), QString()},
-          QStringLiteral("Record"),
-          QStringLiteral("Info")};
-}
-
-const QString Record_Section = QStringLiteral("Record");
 const QString Field_Separator = QStringLiteral("\\=");
-
-QString Row_Key(const QString& prefix, int r) {
-  return prefix + QStringLiteral("Row_") + Int_To_Str_Padded(r, 3, QLatin1Char('0'));
-}
-QString Width_Key(const QString& prefix) { return prefix + QStringLiteral("Col_Width"); }
 
 QString Bool_Text(bool b) { return QString::number(Bool_To_Int(b)); }
 
@@ -241,7 +213,7 @@ bool Read_Rows(const TIni_Document& ini, const QString& section, const QString& 
                std::vector<T>& rows, T_Osc_Record_Error& error) {
   rows.clear();
   for (int r = 1; r <= max; ++r) {
-    const QString key = Row_Key(prefix, r);
+    const QString key = Osc_Row_Key(prefix, r);
     const QString value = ini.Read_String(section, key, QString());
     if (value.isEmpty()) break;
     T row;
@@ -424,22 +396,6 @@ QString Osc_Y_Axis_Caption(const QString& text) {
   return caption.mid(blanks);
 }
 
-std::array<QString, 4> Osc_Record_Settings_Sections() {
-  const TPlace_Keys k = Keys_Of(T_Osc_Settings_Place::Record_File);
-  return {k.section[0], k.section[1], k.section[2], k.info_section};
-}
-
-QStringList Osc_Record_Settings_Keys() {
-  const TPlace_Keys k = Keys_Of(T_Osc_Settings_Place::Record_File);
-  QStringList keys{k.info_key};
-  const int rows = std::max({Osc_Max_Channels, Osc_Max_Triggers, Osc_Max_Y_Axes});
-  for (int g = 0; g < Osc_Grid_Count; ++g) {
-    keys << Width_Key(k.prefix[g]);
-    for (int r = 1; r <= rows; ++r) keys << Row_Key(k.prefix[g], r);
-  }
-  return keys;
-}
-
 int Osc_Grid_Columns(T_Osc_Grid grid) {
   switch (grid) {
     case T_Osc_Grid::Channels:
@@ -526,22 +482,22 @@ T_Osc_Settings_Part Osc_Settings_Part_Of(const T_Osc_Channel_List& channels, con
 }
 
 void Write_Osc_Settings_Part(TIni_Document& ini, T_Osc_Settings_Place place, const T_Osc_Settings_Part& part) {
-  const TPlace_Keys k = Keys_Of(place);
+  const T_Osc_Place_Keys k = Osc_Place_Keys(place);
   const int ch = int(T_Osc_Grid::Channels), tr = int(T_Osc_Grid::Triggers), ya = int(T_Osc_Grid::Y_Axis);
 
-  ini.Write_String(k.section[ch], Width_Key(k.prefix[ch]), Widths_Text(part.Widths[ch]));
+  ini.Write_String(k.section[ch], Osc_Width_Key(k.prefix[ch]), Widths_Text(part.Widths[ch]));
   int r = 1;
-  for (const T_Osc_Channel_Record& c : part.Channels) ini.Write_String(k.section[ch], Row_Key(k.prefix[ch], r++), Channel_Row_Text(c));
-  ini.Write_String(k.section[ch], Row_Key(k.prefix[ch], r), QString());
+  for (const T_Osc_Channel_Record& c : part.Channels) ini.Write_String(k.section[ch], Osc_Row_Key(k.prefix[ch], r++), Channel_Row_Text(c));
+  ini.Write_String(k.section[ch], Osc_Row_Key(k.prefix[ch], r), QString());
 
-  ini.Write_String(k.section[tr], Width_Key(k.prefix[tr]), Widths_Text(part.Widths[tr]));
+  ini.Write_String(k.section[tr], Osc_Width_Key(k.prefix[tr]), Widths_Text(part.Widths[tr]));
   r = 1;
-  for (const T_Osc_Trigger_Record& t : part.Triggers) ini.Write_String(k.section[tr], Row_Key(k.prefix[tr], r++), Trigger_Row_Text(t));
-  ini.Write_String(k.section[tr], Row_Key(k.prefix[tr], r), QString());
+  for (const T_Osc_Trigger_Record& t : part.Triggers) ini.Write_String(k.section[tr], Osc_Row_Key(k.prefix[tr], r++), Trigger_Row_Text(t));
+  ini.Write_String(k.section[tr], Osc_Row_Key(k.prefix[tr], r), QString());
 
-  ini.Write_String(k.section[ya], Width_Key(k.prefix[ya]), Widths_Text(part.Widths[ya]));
+  ini.Write_String(k.section[ya], Osc_Width_Key(k.prefix[ya]), Widths_Text(part.Widths[ya]));
   r = 1;
-  for (const T_Osc_Y_Axis_Setting& a : part.Y_Axes) ini.Write_String(k.section[ya], Row_Key(k.prefix[ya], r++), Y_Axis_Row_Text(a));
+  for (const T_Osc_Y_Axis_Setting& a : part.Y_Axes) ini.Write_String(k.section[ya], Osc_Row_Key(k.prefix[ya], r++), Y_Axis_Row_Text(a));
 
   QStringList info;
   for (int32_t v : part.Info.Value) info << QString::number(v);
@@ -550,7 +506,7 @@ void Write_Osc_Settings_Part(TIni_Document& ini, T_Osc_Settings_Place place, con
 
 bool Read_Osc_Settings_Part(const TIni_Document& ini, T_Osc_Settings_Place place, T_Osc_Settings_Part& part,
                             T_Osc_Record_Error& error) {
-  const TPlace_Keys k = Keys_Of(place);
+  const T_Osc_Place_Keys k = Osc_Place_Keys(place);
   error = {};
   part = T_Osc_Settings_Part{};
 
@@ -565,7 +521,7 @@ bool Read_Osc_Settings_Part(const TIni_Document& ini, T_Osc_Settings_Place place
   if (!Check_Osc_Record_Header(part.Info, place == T_Osc_Settings_Place::Record_File, error)) return false;
 
   for (int g = 0; g < Osc_Grid_Count; ++g)
-    part.Widths[g] = Read_Widths(ini.Read_String(k.section[g], Width_Key(k.prefix[g]), QString()),
+    part.Widths[g] = Read_Widths(ini.Read_String(k.section[g], Osc_Width_Key(k.prefix[g]), QString()),
                                  Osc_Grid_Columns(T_Osc_Grid(g)));
   const int ch = int(T_Osc_Grid::Channels), tr = int(T_Osc_Grid::Triggers), ya = int(T_Osc_Grid::Y_Axis);
   return Read_Rows(ini, k.section[ch], k.prefix[ch], Osc_Max_Channels, Read_Channel_Row, part.Channels, error) &&
@@ -663,23 +619,13 @@ void Apply_Osc_Settings_Part(const T_Osc_Settings_Part& part, const T_Osc_Load_P
 
 // ---- Data part ----
 
-int64_t Osc_Data_Key_Count(int64_t memory_words) {
-  return memory_words <= 0 ? 0 : (memory_words + Osc_Words_Per_Data_Key - 1) / Osc_Words_Per_Data_Key;
-}
-
-QString Osc_Data_Key(int64_t block) {
-  QString n = QString::number(block);
-  if (n.size() < 3) n.prepend(QString(3 - n.size(), QLatin1Char('0')));
-  return QStringLiteral("Data_") + n;
-}
-
 void Write_Osc_Record_Data(TIni_Document& ini, const int32_t* words, int64_t count, const T_Osc_Step& step) {
   const int64_t keys = Osc_Data_Key_Count(count);
   char value[Data_Value_Room];
   for (int64_t b = 0; b < keys; ++b) {
     const int64_t first = b * Osc_Words_Per_Data_Key;
     const int64_t n = std::min<int64_t>(Osc_Words_Per_Data_Key, count - first);
-    ini.Write_String(Record_Section, Osc_Data_Key(b), QString::fromLatin1(value, Data_Value(value, words + first, n)));
+    ini.Write_String(Osc_Record_Section, Osc_Data_Key(b), QString::fromLatin1(value, Data_Value(value, words + first, n)));
     if (n == Osc_Words_Per_Data_Key && step) step();
   }
 }
@@ -741,8 +687,8 @@ bool Read_Osc_Record_Data(const TIni_Document& ini, int64_t memory_words, std::v
   QString held;
   const T_Data_Lookup lookup = [&](int64_t block, T_Osc_Data_Value& value) {
     const QString key = Osc_Data_Key(block);
-    if (!ini.Value_Exists(Record_Section, key)) return false;
-    held = ini.Read_String(Record_Section, key, QString());
+    if (!ini.Value_Exists(Osc_Record_Section, key)) return false;
+    held = ini.Read_String(Osc_Record_Section, key, QString());
     value = T_Osc_Data_Value::Of(QStringView(held));
     return true;
   };

@@ -52,6 +52,7 @@
 
 #include "Ini_Document.h"
 #include "MemTextFile.h"
+#include "Osc_Record_Keys.h"
 #include "Osc_Record_Split.h"
 
 class TText_File_Writer;
@@ -84,12 +85,6 @@ struct T_Osc_Record_Info {
   bool operator==(const T_Osc_Record_Info&) const = default;
 };
 
-// The largest memory a file may give: 2^24 words.
-constexpr int32_t Osc_Max_Memory_Words = 1 << 24;
-// Memory words per Data key.
-constexpr int Osc_Words_Per_Data_Key = 100;
-// Rows read at most.
-constexpr int Osc_Max_Y_Axes = 4;
 
 // ---- Errors -------------------------------------------------------------------------
 
@@ -118,11 +113,6 @@ QString Osc_Record_Error_Text(const T_Osc_Record_Error& error);
 
 // ---- The settings part ----------------------------------------------------------------
 
-enum class T_Osc_Settings_Place { Record_File, Layout };
-
-// The grids whose column widths are kept.
-enum class T_Osc_Grid : int { Channels = 0, Triggers = 1, Y_Axis = 2 };
-constexpr int Osc_Grid_Count = 3;
 // A column width read back; -1: the column keeps its width (no number, or not 0..10000).
 constexpr int Osc_Width_Keep = -1;
 constexpr int Osc_Max_Column_Width = 10000;
@@ -235,10 +225,6 @@ void Write_Osc_Settings_Part(TIni_Document& ini, T_Osc_Settings_Place place, con
 // state, above). False with the error; part is then partly filled.
 bool Read_Osc_Settings_Part(const TIni_Document& ini, T_Osc_Settings_Place place, T_Osc_Settings_Part& part,
                             T_Osc_Record_Error& error);
-// The sections a record file's settings part is read from, in the order of
-// the file ([Record] last), and every key the settings reader reads there.
-std::array<QString, 4> Osc_Record_Settings_Sections();
-QStringList Osc_Record_Settings_Keys();
 // The header check alone: for a record file the memory must be given. The
 // rules of the header are these, for every reader and every save.
 bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required, T_Osc_Record_Error& error);
@@ -286,10 +272,6 @@ void Apply_Osc_Settings_Part(const T_Osc_Settings_Part& part, const T_Osc_Load_P
 // Progress of the data part: one step per full Data key.
 using T_Osc_Step = std::function<void()>;
 
-// Data keys of a memory: full keys of 100 words, plus one for the rest.
-int64_t Osc_Data_Key_Count(int64_t memory_words);
-// "Data_000", "Data_001", ..., "Data_1000".
-QString Osc_Data_Key(int64_t block);
 
 // Writes the words as Data keys of [Record].
 void Write_Osc_Record_Data(TIni_Document& ini, const int32_t* words, int64_t count, const T_Osc_Step& step = {});

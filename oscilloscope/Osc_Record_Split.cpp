@@ -8,7 +8,7 @@
 #include <QSet>
 
 #include "MemTextFile.h"
-#include "Osc_Record_Format.h"
+#include "Osc_Record_Keys.h"
 
 
 namespace {
