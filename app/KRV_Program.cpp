@@ -350,9 +350,13 @@ int TProgram::Form_Show(const QStringList& arguments) {
   // 7. Settings dialog.
   Form_Global_Param->Init_Globalnich_Parametru();
   // 8. Firmware packages need the archive tool, found here once; package
-  // folders that killed runs left are removed.
+  // folders that killed runs left are removed. The log says when the data
+  // folder, where packages would be opened, is not private.
   f.MenuItem_Firmware->setEnabled(!Locate_Archive_Tool(Global_Parameters().Archive_Tool).isEmpty());
-  Remove_Left_Firmware_Folders();
+  QString data_folder_note;
+  Remove_Left_Firmware_Folders(&data_folder_note);
+  if (!data_folder_note.isEmpty())
+    Add_Message_Text(QStringLiteral("   - ") + data_folder_note + QLatin1Char('\n'), Log_Colour::Red);
   // 9. Texts: defaults, language file, applied to the windows, rewritten on request
   // (when it was read or is not there).
   Clear_Text_Table();

@@ -15,17 +15,21 @@
 #include <dirent.h>
 #include <limits>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <mutex>
 #include <string>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include "Firmware_Package_Kernel.h"
 #include "MemTextFile.h"
 #include "TFd.h"
+
+TWalk_Kernel Walk_Kernel;
 
 namespace {
 
@@ -71,34 +75,48 @@ int Open_Private_Folder(const QString& path, bool follow_link) {
 // but package folders.
 QString Program_Data_Dir() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
 
-// The program's data folder, opened and made private as the runtime folder
-// is, when it is a folder of this user's own (a link there is neither
-// followed nor changed, nor is a folder of another user); made first when it
-// is missing and `make` says so. -1 when it cannot be had so.
-int Open_Data_Dir(bool make) {
+// The program's data folder, opened when it is a private folder of this
+// user's own (not a link); made first (mode 0700, whatever the umask leaves)
+// when it is missing and `make` says so. A folder that is there already is
+// never changed: -1 when it is not private, with the reason in `why` when it
+// is there.
+int Open_Data_Dir(bool make, QString& why) {
   const QString dir = Program_Data_Dir();
   if (!dir.startsWith(QLatin1Char('/'))) return -1;
   const QByteArray name = QFile::encodeName(dir);
+  bool made = false;
   if (make) {
     if (!QDir().mkpath(QFileInfo(dir).path())) return -1;
-    if (mkdir(name.constData(), 0700) != 0 && errno != EEXIST) return -1;
+    made = mkdir(name.constData(), 0700) == 0;
+    if (!made && errno != EEXIST) return -1;
   }
   TFd fd(open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0) return -1;
   struct stat st {};
-  if (fstat(fd.get(), &st) != 0 || st.st_uid != geteuid()) return -1;
-  if ((st.st_mode & 077) != 0 && fchmod(fd.get(), st.st_mode & 0700) != 0) return -1;
-  return Is_Private_Folder(fd.get()) ? fd.release() : -1;
+  if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || st.st_uid != geteuid()) {
+    if (fd.get() >= 0 || errno != ENOENT)
+      why = QStringLiteral("the program's data folder %1 is not used for firmware packages: it is not a folder of "
+                           "this user's own")
+                .arg(dir);
+    return -1;
+  }
+  if (made) fchmod(fd.get(), 0700);
+  if (Is_Private_Folder(fd.get())) return fd.release();
+  why = QStringLiteral("the program's data folder %1 is not used for firmware packages: others may enter it "
+                       "(mode %2, not 700)")
+            .arg(dir)
+            .arg(st.st_mode & 07777, 0, 8);
+  return -1;
 }
 
 // The place for package folders (Firmware_Work_Base), opened, and its path;
-// -1 when there is none.
-int Open_Work_Base(QString& path) {
+// -1 when there is none, with the reason in `why` when the data folder is
+// there but not to be used.
+int Open_Work_Base(QString& path, QString& why) {
   path = QFile::decodeName(qgetenv("XDG_RUNTIME_DIR"));
   const int fd = Open_Private_Folder(path, true);
   if (fd >= 0) return fd;
   path = Program_Data_Dir();
-  return Open_Data_Dir(true);
+  return Open_Data_Dir(true, why);
 }
 
 bool Is_Name_Letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -126,40 +144,74 @@ qint64 Folder_Owner(const QByteArray& name) {
 
 bool Process_Alive(qint64 pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
-// What an open folder is: which one, whose, and on which mount.
+// The mount the open file is on: from statx, or, where statx does not tell
+// it (Linux before 5.8, sandboxes), from /proc/self/fdinfo. False when
+// neither tells.
+bool Mount_Id(int fd, uint64_t& mount) {
+  struct statx sx {};
+  if (Walk_Kernel.Statx_Mount_Id && statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0 &&
+      (sx.stx_mask & STATX_MNT_ID) != 0) {
+    mount = sx.stx_mnt_id;
+    return true;
+  }
+  QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(fd));
+  if (!info.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : info.readAll().split('\n')) {
+    if (!line.startsWith("mnt_id:")) continue;
+    bool ok = false;
+    mount = line.mid(7).trimmed().toULongLong(&ok);
+    return ok;
+  }
+  return false;
+}
+
+constexpr int Walk_Open_Flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Opens the folder `name` in the open folder `parent` when it is on the
+// parent's own mount: a link is not followed, and a mount point, even one of
+// the same file system (a bind mount), is not entered. Nothing is asked of
+// another mount, so that one that does not answer cannot hold the walk up
+// (where the kernel has no openat2, the folder is opened first and its
+// mount compared after). -1 otherwise, errno telling why: ELOOP a link,
+// ENOTDIR no folder, EXDEV a mount point.
+int Open_On_Same_Mount(int parent, const char* name) {
+  if (Walk_Kernel.Openat2) {
+    open_how how{};
+    how.flags = Walk_Open_Flags;
+    how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    const long fd = syscall(SYS_openat2, parent, name, &how, sizeof how);
+    // A kernel or sandbox without it: opened the older way.
+    if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) return static_cast<int>(fd);
+  }
+  TFd fd(openat(parent, name, Walk_Open_Flags));
+  if (fd.get() < 0) return -1;
+  uint64_t parent_mount = 0, mount = 0;
+  if (!Mount_Id(parent, parent_mount) || !Mount_Id(fd.get(), mount) || mount != parent_mount) {
+    errno = EXDEV;
+    return -1;
+  }
+  return fd.release();
+}
+
+// Which folder an open folder is.
 struct TFolder_Id {
   dev_t dev = 0;
   ino_t ino = 0;
-  uint64_t mount = 0;
-  uid_t uid = 0;
 };
 
-// False when it is no folder, or the system does not tell its mount (then
-// nothing is removed).
-bool Read_Folder_Id(int fd, TFolder_Id& id) {
-  struct statx sx {};
-  if (statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_UID | STATX_INO | STATX_MNT_ID, &sx) != 0)
-    return false;
-  if ((sx.stx_mask & STATX_MNT_ID) == 0 || !S_ISDIR(sx.stx_mode)) return false;
-  id.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-  id.ino = sx.stx_ino;
-  id.mount = sx.stx_mnt_id;
-  id.uid = sx.stx_uid;
-  return true;
-}
-
-bool Same_Folder(const TFolder_Id& a, const TFolder_Id& b) {
-  return a.dev == b.dev && a.ino == b.ino && a.mount == b.mount;
-}
-
 // Opens the folder `name` in the open folder `parent` for the walk: a real
-// folder (not a link) of this user's own on the parent's mount. A mount
-// point, even one of the same file system (a bind mount), is on a mount of
-// its own. -1 otherwise.
-int Open_Walk_Folder(int parent, const TFolder_Id& parent_id, const char* name, TFolder_Id& id) {
-  TFd fd(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.get() < 0 || !Read_Folder_Id(fd.get(), id)) return -1;
-  if (id.uid != geteuid() || id.mount != parent_id.mount || id.dev != parent_id.dev) return -1;
+// folder of this user's own on the parent's mount (Open_On_Same_Mount).
+// -1 otherwise, with errno as there, or EPERM for a folder of another owner.
+int Open_Walk_Folder(int parent, const char* name, TFolder_Id& id) {
+  TFd fd(Open_On_Same_Mount(parent, name));
+  if (fd.get() < 0) return -1;
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
+    errno = EPERM;
+    return -1;
+  }
+  id.dev = st.st_dev;
+  id.ino = st.st_ino;
   return fd.release();
 }
 
@@ -181,40 +233,38 @@ bool List_Folder(int fd, std::vector<std::string>& names) {
 // Removes the package folder `name` in the open folder `base` with all it
 // holds (the walk the header describes); true when it is gone. The folder is
 // taken only when its lock can be had, and is held locked until it is gone.
-// Each folder is opened by its name with O_NOFOLLOW and worked on through
-// that descriptor only, so that a name that has meanwhile become a link is
-// not entered. The walk keeps the names still to do of each level, but a
-// descriptor only of the folder it works in: going up, it opens ".." and goes
-// on only when that is the very folder it came from.
+// Each entry is opened as a folder by its name (Open_Walk_Folder) and worked
+// on through that descriptor only, so that a name that has meanwhile become
+// a link is not entered; what is a link or no folder is removed itself, and
+// nothing of it is looked at. The walk keeps the names still to do of each
+// level, but a descriptor only of the folder it works in: going up, it opens
+// ".." and goes on only when that is the very folder it came from.
 bool Remove_Folder_At(int base, const char* name) {
-  TFolder_Id base_id;
-  if (!Read_Folder_Id(base, base_id)) return false;
   struct TLevel {
     std::string name;
     TFolder_Id id;
     std::vector<std::string> names;  // still to do
   };
   std::vector<TLevel> levels(1);
-  const TFd top(Open_Walk_Folder(base, base_id, name, levels[0].id));
+  const TFd top(Open_Walk_Folder(base, name, levels[0].id));
   if (top.get() < 0) return false;
   if (flock(top.get(), LOCK_EX | LOCK_NB) != 0) return false;  // in use
   if (!List_Folder(top.get(), levels[0].names)) return false;
-  int cur = dup(top.get());  // the folder of the last level
+  int cur = fcntl(top.get(), F_DUPFD_CLOEXEC, 0);  // the folder of the last level
   if (cur < 0) return false;
   while (levels.size() > 1 || !levels[0].names.empty()) {
     TLevel& level = levels.back();
     if (!level.names.empty()) {
       const std::string entry = std::move(level.names.back());
       level.names.pop_back();
-      struct stat st {};
-      if (fstatat(cur, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (!S_ISDIR(st.st_mode)) {
-        unlinkat(cur, entry.c_str(), 0);
+      TLevel inner{entry, {}, {}};
+      const int fd = Open_Walk_Folder(cur, entry.c_str(), inner.id);
+      if (fd < 0) {
+        // A link or a file goes; another's folder, a mount point, or what is
+        // gone is left as it is.
+        if (errno == ELOOP || errno == ENOTDIR) unlinkat(cur, entry.c_str(), 0);
         continue;
       }
-      TLevel inner{entry, {}, {}};
-      const int fd = Open_Walk_Folder(cur, level.id, entry.c_str(), inner.id);
-      if (fd < 0) continue;  // another's, a mount point, or gone: left as it is
       if (!List_Folder(fd, inner.names)) {
         close(fd);
         continue;
@@ -227,11 +277,11 @@ bool Remove_Folder_At(int base, const char* name) {
     // Everything of this level is done: remove it from the folder above.
     const std::string done = std::move(level.name);
     levels.pop_back();
-    const int up = openat(cur, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    TFolder_Id up_id;
+    const int up = Open_Walk_Folder(cur, "..", up_id);
     close(cur);
     cur = up;
-    TFolder_Id up_id;
-    if (cur < 0 || !Read_Folder_Id(cur, up_id) || !Same_Folder(up_id, levels.back().id)) {
+    if (cur < 0 || up_id.dev != levels.back().id.dev || up_id.ino != levels.back().id.ino) {
       // Moved meanwhile: what is left stays.
       if (cur >= 0) close(cur);
       return false;
@@ -480,19 +530,21 @@ QString Archive_Tool_Path() {
 }
 
 QString Firmware_Work_Base() {
-  QString path;
-  const TFd fd(Open_Work_Base(path));
+  QString path, why;
+  const TFd fd(Open_Work_Base(path, why));
   return fd.get() >= 0 ? path : QString();
 }
 
-int Remove_Left_Firmware_Folders() {
+int Remove_Left_Firmware_Folders(QString* note) {
   int removed = 0;
   // The two places are held to the rules by which Firmware_Work_Base chooses
   // them: only a private folder is looked into, where no one else can have
-  // put anything, nor swap an entry while it is removed. The data folder is
-  // the program's own, and made so first.
-  const int bases[] = {Open_Private_Folder(QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")), true),
-                       Open_Data_Dir(false)};
+  // put anything, nor swap an entry while it is removed. Neither is changed.
+  const int run = Open_Private_Folder(QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")), true);
+  QString why;
+  const int bases[] = {run, Open_Data_Dir(false, why)};
+  // The data folder's reason matters where packages would be opened there.
+  if (note) *note = run < 0 ? why : QString();
   for (const int fd : bases) {
     const TFd base(fd);
     std::vector<std::string> names;
@@ -569,9 +621,10 @@ TPackage_Result Open_Firmware_Package(const QString& package_file, const std::ar
     why = QStringLiteral("the archive tool %1 (Debian package 7zip) is not installed").arg(Archive_Tool);
     return TPackage_Result::Tool_Missing;
   }
-  QString base;
-  if (TFd(Open_Work_Base(base)).get() < 0) {
+  QString base, base_why;
+  if (TFd(Open_Work_Base(base, base_why)).get() < 0) {
     why = QStringLiteral("no private folder to open the package in");
+    if (!base_why.isEmpty()) why += QStringLiteral(": ") + base_why;
     return TPackage_Result::Invalid;
   }
   // The package is read once, into a private folder of its own: the listing

@@ -38,8 +38,10 @@
 //
 // A package folder is removed, at the end of its package and at the clean-up
 // alike, by one walk that follows no link, enters no folder of another owner
-// and no mount point, and takes no folder that another open file holds
-// locked. It holds a few descriptors at a time however deep the folders go.
+// and no mount point (and asks nothing of a mount it leaves alone), and takes
+// no folder that another open file holds locked. It holds a few descriptors
+// at a time however deep the folders go, each closed when the program starts
+// another.
 //
 // The image is the member whose name ends with ".MCS" (letters of any case),
 // the compatibility list the one ending with ".CPT"; of several, the last in
@@ -77,22 +79,27 @@ QString Archive_Tool_Path();
 
 // The folder in which packages are opened: $XDG_RUNTIME_DIR when it is a
 // folder of this user with no access for others, else the program's own data
-// folder, made when missing (mode 0700); when it is there, it must be a
-// folder of this user's own (not a link), and access for others is taken
-// from it. Empty when neither can be had.
+// folder. That one is made when it is missing (mode 0700); when it is there,
+// it must be a private folder of this user's own already (not a link): a
+// folder the program did not make is never changed. Empty when neither can
+// be had.
 QString Firmware_Work_Base();
 // Removes the package folders that runs no longer alive left in the places
-// Firmware_Work_Base may choose; returns how many. The data folder, when it is
-// there, is first made private as Firmware_Work_Base does; a place that is
-// not private is not looked into. Only a name of the very form the program
+// Firmware_Work_Base may choose; returns how many. A place that is not
+// private is not looked into, nor changed; when packages would be opened in
+// the data folder and it is there but not to be used, `note` (when given)
+// tells why, for the message log. Only a name of the very form the program
 // gives its package folders is taken, with a process id that is neither this
 // one nor that of a process still running, and only when no one holds the
 // folder locked. Only real folders of this user's own are removed, on the
 // mount of the place they are in: a link is never followed, neither in place
 // of a package folder (it is left as it is) nor inside one (it is removed
 // itself, not what it leads to); a mount point, at the top or inside, is left
-// with all it holds.
-int Remove_Left_Firmware_Folders();
+// with all it holds, and nothing is asked of it, so that a mount that does
+// not answer holds nothing up. What cannot be removed (a folder of another
+// owner, one that may not be entered or changed) is left as it is and tried
+// again at the next start.
+int Remove_Left_Firmware_Folders(QString* note = nullptr);
 
 // A package folder (see above), removed with the object.
 class TPackage_Folder {

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Def_Params.h"
@@ -78,6 +79,7 @@ class tst_Start_Up : public QObject {
   void device_type_is_clamped_when_read();
   void library_version_text();
   void archive_tool_and_left_firmware_folders();
+  void a_shared_data_folder_is_left_as_it_is();
   void settings_file_beyond_2_gib_is_kept();
   void fifo_and_device_names_do_not_hang_the_start();
   void update_file_keeps_a_language_file_that_was_not_read();
@@ -339,9 +341,7 @@ static bool Link_Target_Intact(const QString& folder) {
 // PATH; package folders that a killed run left in the private folder or in
 // the program's data folder are removed at start-up, and nothing a link
 // leads to: neither a link named like a package folder nor one inside such
-// a folder is followed. Every link leads into the test's own folder. A data
-// folder that others may read (as an earlier version left it) is made
-// private at start-up and cleaned.
+// a folder is followed. Every link leads into the test's own folder.
 void tst_Start_Up::archive_tool_and_left_firmware_folders() {
   QTemporaryDir work;
   const QString run = work.path() + QStringLiteral("/run");
@@ -394,8 +394,7 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
       {"a missing one set: none", work.path() + QStringLiteral("/none/7zz"), QString()},
   };
   for (const auto& c : cases) {
-    QVERIFY(QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     TProgram_Folder folder;
     folder.Write(QStringLiteral("Parameters.ini"),
                  (QStringLiteral("[Directory]\r\nArchive_Tool=") + c.configured + QStringLiteral("\r\n")).toUtf8());
@@ -416,6 +415,56 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
       QVERIFY2(Link_Target_Intact(target), qPrintable(target));
   }
   Locate_Archive_Tool(QString());
+}
+
+// The program installed in its own data folder, shared with a group
+// (drwxrwsr-x): a start changes neither the folder's mode nor what is in it,
+// whether the private runtime folder is used or the data folder would be
+// needed; in that case the log says why it is not used.
+void tst_Start_Up::a_shared_data_folder_is_left_as_it_is() {
+  QTemporaryDir work;
+  const QString run = work.path() + QStringLiteral("/run");
+  QDir().mkpath(run);
+  QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QByteArray old_run = qgetenv("XDG_RUNTIME_DIR");
+  const QByteArray old_data_home = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", (work.path() + QStringLiteral("/data")).toLocal8Bit());
+  const auto back = qScopeGuard([&] {
+    qputenv("XDG_RUNTIME_DIR", old_run);
+    qputenv("XDG_DATA_HOME", old_data_home);
+  });
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  QVERIFY(data.startsWith(work.path() + QStringLiteral("/data/")));
+  QVERIFY(QDir().mkpath(data));
+  QVERIFY(::chmod(QFile::encodeName(data).constData(), 02775) == 0);
+  // What is installed there, and a folder named like a left package folder.
+  QFile program_file(data + QStringLiteral("/KRV_GUI"));
+  QVERIFY(program_file.open(QIODevice::WriteOnly));
+  program_file.close();
+  const QString left = data + QStringLiteral("/KRV_Firmware-2147483647-left00");
+  QVERIFY(QDir().mkpath(left));
+  const QString said = QStringLiteral("is not used for firmware packages: others may enter it (mode 2775");
+  const struct {
+    const char* name;
+    bool private_run;
+  } cases[] = {{"a private runtime folder", true}, {"no runtime folder", false}};
+  for (const auto& c : cases) {
+    if (c.private_run)
+      qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
+    else
+      qunsetenv("XDG_RUNTIME_DIR");
+    TProgram_Folder folder;
+    folder.Write(QStringLiteral("Language/English.lang"), "");
+    TBox_Recorder boxes;
+    TDefault_Runner runner(boxes);
+    TProgram p;
+    QCOMPARE(p.Form_Show({}), int(Exit_Running));
+    struct stat st {};
+    QVERIFY2(::stat(QFile::encodeName(data).constData(), &st) == 0, c.name);
+    QVERIFY2((st.st_mode & 07777) == 02775, c.name);
+    QVERIFY2(QFileInfo(left).isDir() && QFileInfo::exists(data + QStringLiteral("/KRV_GUI")), c.name);
+    QVERIFY2(Log_Of(p).contains(data + QLatin1Char(' ') + said) == !c.private_run, qPrintable(Log_Of(p)));
+  }
 }
 
 // A settings file too large to be read keeps every byte: the start goes on

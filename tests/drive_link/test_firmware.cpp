@@ -21,17 +21,22 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "Child_Process.h"
 #include "Comm_Funkce.h"
@@ -41,6 +46,7 @@
 #include "DriveSim.h"
 #include "Fake_Comm_Api.h"
 #include "Firmware_Package.h"
+#include "Firmware_Package_Kernel.h"
 #include "Firmware_Update.h"
 #include "Funkce_Firmware.h"
 #include "Hostile_Files.h"
@@ -958,10 +964,12 @@ TEST_F(Firmware_Packages, TheCleanUpRemovesRealFoldersOfTheUserAndFollowsNoLink)
   }
 }
 
-// The data folder is the program's own: the clean-up takes others' access
-// from a folder of the user's own and then cleans it, as the program does
-// when it opens a package there. A folder of another user, or a link, is
-// neither changed nor looked into nor used.
+// The data folder is used, and cleaned, only when it is a private folder of
+// the user's own already: the program changes no folder that it did not
+// make, such as one shared with a group that the program is installed in.
+// Where packages would be opened there (no private runtime folder), the
+// clean-up's note for the log says why it is not used; a folder of another
+// user, or a link, is neither changed nor looked into nor used.
 TEST_F(Firmware_Packages, TheDataFolderIsUsedAndCleanedOnlyWhenItIsPrivate) {
   qunsetenv("XDG_RUNTIME_DIR");
   const QString data = Data_Folder();
@@ -969,21 +977,24 @@ TEST_F(Firmware_Packages, TheDataFolderIsUsedAndCleanedOnlyWhenItIsPrivate) {
   const QString elsewhere = work.path() + "/elsewhere";
   const QString gone = QString::number(Gone_Pid());
   const bool root = geteuid() == 0;
+  const QString not_private = "others may enter it";
+  const QString not_own = "it is not a folder of this user's own";
   struct Case {
     const char* name;
     mode_t mode;
     uid_t owner;  // 0: the user
     bool link;    // the data folder is a link to a private folder
-    bool cleaned;
-    bool used;  // Firmware_Work_Base chooses it (made private)
+    bool used;    // Firmware_Work_Base chooses it, and the clean-up cleans it
+    QString note;
   } cases[] = {
-      {"private (0700)", 0700, 0, false, true, true},
-      {"others may enter (0711)", 0711, 0, false, true, true},
-      {"the group may read (0750)", 0750, 0, false, true, true},
-      {"everyone may write (0777)", 0777, 0, false, true, true},
-      {"another user's", 0700, 4242, false, false, false},
-      {"another user's that the group may read (0750)", 0750, 4242, false, false, false},
-      {"a link to a private folder", 0700, 0, true, false, false},
+      {"private (0700)", 0700, 0, false, true, ""},
+      {"others may enter (0711)", 0711, 0, false, false, not_private},
+      {"the group may read (0750)", 0750, 0, false, false, not_private},
+      {"shared with a group (2775)", 02775, 0, false, false, not_private},
+      {"everyone may write (0777)", 0777, 0, false, false, not_private},
+      {"another user's", 0700, 4242, false, false, not_own},
+      {"another user's that the group may read (0750)", 0750, 4242, false, false, not_own},
+      {"a link to a private folder", 0700, 0, true, false, not_own},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1008,17 +1019,50 @@ TEST_F(Firmware_Packages, TheDataFolderIsUsedAndCleanedOnlyWhenItIsPrivate) {
       ASSERT_EQ(chown(QFile::encodeName(real).constData(), c.owner, c.owner), 0);
     }
 
-    EXPECT_EQ(Remove_Left_Firmware_Folders(), c.cleaned ? 1 : 0);
-    EXPECT_EQ(QFileInfo::exists(left), !c.cleaned);
-    if (!c.cleaned) {
+    QString note;
+    EXPECT_EQ(Remove_Left_Firmware_Folders(&note), c.used ? 1 : 0);
+    EXPECT_EQ(QFileInfo::exists(left), !c.used);
+    if (!c.used) {
       EXPECT_EQ(Read_All(left + "/FW.MCS"), "image");
     }
+    EXPECT_EQ(note.isEmpty(), c.note.isEmpty()) << note.toStdString();
+    EXPECT_TRUE(note.contains(c.note) && (note.isEmpty() || note.contains(data))) << note.toStdString();
+    // With a private runtime folder the data folder is not needed: nothing
+    // to say about it.
+    qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
+    EXPECT_EQ(Remove_Left_Firmware_Folders(&note), 0);
+    EXPECT_EQ(note, QString());
+    qunsetenv("XDG_RUNTIME_DIR");
 
     EXPECT_EQ(Firmware_Work_Base(), c.used ? data : QString());
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(real).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, c.used ? 0700u : unsigned(c.mode));
+    EXPECT_EQ(st.st_mode & 07777, unsigned(c.mode));
     EXPECT_EQ(st.st_uid, c.owner != 0 ? c.owner : geteuid());
+  }
+}
+
+// A data folder that is not there is made by the program, and made private
+// whatever the umask leaves of its mode.
+TEST_F(Firmware_Packages, TheDataFolderTheProgramMakesIsPrivate) {
+  qunsetenv("XDG_RUNTIME_DIR");
+  const QString data = Data_Folder();
+  ASSERT_TRUE(data.startsWith(work.path() + "/data/")) << data.toStdString();
+  const mode_t old_umask = umask(022);
+  const auto back = qScopeGuard([&] { umask(old_umask); });
+  for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(0277)}) {
+    SCOPED_TRACE(mask);
+    QDir(data).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(data).path()));
+    umask(mask);
+    EXPECT_EQ(Firmware_Work_Base(), data);
+    umask(022);
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(data).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    QString note;
+    EXPECT_EQ(Remove_Left_Firmware_Folders(&note), 0);
+    EXPECT_EQ(note, QString());
   }
 }
 
@@ -1083,6 +1127,31 @@ QString Bind(const QString& source, const QString& target) {
   if (::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND,
               nullptr) != 0)
     return "bind mount: " + Errno_Text(errno);
+  return QString();
+}
+
+// Mounts a tmpfs of the calling child's own at `folder` (in its private
+// mount namespace) and makes a FUSE device node there: the machine's
+// /dev/fuse is not used. Empty, or why it could not.
+QString Make_Fuse_Device(const QString& folder) {
+  if (::mount("krv-test-dev", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NOEXEC, "mode=0700") != 0)
+    return "tmpfs: " + Errno_Text(errno);
+  if (::mknod(QFile::encodeName(folder + "/fuse").constData(), S_IFCHR | 0600, makedev(10, 229)) != 0)
+    return "FUSE device node: " + Errno_Text(errno);
+  return QString();
+}
+
+// Mounts at `target` a FUSE file system whose daemon, the calling child
+// itself, never reads a request: all that is asked of the mount waits for
+// as long as the child lives (the device stays open until it ends). Empty,
+// or why it could not.
+QString Mount_Silent_Fuse(const QString& device, const QString& target) {
+  const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return "FUSE device: " + Errno_Text(errno);
+  const QByteArray options = QStringLiteral("fd=%1,rootmode=40000,user_id=0,group_id=0").arg(fd).toLatin1();
+  if (::mount("krv-silent", QFile::encodeName(target).constData(), "fuse", MS_NOSUID | MS_NODEV,
+              options.constData()) != 0)
+    return "FUSE mount: " + Errno_Text(errno);
   return QString();
 }
 
@@ -1153,6 +1222,184 @@ TEST_F(Firmware_Packages, APackageFolderGoesWithoutEmptyingAMountInIt) {
   EXPECT_TRUE(Target_Intact(source));
   EXPECT_FALSE(QFileInfo::exists(got[1] + "/FW.MCS"));
   EXPECT_TRUE(QFileInfo(got[1] + "/mnt").isDir());
+}
+
+// A mount that never answers holds up no start: a FUSE file system whose
+// daemon never reads a request, mounted inside a left package folder and as
+// a left folder itself. The clean-up asks nothing of it: it returns, removes
+// the rest of the folder that holds the mount and a left folder beside
+// them, and leaves the mounts. Root only; the mounts are made by a child in
+// a mount namespace of its own, which is killed after 20 s whatever happens
+// (the mounts end with it).
+TEST_F(Firmware_Packages, AMountThatNeverAnswersHoldsUpNoCleanUp) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may mount: the FUSE case is skipped";
+  const QString prefix = run + "/KRV_Firmware-" + QString::number(Gone_Pid()) + "-";
+  const QString holds = prefix + "Fuse01";
+  const QString is_mount = prefix + "Fuse02";
+  const QString beside = prefix + "Plain3";
+  const QString dev = work.path() + "/dev";
+  for (const QString& f : {holds + "/mnt", is_mount, beside + "/sub", dev}) ASSERT_TRUE(QDir().mkpath(f));
+  Write_All(holds + "/FW.MCS", "image");
+  Write_All(beside + "/sub/FW.MCS", "image");
+
+  const QStringList got = In_Child(
+      [&]() -> QStringList {
+        QString why = Enter_Private_Mount_Namespace();
+        if (why.isEmpty()) why = Make_Fuse_Device(dev);
+        if (why.isEmpty()) why = Mount_Silent_Fuse(dev + "/fuse", holds + "/mnt");
+        if (why.isEmpty()) why = Mount_Silent_Fuse(dev + "/fuse", is_mount);
+        if (!why.isEmpty()) return {"skipped", why};
+        return {"done", QString::number(Remove_Left_Firmware_Folders())};
+      },
+      20);
+  ASSERT_FALSE(got == QStringList{"timed out"}) << "the clean-up waited on a mount that never answers";
+  ASSERT_EQ(got.size(), 2) << got.join('\n').toStdString();
+  if (got[0] == "skipped") GTEST_SKIP() << got[1].toStdString();
+  EXPECT_EQ(got[1], "1");
+  EXPECT_FALSE(QFileInfo::exists(beside));
+  EXPECT_FALSE(QFileInfo::exists(holds + "/FW.MCS"));
+  EXPECT_TRUE(QFileInfo(holds + "/mnt").isDir());
+  EXPECT_TRUE(QFileInfo(is_mount).isDir());
+}
+
+// The walk stands on what every kernel gives: without openat2 (Linux before
+// 5.6, or a sandbox that refuses it) a folder is opened and its mount
+// compared after, and where statx does not tell the mount (Linux before
+// 5.8, sandboxes) the mount is read from /proc/self/fdinfo. On each, a
+// package's folder goes with it, and a package folder that goes with its
+// package and a left one that the clean-up takes lose their files and links
+// (not what a link leads to); as root, a folder mounted inside either (in a
+// child's mount namespace) is left with all it holds.
+TEST_F(Firmware_Packages, EveryKernelRemovesThePackageFoldersAndEntersNoMount) {
+  const QString pkg = Make("ok", Password_1, {{"fw/FW.MCS", "image"}});
+  const QString target = Make_Target("link-target");
+  const QString source = Make_Target("mount-source");
+  const QString gone = QString::number(Gone_Pid());
+  const bool root = geteuid() == 0;
+  if (!root) std::fprintf(stderr, "SKIPPED: mounts inside the folders: only root may mount\n");
+  const auto back = qScopeGuard([] { Walk_Kernel = TWalk_Kernel(); });
+  // What goes in each folder; as root, source is mounted at deep/mnt.
+  const auto fill = [&](const QString& folder) {
+    EXPECT_TRUE(QDir().mkpath(folder + "/deep/mnt"));
+    Write_All(folder + "/FW.MCS", "image");
+    Write_All(folder + "/deep/FW.CPT", "list");
+    EXPECT_TRUE(QFile::link(target, folder + "/deep/link"));
+  };
+  // The folder is gone, or, as root, holds only the mount point's folders.
+  const auto emptied = [&](const QString& folder) {
+    if (!root) return !QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink();
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot) ==
+               QStringList{"deep"} &&
+           QDir(folder + "/deep").entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot) ==
+               QStringList{"mnt"};
+  };
+  struct Case {
+    const char* name;
+    TWalk_Kernel kernel;
+  } cases[] = {
+      {"openat2, statx tells the mount (Linux 5.8 and later)", {true, true}},
+      {"openat2, statx does not tell the mount (Linux 5.6, 5.7)", {true, false}},
+      {"no openat2, statx tells the mount", {false, true}},
+      {"no openat2, statx does not tell the mount (Linux 4.11 to 5.5)", {false, false}},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Walk_Kernel = c.kernel;
+    {
+      TFirmware_Package package;
+      QString why;
+      ASSERT_EQ(Open_Firmware_Package(pkg, {Password_1, Password_2}, package, why), TPackage_Result::OK)
+          << why.toStdString();
+      const QString folder = package.Folder->path();
+      EXPECT_EQ(Read_All(package.Image_File), "image");
+      package = TFirmware_Package();
+      EXPECT_FALSE(QFileInfo::exists(folder));
+      EXPECT_TRUE(Left_Behind().isEmpty()) << Left_Behind().join(',').toStdString();
+    }
+    const QString left = run + "/KRV_Firmware-" + gone + "-Kern0" + QString::number(index++);
+    fill(left);
+    // The package folder is made in the child, which holds its lock.
+    const QStringList got = In_Child([&]() -> QStringList {
+      QString why;
+      std::unique_ptr<TPackage_Folder> live = TPackage_Folder::Make(run, why);
+      if (!live) return {"failed", why};
+      const QString path = live->path();
+      fill(path);
+      if (root) {
+        why = Enter_Private_Mount_Namespace();
+        if (why.isEmpty()) why = Bind(source, left + "/deep/mnt");
+        if (why.isEmpty()) why = Bind(source, path + "/deep/mnt");
+      }
+      if (!why.isEmpty()) return {"skipped", why};
+      live.reset();
+      return {"done", QString::number(Remove_Left_Firmware_Folders()), path};
+    });
+    ASSERT_GE(got.size(), 2) << got.join('\n').toStdString();
+    if (got[0] == "skipped") GTEST_SKIP() << got[1].toStdString();
+    ASSERT_EQ(got.size(), 3) << got.join('\n').toStdString();
+    const QString live_path = got[2];
+    EXPECT_EQ(got[1], root ? "0" : "1");
+    EXPECT_TRUE(emptied(left));
+    EXPECT_TRUE(emptied(live_path));
+    EXPECT_TRUE(Target_Intact(target));
+    EXPECT_TRUE(Target_Intact(source));
+    QDir(left).removeRecursively();
+    QDir(live_path).removeRecursively();
+  }
+}
+
+// Every descriptor the walk holds is closed when the program starts another
+// program (the archive tool, from another thread): one started while the
+// walk is inside a left folder gets none of them. The walk is held there by
+// a fanotify permission event on a folder inside (root only) while a
+// program that lists its own descriptors runs.
+TEST_F(Firmware_Packages, AProgramStartedDuringTheWalkGetsNoneOfItsDescriptors) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may hold a walk with fanotify";
+  const QString left = run + "/KRV_Firmware-" + QString::number(Gone_Pid()) + "-Exec01";
+  ASSERT_TRUE(QDir().mkpath(left + "/inner/deeper"));
+  Write_All(left + "/inner/FW.MCS", "image");
+  const int fan = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+  if (fan < 0) GTEST_SKIP() << "fanotify: " << Errno_Text(errno).toStdString();
+  if (fanotify_mark(fan, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_ONDIR, AT_FDCWD,
+                    QFile::encodeName(left + "/inner").constData()) != 0) {
+    const QString why = Errno_Text(errno);
+    close(fan);
+    GTEST_SKIP() << "fanotify permission events: " << why.toStdString();
+  }
+  std::atomic<int> removed{-1};
+  std::thread walk([&] { removed = Remove_Left_Firmware_Folders(); });
+  // Every open of the marked folder waits for an answer here; while the
+  // first waits, the program is started.
+  QByteArray listing;
+  bool held = false;
+  const QDeadlineTimer deadline(30000);
+  while (removed < 0 && !deadline.hasExpired()) {
+    pollfd p{fan, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    alignas(fanotify_event_metadata) char buffer[4096];
+    ssize_t n = read(fan, buffer, sizeof buffer);
+    for (auto* m = reinterpret_cast<fanotify_event_metadata*>(buffer); n > 0 && FAN_EVENT_OK(m, n);
+         m = FAN_EVENT_NEXT(m, n)) {
+      if (!held) {
+        held = true;
+        QProcess ls;
+        ls.start(QStringLiteral("/bin/ls"), {"-l", "/proc/self/fd/"});
+        ls.waitForFinished(20000);
+        listing = ls.readAllStandardOutput();
+      }
+      const fanotify_response answer{m->fd, FAN_ALLOW};
+      EXPECT_EQ(write(fan, &answer, sizeof answer), ssize_t(sizeof answer));
+      close(m->fd);
+    }
+  }
+  close(fan);  // lets a walk still held go on
+  walk.join();
+  EXPECT_TRUE(held) << "the walk never opened the folder inside";
+  EXPECT_TRUE(listing.contains("->")) << listing.toStdString();
+  EXPECT_FALSE(listing.contains("KRV_Firmware-")) << listing.toStdString();
+  EXPECT_EQ(removed, 1);
+  EXPECT_FALSE(QFileInfo::exists(left));
 }
 
 // A left folder nested however deep is removed whole, with no more than a

@@ -4,7 +4,11 @@
 // their own.
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -21,13 +26,16 @@ inline QString Errno_Text(int e) { return QString::fromLocal8Bit(std::strerror(e
 
 // Runs the step in a child process and gives back the texts it returned
 // (nothing when the child died). The child ends without running the
-// program's clean-up, so it removes none of the test's folders.
-inline QStringList In_Child(const std::function<QStringList()>& step) {
+// program's clean-up, so it removes none of the test's folders, and is
+// killed when the test program dies. With a limit (seconds), a child still
+// running by then is killed, and {"timed out"} comes back.
+inline QStringList In_Child(const std::function<QStringList()>& step, int limit_s = 0) {
   int fds[2];
-  if (::pipe(fds) != 0) return {"pipe: " + Errno_Text(errno)};
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {"pipe: " + Errno_Text(errno)};
   const pid_t pid = ::fork();
   if (pid < 0) return {"fork: " + Errno_Text(errno)};
   if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::close(fds[0]);
     QByteArray out;
     {
@@ -42,9 +50,21 @@ inline QStringList In_Child(const std::function<QStringList()>& step) {
     ::_exit(0);
   }
   ::close(fds[1]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit_s);
+  bool timed_out = false;
   QByteArray in;
   char buffer[4096];
   for (;;) {
+    if (limit_s > 0 && !timed_out) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd p{fds[0], POLLIN, 0};
+      const int ready = left.count() > 0 ? ::poll(&p, 1, int(left.count())) : 0;
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        ::kill(pid, SIGKILL);
+        timed_out = true;
+      }
+    }
     const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -54,6 +74,7 @@ inline QStringList In_Child(const std::function<QStringList()>& step) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  if (timed_out) return {"timed out"};
   QStringList result;
   QDataStream stream(in);
   stream >> result;
