@@ -9,8 +9,8 @@
 
 namespace {
 
-// In memory where the system has /dev/shm: the readers save through QSaveFile,
-// whose flush to disk would otherwise cost more than the run itself.
+// In memory where the system has /dev/shm: the readers' saves flush the file
+// to disk, which would otherwise cost more than the run itself.
 QString Folder_Template() {
   const QFileInfo shm(QStringLiteral("/dev/shm"));
   const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();

@@ -11,23 +11,26 @@
 // the whole file, or that runs out of memory, is a failed load.
 //
 // Saving always writes a byte-order mark (UTF-16 little-endian or UTF-8) and
-// ends every line with CR LF. The file is replaced atomically: a save that
-// fails leaves the old file as it was, returns false and tells why in
-// LastError(). A save replaces only a regular file (or a link to one, whose
-// target is written): a folder, a FIFO, a device, a socket or a link to one
-// of them is refused and left as it is. A save that would make the file
+// ends every line with CR LF (TText_File_Writer): a save that fails leaves
+// the old file as it was, returns false and tells why in LastError(). A save
+// replaces only a regular file (or a link to one, whose target is written):
+// a folder, a FIFO, a device, a socket or a link to one of them is refused
+// and left as it is, and so is a link that the kernel's rule for shared
+// sticky folders would not follow. A save that would make the file
 // larger than the cap of its kind (the cap its reader reads) is refused too.
 //
 // Each user owns its instance; an instance is never shared between threads.
 #pragma once
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
+
+#include "TFd.h"
 
 // Encoding of a file that the program writes.
 enum TEncodingFlag {
@@ -76,10 +79,11 @@ class TMemTextFile {
   // max_bytes, not read whole, or out of memory (LastError() tells which).
   // On failure the lines stay unchanged.
   int LoadFromFile(const QString& file_name, qint64 max_bytes = Default_Max_Bytes);
-  // Writes the mark of the encoding and every line followed by CR LF, replacing
-  // the file atomically. False when the folder does not exist, the name is not
-  // a regular file (nor a link to one), the file would be larger than
-  // max_bytes or the write fails; the old file is then left as it was.
+  // Writes the mark of the encoding and every line followed by CR LF in
+  // place of the file (TText_File_Writer). False when the folder does not
+  // exist, the name is not a regular file (nor a link to one that may be
+  // followed), the file would be larger than max_bytes or the write fails;
+  // the old file is then left as it was.
   bool SaveToFile(const QString& file_name, TEncodingFlag encoding, qint64 max_bytes = Unlimited_Save_Bytes);
   // Why the last load or save failed (empty after a success).
   QString LastError() const { return FLast_Error; }
@@ -198,50 +202,71 @@ void For_Each_Line(QLatin1String text, F&& take) {
 }
 
 // Writes a text file as it is encoded, in blocks: the mark of the encoding,
-// then the texts in the order given. The file is replaced atomically by
-// Commit(); until then, and when anything failed, the old file stays as it
-// was. Every file the program writes goes through it.
+// then the texts in the order given. The text goes into a new file beside
+// the old one, which takes the old file's place in Commit(); until then, and
+// when anything failed, the old file stays as it was. Every file the program
+// writes goes through it.
 //
 // Only a regular file is replaced, or the regular file a link names (the
 // link stays and its target is written); the name is looked at when the
-// file is opened and again just before it is replaced. A file that would
-// grow beyond max_bytes is not written.
+// file is opened and again just before it is replaced. The links on the way
+// to the file are followed one by one, each as the kernel's rule for shared
+// folders would: a link in a sticky folder that every user may write is
+// followed only when it is the process's own or the folder owner's; any
+// other is refused, whether or not the system enforces the rule. A file
+// that would grow beyond max_bytes is not written.
 //
-// The new file gets the mode of the file it replaces (set-ID and sticky bits
-// included) and, as far as the process may, its owner, group and extended
-// attributes (the access ACL and user.* attributes among them): a process
-// that is not root keeps the group where it is a member of it, a set-ID bit
-// goes only with the owner or group it was set for, and an attribute the
-// process may not set is left out. A file that was not there keeps the mode
-// it is made with. A write that fails names the file
-// and the system's reason (a full disk, the file-size limit).
+// A save never changes who may use the file. The new file is its maker's
+// alone until it has the old file's owner, group, extended attributes (the
+// access ACL among them) and mode (set-ID bits included). When any of them
+// cannot be given to it (a user who may write another user's file, or a
+// file of a group the user is not in; an attribute that cannot be set), the
+// old file is written in place instead: a copy of it is kept beside it
+// until the new text is in, and written back when the new text could not
+// be. A file that was not there keeps the mode it is made with. A write that
+// fails names the file and the system's reason (a full disk, the file-size
+// limit).
 class TText_File_Writer {
  public:
   TText_File_Writer(const QString& file_name, TEncodingFlag encoding, qint64 max_bytes = Unlimited_Save_Bytes);
+  // Removes the new file when it did not take the old one's place.
+  ~TText_File_Writer();
+  TText_File_Writer(const TText_File_Writer&) = delete;
+  TText_File_Writer& operator=(const TText_File_Writer&) = delete;
   // Opens the new file and puts the mark; false (LastError) when the folder
-  // does not exist, the name is not a regular file nor a link to one, or the
-  // file cannot be created.
+  // does not exist, a link on the way may not be followed, the name is not a
+  // regular file nor a link to one, or the file cannot be created.
   bool Open();
   void Write(QStringView text);
   // The text and CR LF.
   void Write_Line(QStringView text);
   // Text of the characters 0..127 only, given as bytes.
   void Write_Ascii(const char* text, qsizetype size);
-  // Writes the rest and replaces the file; false (LastError) when a write
-  // failed, the file would be larger than max_bytes, the name is no longer a
-  // regular file (nor a link to one) or the file cannot be replaced.
+  // Writes the rest and puts the text in place of the old; false (LastError)
+  // when a write failed, the file would be larger than max_bytes, the name
+  // is no longer a regular file (nor a link to one that may be followed), or
+  // the file can neither be replaced keeping who may use it nor be written
+  // in place.
   bool Commit();
   QString LastError() const { return FLast_Error; }
 
  private:
   void Flush();
+  // Fails the save with the reason and removes the new file; false.
+  bool Fail(const QString& reason);
+  // The new text written over the old file (whose status is old); false
+  // (LastError) when it is not written, the old text then being in place.
+  bool Write_In_Place(const struct stat& old);
 
   QString FFile_Name;
-  QString FTarget;  // the file that is replaced: the name, or the file its links lead to
+  QString FTarget;    // the file that is replaced: the name, or the file its links lead to
+  TFd FFolder{-1};    // the folder of the target
+  QByteArray FLeaf;   // the target's name in that folder
+  TFd FNew{-1};       // the new file
+  QByteArray FNew_Name;  // its name in the folder; empty when there is none
   TEncodingFlag FEncoding;
   qint64 FMax_Bytes;
   qint64 FWritten = 0;  // bytes handed to the file
-  QSaveFile FFile;
   QByteArray FBlock;  // encoded, not yet written
   bool FFailed = false;
   QString FLast_Error;

@@ -1,5 +1,5 @@
-// TFd: a file descriptor closed when it goes out of scope, unless it was
-// handed over (release, to fdopendir for example).
+// TFd: a file descriptor closed when it goes out of scope or is replaced
+// (reset), unless it was handed over (release, to fdopendir for example).
 #pragma once
 
 #include <unistd.h>
@@ -13,6 +13,10 @@ class TFd {
   TFd(const TFd&) = delete;
   TFd& operator=(const TFd&) = delete;
   int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
   int release() {
     const int fd = fd_;
     fd_ = -1;

@@ -4,9 +4,13 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -15,7 +19,9 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -518,17 +524,62 @@ bool Others_May_Reach(const QString& path) {
 constexpr uid_t Other_Uid = 54321;
 constexpr gid_t Other_Gid = 54322;
 
-// Saves the line as the user (with the group and the further groups) in a
-// child process: "saved", or why not.
-QString Save_As(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const QString& file, const QString& line) {
+// A user a child process of the test becomes: the user, the group and the
+// further groups.
+struct TUser {
+  uid_t uid;
+  gid_t gid;
+  std::vector<gid_t> groups;
+};
+
+// Makes the calling process (a child) the user: empty, or why not.
+QString Become(const TUser& user) {
+  if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setgid(user.gid) != 0 ||
+      ::setuid(user.uid) != 0)
+    return "could not become the user: " + Errno_Text(errno);
+  return QString();
+}
+
+// Makes every later fsetxattr of the calling process (a child) fail as on a
+// full disk. Empty, or why it could not.
+QString Fail_Attribute_Setting() {
+  struct sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsetxattr, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSPC & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return "no new privileges: " + Errno_Text(errno);
+  if (::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) return "seccomp: " + Errno_Text(errno);
+  return QString();
+}
+
+// Saves the line as the user in a child process: "saved", or why not. With
+// no_attributes, no extended attribute can be set there (as on a full disk).
+QString Save_As(const TUser& user, const QString& file, const QString& line, bool no_attributes = false) {
   return In_Child([&]() -> QStringList {
-           if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-             return {"could not become the user: " + Errno_Text(errno)};
+           QString why = no_attributes ? Fail_Attribute_Setting() : QString();
+           if (why.isEmpty()) why = Become(user);
+           if (!why.isEmpty()) return {why};
            TMemTextFile f;
            f.Writeln(line);
            return {f.SaveToFile(file, cfUTF8) ? "saved" : f.LastError()};
          })
       .join('\n');
+}
+
+// Whether the user may open the file so (O_RDONLY, O_WRONLY, O_RDWR).
+bool Opens_As(const TUser& user, const QString& file, int flags) {
+  return In_Child([&]() -> QStringList {
+           const QString why = Become(user);
+           if (!why.isEmpty()) return {why};
+           const int fd = ::open(QFile::encodeName(file).constData(), flags | O_CLOEXEC);
+           if (fd < 0) return {Errno_Text(errno)};
+           ::close(fd);
+           return {"opened"};
+         })
+      .join('\n') == "opened";
 }
 
 QByteArray Utf8_Line(const char* line) { return QByteArray("\xEF\xBB\xBF") + line + "\r\n"; }
@@ -605,7 +656,7 @@ TEST_F(MemTextFile_Files, SaveKeepsTheModeOwnerAndGroupOfTheFile) {
       continue;
     }
     // The user saves the file again: it is still the user's to write.
-    EXPECT_EQ(Save_As(Other_Uid, Other_Gid, {}, file, "own").toStdString(), "saved");
+    EXPECT_EQ(Save_As({Other_Uid, Other_Gid, {}}, file, "own").toStdString(), "saved");
     const struct stat own = Stat_Of(file);
     EXPECT_EQ(Read_All(file), Utf8_Line("own"));
     EXPECT_EQ(own.st_mode & 07777, c.mode) << std::oct << (own.st_mode & 07777);
@@ -625,45 +676,85 @@ TEST_F(MemTextFile_Files, SaveKeepsTheModeOwnerAndGroupOfTheFile) {
   if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join("; ").toStdString();
 }
 
-// A user who may write another user's file, but not give a file away,
-// saves it as the user's own: the group stays where the user is a member of
-// it, with its set-group-ID bit; a set-ID bit whose owner or group is not
-// kept is dropped. The save itself succeeds.
-TEST_F(MemTextFile_Files, ASaveByAnotherUserKeepsWhatThatUserMay) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root may make the files of other users";
-  constexpr uid_t saver = 54323;
-  constexpr gid_t saver_group = 54324;
+// A save follows a link as the kernel's rule for shared sticky folders
+// would, whether the system enforces the rule or not: in a sticky folder
+// that every user may write, another user's link (at the end of the name or
+// on the way, straight or behind the user's own link) is refused with the
+// reason, and the user's file it leads to stays as it was. The user's own
+// link, the folder owner's, and links in a folder that is not sticky or
+// that not every user may write are followed.
+TEST_F(MemTextFile_Files, ASaveFollowsALinkInASharedStickyFolderOnlyWhereTheKernelWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make the links of other users";
+  constexpr uid_t user = 1234, planter = 2000, folder_owner = 3000;
   struct Case {
     const char* name;
-    mode_t mode;
-    std::vector<gid_t> groups;  // the saver's further groups
-    gid_t kept_group;
-    mode_t kept_mode;
+    mode_t shared_mode;  // the shared folder's mode; its group is the user's
+    uid_t shared_owner;
+    uid_t link_owner;  // of the links in the shared folder
+    const char* saved;
+    const char* refused;  // the link named in the refusal; null: followed
   } cases[] = {
-      {"member of the file's group", 06664, {Other_Gid}, Other_Gid, 02664},
-      {"not a member of it", 06666, {}, saver_group, 0666},
+      {"another user's link in a sticky folder open to all", 01777, 0, planter, "shared/record.csv",
+       "shared/record.csv"},
+      {"another user's link to a folder, on the way", 01777, 0, planter, "shared/docs/.bashrc", "shared/docs"},
+      {"the user's own link to another user's link there", 01777, 0, planter, "home/record.csv",
+       "shared/record.csv"},
+      {"the user's own link", 01777, 0, user, "shared/record.csv", nullptr},
+      {"the folder owner's link", 01777, folder_owner, folder_owner, "shared/record.csv", nullptr},
+      {"another user's link to a folder, the folder owner's", 01777, folder_owner, folder_owner,
+       "shared/docs/.bashrc", nullptr},
+      {"another user's link in a folder open to all that is not sticky", 0777, 0, planter, "shared/record.csv",
+       nullptr},
+      {"another user's link in a sticky folder that only its group may write", 01770, 0, planter,
+       "shared/docs/.bashrc", nullptr},
   };
   ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
   if (!Others_May_Reach(dir.path())) GTEST_SKIP() << "other users may not reach the test's folder";
+  const auto own = [](const QString& path, uid_t uid, gid_t gid, mode_t mode) {
+    const QByteArray p = QFile::encodeName(path);
+    return ::lchown(p.constData(), uid, gid) == 0 && (mode == 0 || ::chmod(p.constData(), mode) == 0);
+  };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString folder = Path(QString::number(++n));
-    ASSERT_TRUE(QDir().mkdir(folder));
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
-    const QString file = folder + "/file.txt";
-    const QByteArray path = QFile::encodeName(file);
-    Write_All(file, "old");
-    ASSERT_EQ(::chown(path.constData(), Other_Uid, Other_Gid), 0);
-    ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+    const QString top = Path(QString::number(++n)), home = top + "/home", shared = top + "/shared";
+    const QString bashrc = home + "/.bashrc";
+    ASSERT_TRUE(QDir().mkpath(home));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    Write_All(bashrc, "secret");
+    ASSERT_TRUE(QFile::link(bashrc, shared + "/record.csv"));
+    ASSERT_TRUE(QFile::link(home, shared + "/docs"));
+    ASSERT_TRUE(QFile::link(shared + "/record.csv", home + "/record.csv"));
+    ASSERT_TRUE(own(bashrc, user, user, 0600));
+    ASSERT_TRUE(own(home + "/record.csv", user, user, 0));
+    ASSERT_TRUE(own(home, user, user, 0700));
+    ASSERT_TRUE(own(shared + "/record.csv", c.link_owner, c.link_owner, 0));
+    ASSERT_TRUE(own(shared + "/docs", c.link_owner, c.link_owner, 0));
+    ASSERT_TRUE(own(shared, c.shared_owner, user, c.shared_mode));
+    const auto entries = [&] {
+      return QDir(home).entryList(QDir::AllEntries | QDir::System | QDir::Hidden) +
+             QDir(shared).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    };
+    const QStringList before = entries();
 
-    EXPECT_EQ(Save_As(saver, saver_group, c.groups, file, "new").toStdString(), "saved");
+    const QString got = Save_As({user, user, {}}, top + "/" + c.saved, "new");
 
-    const struct stat after = Stat_Of(file);
-    EXPECT_EQ(Read_All(file), Utf8_Line("new"));
-    EXPECT_EQ(after.st_uid, saver);
-    EXPECT_EQ(after.st_gid, c.kept_group);
-    EXPECT_EQ(after.st_mode & 07777, c.kept_mode) << std::oct << (after.st_mode & 07777);
+    if (c.refused) {
+      EXPECT_EQ(got.toStdString(), (top + "/" + c.refused +
+                                    " is another user's link in a sticky folder that every user may write: a save "
+                                    "does not follow it.")
+                                       .toStdString());
+      EXPECT_EQ(Read_All(bashrc), "secret");
+    } else {
+      EXPECT_EQ(got.toStdString(), "saved");
+      EXPECT_EQ(Read_All(bashrc), Utf8_Line("new"));
+    }
+    const struct stat after = Stat_Of(bashrc);
+    EXPECT_EQ(after.st_uid, user);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(QFile::symLinkTarget(shared + "/record.csv"), bashrc);
+    EXPECT_EQ(QFile::symLinkTarget(shared + "/docs"), home);
+    EXPECT_EQ(entries(), before);
   }
 }
 
@@ -792,6 +883,38 @@ QStringList Attribute_Case_Failures(const QString& folder) {
 
 }  // namespace
 
+namespace {
+
+// Runs the step in a child process, with the folder if its files keep an
+// access ACL and user.* attributes, otherwise with a small file system of
+// its own mounted on it (private mount namespace; root only) that others
+// may pass through. What the step returned, or {"skipped", why}.
+QStringList In_Attribute_Folder(const QString& folder, const std::function<QStringList()>& step) {
+  return In_Child([&]() -> QStringList {
+    const QString why = Attributes_Unsupported(folder);
+    if (why.isEmpty()) return step();
+    if (::geteuid() != 0)
+      return {"skipped", "the test's folder keeps no ACL or user attributes (" + why +
+                             "), and only root may mount one that does"};
+    QString mounted = Mount_Small_Folder(folder, "1m");
+    if (mounted.isEmpty() && ::chmod(QFile::encodeName(folder).constData(), 0711) != 0) mounted = Errno_Text(errno);
+    if (mounted.isEmpty()) mounted = Attributes_Unsupported(folder);
+    if (!mounted.isEmpty()) return {"skipped", why + "; a file system of its own: " + mounted};
+    return step();
+  });
+}
+
+// What the failures of the cases a step gave ({"done", failure...} or
+// {"skipped", why}) come to.
+void Expect_No_Failures(QStringList got) {
+  ASSERT_FALSE(got.isEmpty());
+  if (got[0] == "skipped") GTEST_SKIP() << "no file system that keeps ACLs and user attributes: " << got.value(1).toStdString();
+  got.removeFirst();
+  EXPECT_TRUE(got.isEmpty()) << got.join('\n').toStdString();
+}
+
+}  // namespace
+
 // A save keeps who may read and write the file: the access ACL stays as it
 // was (the owning group does not gain write through the ACL's mask), the
 // user.* attributes stay, and an ACL that the folder's default ACL would give
@@ -799,28 +922,239 @@ QStringList Attribute_Case_Failures(const QString& folder) {
 // the cases run on a small file system of their own (private mount
 // namespace).
 TEST_F(MemTextFile_Files, SaveKeepsTheAccessAclAndUserAttributes) {
-  QStringList got;
-  const QString why = Attributes_Unsupported(dir.path());
-  if (why.isEmpty()) {
-    got = Attribute_Case_Failures(dir.path());
-  } else {
-    if (::geteuid() != 0)
-      GTEST_SKIP() << "the test's folder keeps no ACL or user attributes (" << why.toStdString()
-                   << "), and only root may mount one that does";
-    const QString folder = Path("attributes");
-    ASSERT_TRUE(QDir().mkdir(folder));
-    THang_Guard guard("saves in a child process");
-    got = In_Child([&]() -> QStringList {
-      QString mounted = Mount_Small_Folder(folder, "1m");
-      if (mounted.isEmpty()) mounted = Attributes_Unsupported(folder);
-      if (!mounted.isEmpty()) return {"skipped", why + "; a file system of its own: " + mounted};
-      return Attribute_Case_Failures(folder);
-    });
+  const QString folder = Path("attributes");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  THang_Guard guard("saves in a child process");
+  Expect_No_Failures(In_Attribute_Folder(folder, [&] { return Attribute_Case_Failures(folder); }));
+}
+
+namespace {
+
+// Users of the files of the in-place cases.
+const TUser The_User{1234, 100, {100}};              // in the group users (100) only
+const TUser Owner{2000, 2000, {}};                   // owns the other user's file
+const TUser Of_Users{2001, 100, {100}};              // another member of users
+const TUser Of_Owners_Group{2002, 2000, {2000}};     // a member of the owner's group
+const TUser Of_Group_3000{3001, 3000, {3000}};       // a member of the group 3000
+const TUser Of_Both{1234, 100, {100, 2000}};         // the user, also in the owner's group
+
+// Who may open a file how: the user and the open flags, and whether it opens.
+struct TAccess {
+  TUser user;
+  int flags;
+  bool opens;
+};
+
+// Saves over files that a new file could not replace without changing who
+// may use them, each in a folder of its own that everyone may write: the
+// file keeps its inode (written in place), owner, group, permission bits and
+// ACL, gains no set-ID bit, and those who could open it can, the others
+// cannot; nothing is left beside it. {"done", what went wrong...}.
+QStringList In_Place_Case_Failures(const QString& folder) {
+  // Mode 0640 with user:<id>:rw- (mask rw-): the file's mode reads 0660.
+  const auto may_write = [](uint32_t id) {
+    return Acl_Value({{Acl_User_Obj, 6, No_Id}, {Acl_User, 6, id}, {Acl_Group_Obj, 4, No_Id}, {Acl_Mask, 6, No_Id},
+                      {Acl_Other, 0, No_Id}});
+  };
+  struct Case {
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    QByteArray acl;  // the file's access ACL; empty: none
+    TUser saver;
+    bool no_attributes;  // no extended attribute can be set (a full disk)
+    std::vector<TAccess> access;
+  };
+  const std::vector<Case> cases = {
+      {"the user's file of a group the user is not in", 1234, 3000, 0640, {}, The_User, false,
+       {{Of_Users, O_RDONLY, false}, {Of_Group_3000, O_RDONLY, true}, {Of_Group_3000, O_WRONLY, false}}},
+      {"another user's file the user may write through its ACL", 2000, 2000, 0640, may_write(1234), The_User, false,
+       {{Owner, O_RDWR, true}, {The_User, O_RDWR, true}, {Of_Owners_Group, O_RDONLY, true},
+        {Of_Owners_Group, O_WRONLY, false}, {Of_Users, O_RDONLY, false}}},
+      {"the user's file whose ACL cannot be set", 1234, 100, 0640, may_write(2000), The_User, true,
+       {{Of_Users, O_RDONLY, true}, {Of_Users, O_WRONLY, false}, {Owner, O_RDWR, true}}},
+      {"another user's set-ID file, the user in its group", 2000, 2000, 06664, {}, Of_Both, false,
+       {{Owner, O_RDWR, true}, {Of_Owners_Group, O_RDWR, true}, {Of_Users, O_WRONLY, false}}},
+      {"another user's set-ID file, the user not in its group", 2000, 2000, 06666, {}, The_User, false,
+       {{Owner, O_RDWR, true}, {Of_Users, O_RDWR, true}}},
+  };
+  QStringList failures = {"done"};
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString name = QString::fromLatin1(c.name) + ": ";
+    const QString sub = folder + "/" + QString::number(++n), file = sub + "/Parameters.ini";
+    const QByteArray path = QFile::encodeName(file);
+    QDir().mkdir(sub);
+    ::chmod(QFile::encodeName(sub).constData(), 0777);
+    Write_All(file, "old");
+    if (::chown(path.constData(), c.owner, c.group) != 0 || ::chmod(path.constData(), c.mode) != 0) {
+      failures << name + "the file could not be made: " + Errno_Text(errno);
+      continue;
+    }
+    if (!c.acl.isEmpty()) {
+      const QString why = Set_Attribute(file, "system.posix_acl_access", c.acl);
+      if (!why.isEmpty()) {
+        failures << name + why;
+        continue;
+      }
+    }
+    const auto access_failures = [&](const char* when) {
+      for (const TAccess& a : c.access)
+        if (Opens_As(a.user, file, a.flags) != a.opens)
+          failures << name + when + ": uid " + QString::number(a.user.uid) + (a.opens ? " may not" : " may") +
+                          " open it with the flags " + QString::number(a.flags);
+    };
+    access_failures("before the save");
+    const struct stat before = Stat_Of(file);
+    const QString attributes = Attributes_Text(file);
+
+    const QString saved = Save_As(c.saver, file, "new", c.no_attributes);
+
+    const struct stat after = Stat_Of(file);
+    if (saved != "saved") failures << name + saved;
+    if (Read_All(file) != Utf8_Line("new")) failures << name + "the new text is not there";
+    if (after.st_ino != before.st_ino) failures << name + "the file was replaced, not written in place";
+    if (after.st_uid != before.st_uid || after.st_gid != before.st_gid)
+      failures << name + QString("the owner %1:%2 became %3:%4")
+                             .arg(before.st_uid)
+                             .arg(before.st_gid)
+                             .arg(after.st_uid)
+                             .arg(after.st_gid);
+    if ((after.st_mode & 0777) != (before.st_mode & 0777) || (after.st_mode & ~before.st_mode & 07000))
+      failures << name + "the mode " + QString::number(before.st_mode & 07777, 8) + " became " +
+                      QString::number(after.st_mode & 07777, 8);
+    if (Attributes_Text(file) != attributes)
+      failures << name + "the attributes " + attributes + " became " + Attributes_Text(file);
+    const QStringList left = QDir(sub).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (left != QStringList{"Parameters.ini"}) failures << name + "the folder holds " + left.join(", ");
+    access_failures("after the save");
   }
-  ASSERT_FALSE(got.isEmpty());
-  if (got[0] == "skipped") GTEST_SKIP() << "no file system that keeps ACLs and user attributes: " << got.value(1).toStdString();
-  got.removeFirst();
-  EXPECT_TRUE(got.isEmpty()) << got.join('\n').toStdString();
+  return failures;
+}
+
+}  // namespace
+
+// A save never changes who may use the file. Where a new file cannot be
+// given the old one's owner, group or access ACL (the user's file of a group
+// the user is not in; another user's file the user may write through its
+// ACL or group; an ACL that cannot be set for want of space), the old file
+// is written in place and keeps them all.
+TEST_F(MemTextFile_Files, ASaveThatCannotKeepWhoMayUseTheFileWritesItInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make the files of other users";
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+  if (!Others_May_Reach(dir.path())) GTEST_SKIP() << "other users may not reach the test's folder";
+  const QString folder = Path("in place");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
+  THang_Guard guard("saves in a child process");
+  Expect_No_Failures(In_Attribute_Folder(folder, [&] { return In_Place_Case_Failures(folder); }));
+}
+
+// Another user's file that the user may not write, in a folder the user
+// may write, is neither taken over by a new file nor written: the save is
+// refused with the reason and the file stays its owner's, as it was.
+TEST_F(MemTextFile_Files, ASaveThatCanNeitherKeepWhoMayUseTheFileNorWriteItIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make the files of other users";
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+  if (!Others_May_Reach(dir.path())) GTEST_SKIP() << "other users may not reach the test's folder";
+  const QString folder = Path("shared"), file = folder + "/Parameters.ini";
+  ASSERT_TRUE(QDir().mkdir(folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+  Write_All(file, "old");
+  ASSERT_EQ(::chown(QFile::encodeName(file).constData(), Owner.uid, Owner.gid), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+  const struct stat before = Stat_Of(file);
+
+  EXPECT_EQ(Save_As(The_User, file, "new").toStdString(),
+            (file + " could not be written: a new file cannot have its owner, group and access rights, and the "
+                    "file itself cannot be written in place (" +
+             Errno_Text(EACCES) + ").")
+                .toStdString());
+
+  const struct stat after = Stat_Of(file);
+  EXPECT_EQ(Read_All(file), "old");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, Owner.uid);
+  EXPECT_EQ(after.st_mode & 07777, 0644u);
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"Parameters.ini"});
+}
+
+// A save written in place that fails (a full disk, on a small file system
+// of the test's own in a private mount namespace) leaves the old file
+// whole: when no copy of the old text can be kept, the old file is not
+// touched; when the new text does not fit, the old text is written back.
+// The save names the file and the reason, and nothing is left beside it.
+TEST_F(MemTextFile_Files, AFailedSaveInPlaceLeavesTheOldFileWhole) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make the files of other users and mount a small file system";
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+  if (!Others_May_Reach(dir.path())) GTEST_SKIP() << "other users may not reach the test's folder";
+  // The old text 64 KiB, the new 256 KiB: the new file and the copy of the
+  // old take 384 KiB, the old file with the new text 256 KiB more.
+  const QByteArray old_text(64 << 10, 'o');
+  const int new_lines = (256 << 10) / 64;
+  struct Case {
+    const char* name;
+    const char* disk_size;
+    QString reason;
+  } cases[] = {
+      {"no room for the copy", "352k", "no copy of the old file could be kept (" + Errno_Text(ENOSPC) + ")."},
+      {"no room for the new text", "448k", Errno_Text(ENOSPC)},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = Path(QString::number(++n)), file = folder + "/Parameters.ini";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    THang_Guard guard("a save in a child process");
+    const QStringList got = In_Child([&]() -> QStringList {
+      QString why = Mount_Small_Folder(folder, c.disk_size);
+      if (why.isEmpty() && ::chmod(QFile::encodeName(folder).constData(), 0777) != 0) why = Errno_Text(errno);
+      if (!why.isEmpty()) return {"skipped", why};
+      Write_All(file, old_text);
+      // A group the user is not in: a new file could not have it.
+      if (::chown(QFile::encodeName(file).constData(), The_User.uid, 3000) != 0) return {"failed", Errno_Text(errno)};
+      const struct stat before = Stat_Of(file);
+      const QString saved = In_Child([&]() -> QStringList {
+                              const QString who = Become(The_User);
+                              if (!who.isEmpty()) return {who};
+                              TMemTextFile f;
+                              for (int i = 0; i < new_lines; ++i) f.Writeln(QString(62, QLatin1Char('n')));
+                              return {f.SaveToFile(file, cfUTF8) ? "saved" : f.LastError()};
+                            }).join('\n');
+      const struct stat after = Stat_Of(file);
+      return {"done", saved, Read_All(file) == old_text ? "old text" : "changed",
+              after.st_ino == before.st_ino && after.st_gid == before.st_gid ? "same file" : "another file",
+              QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).join('|')};
+    });
+    ASSERT_GE(got.size(), 2) << got.join('\n').toStdString();
+    if (got[0] == "skipped") GTEST_SKIP() << "a small file system of its own: " << got[1].toStdString();
+    ASSERT_EQ(got.size(), 5) << got.join('\n').toStdString();
+    EXPECT_EQ(got[1].toStdString(), (file + " could not be written: " + c.reason).toStdString());
+    EXPECT_EQ(got[2].toStdString(), "old text");
+    EXPECT_EQ(got[3].toStdString(), "same file");
+    EXPECT_EQ(got[4].toStdString(), "Parameters.ini");
+  }
+}
+
+// Until it takes the old file's place, the new file is its maker's alone:
+// nobody whom the old file's mode would let read it reads the new text
+// half-written.
+TEST_F(MemTextFile_Files, TheNewFileIsItsMakersAloneUntilItTakesThePlace) {
+  const QString file = Path("Parameters.ini");
+  Write_All(file, "old");
+  ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+  TText_File_Writer w(file, cfUTF8);
+  ASSERT_TRUE(w.Open()) << w.LastError().toStdString();
+  w.Write_Line(u"new");
+  const QStringList beside = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^Parameters\\.ini\\."));
+  ASSERT_EQ(beside.size(), 1) << beside.join(", ").toStdString();
+  EXPECT_EQ(Stat_Of(Path(beside[0])).st_mode & 07777, 0600u);
+  ASSERT_TRUE(w.Commit()) << w.LastError().toStdString();
+  EXPECT_EQ(Stat_Of(file).st_mode & 07777, 0644u);
+  EXPECT_EQ(Read_All(file), Utf8_Line("new"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Parameters.ini"});
 }
 
 // A save replaces the file: a second name of the old file (a hard link)
