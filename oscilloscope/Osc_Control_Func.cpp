@@ -164,6 +164,52 @@ bool Header_Usable(const T_Osc_Record_Info& info, QString* error) {
   return false;
 }
 
+// The header's numbers that are the drive's registers, and how a message
+// names them; the ring's only once a ring has been read.
+struct T_Header_Register {
+  int Field;
+  int Fix;
+  const char* Name;
+  bool Ring;
+};
+constexpr T_Header_Register Header_Registers[] = {
+    {T_Osc_Record_Info::Memory_Size, Fix_Index::Osc_Memory_Size, "memory size", false},
+    {T_Osc_Record_Info::Base_Period, Fix_Index::Osc_Base_Period, "base period", false},
+    {T_Osc_Record_Info::Periods, Fix_Index::Osc_Periods, "periods per sample", false},
+    {T_Osc_Record_Info::Ring_Length, Fix_Index::Osc_Ring_Length, "ring length", true},
+    {T_Osc_Record_Info::Words_Per_Sample, Fix_Index::Osc_Sample_Words, "words per sample", true},
+    {T_Osc_Record_Info::Ring_Start, Fix_Index::Osc_Ring_Start, "ring start", true},
+    {T_Osc_Record_Info::Write_Counter, Fix_Index::Osc_Write_Counter, "write counter", true},
+};
+
+// The drive's registers as they stand, in a header whose other numbers are
+// those of `other`.
+T_Osc_Record_Info Drive_Registers(const T_Osc_Record_Info& other) {
+  T_Osc_Record_Info i = other;
+  for (const T_Header_Register& r : Header_Registers) i[r.Field] = Fix(r.Fix);
+  return i;
+}
+
+// Whether the drive's registers are those the samples were read with (the
+// ring's only when a ring was read); false with the message naming the
+// first one that changed.
+bool Registers_Unchanged(const T_Osc_Record_Info& read, const T_Osc_Record_Info& drive, bool ring_read,
+                         QString* error) {
+  for (const T_Header_Register& r : Header_Registers) {
+    if ((r.Ring && !ring_read) || read[r.Field] == drive[r.Field]) continue;
+    *error = Not_Usable(QStringLiteral("the drive's %1 changed from %2 to %3 during the recording")
+                            .arg(QLatin1String(r.Name))
+                            .arg(read[r.Field])
+                            .arg(drive[r.Field]));
+    return false;
+  }
+  return true;
+}
+
+// Whether a write counter is ahead of an earlier one (the 32-bit counter
+// wraps).
+bool Counter_Ahead(int32_t counter, int32_t earlier) { return int32_t(uint32_t(counter) - uint32_t(earlier)) > 0; }
+
 // GUI colours of the status panel.
 constexpr uint32_t Colour_Red = 0x0000FF;
 constexpr uint32_t Colour_Lime = 0x00FF00;
@@ -186,7 +232,7 @@ void T_Osc_Recorder::Init() {
   status_tag_ = Osc_Status_Tag::Start_Up;
   start_requested_ = record_valid_ = from_file_ = false;
   last_counter_ = 0;
-  info_ = T_Osc_Record_Info{};
+  info_ = read_ = T_Osc_Record_Info{};
   samples_tag_ = 0;
   channels_.Hooks.Confirm_Data_Loss = [this] { return Confirm_Data_Loss(); };
   channels_.Hooks.Update_Time_Base = [this] { Update_Time_Base(); };
@@ -247,6 +293,14 @@ void T_Osc_Recorder::Start_Record() {
   time_source_ = view_->Time_Source();
   mode_ = view_->Record_Mode();
   window_len_ = std::clamp(view_->Window_Len(), 10, 100);
+  // The memory and the time base the samples are read and drawn with.
+  read_ = T_Osc_Record_Info{};
+  read_[T_Osc_Record_Info::Memory_Size] = memory;
+  read_[T_Osc_Record_Info::Base_Period] = Fix(Fix_Index::Osc_Base_Period);
+  read_[T_Osc_Record_Info::Periods] = Fix(Fix_Index::Osc_Periods);
+  read_[T_Osc_Record_Info::Time_Source] = time_source_;
+  read_[T_Osc_Record_Info::Mode] = mode_;
+  read_[T_Osc_Record_Info::Window_Percent] = window_len_;
 
   if (T_Pole_Fix_Param* fix = Link_Context().fix) {
     fix->Set_Fix_Param_Value(Fix_Index::Osc_Command, -1);
@@ -350,9 +404,14 @@ void T_Osc_Recorder::Tick() {
       if (status_tag_ != Osc_Status_Tag::Recording) Set_Status(Osc_Status_Tag::Recording);
       last_counter_ = 0;
       from_file_ = false;
+      // The ring the samples are read with.
+      read_[T_Osc_Record_Info::Ring_Length] = Fix(Fix_Index::Osc_Ring_Length);
+      read_[T_Osc_Record_Info::Words_Per_Sample] = Fix(Fix_Index::Osc_Sample_Words);
+      read_[T_Osc_Record_Info::Ring_Start] = Fix(Fix_Index::Osc_Ring_Start);
+      read_[T_Osc_Record_Info::Write_Counter] = 0;
       QString error;
-      if (!buffer_.Start(0, Fix(Fix_Index::Osc_Ring_Start), Fix(Fix_Index::Osc_Ring_Length), mode_, window_len_,
-                         Fix(Fix_Index::Osc_Sample_Words), &error)) {
+      if (!buffer_.Start(0, read_[T_Osc_Record_Info::Ring_Start], read_[T_Osc_Record_Info::Ring_Length], mode_,
+                         window_len_, read_[T_Osc_Record_Info::Words_Per_Sample], &error)) {
         // The drive's ring does not fit what was set up: the recording is
         // stopped and nothing is held.
         Write_Param_Value(Fix_Index::Osc_Command, -1, Osc_Stop_Command);
@@ -368,12 +427,7 @@ void T_Osc_Recorder::Tick() {
       const int32_t c = Fix(Fix_Index::Osc_Write_Counter);
       if (!buffer_.No_Overflow() && !view_->Data_Error_Shown()) view_->Show_Data_Error(true);
       view_->Show_Progress(true, Osc_Progress_Percent(c, Fix(Fix_Index::Osc_Ring_Length)));
-      if (c != last_counter_) {
-        buffer_.Read_Samples(c, Read_Mem_Array);
-        if (!buffer_.No_Overflow() && !view_->Data_Error_Shown()) view_->Show_Data_Error(true);
-        Add_Data_To_Graph();
-        last_counter_ = c;
-      }
+      Read_New_Samples(c);
       if (b == Drive::Idle) state_ = Finishing;
       break;
     }
@@ -387,33 +441,50 @@ void T_Osc_Recorder::Tick() {
   }
 }
 
+void T_Osc_Recorder::Read_New_Samples(int32_t counter) {
+  if (counter == last_counter_) return;
+  // The header keeps the counter of the last samples taken: a counter that
+  // went back brings none.
+  if (Counter_Ahead(counter, buffer_.State().Prev_Counter)) read_[T_Osc_Record_Info::Write_Counter] = counter;
+  buffer_.Read_Samples(counter, Read_Mem_Array);
+  if (!buffer_.No_Overflow() && !view_->Data_Error_Shown()) view_->Show_Data_Error(true);
+  Add_Data_To_Graph();
+  last_counter_ = counter;
+}
+
 void T_Osc_Recorder::Finish_Record() {
+  // The samples the drive's counter still brings, when a ring is read.
+  const bool ring_read = buffer_.Started();
+  if (ring_read) Read_New_Samples(Fix(Fix_Index::Osc_Write_Counter));
   view_->Enable_Controls(Osc_Control_Enables(false, false, Osc_Registers(), true));
   Write_Param_Value(Fix_Index::Osc_Command, -1, Osc_Stop_Command);
-  T_Osc_Record_Info i;
-  i[T_Osc_Record_Info::Memory_Size] = Fix(Fix_Index::Osc_Memory_Size);
-  i[T_Osc_Record_Info::Base_Period] = Fix(Fix_Index::Osc_Base_Period);
-  i[T_Osc_Record_Info::Periods] = Fix(Fix_Index::Osc_Periods);
-  i[T_Osc_Record_Info::Ring_Length] = Fix(Fix_Index::Osc_Ring_Length);
-  i[T_Osc_Record_Info::Words_Per_Sample] = Fix(Fix_Index::Osc_Sample_Words);
-  i[T_Osc_Record_Info::Write_Counter] = Fix(Fix_Index::Osc_Write_Counter);
-  i[T_Osc_Record_Info::Ring_Start] = Fix(Fix_Index::Osc_Ring_Start);
-  i[T_Osc_Record_Info::Time_Source] = time_source_;
-  i[T_Osc_Record_Info::Mode] = mode_;
-  i[T_Osc_Record_Info::Window_Percent] = window_len_;
   start_requested_ = false;
-  // The drive's registers may have changed since the start (a base period
-  // gone to 0): a header that no record may have is refused as the start
-  // would have refused it, and nothing is held.
+  // The record's header is the one its samples were read and drawn with,
+  // its ring start the first sample shown (the window's in continual mode).
+  // Stopped before the recording began, nothing was read: the drive's ring
+  // without samples.
+  const T_Osc_Record_Info drive = Drive_Registers(read_);
+  T_Osc_Record_Info held = read_;
+  if (ring_read) {
+    held[T_Osc_Record_Info::Ring_Start] = int32_t(buffer_.State().S);
+  } else {
+    for (int f : {T_Osc_Record_Info::Ring_Length, T_Osc_Record_Info::Words_Per_Sample, T_Osc_Record_Info::Ring_Start})
+      held[f] = drive[f];
+    held[T_Osc_Record_Info::Write_Counter] = 0;
+  }
+  // The drive's registers now: values that no record may have (a base
+  // period gone to 0) are refused as the start would have refused them,
+  // and values other than those the samples were read with are refused as
+  // well; nothing is held then.
   QString error;
-  if (!Header_Usable(i, &error)) {
+  if (!Header_Usable(drive, &error) || !Registers_Unchanged(read_, drive, ring_read, &error)) {
     Free_Series();
     record_valid_ = false;
     info_ = T_Osc_Record_Info{};
     Error_Box(error);
     return;
   }
-  info_ = i;
+  info_ = held;
   record_valid_ = true;
   view_->Auto_Time_Ticks();
   view_->Reset_Zoom();
@@ -448,8 +519,7 @@ void T_Osc_Recorder::Redraw_Record() {
   view_->Hide_Cursors();
   Free_Series();
   view_->Reset_Zoom();
-  const int32_t counter = from_file_ ? info_[T_Osc_Record_Info::Write_Counter] : Fix(Fix_Index::Osc_Write_Counter);
-  if (channels_.Count_Recorded() == 0 || counter == 0) return;
+  if (channels_.Count_Recorded() == 0 || info_[T_Osc_Record_Info::Write_Counter] == 0) return;
   series_.Create(channels_);
   view_->Series_Changed();
   Apply_Channel_Settings();
@@ -471,10 +541,9 @@ void T_Osc_Recorder::Apply_Channel_Settings() {
 }
 
 double T_Osc_Recorder::Sample_Period_s() const {
-  if (from_file_)
-    return Osc_Sample_Period_s(info_[T_Osc_Record_Info::Time_Source], info_[T_Osc_Record_Info::Base_Period],
-                               info_[T_Osc_Record_Info::Periods]);
-  return Osc_Sample_Period_s(time_source_, Fix(Fix_Index::Osc_Base_Period), Fix(Fix_Index::Osc_Periods));
+  const T_Osc_Record_Info& h = from_file_ ? info_ : read_;
+  return Osc_Sample_Period_s(h[T_Osc_Record_Info::Time_Source], h[T_Osc_Record_Info::Base_Period],
+                             h[T_Osc_Record_Info::Periods]);
 }
 
 void T_Osc_Recorder::Add_Data_To_Graph() {
@@ -500,6 +569,20 @@ void T_Osc_Recorder::Drop_Record() {
   record_valid_ = false;
 }
 
+void T_Osc_Recorder::Drop_Recording() {
+  if (state_ == Osc_Record_State::Idle && !start_requested_) return;
+  state_ = Osc_Record_State::Idle;
+  start_requested_ = false;
+  Free_Series();
+  record_valid_ = false;
+  info_ = T_Osc_Record_Info{};
+  view_->Show_Data_Error(false);
+  view_->Show_Progress(false, 0);
+  // The next connection's first tick shows the status and enables the
+  // controls again.
+  status_tag_ = Osc_Status_Tag::Start_Up;
+}
+
 // ---- The program's recorder ---------------------------------------------------------
 
 T_Osc_Recorder& Osc_Recorder() {
@@ -510,6 +593,7 @@ T_Osc_Recorder& Osc_Recorder() {
 void Osc_Start_Record() { Osc_Recorder().Start_Record(); }
 void Osc_Stop_Record() { Osc_Recorder().Stop_Record(); }
 void Osc_Record_State_Tick() { Osc_Recorder().Tick(); }
+void Osc_Drop_Recording() { Osc_Recorder().Drop_Recording(); }
 bool Osc_Confirm_Data_Loss() { return Osc_Recorder().Confirm_Data_Loss(); }
 void Osc_Update_Time_Base() { Osc_Recorder().Update_Time_Base(); }
 void Osc_Redraw_Record() { Osc_Recorder().Redraw_Record(); }

@@ -193,11 +193,23 @@ class T_Osc_Recorder {
   // Osc_Stop_Record: command 0.
   void Stop_Record();
   // Osc_Record_State_Tick: one step, while connected online or offline.
-  // A recording ends with the header read from the drive's registers again;
-  // one that no record may have (the memory size or the time base a start
-  // refuses, or a ring the record's readers refuse) is refused with the
-  // start's message, and nothing is held.
+  // The samples are read and drawn with the drive's registers as they were
+  // taken: the memory size and the time base at the start, the ring when
+  // the recording begins, the write counter of the last samples taken. A
+  // recording ends with the drive's registers read again (the samples their
+  // counter still brings are taken first). Registers that no record may
+  // have (the memory size or the time base a start refuses, or a ring the
+  // record's readers refuse) refuse the record with the start's message;
+  // registers that differ from those the samples were read with refuse it
+  // as well, naming the register. Nothing is held then. Otherwise the held
+  // header is the one the samples were read with, its ring start the first
+  // sample shown (in continual mode the start of the window), so that the
+  // record opens again as it was drawn.
   void Tick();
+  // The connection the recording reads through ends or changes: a recording
+  // in progress ends, what it read is dropped (curves, no record held), and
+  // the recorder is idle for the next connection. A held record stays.
+  void Drop_Recording();
   // Osc_Confirm_Data_Loss.
   bool Confirm_Data_Loss();
   // Osc_Update_Time_Base.
@@ -251,6 +263,7 @@ class T_Osc_Recorder {
 
  private:
   void Free_Series();
+  void Read_New_Samples(int32_t counter);
   void Finish_Record();
   void Set_Status(int tag);
 
@@ -272,6 +285,10 @@ class T_Osc_Recorder {
   int window_len_ = 50;
   int64_t samples_tag_ = 0;
   T_Osc_Record_Info info_;
+  // The drive's registers the samples of the recording are read and drawn
+  // with: memory size and time base from the start, the ring from the
+  // moment the recording begins, the counter of the last samples taken.
+  T_Osc_Record_Info read_;
 };
 
 // The program's recorder, on the program's lists, axes, series and buffer.
@@ -281,6 +298,7 @@ T_Osc_Recorder& Osc_Recorder();
 void Osc_Start_Record();
 void Osc_Stop_Record();
 void Osc_Record_State_Tick();
+void Osc_Drop_Recording();
 bool Osc_Confirm_Data_Loss();
 void Osc_Update_Time_Base();
 void Osc_Redraw_Record();

@@ -1,8 +1,9 @@
 // The drive's oscilloscope over real sockets: its registers, start codes and
 // time bases, single and continual recordings, triggers with pre-trigger on
 // both edges, the ring in word memory against the signals, one batch seeing
-// one instant, a counter crossing 2^31, the memory-read faults and a
-// reported memory size or base period that no drive can have.
+// one instant, a counter crossing 2^31, the memory-read faults, a
+// reported memory size or base period that no drive can have and registers
+// that change once a recording has ended.
 #include "Raw_Client.h"
 #include "Sim_Oscilloscope.h"
 
@@ -334,6 +335,38 @@ TEST_F(Oscilloscope, ReportedBasePeriodLeavesTheRecorderItsPeriod) {
     EXPECT_EQ(value(G, Counter), 51u);
     ASSERT_EQ(write(G, Command, 0), St_OK);
   }
+}
+
+// Registers that change once a recording has ended: while it runs they
+// answer what the recorder holds; the batch with the status 0 of the end
+// answers the changed values, and so do later ones until the next start.
+TEST_F(Oscilloscope, RegistersChangeOnceTheRecordingHasEnded) {
+  slots({{SG, Ramp_Item}});  // L = 65536
+  osc.report_after_recording(Ring_Length, 1000);
+  osc.report_after_recording(Ring_Start, 1234);
+  osc.report_after_recording(Counter, 0xFFFFFFFFu);
+  EXPECT_EQ(value(G, Ring_Length), 65536u);  // no recording has ended yet
+  ASSERT_EQ(write(G, Command, 1), St_OK);
+  drive.advance_clock(100);
+  const Bytes batch = req({read_rec(G, Status), read_rec(G, Ring_Length), read_rec(G, Ring_Start), read_rec(G, Counter)});
+  auto a = client.exchange(drive.address(), batch);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(get_le32(*a, 6), 1u);
+  EXPECT_EQ(get_le32(*a, 14), 65536u);
+  EXPECT_EQ(get_le32(*a, 22), 0u);
+  EXPECT_EQ(get_le32(*a, 30), 2001u);
+  drive.advance_clock(4000);  // the ring is full: the end
+  a = client.exchange(drive.address(), batch);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(get_le32(*a, 6), 0u);
+  EXPECT_EQ(get_le32(*a, 14), 1000u);
+  EXPECT_EQ(get_le32(*a, 22), 1234u);
+  EXPECT_EQ(get_le32(*a, 30), 0xFFFFFFFFu);
+  EXPECT_EQ(osc.state().counter, 65536u);  // the recorder holds the record
+  // The next recording answers what it holds while it runs.
+  ASSERT_EQ(write(G, Command, 1), St_OK);
+  EXPECT_EQ(value(G, Ring_Length), 65536u);
+  EXPECT_EQ(value(G, Counter), 1u);
 }
 
 // A lost memory datagram: the request stays unanswered (later requests are

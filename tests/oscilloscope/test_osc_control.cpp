@@ -2,8 +2,9 @@
 // the command and status words the drive shows, the status panel set only on
 // a change, the offline state and the time base on the first online tick,
 // what a start writes and what it refuses before any write (also a time base
-// that no record may have); the time-base texts, the progress and the
-// enabling table.
+// that no record may have); the header of the samples shown, registers that
+// differ at the end, a recording that its connection ends; the time-base
+// texts, the progress and the enabling table.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -133,6 +134,43 @@ class Control : public ::testing::Test {
     Set_Fix(Fix_Index::Osc_Command, command);
     Set_Fix(Fix_Index::Osc_Status, status);
   }
+  // A recording of the speed from a new start to its first read: the ring
+  // the drive reports, in `mode`, the memory of the drive words k = k.
+  void Begin_Recording(int32_t ring_length, int32_t ring_start, int mode) {
+    recorder.Init();
+    channels.Init();
+    channels.Add(Speed, 0, false);
+    std::vector<uint32_t> words(static_cast<size_t>(ring_length));
+    for (size_t k = 0; k < words.size(); ++k) words[k] = uint32_t(k);
+    fake.Set_Words(0, words);
+    view.mode = mode;
+    recorder.Tick();  // ready, the periods written
+    sink.boxes.clear();
+    recorder.Start_Record();
+    ASSERT_TRUE(recorder.Start_Requested());
+    Set_Fix(Fix_Index::Osc_Ring_Length, ring_length);
+    Set_Fix(Fix_Index::Osc_Sample_Words, 1);
+    Set_Fix(Fix_Index::Osc_Ring_Start, ring_start);
+    Set_Fix(Fix_Index::Osc_Write_Counter, 0);
+    Drive(1, 1);
+    recorder.Tick();  // the start
+    recorder.Tick();  // the recording begins
+    recorder.Tick();
+    ASSERT_EQ(recorder.State(), Osc_Record_State::Reading);
+  }
+  // The drive's counter at a look.
+  void Read_To(int32_t counter) {
+    Set_Fix(Fix_Index::Osc_Write_Counter, counter);
+    recorder.Tick();
+  }
+  // The drive stops; the end.
+  void End_Recording() {
+    Drive(0, 0);
+    recorder.Tick();
+    recorder.Tick();
+    EXPECT_EQ(recorder.State(), Osc_Record_State::Idle);
+  }
+
   // Writes the library was asked for: (item of group 23, value).
   std::vector<std::pair<int, int32_t>> Writes() {
     std::vector<std::pair<int, int32_t>> w;
@@ -493,6 +531,173 @@ TEST_F(Control, AHeaderThatNoRecordMayHaveIsRefusedAtTheEnd) {
       EXPECT_FALSE(recorder.Start_Requested());
     }
     EXPECT_EQ(recorder.Record_Info(), T_Osc_Record_Info{});
+  }
+}
+
+// The held header's ring start is the first sample the curves show: in
+// continual mode the start of the window they keep, which the drive's ring
+// start (0 without a trigger) is not once the ring has been passed. A buffer
+// started from the header, as a record file's reader starts it, hands out
+// the samples the curves show.
+TEST_F(Control, TheHeaderHoldsTheSamplesShown) {
+  const struct {
+    const char* name;
+    int mode;
+    int32_t ring_start;  // the drive's
+    std::vector<int32_t> counters;
+    int32_t header_start;
+  } cases[] = {
+      {"single", 0, 0, {300, 1000}, 0},
+      {"single, triggered", 0, 123, {300, 1000}, 123},
+      {"continual, the window not yet filled", 1, 0, {300}, 0},
+      {"continual, past the ring", 1, 0, {300, 800, 2700}, 200},
+      {"continual, triggered, past the ring", 1, 123, {300, 2700}, 323},
+  };
+  Set_Fix(Fix_Index::Osc_Memory_Size, 1000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Begin_Recording(1000, c.ring_start, c.mode);
+    for (int32_t counter : c.counters) Read_To(counter);
+    End_Recording();
+    ASSERT_TRUE(recorder.Record_Valid());
+    EXPECT_TRUE(sink.boxes.empty());
+    const T_Osc_Record_Info& info = recorder.Record_Info();
+    EXPECT_EQ(info[T_Osc_Record_Info::Ring_Start], c.header_start);
+    EXPECT_EQ(info[T_Osc_Record_Info::Write_Counter], c.counters.back());
+    T_Osc_Record_Error error;
+    EXPECT_TRUE(Check_Osc_Record_Header(info, true, error)) << error.Key.toStdString();
+    // Opened again: the samples of the curves.
+    T_Osc_Buffer opened;
+    ASSERT_TRUE(opened.Set_Length(info[T_Osc_Record_Info::Memory_Size]));
+    for (int64_t k = 0; k < buffer.Length(); ++k) opened.Set_Word(k, buffer.Word(k));
+    ASSERT_TRUE(opened.Start(info[T_Osc_Record_Info::Write_Counter], info[T_Osc_Record_Info::Ring_Start],
+                             info[T_Osc_Record_Info::Ring_Length], info[T_Osc_Record_Info::Mode],
+                             info[T_Osc_Record_Info::Window_Percent], info[T_Osc_Record_Info::Words_Per_Sample]));
+    opened.Rewind();
+    std::vector<double> samples;
+    for (int64_t offset = 0; opened.Next_Sample(offset);) samples.push_back(double(opened.Word(offset)));
+    ASSERT_EQ(series.Count(), 1);
+    EXPECT_EQ(samples, series.Entry(1).Vector);
+    EXPECT_EQ(samples.front(), double(c.header_start));
+  }
+}
+
+// The samples are read and drawn with the drive's registers as the
+// recording took them. Registers that the drive reports otherwise at the
+// end, each a value a record may have, refuse the record with a message
+// naming the register, and nothing is held; the drive is stopped all the
+// same. A time base that changes while samples are still read leaves the
+// time axis in the recording's steps.
+TEST_F(Control, RegistersThatDifferAtTheEndRefuseTheRecord) {
+  const struct {
+    const char* name;
+    int fix;
+    int32_t value;
+    bool during;  // changed while samples are still read, else with the end
+    const char* refusal;
+  } cases[] = {
+      {"a shorter ring", Fix_Index::Osc_Ring_Length, 1000, false,
+       "the drive's ring length changed from 10000 to 1000 during the recording"},
+      {"another ring start", Fix_Index::Osc_Ring_Start, 1234, false,
+       "the drive's ring start changed from 0 to 1234 during the recording"},
+      {"the counter gone to 0", Fix_Index::Osc_Write_Counter, 0, false,
+       "the drive's write counter changed from 300 to 0 during the recording"},
+      {"the counter gone to -1", Fix_Index::Osc_Write_Counter, -1, false,
+       "the drive's write counter changed from 300 to -1 during the recording"},
+      {"two words per sample", Fix_Index::Osc_Sample_Words, 2, false,
+       "the drive's words per sample changed from 1 to 2 during the recording"},
+      {"a larger memory", Fix_Index::Osc_Memory_Size, 30000, false,
+       "the drive's memory size changed from 20000 to 30000 during the recording"},
+      {"the longest base period", Fix_Index::Osc_Base_Period, 2147483647, true,
+       "the drive's base period changed from 50 to 2147483647 during the recording"},
+      {"3 periods per sample", Fix_Index::Osc_Periods, 3, true,
+       "the drive's periods per sample changed from 1 to 3 during the recording"},
+  };
+  view.periods = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set_Fix(Fix_Index::Osc_Memory_Size, 20000);
+    Set_Fix(Fix_Index::Osc_Base_Period, 50);
+    Begin_Recording(10000, 0, 0);
+    Read_To(100);
+    if (c.during) Set_Fix(c.fix, c.value);
+    Read_To(300);
+    ASSERT_EQ(series.Value_Point_Count(), 300);
+    const std::vector<double>& time = series.Entry(0).Vector;
+    for (size_t k = 0; k < time.size(); ++k) ASSERT_DOUBLE_EQ(time[k], double(k) * 50e-6) << k;
+    if (!c.during) Set_Fix(c.fix, c.value);
+    fake.Clear_Calls();
+    End_Recording();
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].message,
+              QStringLiteral("Oscilloscope record not usable: ") + QLatin1String(c.refusal) + QLatin1Char('.'));
+    EXPECT_EQ(sink.boxes[0].kind, TMsg_Kind::Error);
+    EXPECT_FALSE(recorder.Record_Valid());
+    EXPECT_FALSE(recorder.Start_Requested());
+    EXPECT_EQ(recorder.Record_Info(), T_Osc_Record_Info{});
+    EXPECT_EQ(series.Count(), 0);
+    EXPECT_EQ(Writes(), (std::vector<std::pair<int, int32_t>>{{7, 0}}));
+  }
+}
+
+// The drive's counter may still move between the look that saw the drive
+// stop and the end: those samples are taken, and the record is held with
+// the counter that brought them.
+TEST_F(Control, TheEndTakesTheSamplesOfTheLastCounter) {
+  Begin_Recording(1000, 0, 0);
+  Read_To(300);
+  Set_Fix(Fix_Index::Osc_Status, 0);  // stopped, the counter still at 300
+  recorder.Tick();
+  ASSERT_EQ(recorder.State(), Osc_Record_State::Finishing);
+  Set_Fix(Fix_Index::Osc_Write_Counter, 1000);
+  recorder.Tick();
+  ASSERT_TRUE(recorder.Record_Valid());
+  EXPECT_TRUE(sink.boxes.empty());
+  EXPECT_EQ(recorder.Record_Info()[T_Osc_Record_Info::Write_Counter], 1000);
+  EXPECT_EQ(series.Value_Point_Count(), 1000);
+}
+
+// A recording whose connection ends (a lost drive, a disconnect) ends
+// there: what it read is dropped, and the next connection finds the
+// recorder idle, ready and its controls enabled, whatever that drive's
+// registers say; nothing is held and no message is shown. A held record
+// stays through it.
+TEST_F(Control, ARecordingEndsWithItsConnection) {
+  for (const Osc_Record_State at : {Osc_Record_State::Idle, Osc_Record_State::Started, Osc_Record_State::Reading}) {
+    SCOPED_TRACE(int(at));
+    Begin_Recording(10000, 0, 0);
+    Read_To(300);
+    ASSERT_GT(series.Value_Point_Count(), 0);
+    if (at != Osc_Record_State::Reading) {
+      End_Recording();
+      ASSERT_TRUE(recorder.Record_Valid());
+      if (at == Osc_Record_State::Started) {
+        recorder.Start_Record();  // the held record goes
+        recorder.Tick();
+      }
+    }
+    ASSERT_EQ(recorder.State(), at);
+    const bool held = recorder.Record_Valid();
+    const T_Osc_Record_Info info = recorder.Record_Info();
+    recorder.Drop_Recording();
+    EXPECT_EQ(recorder.State(), Osc_Record_State::Idle);
+    EXPECT_FALSE(recorder.Start_Requested());
+    EXPECT_EQ(recorder.Record_Valid(), held);
+    EXPECT_EQ(recorder.Record_Info(), held ? info : T_Osc_Record_Info{});
+    EXPECT_EQ(series.Count(), held ? 1 : 0);
+    // Another drive, which never recorded.
+    for (int n : {Fix_Index::Osc_Ring_Length, Fix_Index::Osc_Ring_Start, Fix_Index::Osc_Write_Counter}) Set_Fix(n, 0);
+    Set_Fix(Fix_Index::Osc_Sample_Words, 1);
+    Drive(0, 0);
+    sink.boxes.clear();
+    view.enables = T_Osc_Enables{};
+    for (int k = 0; k < 3; ++k) recorder.Tick();
+    EXPECT_EQ(recorder.State(), Osc_Record_State::Idle);
+    EXPECT_EQ(recorder.Record_Valid(), held);
+    EXPECT_EQ(view.statuses.back(), "Recording Ready");
+    EXPECT_TRUE(view.enables.Start);
+    EXPECT_TRUE(view.enables.Lists);
+    EXPECT_TRUE(sink.boxes.empty());
   }
 }
 

@@ -108,9 +108,12 @@ class Sim_Oscilloscope::Impl final : public Sim_Function {
   std::optional<uint32_t> own_memory;
   // The base period it samples at while (23,3) reports another one.
   std::optional<uint32_t> own_base_period;
+  // What registers of group 23 answer once a recording has ended, by item.
+  std::map<uint8_t, uint32_t> after_end;
 
   // The recording, running or last.
   struct Recording {
+    bool started = false;  // a start has taken it
     bool active = false;
     bool continual = false;
     uint32_t words = 1;
@@ -189,6 +192,7 @@ class Sim_Oscilloscope::Impl final : public Sim_Function {
     r.period = std::max<int64_t>(1, base) * std::max<int64_t>(1, periods);
     r.t0 = d.clock_ms() * 1000;
     r.triggered = !r.has_trigger;
+    r.started = true;
     r.active = true;
     rec = r;
   }
@@ -273,6 +277,8 @@ class Sim_Oscilloscope::Impl final : public Sim_Function {
     d.set_value(G, Item::Ring_Start, rec.start);
     const uint32_t words = std::clamp<uint32_t>(reg(d, G, Item::Words, 1), 1, Max_Words);
     d.set_value(G, Item::Ring_Length, rec.active ? rec.ring : memory_size(d) / words);
+    if (rec.started && !rec.active)
+      for (const auto& [item, value] : after_end) d.set_value(G, item, value);
   }
 };
 
@@ -322,6 +328,14 @@ void Sim_Oscilloscope::report_base_period(uint32_t us) {
   drive_.with_state([&](Sim_Access& d) {
     if (!o.own_base_period) o.own_base_period = Impl::reg(d, G, Item::Base_Period, 50);
     d.set_value(G, Item::Base_Period, us);
+  });
+}
+
+void Sim_Oscilloscope::report_after_recording(uint8_t item, uint32_t value) {
+  Impl& o = *impl_;
+  drive_.with_state([&](Sim_Access& d) {
+    o.after_end[item] = value;
+    o.publish(d);
   });
 }
 

@@ -48,7 +48,8 @@
 // time-out are the rules below; a memory size that no drive can have (0,
 // more than the word memory) is report_memory_size; a base period that no
 // record may have (0, or one whose sample period passes 32 bits) is
-// report_base_period.
+// report_base_period; a register that changes once a recording has ended is
+// report_after_recording.
 #pragma once
 
 #include <cstdint>
@@ -130,6 +131,11 @@ class Sim_Oscilloscope {
   // from now on, whatever it is (0, 250,000, ...), while the recorder goes on
   // sampling at the base period it had before the first call.
   void report_base_period(uint32_t us);
+  // Once a recording has ended (and until the next one starts), register
+  // (23,item) answers `value`, whatever the recorder holds: the ring length
+  // (1), the ring start (6), the write counter (28), ... The registers
+  // answer it in the same batch as the status 0 of the end.
+  void report_after_recording(uint8_t item, uint32_t value);
 
   // Advances the drive's clock by the time of at least `samples` periods of
   // the current recording; returns the milliseconds advanced (0 without a

@@ -31,15 +31,8 @@ class TOsc_Live_Test : public QObject {
   // connected online (the recorder ready); QVERIFY fails the test otherwise.
   // prepare may set the drive's oscilloscope up before the program connects.
   void Start_Connected(const std::function<void(krv_sim::Sim_Oscilloscope&)>& prepare = {}) {
-    using namespace krv_sim;
-    drive_ = std::make_unique<DriveSim>(1);
-    std::string error;
-    QVERIFY2(drive_->load_definitions(KRV_DEF_PARAMETERS, false, &error), error.c_str());
-    osc_ = std::make_unique<Sim_Oscilloscope>(*drive_);
-    osc_->set_signal(19, 18, Osc_Signal::ramp(-3000, 3000, 200000));            // Actual speed
-    osc_->set_signal(19, 9, Osc_Signal::sine_float(20.0f, 380.0f, 30000));       // Output voltage
-    osc_->set_signal(19, 52, Osc_Signal::temperature_ohms(700, 1100, 900000));  // Power stage temperature
-    if (prepare) prepare(*osc_);
+    Start_Drive(1, prepare);
+    if (QTest::currentTestFailed()) return;
     folder_ = std::make_unique<TLive_Folder>();
     runner_ = std::make_unique<TDefault_Runner>(boxes_);
     boxes_.boxes.clear();
@@ -59,6 +52,19 @@ class TOsc_Live_Test : public QObject {
 
   TForm1& F() { return *program_->Form1; }
 
+  // The drive with its signals at 127.0.0.<index>.
+  void Start_Drive(int index, const std::function<void(krv_sim::Sim_Oscilloscope&)>& prepare = {}) {
+    using namespace krv_sim;
+    drive_ = std::make_unique<DriveSim>(index);
+    std::string error;
+    QVERIFY2(drive_->load_definitions(KRV_DEF_PARAMETERS, false, &error), error.c_str());
+    osc_ = std::make_unique<Sim_Oscilloscope>(*drive_);
+    osc_->set_signal(19, 18, Osc_Signal::ramp(-3000, 3000, 200000));            // Actual speed
+    osc_->set_signal(19, 9, Osc_Signal::sine_float(20.0f, 380.0f, 30000));       // Output voltage
+    osc_->set_signal(19, 52, Osc_Signal::temperature_ohms(700, 1100, 900000));  // Power stage temperature
+    if (prepare) prepare(*osc_);
+  }
+
   static int Param_Row(const char* name) {
     const T_Param_Table& t = Param_Table();
     for (int r = 0; r < t.Count(); ++r)
@@ -75,8 +81,7 @@ class TOsc_Live_Test : public QObject {
   std::unique_ptr<TDefault_Runner> runner_;
   std::unique_ptr<TProgram> program_;
 
- private:
-  // Adapter lo, scan, connect to the one drive.
+  // Adapter lo, scan, connect to the one drive that answers.
   void Connect() {
     TForm1& f = F();
     auto button = [&f](const char* name) { return f.findChild<QPushButton*>(QString::fromLatin1(name)); };

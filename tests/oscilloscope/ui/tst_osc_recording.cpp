@@ -4,8 +4,10 @@
 // clock, which the test advances. Three channels of different types on three
 // Y axes; a single recording with pre-trigger, a stop before the trigger, a
 // continual recording with the data-continuity panel; a memory size or a
-// time base that no record may have refused. Screenshots of the oscilloscope
-// page during and after a recording.
+// time base that no record may have refused; a continual record that opens
+// again as it was drawn; registers that differ at the end of a recording; a
+// recording that a lost drive ends. Screenshots of the oscilloscope page
+// during and after a recording.
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -486,6 +488,166 @@ class tst_Osc_Recording : public TOsc_Live_Test {
       wrong = layout_saved(info);
       QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
+  }
+
+  // A continual recording that ran past its ring: the curves keep the newest
+  // window, which starts elsewhere than the drive's ring start (0 without a
+  // trigger). Saved and opened again, the record shows the same samples at
+  // the same times.
+  void A_Continual_Record_Opens_As_It_Was_Drawn() {
+    T_Osc_Recorder& r = Osc_Recorder();
+    Osc_Triggers().Toggle_Enable(1);  // no trigger
+    F().findChild<QComboBox*>(QStringLiteral("ComboBox_Record_Mode"))->setCurrentIndex(1);
+    Button("BitBtn_Osc_Start_Record")->click();
+    QVERIFY(Run_Clock_Until(
+        [&] { return r.State() == Osc_Record_State::Reading && Osc_Buffer().State().Prev_Counter > 3 * 21845; }, 50));
+    Button("BitBtn_Osc_Stop_Record")->click();
+    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == Osc_Record_State::Idle; }));
+    QCOMPARE(osc_->state().start, 0u);
+    QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(10922));
+    std::vector<std::vector<double>> drawn;
+    for (int i = 0; i <= 3; ++i) drawn.push_back(Osc_Series().Entry(i).Vector);
+    const T_Osc_Record_Info info = r.Record_Info();
+    QCOMPARE(info[T_Osc_Record_Info::Ring_Start], int32_t(Osc_Buffer().State().S));
+
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("continual.Osc_KRV"));
+    T_Osc_Record_Hooks& h = Osc_Record_Hooks();
+    h.Save_File = h.Open_File = [&record](const T_Osc_File_Dialog&) { return record; };
+    Button("BitBtn_Osc_Save_Osc_File")->click();
+    QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
+    boxes_.answers = {QStringLiteral("Yes")};  // the data-loss question
+    Button("BitBtn_Osc_Open_Osc_File")->click();
+    QCOMPARE(boxes_.boxes.size(), size_t(1));
+    QVERIFY(r.Record_Valid() && r.Record_From_File());
+    QCOMPARE(r.Record_Info(), info);
+    QCOMPARE(Osc_Series().Count(), 3);
+    for (int i = 0; i <= 3; ++i) QVERIFY2(Osc_Series().Entry(i).Vector == drawn[size_t(i)], qPrintable(QString::number(i)));
+  }
+
+  // Registers of the drive that differ at the end of a recording from those
+  // its samples were read and drawn with, each a value a record may have:
+  // the ring length, the ring start or the write counter changed once the
+  // recording has ended, or a base period that changes while it runs (the
+  // time axis keeps the recording's steps). The record is refused with a
+  // message naming the register and nothing is held: nothing to save.
+  void Registers_That_Differ_At_The_End_Leave_No_Record() {
+    const struct {
+      const char* name;
+      uint8_t after_end_item;  // 0: the base period changes while recording
+      uint32_t value;
+      const char* refusal_start;
+      const char* refusal_end;
+    } cases[] = {
+        {"a ring of 1000", 1, 1000, "the drive's ring length changed from 21845 to 1000", ""},
+        {"a ring start of 1234", 6, 1234, "the drive's ring start changed from 0 to 1234", ""},
+        {"the counter gone to 0", 28, 0, "the drive's write counter changed from ", " to 0"},
+        {"the counter gone to -1", 28, 0xFFFFFFFFu, "the drive's write counter changed from ", " to -1"},
+        {"the longest base period", 0, 2147483647u, "the drive's base period changed from 50 to 2147483647", ""},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+      const QString tag = QString::fromLatin1(c.name) + QStringLiteral(": ");
+      Stop();
+      Start_Connected([&c](Sim_Oscilloscope& o) {
+        if (c.after_end_item) o.report_after_recording(c.after_end_item, c.value);
+      });
+      if (QTest::currentTestFailed()) return;
+      Add_Three_Channels_And_A_Trigger();
+      Osc_Triggers().Toggle_Enable(1);  // no trigger
+      Spin("SpinEdit_Osc_Number_Periods")->setValue(1);
+      QTRY_COMPARE(Get_Fix_Param_Value(Fix_Index::Osc_Periods), 1);
+      T_Osc_Recorder& r = Osc_Recorder();
+      Button("BitBtn_Osc_Start_Record")->click();
+      QVERIFY2(boxes_.boxes.empty(), qPrintable(tag + boxes_.Texts().join(QLatin1Char('\n'))));
+      // Samples are read before the end.
+      QVERIFY(Run_Clock_Until(
+          [&] { return r.State() == Osc_Record_State::Reading && Osc_Series().Value_Point_Count() > 0; }, 10));
+      if (!c.after_end_item) {
+        osc_->report_base_period(c.value);
+        QTRY_COMPARE(Get_Fix_Param_Value(Fix_Index::Osc_Base_Period), int32_t(c.value));
+        const int64_t before = Osc_Series().Value_Point_Count();
+        QVERIFY(Run_Clock_Until([&] { return Osc_Series().Value_Point_Count() > before + 1000; }, 10));
+        const std::vector<double>& time = Osc_Series().Entry(0).Vector;
+        for (size_t k = 0; k < time.size(); ++k)
+          QVERIFY2(qAbs(time[k] - double(k) * 50e-6) < 1e-9, qPrintable(tag + QString::number(k)));
+      }
+      QVERIFY2(Run_Clock_Until([&] { return r.State() == Osc_Record_State::Idle && !r.Start_Requested(); }),
+               qPrintable(tag));
+      const QString prefix = QStringLiteral("Oscilloscope record not usable: ") + QLatin1String(c.refusal_start);
+      const QString suffix = QLatin1String(c.refusal_end) + QStringLiteral(" during the recording.");
+      QVERIFY2(boxes_.boxes.size() == 1 && boxes_.boxes[0].text.startsWith(prefix) &&
+                   boxes_.boxes[0].text.endsWith(suffix),
+               qPrintable(tag + boxes_.Texts().join(QLatin1Char('\n'))));
+      QCOMPARE(boxes_.boxes[0].icon, QMessageBox::Critical);
+      QVERIFY(!r.Record_Valid());
+      QCOMPARE(r.Record_Info(), T_Osc_Record_Info{});
+      QCOMPARE(Osc_Series().Count(), 0);
+      QTRY_COMPARE(Panel("Panel_Osc_Status_Record")->Caption(), QStringLiteral("Recording Ready"));
+      const QString record = dir.filePath(QStringLiteral("record.Osc_KRV"));
+      Osc_Record_Hooks().Save_File = [&record](const T_Osc_File_Dialog&) { return record; };
+      boxes_.boxes.clear();
+      Button("BitBtn_Osc_Save_Osc_File")->click();
+      QCOMPARE(boxes_.Texts(), QStringList{QStringLiteral("Empty oscilloscope record.")});
+      QVERIFY(!QFileInfo::exists(record));
+    }
+  }
+
+  // The drive falls silent during a recording of 65 s: the communication
+  // error ends the connection, and the recording with it, dropping what it
+  // read. Connected then to a second drive that never recorded, the
+  // recorder is ready, holds no record and shows no message; a new record
+  // is taken from that drive.
+  void A_Recording_Ends_With_Its_Connection() {
+    T_Osc_Recorder& r = Osc_Recorder();
+    Osc_Triggers().Toggle_Enable(1);  // no trigger
+    Spin("SpinEdit_Osc_Number_Periods")->setValue(20);  // 21845 samples of 1 ms
+    QTRY_COMPARE(Get_Fix_Param_Value(Fix_Index::Osc_Periods), 20);
+    Button("BitBtn_Osc_Start_Record")->click();
+    QVERIFY(Run_Clock_Until([&] { return r.State() == Osc_Record_State::Reading && drive_->clock_ms() >= 1000; }));
+    QVERIFY(Serve_Events_Until([&] { return Osc_Series().Value_Point_Count() > 0; }));
+    drive_->set_silent(true);
+    QVERIFY(Serve_Events_Until([&] { return !Link_State().Comm_Online; }));
+    QVERIFY(Serve_Events_Until([&] { return r.State() == Osc_Record_State::Idle; }));
+    QVERIFY(!r.Start_Requested());
+    QVERIFY(!r.Record_Valid());
+    QCOMPARE(Osc_Series().Count(), 0);
+    QCOMPARE(boxes_.boxes.size(), size_t(1));
+    QVERIFY(boxes_.boxes[0].text.contains(QStringLiteral("(0x90)")));
+
+    // The first drive stays silent; the second answers.
+    const std::unique_ptr<DriveSim> first = std::move(drive_);
+    const std::unique_ptr<Sim_Oscilloscope> first_osc = std::move(osc_);
+    Start_Drive(2);
+    if (QTest::currentTestFailed()) return;
+    Connect();
+    if (QTest::currentTestFailed()) return;
+    for (int k = 0; k < 5; ++k) {
+      drive_->advance_clock(100);
+      QTest::qWait(110);
+    }
+    QCOMPARE(r.State(), Osc_Record_State::Idle);
+    QVERIFY(!r.Start_Requested());
+    QVERIFY(!r.Record_Valid());
+    QCOMPARE(Panel("Panel_Osc_Status_Record")->Caption(), QStringLiteral("Recording Ready"));
+    QVERIFY(Button("BitBtn_Osc_Start_Record")->isEnabled());
+    QCOMPARE(boxes_.boxes.size(), size_t(1));
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("record.Osc_KRV"));
+    Osc_Record_Hooks().Save_File = [&record](const T_Osc_File_Dialog&) { return record; };
+    boxes_.boxes.clear();
+    Button("BitBtn_Osc_Save_Osc_File")->click();
+    QCOMPARE(boxes_.Texts(), QStringList{QStringLiteral("Empty oscilloscope record.")});
+    QVERIFY(!QFileInfo::exists(record));
+
+    boxes_.boxes.clear();
+    Spin("SpinEdit_Osc_Number_Periods")->setValue(1);
+    QTRY_COMPARE(Get_Fix_Param_Value(Fix_Index::Osc_Periods), 1);
+    Button("BitBtn_Osc_Start_Record")->click();
+    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == Osc_Record_State::Idle; }));
+    QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
+    QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(21845));
+    QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Write_Counter], 21845);
   }
 
   // A record saved to a file and opened again while the drive lacks the
