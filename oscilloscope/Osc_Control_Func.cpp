@@ -197,7 +197,7 @@ bool Registers_Unchanged(const T_Osc_Record_Info& read, const T_Osc_Record_Info&
                          QString* error) {
   for (const T_Header_Register& r : Header_Registers) {
     if ((r.Ring && !ring_read) || read[r.Field] == drive[r.Field]) continue;
-    *error = Not_Usable(QStringLiteral("the drive's %1 changed from %2 to %3 during the recording")
+    *error = Not_Usable(QStringLiteral("the drive's %1 changed from %2 to %3 since the recording began")
                             .arg(QLatin1String(r.Name))
                             .arg(read[r.Field])
                             .arg(drive[r.Field]));

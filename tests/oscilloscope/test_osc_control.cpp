@@ -597,7 +597,7 @@ TEST_F(Control, RegistersThatDifferAtTheEndRefuseTheRecord) {
     const char* refusal;
   } cases[] = {
       {"a shorter ring", Fix_Index::Osc_Ring_Length, 1000, false,
-       "the drive's ring length changed from 10000 to 1000 during the recording"},
+       "the drive's ring length changed from 10000 to 1000 since the recording began"},
       {"another ring start", Fix_Index::Osc_Ring_Start, 1234, false,
        "the drive's ring start changed from 0 to 1234 during the recording"},
       {"the counter gone to 0", Fix_Index::Osc_Write_Counter, 0, false,

@@ -575,7 +575,7 @@ class tst_Osc_Recording : public TOsc_Live_Test {
       QVERIFY2(Run_Clock_Until([&] { return r.State() == Osc_Record_State::Idle && !r.Start_Requested(); }),
                qPrintable(tag));
       const QString prefix = QStringLiteral("Oscilloscope record not usable: ") + QLatin1String(c.refusal_start);
-      const QString suffix = QLatin1String(c.refusal_end) + QStringLiteral(" during the recording.");
+      const QString suffix = QLatin1String(c.refusal_end) + QStringLiteral(" since the recording began.");
       QVERIFY2(boxes_.boxes.size() == 1 && boxes_.boxes[0].text.startsWith(prefix) &&
                    boxes_.boxes[0].text.endsWith(suffix),
                qPrintable(tag + boxes_.Texts().join(QLatin1Char('\n'))));
