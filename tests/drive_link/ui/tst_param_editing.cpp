@@ -26,6 +26,7 @@
 #include <limits>
 
 #include "Buff_Funkce.h"
+#include "Choice_Gestures.h"
 #include "Def_Params.h"
 #include "Fixni_Monitor.h"
 #include "Live_Program.h"
@@ -396,9 +397,10 @@ class tst_Param_Editing : public QObject {
                                QStringLiteral(" click on ") + QLatin1String(e.name);
           Click_Cell(row, 0);
           const QPoint at = In_Window(row, column);
-          // A click selects the cell, a second opens the list under the pointer.
-          Click_Cell(row, column);
-          Click_Cell(row, column);
+          // A click selects the cell, a second opens the list under the
+          // pointer; through the window, so that the second release goes to
+          // the list, as the window system sends it.
+          Open_List_By_Clicks(at);
           QVERIFY2(list->isVisible(), qPrintable(what));
           QWidget* popup = list->window();
           QPoint on_entry = popup->mapFromGlobal(F().mapToGlobal(at));
@@ -407,6 +409,8 @@ class tst_Param_Editing : public QObject {
             on_entry = list->viewport()->mapTo(popup, list->visualRect(list->model()->index(other, 0)).center());
           }
           QVERIFY2(list->indexAt(list->viewport()->mapFrom(popup, on_entry)).isValid(), qPrintable(what));
+          Look_At_List();
+          QVERIFY2(list->isVisible(), qPrintable(what));
           QTest::lastMouseTimestamp += 1000;
           QTest::mouseMove(popup->windowHandle(), on_entry);
           QTest::mouseClick(popup->windowHandle(), b.button, {}, on_entry);
@@ -426,13 +430,13 @@ class tst_Param_Editing : public QObject {
         }
       // A left click on an entry writes it.
       Click_Cell(row, 0);
-      Click_Cell(row, column);
-      Click_Cell(row, column);
+      Open_List_By_Clicks(In_Window(row, column));
       QVERIFY2(list->isVisible(), c.name);
       QWidget* popup = list->window();
       const int chosen_entry = combo->currentIndex() == 1 ? 0 : 1;
       const QPoint on_entry =
           list->viewport()->mapTo(popup, list->visualRect(list->model()->index(chosen_entry, 0)).center());
+      Look_At_List();
       QTest::lastMouseTimestamp += 1000;
       QTest::mouseMove(popup->windowHandle(), on_entry);
       QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, on_entry);
@@ -848,6 +852,15 @@ class tst_Param_Editing : public QObject {
     qt_handleMouseEvent(w, at, w->mapToGlobal(at), held, Qt::LeftButton, type, Qt::NoModifier,
                         QTest::lastMouseTimestamp);
     QApplication::processEvents();
+  }
+  // Two clicks at a point of the main window, as the window system sends
+  // them: a release goes to the list that its press opened.
+  void Open_List_By_Clicks(const QPoint& at) {
+    for (int click = 0; click < 2; ++click) {
+      QTest::lastMouseTimestamp += 1000;  // two clicks, no double click
+      QTest::mouseClick(F().windowHandle(), Qt::LeftButton, {}, at);
+      QApplication::processEvents();
+    }
   }
   // A wheel notch at a point of the main window, to the widget under it (and
   // on to its parents while none takes it).
