@@ -1771,8 +1771,9 @@ TEST_F(Record, AHeaderOrRowsThatTheReaderRefusesAreNotSaved) {
 }
 
 // A memory that can not be had when a record is opened or a layout loaded
-// (the address space limited once the file is read): the error is shown and
-// nothing of the record or the section is taken; the lists, the header and
+// (the address space limited once the file is read): the error is shown (a
+// layout's section gives it back to the layout's loader, which says it with
+// the file) and nothing of the record or the section is taken; the lists, the header and
 // the sample buffer stay as they were. No other test gets there: a header
 // past the largest memory is refused before, and a memory within it is had.
 TEST_F(Record, AMemoryThatCanNotBeHadTakesNothingOfARecordOrALayout) {
@@ -1858,8 +1859,8 @@ TEST_F(Record, AMemoryThatCanNotBeHadTakesNothingOfARecordOrALayout) {
         const bool loaded = Load_Osc_Zaznamu_Cast_1(layout, &error);
         int failed = !limited ? 1 : loaded ? 2 : unchanged(lists, words);
         if (failed == 0 && (error.Code != T_Osc_File_Error::Cannot_Read || error.Key != not_had)) failed = 7;
-        if (failed == 0 && (sink.boxes.size() != 2 || sink.boxes[1].message != Lang_Text(8, 92) + QStringLiteral("\n\n   - ") + not_had))
-          failed = 8;
+        // The layout's loader says it, with the file: here only the question.
+        if (failed == 0 && sink.boxes.size() != 1) failed = 8;
         for (const Recorded_Box& b : sink.boxes) std::fprintf(stderr, "box: %s\n", qPrintable(b.message));
         std::exit(failed);
       },
