@@ -10,7 +10,9 @@
 // through the late release of the press that opened the list, through the
 // keys and the wheel on the closed list, through a right or middle click on
 // an entry of the open list, and when the page is left with an editor open
-// or hidden by a lost connection while the window is inactive.
+// or hidden by a lost connection while the window is inactive; an open
+// editor stays on its row while the grid scrolls, and writes its own
+// parameter only.
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>

@@ -6,7 +6,8 @@
 // the Y-axis grid's Max entry, each grid's drop-down list opened and
 // taking the keys at the grid's first second click or double click and
 // changing nothing but by a choice (Esc cancels it; a right or middle click
-// on an entry chooses nothing), the range function and the point style
+// on an entry chooses nothing), an open editor kept on its row while the
+// channel grid scrolls, the range function and the point style
 // changed only by a choice, two
 // measuring cursors snapped to a curve, dragged on the canvas, with their
 // statistics; the line and point dialog with its pickers; the external oscilloscope window out and back, also at
