@@ -94,6 +94,19 @@ void Run_Block(F&& block) {
   }
 }
 
+// A refused layout file or block: which file and why, in the message log
+// and, for the menu's load or save, in a box. The automatic save runs as the
+// main window closes, with its log: the automatic ones also go to standard
+// error.
+void Tell_Refused(const QString& what, const QString& file, const QString& why, TMsg_Kind kind, bool automatic) {
+  const QString text = what + QStringLiteral("\n\n") + Lang_Text(0, 10) + QLatin1Char(' ') + file + QLatin1Char('\n') + why;
+  Add_Message_Text(text + QLatin1Char('\n'), Log_Colour::Red);
+  if (automatic)
+    std::fprintf(stderr, "KRV_GUI: %s\n", text.toLocal8Bit().constData());
+  else
+    Show_Message_Dialog(text, kind, Btn_OK, TMsg_Result::OK);
+}
+
 // The load's guard: repaint frozen, the monitoring thread held for the
 // files, the refresh timer off; all given back as they were at the end.
 class TLoad_Guard {
@@ -245,7 +258,7 @@ void TLayout_Forms::Load_Layout(bool automatic, bool window_only) {
   const T_Layout l = Read_Layout(ini, Gather());
   if (blocks.Forms) Run_Block([&] { Apply_Forms(l); });
   if (blocks.Monitors) Run_Block([&] { Apply_Monitors(l); });
-  if (blocks.Osc) Run_Block([&] { Apply_Osc(ini, l); });
+  if (blocks.Osc) Run_Block([&] { Apply_Osc(ini, l, file, automatic); });
   if (blocks.User_Prog) Run_Block([&] { Apply_User_Prog(ini, l); });
 }
 
@@ -290,7 +303,7 @@ void TLayout_Forms::Apply_Monitors(const T_Layout& l) {
   }
 }
 
-void TLayout_Forms::Apply_Osc(const TIni_Document& ini, const T_Layout& l) {
+void TLayout_Forms::Apply_Osc(const TIni_Document& ini, const T_Layout& l, const QString& file, bool automatic) {
   TForm1& f = *program_.Form1;
   // One question for a held record before anything of the block changes:
   // No leaves the whole oscilloscope block as it is.
@@ -301,7 +314,12 @@ void TLayout_Forms::Apply_Osc(const TIni_Document& ini, const T_Layout& l) {
   if (TForm_Externi_Osc* o = program_.Form_Externi_Osc)
     f.Load_Form_Position(ini, QStringLiteral("Oscilloscope"), o, o->Position);
   Set_Fixed_Height(Osc_Settings_Area(), l.Osc_Config_Height);
-  Load_Osc_Zaznamu_Cast_1(ini);
+  // Settings that are there but refused leave the oscilloscope's lists, axes
+  // and record as they are, and that is said; a layout saved without them
+  // has nothing to say.
+  if (!Load_Osc_Zaznamu_Cast_1(ini, &error) && error && Osc_Layout_Has_Settings_Part(ini))
+    Tell_Refused(QStringLiteral("The layout was loaded without its oscilloscope settings (section \"Oscilloscope\")."),
+                 file, Osc_Record_Error_Reason(error), TMsg_Kind::Warning, automatic);
 }
 
 void TLayout_Forms::Apply_User_Prog(const TIni_Document& ini, const T_Layout& l) {
@@ -348,27 +366,16 @@ void TLayout_Forms::Save_Layout(bool automatic) {
     ini = TIni_Document();
     Write_Layout(ini, layout, blocks);
   }
-  // A refused save says which file and why, in the box and in the message
-  // log, and the old file stays. The automatic save runs as the main window
-  // closes, with its log: standard error also gets it. A part left out is
-  // said the same way.
-  const auto tell = [&](const QString& what, const QString& why, TMsg_Kind kind) {
-    const QString text = what + QStringLiteral("\n\n") + Lang_Text(0, 10) + QLatin1Char(' ') + file +
-                         QLatin1Char('\n') + why;
-    Add_Message_Text(text + QLatin1Char('\n'), Log_Colour::Red);
-    if (automatic)
-      std::fprintf(stderr, "KRV_GUI: %s\n", text.toLocal8Bit().constData());
-    else
-      Show_Message_Dialog(text, kind, Btn_OK, TMsg_Result::OK);
-  };
+  // A refused save says which file and why, and the old file stays. A part
+  // left out is said the same way.
   QString why;
   if (!Save_Layout_File(ini, file, &why)) {
-    tell(Lang_Text(0, 19), why, TMsg_Kind::Error);
+    Tell_Refused(Lang_Text(0, 19), file, why, TMsg_Kind::Error, automatic);
     return;
   }
   if (!osc_left_out.isEmpty())
-    tell(QStringLiteral("The layout was saved without its oscilloscope part (section \"Oscilloscope\")."),
-         osc_left_out, TMsg_Kind::Warning);
+    Tell_Refused(QStringLiteral("The layout was saved without its oscilloscope part (section \"Oscilloscope\")."), file,
+                 osc_left_out, TMsg_Kind::Warning, automatic);
   if (!automatic) current_file_ = file;
 }
 

@@ -74,7 +74,9 @@ class TLayout_Forms {
   void Show_Auto_Marks();
   void Apply_Forms(const T_Layout& l);
   void Apply_Monitors(const T_Layout& l);
-  void Apply_Osc(const TIni_Document& ini, const T_Layout& l);
+  // The oscilloscope block; settings that are there but refused are said
+  // (`file`, `automatic`: the load's) and change nothing of the oscilloscope.
+  void Apply_Osc(const TIni_Document& ini, const T_Layout& l, const QString& file, bool automatic);
   void Apply_User_Prog(const TIni_Document& ini, const T_Layout& l);
   void Click_Tool_Buttons(const std::array<bool, Layout_Button_Count>& down);
   QWidget* Osc_Settings_Area() const;

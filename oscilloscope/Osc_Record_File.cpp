@@ -189,9 +189,7 @@ bool Read_Back(const TIni_Document& ini, T_Osc_Settings_Place place, const T_Par
 
 // A save refused because its reader would refuse what it writes.
 bool Refuse_Save(T_Osc_Record_Error& error, const QString& what, const T_Osc_Record_Error& read) {
-  QString why = what + Lang_Text(8, 90 + static_cast<int>(read.Code));
-  if (!read.Key.isEmpty()) why += QStringLiteral(" (") + read.Key + QLatin1Char(')');
-  return Fail(error, T_Osc_File_Error::Cannot_Create, why);
+  return Fail(error, T_Osc_File_Error::Cannot_Create, what + Osc_Record_Error_Reason(read));
 }
 
 }  // namespace
@@ -436,9 +434,8 @@ bool Load_Osc_Zaznamu_Cast_1(const TIni_Document& layout, T_Osc_Record_Error* er
     return false;
   }
   // The sample buffer takes the header's memory first: when it can not be
-  // had, that is said and nothing of the section is taken.
+  // had, nothing of the section is taken.
   if (!Take_Record_Memory(part.Info, {}, QString(), e)) {
-    Report(e);
     if (error) *error = e;
     return false;
   }

@@ -177,9 +177,10 @@ bool Save_Osc_Zaznamu_Cast_1(TIni_Document& layout, T_Osc_Record_Error* error = 
 // false with the error); a held record is asked about once (the data-loss
 // question; No changes nothing and gives false with no error); then the
 // sample memory is reset to the header's size (a memory that can not be had
-// is shown as the error, and nothing changes further) and the lists, Y axes
-// and widths are replaced (a layout holds no record, so the header is not
-// taken over as a record's).
+// gives false with the error, and nothing changes further) and the lists,
+// Y axes and widths are replaced (a layout holds no record, so the header is
+// not taken over as a record's). The caller says why a section was refused:
+// it knows the file.
 bool Load_Osc_Zaznamu_Cast_1(const TIni_Document& layout, T_Osc_Record_Error* error = nullptr);
 
 // ---- Front ends -------------------------------------------------------------------------

@@ -343,6 +343,22 @@ QString Osc_Record_Error_Text(const T_Osc_Record_Error& error) {
   return text;
 }
 
+bool Osc_Layout_Has_Settings_Part(const TIni_Document& layout) {
+  const TPlace_Keys k = Keys_Of(T_Osc_Settings_Place::Layout);
+  for (const QString& key : layout.Read_Section(k.info_section)) {
+    if (key.compare(k.info_key, Qt::CaseInsensitive) == 0) return true;
+    for (const QString& prefix : k.prefix)
+      if (key.startsWith(prefix, Qt::CaseInsensitive)) return true;
+  }
+  return false;
+}
+
+QString Osc_Record_Error_Reason(const T_Osc_Record_Error& error) {
+  QString why = Lang_Text(8, 90 + static_cast<int>(error.Code));
+  if (!error.Key.isEmpty()) why += QStringLiteral(" (") + error.Key + QLatin1Char(')');
+  return why;
+}
+
 bool Check_Osc_Record_Header(const T_Osc_Record_Info& info, bool memory_required, T_Osc_Record_Error& error) {
   const int64_t M = info[T_Osc_Record_Info::Memory_Size];
   if (M < 0 || M > Osc_Max_Memory_Words || (memory_required && M == 0))

@@ -110,6 +110,13 @@ struct T_Osc_Record_Error {
 
 // The message of an error: text (8, 90 + n) and, on a line of its own, the key.
 QString Osc_Record_Error_Text(const T_Osc_Record_Error& error);
+// The same on one line, as a reason: text (8, 90 + n) and " (key)".
+QString Osc_Record_Error_Reason(const T_Osc_Record_Error& error);
+
+// Whether a layout holds the settings part in its "Oscilloscope" section (a
+// key of the channel, trigger or Y-axis grids, or the record header): a
+// layout saved without it holds the window's keys there at most.
+bool Osc_Layout_Has_Settings_Part(const TIni_Document& layout);
 
 // ---- The settings part ----------------------------------------------------------------
 

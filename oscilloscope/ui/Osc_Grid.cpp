@@ -139,6 +139,8 @@ TOsc_Grid::TOsc_Grid(const QString& name, int columns, QWidget* parent, bool ran
   combo_list_ = combo_->view();
   combo_list_->installEventFilter(this);
   connect(combo_, qOverload<int>(&QComboBox::activated), this, [this] { Combo_Closed(true); });
+  follower_ = new TCell_Editor_Follower(this);
+  follower_->Left = [this] { Close_Editors(false); };
   viewport()->installEventFilter(this);
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -186,9 +188,7 @@ void TOsc_Grid::Show_Selection(int top, int bottom, int row, int column) {
 }
 
 QRect TOsc_Grid::Cell_Rect_In_Parent(int row, int column) const {
-  const QRect cell = Grid_Cell_Rect(visualRect(model_->index(row - 1, column)));
-  const QWidget* host = edit_->parentWidget();
-  return QRect(viewport()->mapTo(host, cell.topLeft()), cell.size());
+  return TCell_Editor_Follower::Cell_Rect_In(this, model_->index(row - 1, column), edit_->parentWidget());
 }
 
 void TOsc_Grid::Cell_Event(int row, int column) {
@@ -258,8 +258,9 @@ void TOsc_Grid::Show_Action(TOsc_Grid_Action action, int row, int column) {
 
 void TOsc_Grid::Open_Edit(int row, int column) {
   Close_Editors(false);
-  const QRect r = Cell_Rect_In_Parent(row, column);
-  edit_->setGeometry(r.left() + 1, r.top() + 4, r.width() + 2, r.height() - 4);
+  follower_->Follow(edit_, model_->index(row - 1, column), [this](const QRect& r) {
+    edit_->setGeometry(r.left() + 1, r.top() + 4, r.width() + 2, r.height() - 4);
+  });
   const QString whole = model_->Whole_Text(row, column);
   edit_->setText(whole);
   edit_cut_ = whole.size() > edit_->maxLength();
@@ -273,11 +274,12 @@ void TOsc_Grid::Open_Edit(int row, int column) {
 
 void TOsc_Grid::Open_Combo(int row, int column) {
   Close_Editors(false);
-  const QRect r = Cell_Rect_In_Parent(row, column);
   combo_->clear();
   if (Combo_Items) combo_->addItems(Combo_Items());
   combo_->setCurrentIndex(combo_->findText(model_->Whole_Text(row, column), Qt::MatchExactly));
-  combo_->setGeometry(r.left() + 2, r.top() + 2, r.width() + 1, r.height() + 1);
+  follower_->Follow(combo_, model_->index(row - 1, column), [this](const QRect& r) {
+    combo_->setGeometry(r.left() + 2, r.top() + 2, r.width() + 1, r.height() + 1);
+  });
   Range_Selection(false);
   combo_->show();
   combo_->raise();
@@ -287,7 +289,9 @@ void TOsc_Grid::Open_Combo(int row, int column) {
 }
 
 void TOsc_Grid::Close_Editors(bool focus_grid) {
-  const bool open = edit_->isVisible() || combo_->isVisible();
+  // (An editor hidden while its row is out of view is open too.)
+  const bool open = edit_->isVisible() || combo_->isVisible() || follower_->Editor();
+  follower_->Stop();
   closing_ = true;
   if (combo_->isVisible()) combo_->hidePopup();
   edit_->hide();
@@ -398,7 +402,7 @@ bool TOsc_Grid::eventFilter(QObject* watched, QEvent* event) {
       }
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(edit_, true);
-    } else if (t == QEvent::FocusOut && !closing_ && !committing_ &&
+    } else if (t == QEvent::FocusOut && !closing_ && !committing_ && !follower_->Moving() &&
                Leaves_Editor(static_cast<QFocusEvent*>(event))) {
       Set_Editor_Colour(edit_, false);
       if (edit_->isVisible()) Close_Editors(false);
@@ -432,8 +436,8 @@ bool TOsc_Grid::eventFilter(QObject* watched, QEvent* event) {
       return true;
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(combo_, true);
-    } else if (t == QEvent::FocusOut && !closing_ && Leaves_Editor(static_cast<QFocusEvent*>(event)) &&
-               !In_Own_Popup(combo_)) {
+    } else if (t == QEvent::FocusOut && !closing_ && !follower_->Moving() &&
+               Leaves_Editor(static_cast<QFocusEvent*>(event)) && !In_Own_Popup(combo_)) {
       Set_Editor_Colour(combo_, false);
       if (combo_->isVisible()) Close_Editors(false);
     }

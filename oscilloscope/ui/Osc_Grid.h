@@ -19,6 +19,10 @@
 //    closes it without storing; while the list is closed no key or wheel
 //    chooses an entry: a key that would move to another entry drops the
 //    list down, and the wheel scrolls the grid;
+//  - an open editor stays on its cell when the grid scrolls: it moves with
+//    its row and hides while the row is out of view (it never lies over
+//    another row), and one hidden so closes without storing when the user
+//    goes elsewhere (TCell_Editor_Follower);
 //  - while an editor is open, range selection is off.
 //
 // A cell's text is drawn cut to Osc_Drawn_Text_Max characters (the display
@@ -40,6 +44,7 @@
 #include <optional>
 #include <vector>
 
+#include "Cell_Editor_Follower.h"
 #include "Grid_Osc_Channel_Func.h"
 #include "StringGrid_Prvky.h"
 
@@ -140,6 +145,7 @@ class TOsc_Grid : public QTableView {
   QLineEdit* edit_ = nullptr;
   QComboBox* combo_ = nullptr;
   QObject* combo_list_ = nullptr;  // the drop-down list of combo_
+  TCell_Editor_Follower* follower_ = nullptr;
   // The edit box holds fewer characters than its cell: an Enter with nothing
   // typed stores nothing, so the cell keeps its whole text.
   bool edit_cut_ = false;

@@ -67,6 +67,8 @@ TParam_Grid_Editing::TParam_Grid_Editing(TParam_Grid* grid, QMenu* popup, QObjec
   combo_list_viewport_->installEventFilter(this);
   connect(combo_, qOverload<int>(&QComboBox::activated), this, [this](int index) { Combo_Commit(index); });
 
+  follower_ = new TCell_Editor_Follower(grid_);
+  follower_->Left = [this] { Close_Editors(); };
   grid_viewport_ = grid_->viewport();
   header_viewport_ = grid_->horizontalHeader()->viewport();
   grid_viewport_->installEventFilter(this);
@@ -123,11 +125,10 @@ void TParam_Grid_Editing::Cell_Event(const QModelIndex& index, bool ctrl) {
   Open_Editor(a.Open, index.row(), index.column());
 }
 
-QRect TParam_Grid_Editing::Cell_Rect_In_Parent(int row, int column) const {
-  const QRect section = grid_->visualRect(model_->index(row, column));
-  const QRect cell = Grid_Cell_Rect(section);
-  const QWidget* host = edit_box_->parentWidget();
-  return QRect(grid_->viewport()->mapTo(host, cell.topLeft()), cell.size());
+void TParam_Grid_Editing::Place_Combo(const QRect& cell) {
+  combo_->setGeometry(cell);
+  const int wide = combo_->sizeHint().width();
+  if (wide > cell.width()) combo_->resize(wide, cell.height());
 }
 
 void TParam_Grid_Editing::Open_Editor(TGrid_Editor editor, int row, int column) {
@@ -138,9 +139,9 @@ void TParam_Grid_Editing::Open_Editor(TGrid_Editor editor, int row, int column) 
   closing_ = false;
   edit_row_ = row;
   const bool common = model_->Is_Common_Row(row);
-  const QRect r = Cell_Rect_In_Parent(row, common ? 1 : column);
+  const QModelIndex cell = model_->index(row, common ? 1 : column);
   if (editor == TGrid_Editor::Edit) {
-    edit_box_->setGeometry(r);
+    follower_->Follow(edit_box_, cell, [this](const QRect& r) { edit_box_->setGeometry(r); });
     edit_box_->setText(model_->Cell_Text(row, common ? 1 : column));
     edit_box_->show();
     edit_box_->raise();
@@ -152,10 +153,7 @@ void TParam_Grid_Editing::Open_Editor(TGrid_Editor editor, int row, int column) 
     combo_->clear();
     combo_->addItems(fill.Texts);
     combo_->setCurrentIndex(fill.Selected);
-    combo_->setGeometry(r);
-    // Widened to its longest entry.
-    const int wide = combo_->sizeHint().width();
-    if (wide > r.width()) combo_->resize(wide, r.height());
+    follower_->Follow(combo_, cell, [this](const QRect& r) { Place_Combo(r); });
     combo_->view()->setMinimumWidth(combo_->view()->sizeHintForColumn(0) + 20);
     combo_->show();
     combo_->raise();
@@ -166,6 +164,7 @@ void TParam_Grid_Editing::Open_Editor(TGrid_Editor editor, int row, int column) 
 }
 
 void TParam_Grid_Editing::Close_Editors() {
+  follower_->Stop();
   closing_ = true;
   if (combo_->isVisible()) combo_->hidePopup();
   edit_box_->hide();
@@ -294,9 +293,10 @@ bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
       }
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(edit_box_, true);
-    } else if (t == QEvent::FocusOut && !closing_ && Leaves_Editor(static_cast<QFocusEvent*>(event))) {
+    } else if (t == QEvent::FocusOut && !closing_ && !follower_->Moving() &&
+               Leaves_Editor(static_cast<QFocusEvent*>(event))) {
       Editor_Left(edit_box_);
-    } else if (t == QEvent::Hide && !closing_ && !event->spontaneous()) {
+    } else if (t == QEvent::Hide && !closing_ && !follower_->Moving() && !event->spontaneous()) {
       // Hidden with its page: left.
       Editor_Left(edit_box_);
     }
@@ -356,11 +356,11 @@ bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
       return true;
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(combo_, true);
-    } else if (t == QEvent::FocusOut && !closing_ && !combo_->view()->isVisible() &&
+    } else if (t == QEvent::FocusOut && !closing_ && !follower_->Moving() && !combo_->view()->isVisible() &&
                Leaves_Editor(static_cast<QFocusEvent*>(event))) {
       // (The focus going to the combo's own drop-down list does not leave it.)
       Editor_Left(combo_);
-    } else if (t == QEvent::Hide && !closing_ && !event->spontaneous()) {
+    } else if (t == QEvent::Hide && !closing_ && !follower_->Moving() && !event->spontaneous()) {
       // Hidden with its page: left.
       Editor_Left(combo_);
     }

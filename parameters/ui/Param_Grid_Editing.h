@@ -9,8 +9,11 @@
 //  - a click on a cell other than the remembered one, or a key move, only
 //    selects it (and closes an open editor); a click on the remembered cell
 //    or a double click opens the editor of an editable value cell;
-//  - the editors are yellow while focused and sit in the grid's parent, so
-//    scrolling the grid leaves them where they were placed;
+//  - the editors are yellow while focused and sit in the grid's parent; an
+//    open editor stays on its cell when the grid scrolls (it moves with its
+//    row and hides while the row is out of view: it never lies over another
+//    parameter), and one that is hidden so closes unwritten when the user
+//    goes elsewhere (TCell_Editor_Follower);
 //  - Enter writes (a refused value keeps the editor open and the cell shows
 //    the table's "?" in red), Esc reads the value again; leaving an editor
 //    closes it, and so does hiding its page. In the value list Enter writes
@@ -30,6 +33,7 @@
 #include <memory>
 
 #include "BubbleInfo.h"
+#include "Cell_Editor_Follower.h"
 #include "Grid_Param_Func.h"
 #include "Param_Grid.h"
 
@@ -87,8 +91,9 @@ class TParam_Grid_Editing : public QObject {
   void Combo_Cancel();
   void Show_Commit(const T_Grid_Commit& c);
   void Menu_Triggered(QAction* action);
-  QRect Cell_Rect_In_Parent(int row, int column) const;
   void Update_Row(int row);
+  // The combo box over a cell's rectangle, widened to its longest entry.
+  void Place_Combo(const QRect& cell);
 
   TParam_Grid* grid_;
   // The watched viewports, kept as plain objects: while the grid is being
@@ -104,6 +109,7 @@ class TParam_Grid_Editing : public QObject {
   QComboBox* combo_ = nullptr;
   QObject* combo_list_ = nullptr;  // the combo box's drop-down list
   QObject* combo_list_viewport_ = nullptr;
+  TCell_Editor_Follower* follower_ = nullptr;
   // The mouse press that opened the list is still down.
   bool opening_press_ = false;
   int edit_row_ = -1;  // the grid row the open editor edits

@@ -2,7 +2,8 @@
 // file): the layout menu's load, save and default layout, the automatic
 // file at close, start-up and the first connection, and the external
 // user-program window; a layout whose oscilloscope part can not be kept is
-// saved without it.
+// saved without it, and a layout whose oscilloscope settings are refused
+// loads the rest and says so.
 
 #include <QAction>
 #include <QApplication>
@@ -148,6 +149,7 @@ class tst_Layouts : public QObject {
   void external_user_program_window();
   void hostile_layout_files_and_values();
   void a_layout_whose_oscilloscope_part_can_not_be_kept_is_saved_without_it();
+  void a_refused_oscilloscope_part_is_said_and_the_other_blocks_load();
 };
 
 void tst_Layouts::saved_layout_comes_back_by_the_menu() {
@@ -898,6 +900,126 @@ void tst_Layouts::a_layout_whose_oscilloscope_part_can_not_be_kept_is_saved_with
     QVERIFY2(errors.contains(QStringLiteral("KRV_GUI: ") + left_out(automatic)), qPrintable(tag + errors));
     QCOMPARE(t.Layout(QStringLiteral("AutoSave.layout")).Read_Sections(), other_blocks);
   }
+}
+
+// A layout whose oscilloscope settings the reader refuses (a header with a
+// base period of 0 on the internal timer, a field that is no number, a ring
+// past the memory): the other blocks and the oscilloscope's window keys
+// load, the oscilloscope's lists stay as they are, and the refusal is said
+// as a part left out of a save is: which file and why, by the menu in a box
+// and the message log, at the first connection in the message log and on
+// standard error. The same file with a sound header loads its settings.
+void tst_Layouts::a_refused_oscilloscope_part_is_said_and_the_other_blocks_load() {
+  TLayout_Program t;
+  QVERIFY(t.Start(Settings_With_Flags(false, true, true, true)));
+  TForm1& f = t.F();
+  f.resize(1366, 740);
+  f.ToolButton_Messages->setChecked(true);
+  f.ToolButton_MessagesClick();
+  const struct {
+    const char* name;
+    const char* info;  // Record_Info: memory, base period, periods, ring length, words per sample, ...
+    QString (*why)();  // once the program has its texts
+  } cases[] = {
+      {"a base period of 0", "300\\=0\\=3\\=100\\=1\\=100\\=0\\=0\\=0\\=40",
+       [] { return Lang_Text(8, 93) + QStringLiteral(" (a base period of 0 \u00B5s (1 \u00B5s or more allowed))"); }},
+      {"a field that is no number", "300\\=50\\=3\\=1OO\\=1\\=100\\=0\\=0\\=0\\=40",
+       [] { return Lang_Text(8, 93) + QStringLiteral(" (Record_Info)"); }},
+      {"a ring past the memory", "300\\=50\\=3\\=301\\=1\\=100\\=0\\=0\\=0\\=40",
+       [] { return Lang_Text(8, 95) + QStringLiteral(" (L = 301, W = 1, S = 0, mode 0, time source 0)"); }},
+  };
+  const char* const sound_info = "300\\=50\\=3\\=100\\=1\\=100\\=0\\=0\\=0\\=40";
+
+  // The layout: a monitored parameter, a user program, two channels and the
+  // settings area's height.
+  const std::vector<int> params = Addressable_Params(2);
+  QVERIFY(!Add_Monitor_Param(params[0], 0));
+  t.User_Prog_File()->setText(QStringLiteral("/data/prog.krvu"));
+  QCOMPARE(Add_Osc_Channel(params[0], 0, false), 0);
+  QCOMPARE(Add_Osc_Channel(params[1], 0, false), 0);
+  t.Osc_Settings()->setFixedHeight(260);
+  t.files.push_back(t.folder.Path(QStringLiteral("base.layout")));
+  t.Action("MenuItem_Save_Layout")->trigger();
+  QVERIFY2(t.boxes.boxes.empty(), qPrintable(t.boxes.Texts().join('|')));
+  const auto with_info = [&t](const QString& name, const char* info) {
+    TIni_Document ini = t.Layout(QStringLiteral("base.layout"));
+    ini.Write_String(QStringLiteral("Oscilloscope"), QStringLiteral("Record_Info"), QString::fromLatin1(info));
+    const QString path = t.folder.Path(name);
+    return ini.Save_To_File(path, cfUNICODE) ? path : QString();
+  };
+  // Before each load: other lists, no user program, another height.
+  const auto change_all = [&] {
+    Clear_Monitor_Grids(Monitor_Lists());
+    t.User_Prog_File()->setText(QString());
+    Osc_Channels().Delete_All();
+    QCOMPARE(Add_Osc_Channel(params[1], 0, false), 0);
+    t.Osc_Settings()->setFixedHeight(210);
+    t.boxes.boxes.clear();
+  };
+  const auto other_blocks_loaded_oscilloscope_kept = [&](const QString& tag) {
+    QVERIFY2(Monitor_Lists().A1.Params() == std::vector<int>{params[0]}, qPrintable(tag));
+    QCOMPARE(t.User_Prog_File()->text(), QStringLiteral("/data/prog.krvu"));
+    QCOMPARE(t.Osc_Settings()->height(), 260);
+    QCOMPARE(Osc_Channels().Count(), 1);
+    QCOMPARE(Osc_Channels().Channel(1).Par_Array_Index, params[1]);
+  };
+  const auto refused = [](const QString& file, const QString& why) {
+    return QStringLiteral("The layout was loaded without its oscilloscope settings (section \"Oscilloscope\").\n\n") +
+           Lang_Text(0, 10) + QLatin1Char(' ') + file + QLatin1Char('\n') + why;
+  };
+  const auto log = [&f] { return f.RichEdit_Debug->toPlainText(); };
+
+  bool shot = false;
+  f.Message_Box_Runner = [&](QMessageBox& b) {
+    if (!shot && b.text().startsWith(QStringLiteral("The layout was loaded without"))) {
+      b.show();
+      QApplication::processEvents();
+      Save_Screenshot(&b, QStringLiteral("layout_loaded_without_oscilloscope_box"));
+      shot = true;
+    }
+    t.boxes.Runner()(b);
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const QString tag = QString::fromLatin1(c.name);
+    const QString file = with_info(QStringLiteral("refused_%1.layout").arg(++n), c.info);
+    QVERIFY2(!file.isEmpty(), qPrintable(tag));
+    change_all();
+    t.files.push_back(file);
+    t.Action("MenuItem_Load_Layout")->trigger();
+    QCOMPARE(t.boxes.Texts(), QStringList{refused(file, c.why())});
+    QCOMPARE(t.boxes.boxes.back().icon, QMessageBox::Warning);
+    QVERIFY2(log().contains(refused(file, c.why())), qPrintable(tag + log()));
+    other_blocks_loaded_oscilloscope_kept(tag);
+    if (QTest::currentTestFailed()) return;
+  }
+  QVERIFY(shot);
+  Save_Screenshot(&f, QStringLiteral("layout_loaded_without_oscilloscope_log_1366x740"));
+
+  // At the first connection: the message log and standard error, no box.
+  const QString automatic = with_info(QStringLiteral("AutoSave.layout"), cases[0].info);
+  QVERIFY(!automatic.isEmpty());
+  change_all();
+  QString errors;
+  {
+    TStderr_Capture capture(t.folder.Path(QStringLiteral("stderr.txt")));
+    QVERIFY(t.L().Auto_Load_Layout_Once());
+    errors = capture.Stop();
+  }
+  QVERIFY2(t.boxes.boxes.empty(), qPrintable(t.boxes.Texts().join('|')));
+  QVERIFY2(log().contains(refused(automatic, cases[0].why())), qPrintable(log()));
+  QVERIFY2(errors.contains(QStringLiteral("KRV_GUI: ") + refused(automatic, cases[0].why())), qPrintable(errors));
+  other_blocks_loaded_oscilloscope_kept(QStringLiteral("automatic"));
+
+  // A sound header: the oscilloscope part loads, nothing is said.
+  const QString sound = with_info(QStringLiteral("sound.layout"), sound_info);
+  change_all();
+  t.files.push_back(sound);
+  t.Action("MenuItem_Load_Layout")->trigger();
+  QVERIFY2(t.boxes.boxes.empty(), qPrintable(t.boxes.Texts().join('|')));
+  QCOMPARE(Osc_Channels().Count(), 2);
+  QCOMPARE(t.Osc_Settings()->height(), 260);
+  QCOMPARE(t.User_Prog_File()->text(), QStringLiteral("/data/prog.krvu"));
 }
 
 QTEST_MAIN(tst_Layouts)

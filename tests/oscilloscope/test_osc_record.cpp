@@ -722,6 +722,87 @@ TEST_F(Record, ATypedCaptionComesBackFromRecordAndLayoutFilesAsTheAxisHoldsIt) {
   }
 }
 
+// A caption read from a record or a layout file is held as the axis grid
+// holds a typed one: what the row gives after its escapes ("\~" is a line
+// break) loses the blanks it starts with. A raw CR in the file ends the
+// line: the caption is what stands before it, the rest of the row is not
+// read, and the other axes keep what the file gives them.
+TEST_F(Record, ACaptionReadFromAFileIsHeldAsTheGridWouldHoldIt) {
+  struct Case {
+    const char* name;
+    QString field;  // the caption's field as the file holds it
+    QString held;
+  } cases[] = {
+      {"blanks before it", QStringLiteral("   Speed"), QStringLiteral("Speed")},
+      {"a tab and a no-break space before it", QStringLiteral("\t\u00A0Speed"), QStringLiteral("Speed")},
+      {"an escaped line break before it", QStringLiteral("\\~Speed"), QStringLiteral("Speed")},
+      {"blanks and line breaks before it", QStringLiteral(" \\~\t\\~\u00A0 Speed\\~rpm"), QStringLiteral("Speed\nrpm")},
+      {"only line breaks and blanks", QStringLiteral("\\~ \\~\u3000"), QString()},
+      {"a line break inside", QStringLiteral("Speed\\~rpm"), QStringLiteral("Speed\nrpm")},
+      {"blanks at its end", QStringLiteral("Speed \\~"), QStringLiteral("Speed \n")},
+      {"a CR inside", QStringLiteral("Speed\rrpm"), QStringLiteral("Speed")},
+      {"a CR LF inside", QStringLiteral("Speed\r\nrpm"), QStringLiteral("Speed")},
+      {"a CR after an escaped line break", QStringLiteral("\\~ \r Speed"), QString()},
+  };
+  constexpr int k = 3;
+  // The file's lines with the caption field of axis k replaced (the Y-axis
+  // row k of the section `section`, key `key`), in UTF-16; a CR in the field
+  // stays in the bytes.
+  auto with_caption = [](const QByteArray& bytes, const QString& section, const QString& key, const QString& field) {
+    QStringList lines = TMemTextFile::Split_Lines(Text_Of(bytes));
+    bool in_section = section.isEmpty();
+    for (QString& line : lines) {
+      if (line.startsWith(QLatin1Char('['))) in_section = section.isEmpty() || line == section;
+      if (!in_section || !line.startsWith(key)) continue;
+      line = key + field + line.mid(line.indexOf(QStringLiteral("\\=")));
+      return TMemTextFile::Encode_Lines(lines, cfUNICODE);
+    }
+    ADD_FAILURE() << "no row " << key.toStdString();
+    return QByteArray();
+  };
+  auto others_kept = [this](const T_Osc_Settings_Part& held) {
+    for (int a = 1; a <= Osc_Y_Axis_Count; ++a) {
+      if (a == k) continue;
+      EXPECT_EQ(Lists_Now().Y_Axes[size_t(a - 1)], held.Y_Axes[size_t(a - 1)]) << "axis " << a;
+    }
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++n;
+    Fresh_Small_Record();
+    const T_Osc_Settings_Part held = Lists_Now();
+    // A record file.
+    chosen = Path(QStringLiteral("caption_%1.Osc_KRV").arg(n));
+    ASSERT_TRUE(Save_Osc_Record_File());
+    Write_All(chosen, with_caption(Read_All(chosen), QStringLiteral("[Y_Axis]"), QStringLiteral("Row_003="), c.field));
+    Forget_Lists();
+    sink.answers = {TMsg_Result::Yes};
+    ASSERT_TRUE(Open_Osc_Record_File());
+    const QString from_record = Osc_Y_Axes().Axis(k).Caption;
+    EXPECT_EQ(from_record, c.held);
+    EXPECT_EQ(from_record, Osc_Y_Axis_Caption(from_record));
+    others_kept(held);
+    // A layout file.
+    Fresh_Small_Record();
+    TIni_Document layout;
+    ASSERT_TRUE(Save_Osc_Zaznamu_Cast_1(layout));
+    const QString file = Path(QStringLiteral("caption_%1.layout").arg(n));
+    QString why;
+    ASSERT_TRUE(Save_Layout_File(layout, file, &why)) << why.toStdString();
+    Write_All(file, with_caption(Read_All(file), QString(), QStringLiteral("Y_Axis_Row_003="), c.field));
+    Forget_Lists();
+    TIni_Document read;
+    ASSERT_TRUE(Load_Layout_File(read, file));
+    sink.answers = {TMsg_Result::Yes};
+    ASSERT_TRUE(Load_Osc_Zaznamu_Cast_1(read));
+    const QString from_layout = Osc_Y_Axes().Axis(k).Caption;
+    EXPECT_EQ(from_layout, c.held);
+    EXPECT_EQ(from_layout, Osc_Y_Axis_Caption(from_layout));
+    others_kept(held);
+  }
+}
+
 // A channel and a trigger row of a parameter common to both axes keep the
 // axis they had, in a record file and in a layout: the address a row keeps
 // is the same on both axes, and alone names the first.
@@ -1690,8 +1771,9 @@ TEST_F(Record, AHeaderOrRowsThatTheReaderRefusesAreNotSaved) {
 }
 
 // A memory that can not be had when a record is opened or a layout loaded
-// (the address space limited once the file is read): the error is shown and
-// nothing of the record or the section is taken; the lists, the header and
+// (the address space limited once the file is read): the error is shown (a
+// layout's section gives it back to the layout's loader, which says it with
+// the file) and nothing of the record or the section is taken; the lists, the header and
 // the sample buffer stay as they were. No other test gets there: a header
 // past the largest memory is refused before, and a memory within it is had.
 TEST_F(Record, AMemoryThatCanNotBeHadTakesNothingOfARecordOrALayout) {
@@ -1777,8 +1859,8 @@ TEST_F(Record, AMemoryThatCanNotBeHadTakesNothingOfARecordOrALayout) {
         const bool loaded = Load_Osc_Zaznamu_Cast_1(layout, &error);
         int failed = !limited ? 1 : loaded ? 2 : unchanged(lists, words);
         if (failed == 0 && (error.Code != T_Osc_File_Error::Cannot_Read || error.Key != not_had)) failed = 7;
-        if (failed == 0 && (sink.boxes.size() != 2 || sink.boxes[1].message != Lang_Text(8, 92) + QStringLiteral("\n\n   - ") + not_had))
-          failed = 8;
+        // The layout's loader says it, with the file: here only the question.
+        if (failed == 0 && sink.boxes.size() != 1) failed = 8;
         for (const Recorded_Box& b : sink.boxes) std::fprintf(stderr, "box: %s\n", qPrintable(b.message));
         std::exit(failed);
       },

@@ -75,10 +75,19 @@ inline void Activate(QWidget* box) {
   QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
+// A user looks at a list that opened before clicking in it: longer than the
+// double-click interval. (Within it, Qt's own list ignores a release whose
+// press it did not see, so a click at once would not show what the kit does
+// with the click.)
+inline void Look_At_List() { QTest::qWait(QApplication::doubleClickInterval() + 100); }
+
 // A click with `button` on the entry after the box's current one in its
-// open list, through the list's window; the pointer moves there first.
+// open list, through the list's window, once the user has looked at the
+// list; the pointer moves there first.
 inline void Click_Entry(QComboBox* box, Qt::MouseButton button) {
   QAbstractItemView* list = box->view();
+  QVERIFY(list->isVisible());
+  Look_At_List();
   QVERIFY(list->isVisible());
   QWidget* popup = list->window();
   const int entry = (box->currentIndex() + 1) % box->count();

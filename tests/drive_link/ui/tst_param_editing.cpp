@@ -10,7 +10,9 @@
 // through the late release of the press that opened the list, through the
 // keys and the wheel on the closed list, through a right or middle click on
 // an entry of the open list, and when the page is left with an editor open
-// or hidden by a lost connection while the window is inactive.
+// or hidden by a lost connection while the window is inactive; an open
+// editor stays on its row while the grid scrolls, and writes its own
+// parameter only.
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -26,6 +28,8 @@
 #include <limits>
 
 #include "Buff_Funkce.h"
+#include "Cell_Editor_Follower.h"
+#include "Choice_Gestures.h"
 #include "Def_Params.h"
 #include "Fixni_Monitor.h"
 #include "Live_Program.h"
@@ -40,6 +44,7 @@
 #include "Parameter_Page.h"
 #include "Param_Grid.h"
 #include "Param_Grid_Editing.h"
+#include "Params_Written.h"
 #include "Qt_Test_Sanitizers.h"
 #include "Sim_Faults.h"
 #include "Sim_Status_Registers.h"
@@ -396,9 +401,10 @@ class tst_Param_Editing : public QObject {
                                QStringLiteral(" click on ") + QLatin1String(e.name);
           Click_Cell(row, 0);
           const QPoint at = In_Window(row, column);
-          // A click selects the cell, a second opens the list under the pointer.
-          Click_Cell(row, column);
-          Click_Cell(row, column);
+          // A click selects the cell, a second opens the list under the
+          // pointer; through the window, so that the second release goes to
+          // the list, as the window system sends it.
+          Open_List_By_Clicks(at);
           QVERIFY2(list->isVisible(), qPrintable(what));
           QWidget* popup = list->window();
           QPoint on_entry = popup->mapFromGlobal(F().mapToGlobal(at));
@@ -407,6 +413,8 @@ class tst_Param_Editing : public QObject {
             on_entry = list->viewport()->mapTo(popup, list->visualRect(list->model()->index(other, 0)).center());
           }
           QVERIFY2(list->indexAt(list->viewport()->mapFrom(popup, on_entry)).isValid(), qPrintable(what));
+          Look_At_List();
+          QVERIFY2(list->isVisible(), qPrintable(what));
           QTest::lastMouseTimestamp += 1000;
           QTest::mouseMove(popup->windowHandle(), on_entry);
           QTest::mouseClick(popup->windowHandle(), b.button, {}, on_entry);
@@ -426,13 +434,13 @@ class tst_Param_Editing : public QObject {
         }
       // A left click on an entry writes it.
       Click_Cell(row, 0);
-      Click_Cell(row, column);
-      Click_Cell(row, column);
+      Open_List_By_Clicks(In_Window(row, column));
       QVERIFY2(list->isVisible(), c.name);
       QWidget* popup = list->window();
       const int chosen_entry = combo->currentIndex() == 1 ? 0 : 1;
       const QPoint on_entry =
           list->viewport()->mapTo(popup, list->visualRect(list->model()->index(chosen_entry, 0)).center());
+      Look_At_List();
       QTest::lastMouseTimestamp += 1000;
       QTest::mouseMove(popup->windowHandle(), on_entry);
       QTest::mouseClick(popup->windowHandle(), Qt::LeftButton, {}, on_entry);
@@ -481,14 +489,18 @@ class tst_Param_Editing : public QObject {
         Close_List(list);
         QVERIFY2(combo->isVisible() && !list->isVisible() && combo->hasFocus(), qPrintable(what));
         if (in.wheel) {
-          const int scrolled = Grid()->verticalScrollBar()->value();
+          QScrollBar* bar = Grid()->verticalScrollBar();
+          const int scrolled = bar->value();
           Wheel_At(In_Window(row, column), in.wheel);
           const QString changed = Changed(c);
           QVERIFY2(changed.isEmpty(), qPrintable(what + QStringLiteral(": ") + changed));
-          QVERIFY2(combo->isVisible() && !list->isVisible(), qPrintable(what));
-          // The grid took the notch.
-          const QScrollBar* bar = Grid()->verticalScrollBar();
+          QVERIFY2(!list->isVisible(), qPrintable(what));
+          // The grid took the notch; the box stays on its row.
           if (in.wheel < 0 && scrolled < bar->maximum()) QVERIFY2(bar->value() > scrolled, qPrintable(what));
+          QVERIFY2(combo->isVisible() == Row_In_View(row) && (!combo->isVisible() || Over_Cell(combo, row, column)),
+                   qPrintable(what));
+          bar->setValue(scrolled);
+          QVERIFY2(combo->isVisible() && Over_Cell(combo, row, column) && combo->hasFocus(), qPrintable(what));
         } else {
           if (in.typed)
             QTest::keyClicks(combo, letter);
@@ -561,6 +573,131 @@ class tst_Param_Editing : public QObject {
         QVERIFY2(changed.isEmpty(), qPrintable(what + QStringLiteral(": ") + changed));
       }
     }
+    QVERIFY(live_->boxes.boxes.empty());
+  }
+
+  // Scrolling the grid while an editor is open keeps the editor on its own
+  // row, for the value list of Reference source Ax.1 (its list closed with
+  // Esc, the wheel over the box) and for the edit box (the wheel over the
+  // grid beside it). Three notches take the row out of view: the editor
+  // hides, and only the grid lies where it was; three back bring it back
+  // over its cell with the focus, and what it writes goes to its own
+  // parameter. One notch moves it with its row, and what it writes goes to
+  // its own parameter, not to the one now where it was. A click where the
+  // hidden editor was only selects that cell and closes the editor; leaving
+  // the page while it is hidden closes it too. The drive's write record
+  // holds no write to any other parameter.
+  void The_Editor_Stays_On_Its_Row_When_The_Grid_Scrolls() {
+    enum class TAfter { Write, Click_Where_It_Was, Leave_The_Page };
+    const struct {
+      const char* name;
+      int notches;  // down; the row at the top for 3, in the middle for 1
+      TAfter after;
+    } scrolls[] = {{"three notches and back, then a write", 3, TAfter::Write},
+                   {"one notch, then a write", 1, TAfter::Write},
+                   {"three notches, then a click where it was", 3, TAfter::Click_Where_It_Was},
+                   {"three notches, then the page left and back", 3, TAfter::Leave_The_Page}};
+    const struct {
+      const char* name;
+      int param;
+      int axis;
+      bool list;
+    } editors[] = {{"Reference source Ax.1", Param_Row("Reference source"), 0, true},
+                   {"an edit box", Find_Param(Unit_Type_Code::Int32), 1, false}};
+    QComboBox* combo = Editing().Combo();
+    QLineEdit* edit = Editing().Edit();
+    QScrollBar* bar = Grid()->verticalScrollBar();
+    for (const auto& e : editors)
+      for (const auto& sc : scrolls) {
+        const QString what = QLatin1String(e.name) + QStringLiteral(", ") + QLatin1String(sc.name);
+        QVERIFY2(e.param >= 0, qPrintable(what));
+        const T_Def_Param& d = Param_Table().T_Pole_Param[e.param];
+        const int row = Model().Row_Of_Param(e.param);
+        const int column = e.axis + 1;
+        QVERIFY2(row >= 0 && Param_Value_Valid(Param_Table(), e.param, e.axis), qPrintable(what));
+        QWidget* box = e.list ? static_cast<QWidget*>(combo) : edit;
+        Grid()->scrollTo(Model().index(row, column),
+                         sc.notches == 3 ? QAbstractItemView::PositionAtTop : QAbstractItemView::PositionAtCenter);
+        QApplication::processEvents();
+        if (e.list) {
+          QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Cell_Center(row, column));
+          QVERIFY2(combo->view()->isVisible(), qPrintable(what));
+          Close_List(combo->view());
+        } else {
+          QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Cell_Center(row, column));
+        }
+        QVERIFY2(box->isVisible() && box->hasFocus() && Over_Cell(box, row, column), qPrintable(what));
+        live_->Drive(1).clear_write_log();
+        // The notches: over the box, or over the name beside it.
+        const QPoint at = e.list ? box->mapTo(&F(), box->rect().center())
+                                 : Grid()->viewport()->mapTo(&F(), Grid()->visualRect(Model().index(row, 0)).center());
+        const QPoint was = box->mapTo(&F(), box->rect().center());
+        const int top = bar->value();
+        for (int n = 0; n < sc.notches; ++n) Wheel_At(at, -120);
+        QCOMPARE(bar->value(), top + sc.notches * QApplication::wheelScrollLines());
+        // What lies where the box was now: another parameter's row.
+        const QModelIndex under = Grid()->indexAt(Grid()->viewport()->mapFrom(&F(), was));
+        QVERIFY2(under.isValid() && under.row() != row, qPrintable(what));
+        if (sc.notches == 3) {
+          QVERIFY2(!Row_In_View(row) && !box->isVisible(), qPrintable(what));
+          QVERIFY2(Grid()->viewport()->isAncestorOf(F().childAt(was)) || F().childAt(was) == Grid()->viewport(),
+                   qPrintable(what));
+          if (e.list) Save_Screenshot(&F(), QStringLiteral("param_grid_list_box_row_scrolled_out_1366x768"));
+        } else {
+          QVERIFY2(box->isVisible() && box->hasFocus() && Over_Cell(box, row, column), qPrintable(what));
+          if (e.list) Save_Screenshot(&F(), QStringLiteral("param_grid_list_box_moved_with_its_row_1366x768"));
+        }
+        switch (sc.after) {
+          case TAfter::Write: {
+            if (sc.notches == 3) {
+              for (int n = 0; n < sc.notches; ++n) Wheel_At(at, 120);
+              QCOMPARE(bar->value(), top);
+              QVERIFY2(box->isVisible() && box->hasFocus() && Over_Cell(box, row, column), qPrintable(what));
+            }
+            int32_t value = 0;
+            if (e.list) {
+              // A click on the box where it is now opens its list; an entry chosen.
+              const int entry = (combo->currentIndex() + 1) % combo->count();
+              value = Param_Table().T_Pole_ComboBoxu[d.Index_Do_Pom_Pole].Prvky[size_t(entry)].Value;
+              QTest::lastMouseTimestamp += 1000;
+              QTest::mouseClick(F().windowHandle(), Qt::LeftButton, {}, box->mapTo(&F(), box->rect().center()));
+              QVERIFY2(combo->view()->isVisible(), qPrintable(what));
+              Click_Entry(combo, Qt::LeftButton);
+            } else {
+              value = Other_Value(e.param, e.axis);
+              edit->selectAll();
+              QTest::keyClicks(edit, QString::number(value));
+              QTest::keyClick(edit, Qt::Key_Return);
+            }
+            QVERIFY2(!box->isVisible(), qPrintable(what));
+            const std::vector<uint32_t> written = Writes(d.Axis_Param[e.axis]);
+            QVERIFY2(written == std::vector<uint32_t>{uint32_t(value)}, qPrintable(what + QLatin1Char(' ') + Listed(written)));
+            break;
+          }
+          case TAfter::Click_Where_It_Was:
+            // The first click on another cell: it is selected, the editor closes.
+            QTest::lastMouseTimestamp += 1000;
+            QTest::mouseClick(F().windowHandle(), Qt::LeftButton, {}, was);
+            QCOMPARE(Grid()->currentIndex().row(), under.row());
+            break;
+          case TAfter::Leave_The_Page:
+            Click_Tab(2);
+            QCOMPARE(F().PageControlEx_Hl->currentWidget(), static_cast<QWidget*>(F().TabSheet_Hl_Osciloskop));
+            Click_Tab(1);
+            QCOMPARE(F().PageControlEx_Hl->currentWidget(), static_cast<QWidget*>(F().TabSheet_Hl_Parametry));
+            break;
+        }
+        if (sc.after != TAfter::Write) {
+          bar->setValue(top);
+          QVERIFY2(!combo->isVisible() && !edit->isVisible(), qPrintable(what));
+          QVERIFY2(Writes(d.Axis_Param[e.axis]).empty(), qPrintable(what));
+        }
+        // No other parameter was written.
+        QStringList others = Params_Written(live_->Drive(1));
+        others.removeAll(d.Name + QStringLiteral(" Ax.%1").arg(e.axis + 1));
+        QVERIFY2(others.isEmpty(), qPrintable(what + QStringLiteral(": written ") + others.join(QStringLiteral(", "))));
+        if (QApplication::activeWindow() != &F()) QApplication::setActiveWindow(&F());
+      }
     QVERIFY(live_->boxes.boxes.empty());
   }
 
@@ -836,6 +973,17 @@ class tst_Param_Editing : public QObject {
     if (text != QString::fromUtf8(c.text)) return QStringLiteral("the cell shows ") + text;
     return {};
   }
+  // Whether a row is wholly in the grid's view.
+  bool Row_In_View(int row) const {
+    const QRect r = Grid()->visualRect(Model().index(row, 0));
+    return r.top() >= 0 && r.bottom() <= Grid()->viewport()->height();
+  }
+  // Whether an editor lies over its cell (as placed when it opened), the
+  // grid not scrolled to it first.
+  bool Over_Cell(const QWidget* editor, int row, int column) const {
+    const QRect cell = TCell_Editor_Follower::Cell_Rect_In(Grid(), Model().index(row, column), editor->parentWidget());
+    return editor->geometry().topLeft() == cell.topLeft() && editor->height() == cell.height();
+  }
   // The centre of a cell in the main window.
   QPoint In_Window(int row, int column) { return Grid()->viewport()->mapTo(&F(), Cell_Center(row, column)); }
   // A mouse event as the window system sends it, `later` ms after the one
@@ -848,6 +996,15 @@ class tst_Param_Editing : public QObject {
     qt_handleMouseEvent(w, at, w->mapToGlobal(at), held, Qt::LeftButton, type, Qt::NoModifier,
                         QTest::lastMouseTimestamp);
     QApplication::processEvents();
+  }
+  // Two clicks at a point of the main window, as the window system sends
+  // them: a release goes to the list that its press opened.
+  void Open_List_By_Clicks(const QPoint& at) {
+    for (int click = 0; click < 2; ++click) {
+      QTest::lastMouseTimestamp += 1000;  // two clicks, no double click
+      QTest::mouseClick(F().windowHandle(), Qt::LeftButton, {}, at);
+      QApplication::processEvents();
+    }
   }
   // A wheel notch at a point of the main window, to the widget under it (and
   // on to its parents while none takes it).

@@ -6,7 +6,8 @@
 // the Y-axis grid's Max entry, each grid's drop-down list opened and
 // taking the keys at the grid's first second click or double click and
 // changing nothing but by a choice (Esc cancels it; a right or middle click
-// on an entry chooses nothing), the range function and the point style
+// on an entry chooses nothing), an open editor kept on its row while the
+// channel grid scrolls, the range function and the point style
 // changed only by a choice, two
 // measuring cursors snapped to a curve, dragged on the canvas, with their
 // statistics; the line and point dialog with its pickers; the external oscilloscope window out and back, also at
@@ -29,12 +30,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QtTest>
 #include <QElapsedTimer>
 #include <QStackedWidget>
@@ -70,6 +73,7 @@
 #include "Osc_Page_Panel.h"
 #include "Osc_Setting_Grids.h"
 #include "Osc_Trigger_Func.h"
+#include "Params_Written.h"
 #include "Param_Func.h"
 #include "Parameter_Page.h"
 #include "Qt_Test_Sanitizers.h"
@@ -484,6 +488,140 @@ class tst_Osc_Editing : public TOsc_Live_Test {
         if (QTest::currentTestFailed()) return;
         QCOMPARE(state(), before);
       }
+    QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
+  }
+
+  // Scrolling a grid with an open editor keeps the editor on its own row, in
+  // the channel grid of 20 rows: the Scale edit box scrolled by the wheel
+  // over the grid beside it, the Y-axis box (its list closed) by the wheel
+  // over the box. Scrolled out of view, the editor hides and only the grid
+  // lies where it was; scrolled back, it is over its cell again with the
+  // focus and stores into its own row. Scrolled within the view, it moves
+  // with its row and stores there. A click on the scroll bar gives the grid
+  // the focus: the editor closes and stores nothing. The other rows keep
+  // their cells, and the drive is written no parameter.
+  void Editors_Stay_On_Their_Rows_When_A_Grid_Scrolls() {
+    F().resize(1366, 768);
+    Show_Sheet(1);
+    auto activate = [this] {
+      QApplication::processEvents();
+      if (QApplication::activeWindow() != &F()) QApplication::setActiveWindow(&F());
+      QVERIFY(QTest::qWaitForWindowActive(&F()));
+    };
+    activate();
+    T_Osc_Channel_List& list = Osc_Channels();
+    for (int p = 0; p < Param_Table().Count() && list.Count() < 20; ++p) Add_Osc_Channel(p, 0, false);
+    QCOMPARE(list.Count(), 20);
+    TOsc_Grid* g = Grid("StringGrid_Osc_Channels");
+    QScrollBar* bar = g->verticalScrollBar();
+    QApplication::processEvents();
+    QVERIFY(bar->maximum() >= 6);
+    enum class TScroll { Wheel_Beside, Wheel_Over_Box, Scroll_Bar };
+    const struct {
+      const char* name;
+      int row, column;
+      TScroll scroll;
+      bool out_of_view;
+    } cases[] = {
+        {"the Scale edit box, the wheel beside it", 2, Osc_Channel_Col::Scale, TScroll::Wheel_Beside, true},
+        {"the Y-axis box, the wheel over it", 2, Osc_Channel_Col::Y_Axis, TScroll::Wheel_Over_Box, true},
+        {"the Y-axis box, the wheel over it, the row still in view", 6, Osc_Channel_Col::Y_Axis, TScroll::Wheel_Over_Box,
+         false},
+        {"the Scale edit box, a click on the scroll bar", 2, Osc_Channel_Col::Scale, TScroll::Scroll_Bar, true},
+    };
+    // A wheel notch at a point of the main window, to what lies there.
+    auto wheel_at = [this](const QPoint& at, int delta) {
+      QWidget* under = F().childAt(at);
+      QVERIFY(under);
+      const QPoint global = F().mapToGlobal(at);
+      QWheelEvent e(under->mapFromGlobal(global), global, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+      QSpontaneKeyEvent::setSpontaneous(&e);
+      qApp->notify(under, &e);
+      QApplication::processEvents();
+    };
+    auto cells = [g](int except_row) {
+      QStringList texts;
+      for (int r = 1; r <= g->Model()->rowCount(); ++r)
+        for (int c = 0; c < g->Model()->columnCount(); ++c)
+          if (r != except_row) texts << g->Model()->Whole_Text(r, c);
+      return texts;
+    };
+    auto save_shot = [this](const char* name) {
+      QDir().mkpath(QStringLiteral(KRV_SCREENSHOT_DIR));
+      F().grab(F().Panel_Podklad_Osc->geometry()).save(QStringLiteral(KRV_SCREENSHOT_DIR "/") + QLatin1String(name));
+    };
+    for (const auto& c : cases) {
+      const QString what = QLatin1String(c.name);
+      bar->setValue(0);
+      QApplication::processEvents();
+      const bool list_box = c.column == Osc_Channel_Col::Y_Axis;
+      QWidget* box = list_box ? static_cast<QWidget*>(g->Combo()) : g->Edit();
+      // A first click selects, a second opens the editor.
+      for (int click = 0; click < 2 && !box->isVisible(); ++click) Click(g, c.row, c.column);
+      QVERIFY2(box->isVisible(), qPrintable(what));
+      if (list_box) {
+        // The list closed otherwise than by Esc: the box stays.
+        g->Combo()->hidePopup();
+        activate();
+      }
+      QVERIFY2(box->isVisible() && box->hasFocus() && Over_Cell(g, box, c.row, c.column), qPrintable(what));
+      const QStringList others = cells(c.row);
+      const QString own = g->Model()->Whole_Text(c.row, c.column);
+      drive_->clear_write_log();
+      const QPoint was = box->mapTo(&F(), box->rect().center());
+      const QPoint at =
+          c.scroll == TScroll::Wheel_Beside
+              ? g->viewport()->mapTo(&F(), g->visualRect(g->Model()->index(c.row - 1, Osc_Channel_Col::Name)).center())
+              : was;
+      if (c.scroll == TScroll::Scroll_Bar) {
+        // On the track below the handle: a page down.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() - 4));
+      } else {
+        wheel_at(at, -120);
+      }
+      QVERIFY2(bar->value() > 0, qPrintable(what));
+      if (c.scroll == TScroll::Scroll_Bar) {
+        QVERIFY2(g->hasFocus(), qPrintable(what));
+        bar->setValue(0);
+        QApplication::processEvents();
+        QVERIFY2(!g->Edit()->isVisible() && !g->Combo()->isVisible(), qPrintable(what));
+        QCOMPARE(g->Model()->Whole_Text(c.row, c.column), own);
+        QCOMPARE(cells(c.row), others);
+        continue;
+      }
+      if (c.out_of_view) {
+        QVERIFY2(!box->isVisible(), qPrintable(what));
+        QVERIFY2(F().childAt(was) == g->viewport(), qPrintable(what));
+        if (list_box) save_shot("oscilloscope_channel_box_row_scrolled_out.png");
+        wheel_at(at, 120);
+        QCOMPARE(bar->value(), 0);
+      } else {
+        save_shot("oscilloscope_channel_box_moved_with_its_row.png");
+      }
+      QVERIFY2(box->isVisible() && box->hasFocus() && Over_Cell(g, box, c.row, c.column), qPrintable(what));
+      // Stored where the editor is: in its own row.
+      QString stored;
+      if (list_box) {
+        QComboBox* combo = g->Combo();
+        stored = combo->itemText((std::max(combo->currentIndex(), 0) + 1) % combo->count());
+        QTest::lastMouseTimestamp += 1000;
+        QTest::mouseClick(F().windowHandle(), Qt::LeftButton, {}, box->mapTo(&F(), box->rect().center()));
+        QVERIFY2(combo->view()->isVisible(), qPrintable(what));
+        Click_Entry(combo, Qt::LeftButton);
+        activate();
+      } else {
+        stored = QStringLiteral("2.5");
+        QLineEdit* edit = g->Edit();
+        edit->selectAll();
+        QTest::keyClicks(edit, stored);
+        QTest::keyClick(edit, Qt::Key_Return);
+      }
+      QVERIFY2(!box->isVisible(), qPrintable(what));
+      QCOMPARE(g->Model()->Whole_Text(c.row, c.column), stored);
+      QCOMPARE(cells(c.row), others);
+      QVERIFY2(Params_Written(*drive_).isEmpty(), qPrintable(what + Params_Written(*drive_).join(QLatin1Char(','))));
+    }
     QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
   }
 
@@ -1292,6 +1430,12 @@ class tst_Osc_Editing : public TOsc_Live_Test {
     QApplication::processEvents();
   }
 
+  // Whether an editor lies over a cell of a grid as it was placed there.
+  static bool Over_Cell(TOsc_Grid* g, const QWidget* editor, int row, int column) {
+    const QRect cell = g->Cell_Rect_In_Parent(row, column);
+    const QPoint offset = editor == static_cast<QWidget*>(g->Combo()) ? QPoint(2, 2) : QPoint(1, 4);
+    return editor->pos() == cell.topLeft() + offset;
+  }
   QPoint Cell_Centre(TOsc_Grid* g, int row, int column) {
     return g->visualRect(g->Model()->index(row - 1, column)).center();
   }

@@ -1,7 +1,7 @@
 // The editing widgets on the shipped definition file, with the requests
 // bound to a recorder that answers like a drive: the edit box over a common
-// parameter spans both value columns and stays where it was placed while the
-// grid scrolls; Ctrl opens a value-list parameter in the edit box; fast
+// parameter spans both value columns and moves with its row while the grid
+// scrolls; Ctrl opens a value-list parameter in the edit box; fast
 // input mode keeps the box with its text selected; leaving the box closes
 // it; the column fit on a double click on a column border; the monitor
 // grids' tool buttons and selection; the register picker's group lists,
@@ -26,6 +26,7 @@
 #include "Group_CheckList_Panel.h"
 #include "INI_Parametry.h"
 #include "Monitor_Page.h"
+#include "Cell_Editor_Follower.h"
 #include "Param_Grid_Editing.h"
 #include "Param_Grid_Page.h"
 #include "Vcl_Controls.h"
@@ -126,7 +127,7 @@ class tst_Param_Editing_Widgets : public QObject {
     Define_Default_Texts();
   }
 
-  void Common_Editor_Spans_Both_Columns_And_Stays_While_Scrolling() {
+  void Common_Editor_Spans_Both_Columns_And_Moves_With_Its_Row() {
     TGrid_Page g;
     TRecorded_Link link(g.table);
     const int row = g.Row_Where([](const T_Def_Param& p) { return p.Combine && p.Unit_Type == 0 && p.RW_Type == 1; });
@@ -144,7 +145,11 @@ class tst_Param_Editing_Widgets : public QObject {
     const QPoint placed = edit->pos();
     g.grid->verticalScrollBar()->setValue(g.grid->verticalScrollBar()->value() + 3);
     QApplication::processEvents();
-    QCOMPARE(edit->pos(), placed);
+    // Three rows up with its row, still over both value columns.
+    const QRect cell = TCell_Editor_Follower::Cell_Rect_In(g.grid, g.M().index(row, 1), edit->parentWidget());
+    QVERIFY(edit->isVisible());
+    QCOMPARE(edit->geometry(), cell);
+    QCOMPARE(edit->pos(), placed - QPoint(0, 3 * g.grid->rowHeight(row)));
     edit->setText(QStringLiteral("3"));
     QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(!edit->isVisible());
