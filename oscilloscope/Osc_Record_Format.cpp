@@ -344,7 +344,7 @@ QString Osc_Record_Error_Text(const T_Osc_Record_Error& error) {
 }
 
 bool Osc_Layout_Has_Settings_Part(const TIni_Document& layout) {
-  const TPlace_Keys k = Keys_Of(T_Osc_Settings_Place::Layout);
+  const T_Osc_Place_Keys k = Osc_Place_Keys(T_Osc_Settings_Place::Layout);
   for (const QString& key : layout.Read_Section(k.info_section)) {
     if (key.compare(k.info_key, Qt::CaseInsensitive) == 0) return true;
     for (const QString& prefix : k.prefix)
