@@ -337,25 +337,38 @@ static bool Link_Target_Intact(const QString& folder) {
   return true;
 }
 
+// The folders firmware packages are opened in, in the test's own folder: a
+// private runtime folder (XDG_RUNTIME_DIR) and a data home (XDG_DATA_HOME),
+// both taken back at the end.
+struct TFirmware_Folders {
+  QTemporaryDir work;
+  QString run = work.path() + QStringLiteral("/run");
+  QByteArray old_run = qgetenv("XDG_RUNTIME_DIR");
+  QByteArray old_data_home = qgetenv("XDG_DATA_HOME");
+  TFirmware_Folders() {
+    QDir().mkpath(run);
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (work.path() + QStringLiteral("/data")).toLocal8Bit());
+  }
+  ~TFirmware_Folders() {
+    qputenv("XDG_RUNTIME_DIR", old_run);
+    qputenv("XDG_DATA_HOME", old_data_home);
+  }
+  // The program's data folder under the data home.
+  static QString Data() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
+};
+
 // The archive tool is the settings' one or the system's, never one from
 // PATH; package folders that a killed run left in the private folder or in
 // the program's data folder are removed at start-up, and nothing a link
 // leads to: neither a link named like a package folder nor one inside such
 // a folder is followed. Every link leads into the test's own folder.
 void tst_Start_Up::archive_tool_and_left_firmware_folders() {
-  QTemporaryDir work;
-  const QString run = work.path() + QStringLiteral("/run");
-  QDir().mkpath(run);
-  QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  const QByteArray old_run = qgetenv("XDG_RUNTIME_DIR");
-  qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
-  const QByteArray old_data_home = qgetenv("XDG_DATA_HOME");
-  qputenv("XDG_DATA_HOME", (work.path() + QStringLiteral("/data")).toLocal8Bit());
-  const auto back = qScopeGuard([&] {
-    qputenv("XDG_RUNTIME_DIR", old_run);
-    qputenv("XDG_DATA_HOME", old_data_home);
-  });
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  TFirmware_Folders folders;
+  QTemporaryDir& work = folders.work;
+  const QString& run = folders.run;
+  const QString data = folders.Data();
   QVERIFY(data.startsWith(work.path() + QStringLiteral("/data/")));
   QDir().mkpath(data);
   QProcess gone;  // a run that has ended: its process id is free
@@ -422,18 +435,10 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
 // whether the private runtime folder is used or the data folder would be
 // needed; in that case the log says why it is not used.
 void tst_Start_Up::a_shared_data_folder_is_left_as_it_is() {
-  QTemporaryDir work;
-  const QString run = work.path() + QStringLiteral("/run");
-  QDir().mkpath(run);
-  QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  const QByteArray old_run = qgetenv("XDG_RUNTIME_DIR");
-  const QByteArray old_data_home = qgetenv("XDG_DATA_HOME");
-  qputenv("XDG_DATA_HOME", (work.path() + QStringLiteral("/data")).toLocal8Bit());
-  const auto back = qScopeGuard([&] {
-    qputenv("XDG_RUNTIME_DIR", old_run);
-    qputenv("XDG_DATA_HOME", old_data_home);
-  });
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  TFirmware_Folders folders;
+  QTemporaryDir& work = folders.work;
+  const QString& run = folders.run;
+  const QString data = folders.Data();
   QVERIFY(data.startsWith(work.path() + QStringLiteral("/data/")));
   QVERIFY(QDir().mkpath(data));
   QVERIFY(::chmod(QFile::encodeName(data).constData(), 02775) == 0);

@@ -51,21 +51,26 @@ inline const TGesture Combo_Box_Gestures[] = {TGesture::Wheel_Over_Closed_Box, T
 inline const TGesture Spin_Box_Gestures[] = {TGesture::Wheel_Over_Unfocused_Spin_Box,
                                              TGesture::Wheel_Over_Focused_Spin_Box};
 
-// A wheel notch down over the centre of w, to the widget shown under that
-// point in its window (w, or what lies there when w is hidden) and on to the
-// parents while none takes it.
-inline void Wheel_Over(QWidget* w) {
-  QWidget* window = w->window();
-  const QPoint global = w->mapToGlobal(w->rect().center());
-  QWidget* under = window->childAt(window->mapFromGlobal(global));
+// A wheel notch at a point of a window, to the widget shown there and on to
+// the parents while none takes it.
+inline void Wheel_At(QWidget* window, const QPoint& at, int delta) {
+  QWidget* under = window->childAt(at);
   if (!under) under = window;
-  QWheelEvent e(under->mapFromGlobal(global), global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+  const QPoint global = window->mapToGlobal(at);
+  QWheelEvent e(under->mapFromGlobal(global), global, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                 Qt::NoScrollPhase, false);
   QSpontaneKeyEvent::setSpontaneous(&e);
   // As the window system's event: sendEvent would drop the spontaneous mark,
   // and only a spontaneous notch goes on to the parents.
   qApp->notify(under, &e);
   QApplication::processEvents();
+}
+
+// A wheel notch down over the centre of w, to the widget shown under that
+// point in its window (w, or what lies there when w is hidden).
+inline void Wheel_Over(QWidget* w) {
+  QWidget* window = w->window();
+  Wheel_At(window, window->mapFromGlobal(w->mapToGlobal(w->rect().center())), -120);
 }
 
 // The window of the box is the active one, as the user's is.

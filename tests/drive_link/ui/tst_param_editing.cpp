@@ -1006,18 +1006,8 @@ class tst_Param_Editing : public QObject {
       QApplication::processEvents();
     }
   }
-  // A wheel notch at a point of the main window, to the widget under it (and
-  // on to its parents while none takes it).
-  void Wheel_At(const QPoint& at, int delta) {
-    QWidget* under = F().childAt(at);
-    QVERIFY(under);
-    const QPoint global = F().mapToGlobal(at);
-    QWheelEvent e(under->mapFromGlobal(global), global, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QSpontaneKeyEvent::setSpontaneous(&e);
-    QApplication::sendEvent(under, &e);
-    QApplication::processEvents();
-  }
+  // A wheel notch at a point of the main window.
+  void Wheel_At(const QPoint& at, int delta) { ::Wheel_At(&F(), at, delta); }
   // Esc closes the open list. The offscreen platform activates the list's
   // window when it opens and leaves it active once hidden: the main window
   // gets the activation back, as a window system gives it.

@@ -530,16 +530,7 @@ class tst_Osc_Editing : public TOsc_Live_Test {
         {"the Scale edit box, a click on the scroll bar", 2, Osc_Channel_Col::Scale, TScroll::Scroll_Bar, true},
     };
     // A wheel notch at a point of the main window, to what lies there.
-    auto wheel_at = [this](const QPoint& at, int delta) {
-      QWidget* under = F().childAt(at);
-      QVERIFY(under);
-      const QPoint global = F().mapToGlobal(at);
-      QWheelEvent e(under->mapFromGlobal(global), global, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                    Qt::NoScrollPhase, false);
-      QSpontaneKeyEvent::setSpontaneous(&e);
-      qApp->notify(under, &e);
-      QApplication::processEvents();
-    };
+    auto wheel_at = [this](const QPoint& at, int delta) { Wheel_At(&F(), at, delta); };
     auto cells = [g](int except_row) {
       QStringList texts;
       for (int r = 1; r <= g->Model()->rowCount(); ++r)

@@ -450,12 +450,8 @@ class tst_Osc_Recording : public TOsc_Live_Test {
       QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
       // Nothing to save as a record.
       const QString record = dir.filePath(QStringLiteral("record.Osc_KRV"));
-      QFile::remove(record);
-      Osc_Record_Hooks().Save_File = [&record](const T_Osc_File_Dialog&) { return record; };
-      boxes_.boxes.clear();
-      Button("BitBtn_Osc_Save_Osc_File")->click();
-      QCOMPARE(boxes_.Texts(), QStringList{QStringLiteral("Empty oscilloscope record.")});
-      QVERIFY(!QFileInfo::exists(record));
+      Nothing_To_Save(dir);
+      if (QTest::currentTestFailed()) return;
 
       // Record again while the drive still reports that base period: refused,
       // no header, the layout saves as before.
@@ -584,12 +580,8 @@ class tst_Osc_Recording : public TOsc_Live_Test {
       QCOMPARE(r.Record_Info(), T_Osc_Record_Info{});
       QCOMPARE(Osc_Series().Count(), 0);
       QTRY_COMPARE(Panel("Panel_Osc_Status_Record")->Caption(), QStringLiteral("Recording Ready"));
-      const QString record = dir.filePath(QStringLiteral("record.Osc_KRV"));
-      Osc_Record_Hooks().Save_File = [&record](const T_Osc_File_Dialog&) { return record; };
-      boxes_.boxes.clear();
-      Button("BitBtn_Osc_Save_Osc_File")->click();
-      QCOMPARE(boxes_.Texts(), QStringList{QStringLiteral("Empty oscilloscope record.")});
-      QVERIFY(!QFileInfo::exists(record));
+      Nothing_To_Save(dir);
+      if (QTest::currentTestFailed()) return;
     }
   }
 
@@ -632,13 +624,11 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     QCOMPARE(Panel("Panel_Osc_Status_Record")->Caption(), QStringLiteral("Recording Ready"));
     QVERIFY(Button("BitBtn_Osc_Start_Record")->isEnabled());
     QCOMPARE(boxes_.boxes.size(), size_t(1));
-    QTemporaryDir dir;
-    const QString record = dir.filePath(QStringLiteral("record.Osc_KRV"));
-    Osc_Record_Hooks().Save_File = [&record](const T_Osc_File_Dialog&) { return record; };
-    boxes_.boxes.clear();
-    Button("BitBtn_Osc_Save_Osc_File")->click();
-    QCOMPARE(boxes_.Texts(), QStringList{QStringLiteral("Empty oscilloscope record.")});
-    QVERIFY(!QFileInfo::exists(record));
+    {
+      QTemporaryDir dir;
+      Nothing_To_Save(dir);
+      if (QTest::currentTestFailed()) return;
+    }
 
     boxes_.boxes.clear();
     Spin("SpinEdit_Osc_Number_Periods")->setValue(1);
@@ -768,6 +758,17 @@ class tst_Osc_Recording : public TOsc_Live_Test {
   QPushButton* Button(const char* name) { return F().findChild<QPushButton*>(QString::fromLatin1(name)); }
   TPanel* Panel(const char* name) { return F().findChild<TPanel*>(QString::fromLatin1(name)); }
   QSpinBox* Spin(const char* name) { return F().findChild<QSpinBox*>(QString::fromLatin1(name)); }
+
+  // Save has no record to write: it says so and writes no file.
+  void Nothing_To_Save(const QTemporaryDir& dir) {
+    const QString record = dir.filePath(QStringLiteral("record.Osc_KRV"));
+    QFile::remove(record);
+    Osc_Record_Hooks().Save_File = [record](const T_Osc_File_Dialog&) { return record; };
+    boxes_.boxes.clear();
+    Button("BitBtn_Osc_Save_Osc_File")->click();
+    QCOMPARE(boxes_.Texts(), QStringList{QStringLiteral("Empty oscilloscope record.")});
+    QVERIFY(!QFileInfo::exists(record));
+  }
 
   // Advances the drive's clock by `step` ms for every 30 ms served, until
   // the condition holds (at most 20 s of serving).
