@@ -293,8 +293,11 @@ TEST(Comm_Receive, AimedAtTheBroadcastTheLibraryChecksTheSenderItself) {
   ASSERT_EQ(itf->Open_Connection("lo"), 0);
   T_Detect_Entry table[4] = {};
   EXPECT_EQ(itf->Send_Device_Detect_Buffer(table, 4, Short_Timeout_ms), KRV_OK);
-  // a loaded machine may let the drive hear the scan only after the call's short wait
-  ASSERT_TRUE(Eventually([&] { return !drive.received().empty(); }));
+  // A loaded machine may let the drive hear the scan, and its answer reach
+  // the library, only after the call's short wait: the answer must not be
+  // counted among the datagrams below.
+  ASSERT_TRUE(drive.wait_sent(1, Sim_Wait));
+  ASSERT_TRUE(Eventually([&] { return itf->Datagrams_Received() >= 1; }));
   const std::vector<krv_sim::Log_Entry> heard = drive.received();
   const sockaddr_in library = Address(heard.at(0).source.ip, heard.at(0).source.port);
   Plain_Socket other_port(99, 0);
@@ -556,7 +559,8 @@ TEST(Comm_Receive, ADetectionAnswerThatArrivedBeforeTheScanIsNotCounted) {
 // answers 2 ms after each request, long past the caller's short spin, so the
 // caller sleeps; its read then takes about as long as a raw round trip of
 // the same request to the same drive, not its time-out. The two kinds run in
-// turn and their medians are compared with a generous factor.
+// turn and their medians are compared with a generous factor; against the
+// generous time-out, a loaded machine leaves plenty of room.
 TEST(Comm_Receive, TheAnswerWakesTheWaitingCaller) {
   krv_sim::DriveSim drive(1);
   drive.set_unknown_registers_present(true);
@@ -580,7 +584,7 @@ TEST(Comm_Receive, TheAnswerWakesTheWaitingCaller) {
       raw.Send(to, request_bytes);
       EXPECT_TRUE(raw.Next_Sender());
     }));
-    library_times.push_back(Duration_Of([&] { EXPECT_EQ(Read_One(*itf, 1, Timeout_ms), KRV_OK); }));
+    library_times.push_back(Duration_Of([&] { EXPECT_EQ(Read_One(*itf, 1, Generous_Timeout_ms), KRV_OK); }));
   }
   const auto median = [](std::vector<Clock::duration> v) {
     std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
@@ -590,7 +594,7 @@ TEST(Comm_Receive, TheAnswerWakesTheWaitingCaller) {
   EXPECT_LT(library_median, 20 * raw_median)
       << std::chrono::duration<double, std::milli>(library_median).count() << " ms against "
       << std::chrono::duration<double, std::milli>(raw_median).count() << " ms";
-  EXPECT_LT(library_median, std::chrono::milliseconds(Timeout_ms) / 4);
+  EXPECT_LT(library_median, std::chrono::milliseconds(Generous_Timeout_ms) / 4);
 }
 
 TEST(Comm_Receive, AnExceptionInTheCallbackDropsOnlyThatDatagram) {
@@ -645,7 +649,9 @@ TEST(Comm_Receive, TheThreadStopsWhileDatagramsKeepComing) {
 // stopping the receive thread takes about one datagram. The bounds catch a
 // hang, they measure no speed.
 constexpr uint32_t Flood_Timeout_ms = 100;
-constexpr auto Request_Bound = std::chrono::milliseconds(30 * Flood_Timeout_ms);
+constexpr std::chrono::milliseconds Request_Bound(uint32_t timeout_ms) {
+  return std::chrono::milliseconds(30 * timeout_ms);
+}
 constexpr auto Stop_Bound = std::chrono::milliseconds(10 * Flood_Timeout_ms);
 
 class Comm_Flood : public ::testing::Test {
@@ -670,18 +676,20 @@ TEST_F(Comm_Flood, RequestsEndWithinTheirBound) {
     auto own = Own_Address_Flood();
     auto other = Foreign_Flood();
     ASSERT_TRUE(Eventually([&] { return lib.itf->Datagrams_Received() > 1000; }));
-    EXPECT_LT(Duration_Of([&] { result = Read_One(*lib.itf, 5, Flood_Timeout_ms); }), Request_Bound);
+    EXPECT_LT(Duration_Of([&] { result = Read_One(*lib.itf, 5, Flood_Timeout_ms); }),
+              Request_Bound(Flood_Timeout_ms));
     EXPECT_EQ(result, KRV_Timeout);
   }
   // A drive that answers, its library flooded from three other hosts on the
   // drives' port: the kernel drops their datagrams before they take room in
   // the socket's buffer, so the drive's answers get through. A read within
-  // its limit is answered after its first send; 99 of 100 must be.
+  // its limit is answered after its first send; 99 of 100 must be. The reads
+  // have the generous time-out: the floods load the machine as well.
   krv_sim::DriveSim::Options options;
   options.hear_broadcast = false;  // 0.0.0.0:502 would clash with the peer's socket
   krv_sim::DriveSim drive{options};
   drive.set_unknown_registers_present(true);
-  EXPECT_EQ(Read_One(*lib.itf, 1, Timeout_ms), KRV_OK);
+  EXPECT_EQ(Read_One(*lib.itf, 1, Generous_Timeout_ms), KRV_OK);
   const krv_sim::Endpoint library = drive.received().at(0).source;
   drive.set_log_limit(0);
   const Plain_Socket more[] = {{97, 502}, {98, 502}};
@@ -693,7 +701,8 @@ TEST_F(Comm_Flood, RequestsEndWithinTheirBound) {
   int within = 0;
   for (int i = 0; i < Reads; ++i) {
     const size_t requests = drive.received_count();
-    EXPECT_LT(Duration_Of([&] { result = Read_One(*lib.itf, 1, Flood_Timeout_ms); }), Request_Bound);
+    EXPECT_LT(Duration_Of([&] { result = Read_One(*lib.itf, 1, Generous_Timeout_ms); }),
+              Request_Bound(Generous_Timeout_ms));
     EXPECT_TRUE(result == KRV_OK || result == KRV_Timeout) << result;
     if (result == KRV_OK && drive.received_count() == requests + 1) ++within;
   }
