@@ -19,6 +19,21 @@ Clock::time_point Deadline(uint32_t timeout_ms) { return Clock::now() + std::chr
 // round trip on a local link, far below the cost of a sleep and a wake-up.
 constexpr auto Spin_Limit = std::chrono::microseconds(50);
 
+// How often a request whose deadline has passed looks whether the receive
+// thread has done with the socket: it wakes the request for each hand-over,
+// not for going idle.
+constexpr auto Settle_Slice = std::chrono::milliseconds(1);
+
+// The steady clock's time at which a datagram that the kernel stamped
+// `reached` on the wall clock reached the socket: as long before now as the
+// wall clock says, never later than now.
+Clock::time_point On_Steady_Clock(Wall_Clock::time_point reached) {
+  const Clock::time_point now = Clock::now();
+  const Wall_Clock::duration age = Wall_Clock::now() - reached;
+  if (age <= Wall_Clock::duration::zero()) return now;
+  return now - std::chrono::duration_cast<Clock::duration>(age);
+}
+
 inline void Cpu_Relax() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -146,18 +161,22 @@ void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sock
   const bool from_peer = from.sin_family == AF_INET && from.sin_port == htons(Device_Port) &&
                          (peer == Broadcast_IP || from.sin_addr.s_addr == peer);
   const bool header = length >= Header_Size && data[0] == Header_0 && data[1] == Header_1;
+  const Clock::time_point reached_steady = On_Steady_Clock(reached);
   const uint64_t head = Rx_Head_.load(std::memory_order_relaxed);
   if (!from_peer || !header || length > Buffer_Size ||
       head - Rx_Tail_.load(std::memory_order_acquire) >= Rx_Ring_Size) {
     Rx_Dropped_.fetch_add(1, std::memory_order_relaxed);
+    Rx_Last_Reached_.store(reached_steady.time_since_epoch().count(), std::memory_order_seq_cst);
     return;
   }
   T_Rx_Slot& slot = Rx_Ring_[head % Rx_Ring_Size];
-  slot.Arrived = Clock::now();
   slot.Reached = reached;
+  slot.Reached_Steady = reached_steady;
   slot.Length = length;
   std::memcpy(slot.Data, data, length);
   Rx_Head_.store(head + 1, std::memory_order_seq_cst);
+  // After the head: a request that sees this time also sees the datagram.
+  Rx_Last_Reached_.store(reached_steady.time_since_epoch().count(), std::memory_order_seq_cst);
   // Paired with the requester's store of Rx_Sleeping_ before it looks at the
   // head: either it sees the new head or we see it sleeping.
   if (Rx_Sleeping_.load(std::memory_order_seq_cst)) {
@@ -167,12 +186,12 @@ void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sock
 }
 
 void TComm_Interface::Drop_Queued() {
-  // Whatever is queued now answered something earlier, or came after the
-  // previous send's time-out. What reached the socket before the request's
-  // first send but is handed over later, Wait_Datagram drops by its time.
-  // An answer still on its way (a late or duplicated answer to an earlier
-  // request) can arrive after the send and be taken for the answer to it: the
-  // protocol carries no sequence number that could tell them apart.
+  // Whatever is queued now answered something earlier. What reached the
+  // socket before the request's first send but is handed over later,
+  // Wait_Datagram drops by its time. An answer still on its way (a late or
+  // duplicated answer to an earlier request) can arrive after the send and be
+  // taken for the answer to it: the protocol carries no sequence number that
+  // could tell them apart.
   Rx_Tail_.store(Rx_Head_.load(std::memory_order_acquire), std::memory_order_release);
 }
 
@@ -202,12 +221,13 @@ TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Wall_Clock::time_point fi
     auto ready = [&] {
       return Rx_Head_.load(std::memory_order_seq_cst) != tail || Interface_Destroyed_.load(std::memory_order_seq_cst);
     };
-    if (!ready() && !Spin_For_Datagram(tail)) {
+    if (!ready() && Clock::now() < deadline && !Spin_For_Datagram(tail)) {
       std::unique_lock lock(Rx_Mutex_);
       Rx_Sleeping_.store(true, std::memory_order_seq_cst);
       Rx_Cond_.wait_until(lock, deadline, ready);
       Rx_Sleeping_.store(false, std::memory_order_relaxed);
     }
+    if (!ready()) Settle(tail, deadline);  // the deadline has passed
     if (Interface_Destroyed_) return T_Wait::Destroyed;
     if (Rx_Head_.load(std::memory_order_acquire) == tail) return T_Wait::Timeout;
     slot = &Rx_Ring_[tail % Rx_Ring_Size];
@@ -217,10 +237,26 @@ TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Wall_Clock::time_point fi
       Release_Slot();
       continue;
     }
-    // An answer counts when it arrived before the deadline, however late we woke.
-    if (slot->Arrived > deadline) return T_Wait::Timeout;
+    // An answer counts when it reached the socket before the deadline,
+    // however late it was handed over and we woke.
+    if (slot->Reached_Steady > deadline) return T_Wait::Timeout;
     return T_Wait::Datagram;
   }
+}
+
+void TComm_Interface::Settle(uint64_t tail, Clock::time_point deadline) {
+  // The socket keeps its datagrams in order: once the receive thread is done
+  // with one that came after the deadline, it is done with all before it.
+  auto settled = [&] {
+    return Rx_Head_.load(std::memory_order_seq_cst) != tail || Interface_Destroyed_.load(std::memory_order_seq_cst) ||
+           Rx_Last_Reached_.load(std::memory_order_seq_cst) > deadline.time_since_epoch().count() ||
+           Client_.Receive_Idle();
+  };
+  if (settled()) return;
+  std::unique_lock lock(Rx_Mutex_);
+  Rx_Sleeping_.store(true, std::memory_order_seq_cst);
+  while (!settled()) Rx_Cond_.wait_for(lock, Settle_Slice);
+  Rx_Sleeping_.store(false, std::memory_order_relaxed);
 }
 
 void TComm_Interface::Release_Slot() {
@@ -230,9 +266,11 @@ void TComm_Interface::Release_Slot() {
 template <class Decode>
 int32_t TComm_Interface::Exchange(const T_Datagram& datagram, uint32_t timeout_ms, int sends, bool restart,
                                   Decode&& decode, T_Decode_Result& result) {
+  Drop_Queued();  // what is queued answered something earlier
   Wall_Clock::time_point first_sent;
   for (int send = 0; send < sends; ++send) {
-    Drop_Queued();  // what the last send's wait left behind no longer completes the request
+    // No drop before a resend: what is queued reached the socket after the
+    // first send, and may answer any of the sends.
     auto deadline = Deadline(timeout_ms);
     if (send == 0) first_sent = Wall_Clock::now();
     if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) return KRV_Send_Failed;
@@ -243,12 +281,15 @@ int32_t TComm_Interface::Exchange(const T_Datagram& datagram, uint32_t timeout_m
       if (w == T_Wait::Destroyed) return KRV_No_Connection;
       if (w == T_Wait::Timeout) break;
       const T_Decode_Result r = decode(slot->Data, slot->Length);
+      const Clock::time_point reached = slot->Reached_Steady;
       Release_Slot();
       if (r == T_Decode_Result::Ignore) continue;
       if (r == T_Decode_Result::Mismatch) {
+        // The clock starts again from when the answer reached the socket,
+        // however late it was handed over; it never runs out sooner.
         if (restart && restarts < Max_Clock_Restarts) {
           ++restarts;
-          deadline = Deadline(timeout_ms);
+          deadline = std::max(deadline, reached + std::chrono::milliseconds(timeout_ms));
         }
         continue;
       }

@@ -13,22 +13,35 @@
 // request's first send (each datagram a call sends is a request of its own)
 // is no answer to it, however late the receive thread handed it over; one
 // that reached it after the first send may answer any of the request's sends,
-// which the protocol cannot tell apart.
+// which the protocol cannot tell apart. It counts when it reached the socket
+// before the deadline of the send whose wait takes it, however late it was
+// handed over; one that came after that deadline stays queued for the next
+// send. A request whose deadline has passed with nothing handed over lets the
+// receive thread hand over what the socket already holds before it gives up:
+// a busy machine can hold the receive thread back, and a process that was
+// paused wakes both threads at once.
 //
-// That time is the kernel's stamp, on the wall clock, and the request compares
-// it with the wall clock read just before its first send. A clock set forward
-// is harmless: what reached the socket before the send still looks earlier,
-// what reached it after still looks later. A clock set back is not:
+// That time is the kernel's stamp, on the wall clock. The request compares it
+// with the wall clock read just before its first send; against a deadline it
+// stands for the steady clock's time that long before the hand-over. A clock
+// set forward is harmless to the first comparison: what reached the socket
+// before the send still looks earlier, what reached it after still looks
+// later. A clock set back is not:
 // - set back between an earlier answer's arrival and a request's first send,
 //   by more than the time between the two, it lets that answer through, as
 //   if there were no stamps;
 // - set back after a first send, by more than the time since that send, it
 //   makes every answer that reaches the socket look earlier than the send
-//   until the clock has passed the send's time again. A register, word or
-//   debug request that gets no answer in that span from any of its sends
-//   ends in KRV_Timeout; a PLC or message request whose one answer falls in
-//   it ends in KRV_Timeout; a detection does not count the drives whose
-//   answers fall in it, so it usually finds no drive.
+//   until the clock has passed the send's time again. The answers that reach
+//   the socket in that span are lost: a register, word or debug request ends
+//   in KRV_Timeout when every answer to its sends falls in it; a PLC or
+//   message request whose one answer falls in it ends in KRV_Timeout; a
+//   detection does not count the drives whose answers fall in it, so it
+//   usually finds no drive.
+// A clock set between an answer's arrival and its hand-over moves the answer
+// against the deadline: set back, it counts as reached at its hand-over; set
+// forward, it looks older by the step, and may count though it reached the
+// socket up to that much after the deadline.
 #pragma once
 
 #include <netinet/in.h>
@@ -109,8 +122,8 @@ class TComm_Interface {
 
   // ---- hand-off of received datagrams
   struct T_Rx_Slot {
-    std::chrono::steady_clock::time_point Arrived;  // when the receive thread handed it over
-    std::chrono::system_clock::time_point Reached;  // when it reached the socket
+    std::chrono::system_clock::time_point Reached;  // when it reached the socket: the kernel's stamp
+    std::chrono::steady_clock::time_point Reached_Steady;  // the same moment on the steady clock
     size_t Length;
     uint8_t Data[Buffer_Size];  // only the first Length bytes are ever written or read
   };
@@ -118,23 +131,33 @@ class TComm_Interface {
   // Receive thread: sender and header check, then into the ring.
   void On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from,
                    std::chrono::system_clock::time_point reached);
-  // Requesting thread: drops what is queued so far. Called just before each send.
+  // Requesting thread: drops what is queued so far. Called just before a
+  // request's first send.
   void Drop_Queued();
   enum class T_Wait { Datagram, Timeout, Destroyed };
   // Waits for the next queued datagram that reached the socket after
   // `first_sent` (the wall clock just before the request's first send; older
-  // ones are dropped); it counts when it was handed over before the deadline. On
-  // Datagram, `slot` stays valid until Release_Slot.
+  // ones are dropped); it counts when it reached the socket before the
+  // deadline. Once the deadline has passed with nothing queued, it lets the
+  // receive thread hand over what the socket holds before it gives up. On
+  // Datagram, `slot` stays valid until Release_Slot; on Timeout, a datagram
+  // that reached the socket after the deadline stays queued.
   T_Wait Wait_Datagram(std::chrono::system_clock::time_point first_sent, std::chrono::steady_clock::time_point deadline,
                        const T_Rx_Slot*& slot);
+  // Returns once the ring holds more than `tail`, the receive thread has
+  // handed over or dropped everything that reached the socket by the
+  // deadline, or the interface is destroyed.
+  void Settle(uint64_t tail, std::chrono::steady_clock::time_point deadline);
   void Release_Slot();
   // Spins a few tens of microseconds on the ring before the caller blocks.
   bool Spin_For_Datagram(uint64_t tail);
 
   // Sends the datagram up to `sends` times; each send's clock starts just
-  // before it and runs for the time-out. With `restart`, an answer that does
-  // not match restarts the clock (at most 4 times per send). `decode(data,
-  // length)` judges each datagram. 0 with `result` set when an answer was
+  // before it and runs for the time-out, and an answer counts as
+  // Wait_Datagram says. With `restart`, an answer that does not match
+  // restarts the clock from when it reached the socket (at most 4 times per
+  // send). `decode(data, length)`
+  // judges each datagram. 0 with `result` set when an answer was
   // taken; 1 destroyed, 2 send failed, 3 no answer.
   template <class Decode>
   int32_t Exchange(const T_Datagram& datagram, uint32_t timeout_ms, int sends, bool restart, Decode&& decode,
@@ -171,6 +194,9 @@ class TComm_Interface {
   std::atomic<uint64_t> Rx_Tail_{0};
   std::atomic<uint32_t> Rx_Peer_IP_{Broadcast_IP};  // the receive thread's copy of the peer
   std::atomic<uint64_t> Rx_Dropped_{0};
+  // When the last datagram the receive thread handed over or dropped reached
+  // the socket, on the steady clock (its count of ticks).
+  std::atomic<std::chrono::steady_clock::rep> Rx_Last_Reached_{std::chrono::steady_clock::rep()};
   // A requester that gave up spinning blocks here; the receive thread wakes it.
   std::mutex Rx_Mutex_;
   std::condition_variable Rx_Cond_;

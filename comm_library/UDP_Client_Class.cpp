@@ -1,6 +1,7 @@
 #include "UDP_Client_Class.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -125,7 +126,7 @@ bool TUDP_Client::Connect_Server(T_Conn_Data& conn) {
 void TUDP_Client::Disconnect_Server() {
   if (Vlakno_.joinable()) {
     Stop_ = true;
-    ::shutdown(Socket_, SHUT_RD);  // wakes the thread if it waits in recvmsg
+    ::shutdown(Socket_, SHUT_RD);  // wakes the thread if it waits in poll
     Vlakno_.join();
     Stop_ = false;
   }
@@ -151,11 +152,26 @@ int32_t TUDP_Client::Send_Data(const uint8_t* data, size_t length) {
   return 0;
 }
 
+bool TUDP_Client::Receive_Idle() const {
+  if (Socket_ < 0) return true;
+  // The socket first, the flag second: a datagram that is no longer in the
+  // socket was taken after the flag was set, and the flag is cleared only
+  // after its callback.
+  pollfd p{Socket_, POLLIN, 0};
+  const bool held = ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+  return !held && !Taking_.load(std::memory_order_seq_cst);
+}
+
 void TUDP_Client::Receive_Loop() {
   Server_Info_.Stav_Pripojeni = Stav_Vlakno;
   uint8_t buffer[Buffer_Size];  // not cleared: only the bytes received are read
   alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(timespec))];
   for (;;) {
+    pollfd p{Socket_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, -1);
+    if (Stop_.load()) break;
+    if (ready <= 0) continue;  // interrupted: wait again
+    Taking_.store(true, std::memory_order_seq_cst);
     sockaddr_in from{};
     iovec part{buffer, sizeof buffer};
     msghdr msg{};
@@ -165,16 +181,18 @@ void TUDP_Client::Receive_Loop() {
     msg.msg_iovlen = 1;
     msg.msg_control = control;
     msg.msg_controllen = sizeof control;
-    const ssize_t n = ::recvmsg(Socket_, &msg, 0);
-    if (Stop_.load()) break;
-    if (n < 0 || from.sin_family != AF_INET) continue;  // an error, or no datagram: wait again
-    const Wall_Clock::time_point reached = Reached_Time(msg);
-    try {
-      if (CB_Send_Data_) CB_Send_Data_(buffer, size_t(n), from, reached);
-    } catch (...) {
-      // whatever went wrong with this datagram, it is dropped and the thread goes on
+    const ssize_t n = ::recvmsg(Socket_, &msg, MSG_DONTWAIT);
+    // an error (a peer's "port unreachable", taken once), or no datagram: wait again
+    if (n >= 0 && from.sin_family == AF_INET) {
+      const Wall_Clock::time_point reached = Reached_Time(msg);
+      try {
+        if (CB_Send_Data_) CB_Send_Data_(buffer, size_t(n), from, reached);
+      } catch (...) {
+        // whatever went wrong with this datagram, it is dropped and the thread goes on
+      }
+      ++Server_Info_.Poc_Paketu;  // counted once the callback has had it
     }
-    ++Server_Info_.Poc_Paketu;  // counted once the callback has had it
+    Taking_.store(false, std::memory_order_seq_cst);
   }
   Server_Info_.Stav_Pripojeni = Stav_Bez_Socketu;
 }

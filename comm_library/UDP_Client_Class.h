@@ -3,13 +3,13 @@
 // sender, to the data callback on the receive thread. It knows nothing of the
 // protocol.
 //
-// Only the receive thread reads the socket: it blocks in recvmsg and takes
-// one datagram per call, with the time the kernel stamped on it when it
-// reached the socket. It looks at its stop flag after every datagram, so a
-// flood of datagrams cannot keep it from stopping; a thread that waits in
-// recvmsg is woken by shutting the socket down for reading (Linux wakes every
-// reader of a UDP socket on shutdown, connected or not, and from then on
-// recvmsg returns at once).
+// Only the receive thread reads the socket: it waits in poll until the socket
+// holds a datagram, then takes one with recvmsg, with the time the kernel
+// stamped on it when it reached the socket, and hands it to the callback. It
+// looks at its stop flag after every wait, so a flood of datagrams cannot keep
+// it from stopping; a thread that waits in poll is woken by shutting the
+// socket down for reading (Linux wakes every waiter on a UDP socket on
+// shutdown, connected or not, and from then on poll returns at once).
 #pragma once
 
 #include <netinet/in.h>
@@ -41,6 +41,12 @@ class TUDP_Client {
 
   const T_Server_Info& Server_Info() const { return Server_Info_; }
 
+  // True when every datagram that reached the socket before the call has been
+  // through the callback: the socket holds none, and the receive thread is
+  // not between taking one and the callback's return. Called by another
+  // thread than the receive thread, while the socket stays as it is.
+  bool Receive_Idle() const;
+
  private:
   bool Fail(T_Conn_Data& conn, T_Kod_Chyby code);
   void Receive_Loop();
@@ -50,6 +56,9 @@ class TUDP_Client {
   T_CallBack_Prijem_Dat CB_Send_Data_;
   T_Server_Info Server_Info_;
   std::atomic<bool> Stop_{false};  // ends the receive thread
+  // Set by the receive thread before it takes a datagram from the socket,
+  // cleared once the callback has returned.
+  std::atomic<bool> Taking_{false};
   std::thread Vlakno_;
 };
 

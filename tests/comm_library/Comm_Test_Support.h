@@ -26,6 +26,16 @@ constexpr uint32_t Short_Timeout_ms = 40;  // for calls that are meant to time o
 // that passes without the answer costs a resend, and the case then checks
 // something else than it means to.
 constexpr uint32_t Generous_Timeout_ms = 2000;
+
+// Time-outs of the fault cases. A call the drive answers in full gets the
+// generous window, so that a loaded machine cannot miss an answer; a call
+// that only waits for nothing gets the short one. Where a call has both,
+// answered sends and windows that pass on purpose, each passing window costs
+// the whole time-out: Timeout_ms keeps them short and is still long beside
+// an answer on loopback.
+constexpr uint32_t Answered = Generous_Timeout_ms;
+constexpr uint32_t Unanswered = Short_Timeout_ms;
+constexpr uint32_t Mixed = Timeout_ms;
 constexpr auto Sim_Wait = 5s;  // upper bound when waiting for the drive's log
 
 // Arms one fault on a drive with a clean slate: no other fault, an empty log.
@@ -62,7 +72,7 @@ class One_Drive : public Open_Library {
     Open_Library::SetUp();
     drive.set_unknown_registers_present(true);
   }
-  int32_t Send(std::vector<T_RW_Item>& items, int32_t* item_error = nullptr, uint32_t timeout = Timeout_ms) {
+  int32_t Send(std::vector<T_RW_Item>& items, int32_t* item_error = nullptr, uint32_t timeout = Answered) {
     int32_t err = -1;
     const int32_t r = Send_Buffer(items.data(), uint32_t(items.size()), Drive_IP(1), &err, timeout);
     if (item_error) *item_error = err;

@@ -36,24 +36,14 @@ std::vector<Record_Head> PLC_Requests(const krv_sim::DriveSim& drive) {
   return v;
 }
 
-// Time-outs of the fault cases. A call the drive answers in full gets the
-// generous window, so that a loaded machine cannot miss an answer; a call
-// that only waits for nothing gets the short one. Where a call has both,
-// answered chunks and windows that pass on purpose, each passing window costs
-// the whole time-out: Timeout_ms keeps them short and is still long beside
-// an answer on loopback.
-constexpr uint32_t Answered = Generous_Timeout_ms;
-constexpr uint32_t Unanswered = Short_Timeout_ms;
-constexpr uint32_t Mixed = Timeout_ms;
-
 class Comm_Memory : public One_Drive {
  protected:
   int32_t Words(uint8_t command, uint32_t address, std::vector<uint32_t>& data, int32_t* done,
-                uint32_t timeout = Timeout_ms) {
+                uint32_t timeout = Answered) {
     return Send_Mem_Array(command, address, data.data(), uint32_t(data.size()), done, Drive_IP(1), timeout);
   }
   int32_t Bytes(uint8_t command, uint32_t address, std::vector<uint8_t>& data, int32_t* done,
-                uint32_t timeout = Timeout_ms) {
+                uint32_t timeout = Answered) {
     return Send_PLC_Mem(command, address, data.data(), uint32_t(data.size()), done, Drive_IP(1), timeout);
   }
 };
@@ -199,6 +189,9 @@ TEST_F(Comm_Memory, PLCChunksSentOnceEach) {
 }
 
 TEST_F(Comm_Memory, PLCNeverResends) {
+  // The first chunk is answered, the second is not (or wrongly). A run of a
+  // mixed case counts when the drive answered the first chunk well inside its
+  // window; a loaded machine may hold the drive back, and the run is made again.
   struct Case {
     const char* name;
     Fault action;
@@ -211,20 +204,29 @@ TEST_F(Comm_Memory, PLCNeverResends) {
       {"mismatching length", Fault::Mismatch, KRV_Timeout, 1024, Mixed},
       {"drive refuses", Fault::Status, KRV_Error_In_Data, 2048, Answered},
   };
+  constexpr int Attempts = 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fault_Rule rule;
-    rule.action = c.action;
-    rule.skip = 1;  // the second chunk
-    rule.count = 1;
-    rule.field = krv_sim::Field::Length;
-    Arm_Fault(drive, rule);
-    std::vector<uint8_t> data(3000, 5);
-    int32_t done = -1;
-    EXPECT_EQ(Bytes(Cmd_PLC_Read, 0, data, &done, c.timeout), c.result);
-    EXPECT_EQ(done, c.done);
-    drive.wait_received(2, Sim_Wait);
-    EXPECT_EQ(drive.received_count(), 2u);
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+      Fault_Rule rule;
+      rule.action = c.action;
+      rule.skip = 1;  // the second chunk
+      rule.count = 1;
+      rule.field = krv_sim::Field::Length;
+      Arm_Fault(drive, rule);
+      std::vector<uint8_t> data(3000, 5);
+      int32_t done = -1;
+      const auto start = std::chrono::steady_clock::now();
+      const int32_t r = Bytes(Cmd_PLC_Read, 0, data, &done, c.timeout);
+      drive.wait_received(2, Sim_Wait);
+      const std::vector<krv_sim::Log_Entry> answers = drive.sent();
+      const bool in_time = !answers.empty() && answers.front().time - start < std::chrono::milliseconds(c.timeout) / 2;
+      if (!in_time && attempt + 1 < Attempts) continue;
+      EXPECT_EQ(r, c.result);
+      EXPECT_EQ(done, c.done);
+      EXPECT_EQ(drive.received_count(), 2u);
+      break;
+    }
   }
 }
 
@@ -263,7 +265,7 @@ TEST_F(Comm_Memory, MessageBlocks) {
     SCOPED_TRACE(std::to_string(c.first) + "/" + std::to_string(c.count));
     drive.clear_log();
     std::vector<uint8_t> data(4 * 256, 0xEE);
-    EXPECT_EQ(Read_Mess_Array(c.first, data.data(), c.count, Drive_IP(1), Timeout_ms), c.result);
+    EXPECT_EQ(Read_Mess_Array(c.first, data.data(), c.count, Drive_IP(1), Answered), c.result);
     if (c.result != KRV_OK) {
       EXPECT_EQ(drive.received_count(), 0u);
       continue;

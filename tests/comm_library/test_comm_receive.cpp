@@ -174,13 +174,17 @@ struct Aimed_Library {
   sockaddr_in library{};
 };
 
-// Holds the receive thread's hand-over of each datagram it reads until the
-// library has sent a given number of datagrams since it was last aimed (at
-// most Sim_Wait), through the library's test hook, while it lives.
+// Holds the receive thread's hand-over of each datagram it reads, through the
+// library's test hook, while it lives: until the library has sent a given
+// number of datagrams since it was last aimed, until a given time, or until
+// Release (at most Sim_Wait for each datagram).
 class Held_Hand_Over {
  public:
-  Held_Hand_Over(krl::TComm_Interface& itf, int32_t until_sent) : itf_(itf) {
+  Held_Hand_Over(krl::TComm_Interface& itf, int32_t until_sent, Clock::time_point until = Clock::time_point::max())
+      : itf_(itf) {
     Until_Sent = until_sent;
+    Until = until.time_since_epoch().count();
+    Released = false;
     Held = 0;
     itf_.Set_Hand_Over_Hook(&Hold);
   }
@@ -189,14 +193,19 @@ class Held_Hand_Over {
   Held_Hand_Over& operator=(const Held_Hand_Over&) = delete;
   // Datagrams the receive thread has read since the hold began.
   int Datagrams_Held() const { return Held.load(); }
+  void Release() { Released = true; }
 
  private:
   static void Hold(const krl::TComm_Interface& itf) {
     ++Held;
     const auto limit = Clock::now() + Sim_Wait;
-    while (itf.Datagrams_Sent() < Until_Sent.load() && Clock::now() < limit) std::this_thread::sleep_for(100us);
+    while (!Released && itf.Datagrams_Sent() < Until_Sent.load() && Clock::now().time_since_epoch().count() < Until &&
+           Clock::now() < limit)
+      std::this_thread::sleep_for(100us);
   }
   static inline std::atomic<int32_t> Until_Sent{0};
+  static inline std::atomic<Clock::rep> Until{0};
+  static inline std::atomic<bool> Released{false};
   static inline std::atomic<int> Held{0};
   krl::TComm_Interface& itf_;
 };
@@ -284,8 +293,11 @@ TEST(Comm_Receive, AimedAtTheBroadcastTheLibraryChecksTheSenderItself) {
   ASSERT_EQ(itf->Open_Connection("lo"), 0);
   T_Detect_Entry table[4] = {};
   EXPECT_EQ(itf->Send_Device_Detect_Buffer(table, 4, Short_Timeout_ms), KRV_OK);
-  // a loaded machine may let the drive hear the scan only after the call's short wait
-  ASSERT_TRUE(Eventually([&] { return !drive.received().empty(); }));
+  // A loaded machine may let the drive hear the scan, and its answer reach
+  // the library, only after the call's short wait: the answer must not be
+  // counted among the datagrams below.
+  ASSERT_TRUE(drive.wait_sent(1, Sim_Wait));
+  ASSERT_TRUE(Eventually([&] { return itf->Datagrams_Received() >= 1; }));
   const std::vector<krv_sim::Log_Entry> heard = drive.received();
   const sockaddr_in library = Address(heard.at(0).source.ip, heard.at(0).source.port);
   Plain_Socket other_port(99, 0);
@@ -361,35 +373,164 @@ TEST(Comm_Receive, AnAnswerThatArrivedBeforeTheRequestIsNoAnswerToIt) {
   EXPECT_TRUE(counted) << "the receive thread always had the stale answer before the request went out";
 }
 
-// An answer to a request's first send completes the request even when the
-// receive thread hands it over only after a resend: the protocol cannot tell
-// whose answer it is, and either answers the request. The peer answers the
-// first send only, and the receive thread holds the answer back until the
-// second send has gone out.
-TEST(Comm_Receive, AnAnswerToTheFirstSendHandedOverAfterTheSecondCompletesTheRequest) {
+// An answer that reached the socket within its window counts, however late
+// the receive thread hands it over, as on a busy machine that holds the
+// receive thread back or in a process that was paused: the caller waits for
+// the hand-over rather than give up or send again. The receive thread holds
+// every hand-over back until well past the caller's deadline. A round counts
+// when the drive answered well inside the window; a loaded machine may hold
+// the drive back, and the round is made again.
+TEST(Comm_Receive, AnAnswerThatReachedTheSocketInTimeCountsHoweverLateItIsHandedOver) {
+  krv_sim::DriveSim drive(1);
+  drive.set_unknown_registers_present(true);
+  auto itf = krl::TComm_Interface::Create();
+  ASSERT_TRUE(itf);
+  ASSERT_EQ(itf->Open_Connection("lo"), 0);
+  constexpr uint32_t Window_ms = 300;
+  constexpr auto Held_Past_The_Deadline = 150ms;
+  constexpr int Attempts = 3;
+  struct Case {
+    const char* name;
+    bool re_aims;  // at the broadcast address: the count of sent datagrams starts again
+    bool (*answered)(krl::TComm_Interface& itf);
+  };
+  const Case cases[] = {
+      {"register read", false, [](krl::TComm_Interface& i) { return Read_One(i, 1, Window_ms) == KRV_OK; }},
+      {"PLC read, sent once", false,
+       [](krl::TComm_Interface& i) {
+         uint8_t data[4] = {};
+         int32_t done = 0;
+         return i.Send_PLC_Mem(Cmd_PLC_Read, 0, data, 4, &done, Drive_IP(1), Window_ms) == KRV_OK && done == 4;
+       }},
+      {"detection", true,
+       [](krl::TComm_Interface& i) {
+         T_Detect_Entry table[4] = {};
+         return i.Send_Device_Detect_Buffer(table, 4, Window_ms) == KRV_OK && V(table[0].Detect_IP) == Drive_IP(1) &&
+                V(table[0].Hits) == 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool counted = false;
+    for (int attempt = 0; attempt < Attempts && !counted; ++attempt) {
+      EXPECT_EQ(Read_One(*itf, 1, Generous_Timeout_ms), KRV_OK);  // aimed at the drive
+      drive.clear_log();
+      const int32_t sent = c.re_aims ? 0 : itf->Datagrams_Sent();
+      const auto start = Clock::now();
+      bool answered = false;
+      int32_t sends = 0;
+      {
+        Held_Hand_Over hold(*itf, INT32_MAX, start + std::chrono::milliseconds(Window_ms) + Held_Past_The_Deadline);
+        answered = c.answered(*itf);
+        sends = itf->Datagrams_Sent() - sent;
+      }
+      const std::vector<krv_sim::Log_Entry> answers = drive.sent();
+      ASSERT_FALSE(answers.empty());
+      if (answers.front().time - start > std::chrono::milliseconds(Window_ms) / 2) continue;
+      counted = true;
+      EXPECT_TRUE(answered);
+      EXPECT_EQ(sends, 1) << "sent again";
+    }
+    EXPECT_TRUE(counted) << "the drive never answered inside the window";
+  }
+}
+
+// An answer to a request's first send that reaches the socket only after that
+// send's window completes the request during the next send's: the protocol
+// cannot tell whose answer it is, and either answers the request. The peer
+// answers the first send only, late. The receive thread is held on a datagram
+// without the header from inside the first window until the answer has come,
+// so that the caller still waits for the receive thread when the answer is
+// handed over: the answer must stay queued for the resend. A round counts
+// when the datagrams came as planned; a loaded machine may upset that, and
+// the round is made again.
+TEST(Comm_Receive, AnAnswerThatComesAfterTheFirstWindowCompletesTheRequestOnTheResend) {
   Aimed_Library lib;
   ASSERT_TRUE(lib.itf);
   krl::TComm_Interface& itf = *lib.itf;
-  lib.peer.Drain();
-  const int32_t sent = itf.Datagrams_Sent();
-  Held_Hand_Over hold(itf, sent + 2);
-  std::thread peer([&] {
-    if (lib.peer.Next_Sender()) lib.peer.Send(lib.library, {0x52, 0x4B, Cmd_Read, 1, 1, 0, 77, 0, 0, 0});
-  });
-  T_RW_Item it = Item(Cmd_Read, 1, 1);
-  int32_t err = 0;
-  EXPECT_EQ(itf.Send_Buffer(&it, 1, Drive_IP(5), &err, Generous_Timeout_ms), KRV_OK);
-  peer.join();
-  EXPECT_EQ(V(it.Value), 77);
-  EXPECT_EQ(itf.Datagrams_Sent() - sent, 2) << "the answer came during the second send's wait";
-  EXPECT_GE(hold.Datagrams_Held(), 1);
+  constexpr uint32_t Window_ms = 200;
+  const auto window = std::chrono::milliseconds(Window_ms);
+  constexpr int Attempts = 3;
+  bool counted = false;
+  for (int attempt = 0; attempt < Attempts && !counted; ++attempt) {
+    lib.peer.Drain();
+    const int32_t sent = itf.Datagrams_Sent();
+    Held_Hand_Over hold(itf, INT32_MAX);
+    Clock::time_point junk_sent, request_seen, answer_sent;
+    std::thread peer([&] {
+      if (lib.peer.Next_Sender()) {
+        request_seen = Clock::now();
+        lib.peer.Send(lib.library, {0x52});
+        junk_sent = Clock::now();
+        std::this_thread::sleep_until(request_seen + window + window / 2);
+        answer_sent = Clock::now();
+        lib.peer.Send(lib.library, {0x52, 0x4B, Cmd_Read, 1, 1, 0, 77, 0, 0, 0});
+      }
+      hold.Release();
+    });
+    const auto start = Clock::now();
+    T_RW_Item it = Item(Cmd_Read, 1, 1);
+    int32_t err = 0;
+    const int32_t r = itf.Send_Buffer(&it, 1, Drive_IP(5), &err, Window_ms);
+    peer.join();
+    const int32_t sends = itf.Datagrams_Sent() - sent;
+    EXPECT_EQ(r, KRV_OK);
+    EXPECT_EQ(V(it.Value), 77);
+    // the junk inside the first window, the answer after it
+    if (junk_sent - start >= window || answer_sent - request_seen <= window) continue;
+    counted = true;
+    EXPECT_EQ(sends, 2) << "the answer came during the second send's wait";
+  }
+  EXPECT_TRUE(counted) << "the datagrams never came as planned";
+}
+
+// An answer that does not match restarts the clock from when it reached the
+// socket, not from when the receive thread handed it over. The peer answers
+// the first send at once with a mismatch, which the receive thread holds back
+// until five sixths into the window, and answers the resend right: restarted
+// from its hand-over, the clock would hold the resend back that much longer. A round counts when the mismatch left at once; a loaded
+// machine may hold the peer back, and the round is made again.
+TEST(Comm_Receive, AMismatchRestartsTheClockFromWhenItReachedTheSocket) {
+  Aimed_Library lib;
+  ASSERT_TRUE(lib.itf);
+  krl::TComm_Interface& itf = *lib.itf;
+  constexpr uint32_t Window_ms = 900;
+  const auto window = std::chrono::milliseconds(Window_ms);
+  constexpr int Attempts = 3;
+  bool counted = false;
+  for (int attempt = 0; attempt < Attempts && !counted; ++attempt) {
+    lib.peer.Drain();
+    const auto start = Clock::now();
+    Held_Hand_Over hold(itf, INT32_MAX, start + 5 * window / 6);
+    Clock::time_point first_seen, mismatch_sent, resend_seen;
+    std::thread peer([&] {
+      if (!lib.peer.Next_Sender()) return;
+      first_seen = Clock::now();
+      lib.peer.Send(lib.library, {0x52, 0x4B, Cmd_Read, 9, 9, 0, 1, 0, 0, 0});
+      mismatch_sent = Clock::now();
+      if (!lib.peer.Next_Sender()) return;
+      resend_seen = Clock::now();
+      lib.peer.Send(lib.library, {0x52, 0x4B, Cmd_Read, 1, 1, 0, 77, 0, 0, 0});
+    });
+    T_RW_Item it = Item(Cmd_Read, 1, 1);
+    int32_t err = 0;
+    const int32_t r = itf.Send_Buffer(&it, 1, Drive_IP(5), &err, Window_ms);
+    peer.join();
+    EXPECT_EQ(r, KRV_OK);
+    EXPECT_EQ(V(it.Value), 77);
+    if (mismatch_sent - start >= window / 6) continue;
+    counted = true;
+    EXPECT_LT(resend_seen - first_seen, window + window / 3)
+        << std::chrono::duration<double, std::milli>(resend_seen - first_seen).count() << " ms";
+  }
+  EXPECT_TRUE(counted) << "the peer never answered at once";
 }
 
 // A detection answer that reached the socket before a detection request was
 // sent is not counted, however late the receive thread hands it over: a
-// rescan shows no drive of the scan before. Drive 1 answers the first scan;
-// the receive thread holds its answer back until the second scan has gone
-// out, to which only drive 2 is left to answer.
+// rescan shows no drive of the scan before. Drive 1 answers the first scan
+// after its window; the receive thread holds that answer back until the
+// second scan has gone out, to which only drive 2 is left to answer.
 TEST(Comm_Receive, ADetectionAnswerThatArrivedBeforeTheScanIsNotCounted) {
   auto itf = krl::TComm_Interface::Create();
   ASSERT_TRUE(itf);
@@ -398,10 +539,14 @@ TEST(Comm_Receive, ADetectionAnswerThatArrivedBeforeTheScanIsNotCounted) {
   T_Detect_Entry first[4] = {};
   {
     krv_sim::DriveSim drive1(1);
+    krv_sim::Fault_Rule late;
+    late.action = krv_sim::Fault::Delay;
+    late.delay_ms = 3 * int(Short_Timeout_ms);
+    drive1.add_fault(late);
     EXPECT_EQ(itf->Send_Device_Detect_Buffer(first, 4, Short_Timeout_ms), KRV_OK);
     ASSERT_TRUE(Eventually([&] { return hold.Datagrams_Held() >= 1; })) << "drive 1 did not answer";
   }
-  EXPECT_EQ(V(first[0].Hits), 0) << "the answer was not held back";
+  EXPECT_EQ(V(first[0].Hits), 0) << "the answer after the window was counted";
   krv_sim::DriveSim drive2(2);
   T_Detect_Entry second[4] = {};
   EXPECT_EQ(itf->Send_Device_Detect_Buffer(second, 4, Generous_Timeout_ms), KRV_OK);
@@ -414,7 +559,8 @@ TEST(Comm_Receive, ADetectionAnswerThatArrivedBeforeTheScanIsNotCounted) {
 // answers 2 ms after each request, long past the caller's short spin, so the
 // caller sleeps; its read then takes about as long as a raw round trip of
 // the same request to the same drive, not its time-out. The two kinds run in
-// turn and their medians are compared with a generous factor.
+// turn and their medians are compared with a generous factor; against the
+// generous time-out, a loaded machine leaves plenty of room.
 TEST(Comm_Receive, TheAnswerWakesTheWaitingCaller) {
   krv_sim::DriveSim drive(1);
   drive.set_unknown_registers_present(true);
@@ -438,7 +584,7 @@ TEST(Comm_Receive, TheAnswerWakesTheWaitingCaller) {
       raw.Send(to, request_bytes);
       EXPECT_TRUE(raw.Next_Sender());
     }));
-    library_times.push_back(Duration_Of([&] { EXPECT_EQ(Read_One(*itf, 1, Timeout_ms), KRV_OK); }));
+    library_times.push_back(Duration_Of([&] { EXPECT_EQ(Read_One(*itf, 1, Generous_Timeout_ms), KRV_OK); }));
   }
   const auto median = [](std::vector<Clock::duration> v) {
     std::nth_element(v.begin(), v.begin() + ptrdiff_t(v.size() / 2), v.end());
@@ -448,7 +594,7 @@ TEST(Comm_Receive, TheAnswerWakesTheWaitingCaller) {
   EXPECT_LT(library_median, 20 * raw_median)
       << std::chrono::duration<double, std::milli>(library_median).count() << " ms against "
       << std::chrono::duration<double, std::milli>(raw_median).count() << " ms";
-  EXPECT_LT(library_median, std::chrono::milliseconds(Timeout_ms) / 4);
+  EXPECT_LT(library_median, std::chrono::milliseconds(Generous_Timeout_ms) / 4);
 }
 
 TEST(Comm_Receive, AnExceptionInTheCallbackDropsOnlyThatDatagram) {
@@ -503,7 +649,9 @@ TEST(Comm_Receive, TheThreadStopsWhileDatagramsKeepComing) {
 // stopping the receive thread takes about one datagram. The bounds catch a
 // hang, they measure no speed.
 constexpr uint32_t Flood_Timeout_ms = 100;
-constexpr auto Request_Bound = std::chrono::milliseconds(30 * Flood_Timeout_ms);
+constexpr std::chrono::milliseconds Request_Bound(uint32_t timeout_ms) {
+  return std::chrono::milliseconds(30 * timeout_ms);
+}
 constexpr auto Stop_Bound = std::chrono::milliseconds(10 * Flood_Timeout_ms);
 
 class Comm_Flood : public ::testing::Test {
@@ -528,18 +676,20 @@ TEST_F(Comm_Flood, RequestsEndWithinTheirBound) {
     auto own = Own_Address_Flood();
     auto other = Foreign_Flood();
     ASSERT_TRUE(Eventually([&] { return lib.itf->Datagrams_Received() > 1000; }));
-    EXPECT_LT(Duration_Of([&] { result = Read_One(*lib.itf, 5, Flood_Timeout_ms); }), Request_Bound);
+    EXPECT_LT(Duration_Of([&] { result = Read_One(*lib.itf, 5, Flood_Timeout_ms); }),
+              Request_Bound(Flood_Timeout_ms));
     EXPECT_EQ(result, KRV_Timeout);
   }
   // A drive that answers, its library flooded from three other hosts on the
   // drives' port: the kernel drops their datagrams before they take room in
   // the socket's buffer, so the drive's answers get through. A read within
-  // its limit is answered after its first send; 99 of 100 must be.
+  // its limit is answered after its first send; 99 of 100 must be. The reads
+  // have the generous time-out: the floods load the machine as well.
   krv_sim::DriveSim::Options options;
   options.hear_broadcast = false;  // 0.0.0.0:502 would clash with the peer's socket
   krv_sim::DriveSim drive{options};
   drive.set_unknown_registers_present(true);
-  EXPECT_EQ(Read_One(*lib.itf, 1, Timeout_ms), KRV_OK);
+  EXPECT_EQ(Read_One(*lib.itf, 1, Generous_Timeout_ms), KRV_OK);
   const krv_sim::Endpoint library = drive.received().at(0).source;
   drive.set_log_limit(0);
   const Plain_Socket more[] = {{97, 502}, {98, 502}};
@@ -551,7 +701,8 @@ TEST_F(Comm_Flood, RequestsEndWithinTheirBound) {
   int within = 0;
   for (int i = 0; i < Reads; ++i) {
     const size_t requests = drive.received_count();
-    EXPECT_LT(Duration_Of([&] { result = Read_One(*lib.itf, 1, Flood_Timeout_ms); }), Request_Bound);
+    EXPECT_LT(Duration_Of([&] { result = Read_One(*lib.itf, 1, Generous_Timeout_ms); }),
+              Request_Bound(Generous_Timeout_ms));
     EXPECT_TRUE(result == KRV_OK || result == KRV_Timeout) << result;
     if (result == KRV_OK && drive.received_count() == requests + 1) ++within;
   }

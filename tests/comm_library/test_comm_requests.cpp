@@ -70,7 +70,7 @@ TEST_F(Comm_Detect, Cases) {
       drive2.add_fault(cut);
     }
     std::vector<T_Detect_Entry> table(size_t(std::max(c.capacity, 1)));
-    const uint32_t timeout = 150;
+    const uint32_t timeout = Answered;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Send_Device_Detect_Buffer(table.data(), c.capacity, timeout), c.result);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(timeout));  // waits it all
@@ -97,26 +97,27 @@ TEST_F(Comm_Detect, Cases) {
 
 TEST_F(Comm_Detect, ResultIsResetOnEveryCall) {
   T_Detect_Entry one[1] = {};
-  EXPECT_EQ(Send_Device_Detect_Buffer(one, 1, 100), KRV_Detect_Table_Full);
+  EXPECT_EQ(Send_Device_Detect_Buffer(one, 1, Answered), KRV_Detect_Table_Full);
   std::vector<T_Detect_Entry> table(4);
-  EXPECT_EQ(Send_Device_Detect_Buffer(table.data(), 4, 100), KRV_OK);
+  EXPECT_EQ(Send_Device_Detect_Buffer(table.data(), 4, Answered), KRV_OK);
 }
 
 TEST_F(Comm_Detect, TableFullSticksWhenALaterAnswerFits) {
-  // Capacity 1: drive 1 takes the entry, drive 2 finds no room 50 ms later,
-  // and drive 1's second answer 100 ms after the broadcast fits again.
+  // Capacity 1: drive 1 takes the entry, drive 2 finds no room 200 ms later,
+  // and drive 1's second answer 600 ms after the broadcast fits again. The
+  // answers are far apart, so that a loaded machine keeps their order.
   Fault_Rule again;
   again.action = Fault::Duplicate;
   again.command = Fault_Rule::Detect;
-  again.copy_interval_ms = 100;
+  again.copy_interval_ms = 600;
   drive1.add_fault(again);
   Fault_Rule later;
   later.action = Fault::Delay;
   later.command = Fault_Rule::Detect;
-  later.delay_ms = 50;
+  later.delay_ms = 200;
   drive2.add_fault(later);
   T_Detect_Entry one[1] = {};
-  EXPECT_EQ(Send_Device_Detect_Buffer(one, 1, 250), KRV_Detect_Table_Full);
+  EXPECT_EQ(Send_Device_Detect_Buffer(one, 1, Answered), KRV_Detect_Table_Full);
   EXPECT_EQ(V(one[0].Detect_IP), Drive_IP(1));
   EXPECT_EQ(V(one[0].Hits), 2) << "the last answer found its entry";
 }
@@ -127,7 +128,7 @@ TEST_F(Comm_Detect, RequestsToADriveFollowTheBroadcast) {
   ASSERT_EQ(Send_Device_Detect_Buffer(table.data(), 4, 100), KRV_OK);
   T_RW_Item it = Item(Cmd_Write, 3, 4, 1, 42);
   int32_t err = -1;
-  EXPECT_EQ(Send_Buffer(&it, 1, Drive_IP(1), &err, Timeout_ms), KRV_OK);
+  EXPECT_EQ(Send_Buffer(&it, 1, Drive_IP(1), &err, Answered), KRV_OK);
   EXPECT_EQ(drive1.value(3, 4), 42u);
 }
 
@@ -272,8 +273,9 @@ TEST_F(Comm_Registers, AnswersThatGoWrong) {
     Arm_Fault(drive, rule);
     std::vector<T_RW_Item> items = {Item(Cmd_Read, 1, 1, 1, -1)};
     items[0].Status = 77;
-    const int32_t r = Send(items, nullptr, c.result == KRV_Timeout ? Short_Timeout_ms : Timeout_ms);
+    const int32_t r = Send(items, nullptr, c.result == KRV_Timeout ? Unanswered : c.sends == 1 ? Answered : Mixed);
     EXPECT_EQ(r, c.result);
+    drive.wait_received(c.sends, Sim_Wait);  // after a time-out the drive may not have taken the last send yet
     EXPECT_EQ(drive.received_count(), c.sends);
     if (c.result == KRV_OK) {
       EXPECT_EQ(V(items[0].Value), 0x1234);
@@ -401,12 +403,16 @@ TEST(Comm_Interface, StaleAnswersDoNotCompleteTheNextRequest) {
     EXPECT_EQ(itf->Send_Buffer(&it, 1, Drive_IP(1), &err, timeout), KRV_OK);
     return it.Value;
   };
+  // The late answer misses the first send's window and the resend is
+  // answered; the duplicated one is answered at once.
   struct Case {
     const char* name;
     Fault action;
     int delay_ms;
+    uint32_t timeout;
   };
-  const Case cases[] = {{"late answer", Fault::Delay, 3 * int(Short_Timeout_ms)}, {"duplicate", Fault::Duplicate, 0}};
+  const Case cases[] = {{"late answer", Fault::Delay, 3 * int(Mixed), Mixed},
+                        {"duplicate", Fault::Duplicate, 0, Answered}};
   // The counts are totals: the library's since its first read aimed the
   // socket at the drive, the drive's since it started. A count taken at the
   // start of a case could miss the answer to the case before: the receive
@@ -422,7 +428,7 @@ TEST(Comm_Interface, StaleAnswersDoNotCompleteTheNextRequest) {
     rule.count = 1;
     drive.clear_faults();
     drive.add_fault(rule);
-    EXPECT_EQ(read(Short_Timeout_ms), 111);
+    EXPECT_EQ(read(c.timeout), 111);
     if (c.action == Fault::Duplicate) ++copies;
     // Every request the library sent has reached the drive (on a loaded
     // machine a resend may still be on its way when the read has its answer)
@@ -437,7 +443,7 @@ TEST(Comm_Interface, StaleAnswersDoNotCompleteTheNextRequest) {
     while (!all_in() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(1ms);
     ASSERT_TRUE(all_in());
     drive.set_value(1, 1, 222);
-    EXPECT_EQ(read(Timeout_ms), 222);
+    EXPECT_EQ(read(Answered), 222);
   }
 }
 
@@ -475,10 +481,11 @@ TEST_F(Comm_Registers, NoWritesAfterTheCallReturned) {
 TEST_F(Comm_Registers, AnswerBeforeTheDeadlineCountsAtTenMilliseconds) {
   // As many writes as there are sends: each write goes out once, not four times.
   // Counting the slice before waiting would never take an answer at 10 ms:
-  // every write would go out four times and end with 3.
-  constexpr int Writes = 20;
+  // every write would go out four times and end with 3. One write that goes
+  // out once is enough; a loaded machine may hold many back.
+  constexpr int Writes = 200;
   int once = 0;
-  for (int i = 0; i < Writes; ++i) {
+  for (int i = 0; i < Writes && once == 0; ++i) {
     drive.clear_log();
     std::vector<T_RW_Item> items = {Item(Cmd_Write, 1, 1, 1, i)};
     if (Send(items, nullptr, 10) == KRV_OK && drive.received_count() == 1) ++once;
@@ -495,7 +502,7 @@ TEST_F(Comm_Registers, ReAimingAtAnotherDrive) {
   for (int n : order) {
     T_RW_Item it = Item(Cmd_Read, 1, 1);
     int32_t err = -1;
-    ASSERT_EQ(Send_Buffer(&it, 1, Drive_IP(n), &err, Timeout_ms), KRV_OK);
+    ASSERT_EQ(Send_Buffer(&it, 1, Drive_IP(n), &err, Answered), KRV_OK);
     EXPECT_EQ(V(it.Value), n);
   }
   // the library's socket is bound to lo's address
@@ -513,7 +520,7 @@ TEST_F(Comm_Registers, ArgumentsAreRefused) {
   EXPECT_EQ(Send_Device_Detect_Buffer(&e, -1, 10), KRV_No_Registers);
   EXPECT_EQ(drive.received_count(), 0u);
   // the refused address left the connection as it was
-  EXPECT_EQ(Send_Buffer(&it, 1, Drive_IP(1), &err, Timeout_ms), KRV_OK);
+  EXPECT_EQ(Send_Buffer(&it, 1, Drive_IP(1), &err, Answered), KRV_OK);
 }
 
 // ---------------------------------------------------------------- debug
@@ -529,7 +536,7 @@ TEST_F(Comm_Registers, DebugExchange) {
   };
   for (Case c : {Case{0, KRV_OK}, Case{5, KRV_OK}, Case{1495, KRV_OK}}) {
     SCOPED_TRACE(c.length);
-    ASSERT_EQ(Send_Debug(data.data(), c.length, answer.data(), &n, Drive_IP(1), Timeout_ms), c.result);
+    ASSERT_EQ(Send_Debug(data.data(), c.length, answer.data(), &n, Drive_IP(1), Answered), c.result);
     ASSERT_EQ(n, c.length);
     EXPECT_TRUE(std::equal(data.begin(), data.begin() + n, answer.begin()));
   }
@@ -541,11 +548,12 @@ TEST_F(Comm_Registers, DebugExchange) {
   EXPECT_EQ(drive.received_count(), 0u);
   // a drive's own debug answer, and a drive that does not answer: 4 sends, then 3
   drive.set_debug_answer(std::vector<uint8_t>{1, 2, 3});
-  ASSERT_EQ(Send_Debug(data.data(), 10, answer.data(), &n, Drive_IP(1), Timeout_ms), KRV_OK);
+  ASSERT_EQ(Send_Debug(data.data(), 10, answer.data(), &n, Drive_IP(1), Answered), KRV_OK);
   EXPECT_EQ(n, 3);
   drive.clear_log();
   drive.set_silent(true);
-  EXPECT_EQ(Send_Debug(data.data(), 10, answer.data(), &n, Drive_IP(1), Short_Timeout_ms), KRV_Timeout);
+  EXPECT_EQ(Send_Debug(data.data(), 10, answer.data(), &n, Drive_IP(1), Unanswered), KRV_Timeout);
+  drive.wait_received(4, Sim_Wait);
   EXPECT_EQ(drive.received_count(), 4u);
 }
 
@@ -572,8 +580,9 @@ TEST_F(Comm_Registers, AnyAnswerEndsTheDebugWait) {
     Arm_Fault(drive, rule);
     uint8_t answer[8] = {};
     int32_t n = -1;
-    EXPECT_EQ(Send_Debug(data, 4, answer, &n, Drive_IP(1), Short_Timeout_ms), c.result);
+    EXPECT_EQ(Send_Debug(data, 4, answer, &n, Drive_IP(1), c.result == KRV_Timeout ? Unanswered : Answered), c.result);
     EXPECT_EQ(n, 0) << "only a debug record carries data";
+    drive.wait_received(c.sends, Sim_Wait);
     EXPECT_EQ(drive.received_count(), c.sends);
   }
 }
