@@ -488,8 +488,9 @@ TEST(Comm_Receive, AnAnswerThatComesAfterTheFirstWindowCompletesTheRequestOnTheR
 // socket, not from when the receive thread handed it over. The peer answers
 // the first send at once with a mismatch, which the receive thread holds back
 // until five sixths into the window, and answers the resend right: restarted
-// from its hand-over, the clock would hold the resend back that much longer. A round counts when the mismatch left at once; a loaded
-// machine may hold the peer back, and the round is made again.
+// from its hand-over, the clock would hold the resend back that much longer.
+// A round counts when the mismatch left at once; a loaded machine may hold
+// the peer back, and the round is made again.
 TEST(Comm_Receive, AMismatchRestartsTheClockFromWhenItReachedTheSocket) {
   Aimed_Library lib;
   ASSERT_TRUE(lib.itf);
