@@ -159,7 +159,7 @@ void TMain_Connection_View::Fill_Param_Grid(bool focus) {
 }
 
 void TMain_Connection_View::Osc_Update_Time_Base() { ::Osc_Update_Time_Base(); }
-void TMain_Connection_View::Osc_Drop_Recording() { ::Osc_Drop_Recording(); }
+void TMain_Connection_View::Osc_Abort_Recording() { ::Osc_Abort_Recording(); }
 
 void TMain_Connection_View::Show_Drive_Info(const DriveInfo& info, const TDrive_Info_Written& written) {
   program_.Form1->Drive_Info_Panel->Show_Drive_Info(info);

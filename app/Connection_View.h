@@ -31,7 +31,7 @@ class TMain_Connection_View : public T_Connection_View {
   void Auto_Load_Layout() override;
   void Fill_Param_Grid(bool focus) override;
   void Osc_Update_Time_Base() override;
-  void Osc_Drop_Recording() override;
+  void Osc_Abort_Recording() override;
   void Show_Drive_Info(const DriveInfo& info, const TDrive_Info_Written& written) override;
   void Clear_Drive_Info() override;
   bool Run_Initial_Read() override;

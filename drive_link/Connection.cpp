@@ -100,7 +100,7 @@ bool T_Connection::Connect_To_Device(bool online) {
   link.Comm_Error_Latch = false;
   ++link.Connection_Generation;
   // No recording of an earlier connection goes on with this one.
-  view_.Osc_Drop_Recording();
+  view_.Osc_Abort_Recording();
   // 5. The initial read of every parameter; it reports its own failure. A
   // refused connect leaves neither flag set (the adapter stays open).
   if (!view_.Run_Initial_Read()) {
@@ -158,7 +158,7 @@ void T_Connection::Disconnect_Device(bool log) {
   Free_RW_Buffers();
   link.Comm_Error_Latch = false;
   // A recording in progress reads through this connection: it ends here.
-  view_.Osc_Drop_Recording();
+  view_.Osc_Abort_Recording();
   // 6.-7.
   scan_.Clear();
   Drive_Info().Clear();

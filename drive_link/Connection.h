@@ -71,7 +71,7 @@ class T_Connection_View {
   virtual void Osc_Update_Time_Base() = 0;
   // The oscilloscope's recording in progress ends without a record: the
   // connection it reads through ends or changes.
-  virtual void Osc_Drop_Recording() = 0;
+  virtual void Osc_Abort_Recording() = 0;
   // The drive's texts; the production page's "Actual" labels take only the
   // texts that the read has written.
   virtual void Show_Drive_Info(const DriveInfo& info, const TDrive_Info_Written& written) = 0;

@@ -257,6 +257,7 @@ void T_Osc_Recorder::Start_Record() {
   // recording that ends with a header no record may have, leaves none.
   record_valid_ = false;
   info_ = T_Osc_Record_Info{};
+  Show_Time_Caption();
   view_->Show_Data_Error(false);
   view_->Reset_Zoom();
 
@@ -497,17 +498,27 @@ bool T_Osc_Recorder::Confirm_Data_Loss() {
     return false;
   Free_Series();
   record_valid_ = false;
+  Show_Time_Caption();
   return true;
 }
 
+void T_Osc_Recorder::Show_Time_Caption() {
+  int source = view_->Time_Source();
+  if (record_valid_)
+    source = info_[T_Osc_Record_Info::Time_Source];
+  else if (start_requested_ || state_ != Osc_Record_State::Idle)
+    source = time_source_;
+  view_->Set_Time_Axis_Caption(Lang_Text(8, source == 1 ? 18 : 17));
+}
+
 void T_Osc_Recorder::Update_Time_Base() {
+  Show_Time_Caption();
   if (!Online()) {
     view_->Show_Time_Base(Osc_Time_Base_Offline_Texts());
     return;
   }
   const bool sync = view_->Time_Source() == 1;
   const int32_t t = Fix(sync ? Fix_Index::Osc_Sync_Base_Period : Fix_Index::Osc_Base_Period);
-  view_->Set_Time_Axis_Caption(Lang_Text(8, sync ? 18 : 17));
   const int n = std::clamp(view_->Number_Periods(), 1, 10000);
   Write_Param_Value(Fix_Index::Osc_Periods, -1, n);
   samples_tag_ = Osc_Samples_Per_Channel(Fix(Fix_Index::Osc_Memory_Size), channels_.Recorded_Words());
@@ -567,9 +578,10 @@ void T_Osc_Recorder::Set_File_Record(const T_Osc_Record_Info& info) {
 void T_Osc_Recorder::Drop_Record() {
   Free_Series();
   record_valid_ = false;
+  Show_Time_Caption();
 }
 
-void T_Osc_Recorder::Drop_Recording() {
+void T_Osc_Recorder::Abort_Recording() {
   if (state_ == Osc_Record_State::Idle && !start_requested_) return;
   state_ = Osc_Record_State::Idle;
   start_requested_ = false;
@@ -593,7 +605,7 @@ T_Osc_Recorder& Osc_Recorder() {
 void Osc_Start_Record() { Osc_Recorder().Start_Record(); }
 void Osc_Stop_Record() { Osc_Recorder().Stop_Record(); }
 void Osc_Record_State_Tick() { Osc_Recorder().Tick(); }
-void Osc_Drop_Recording() { Osc_Recorder().Drop_Recording(); }
+void Osc_Abort_Recording() { Osc_Recorder().Abort_Recording(); }
 bool Osc_Confirm_Data_Loss() { return Osc_Recorder().Confirm_Data_Loss(); }
 void Osc_Update_Time_Base() { Osc_Recorder().Update_Time_Base(); }
 void Osc_Redraw_Record() { Osc_Recorder().Redraw_Record(); }

@@ -209,10 +209,10 @@ class T_Osc_Recorder {
   // The connection the recording reads through ends or changes: a recording
   // in progress ends, what it read is dropped (curves, no record held), and
   // the recorder is idle for the next connection. A held record stays.
-  void Drop_Recording();
+  void Abort_Recording();
   // Osc_Confirm_Data_Loss.
   bool Confirm_Data_Loss();
-  // Osc_Update_Time_Base.
+  // Osc_Update_Time_Base; the time axis caption as well, online or not.
   void Update_Time_Base();
   // Osc_Redraw_Record.
   void Redraw_Record();
@@ -263,6 +263,11 @@ class T_Osc_Recorder {
 
  private:
   void Free_Series();
+  // The time axis caption, "Sync [-]" (the axis counts samples) or
+  // "Time [s]": a held record keeps the one of its own time source until
+  // the next start lets it go; a recording shows its own; otherwise the
+  // Time Source box decides, which sets what the next recording uses.
+  void Show_Time_Caption();
   void Read_New_Samples(int32_t counter);
   void Finish_Record();
   void Set_Status(int tag);
@@ -298,7 +303,7 @@ T_Osc_Recorder& Osc_Recorder();
 void Osc_Start_Record();
 void Osc_Stop_Record();
 void Osc_Record_State_Tick();
-void Osc_Drop_Recording();
+void Osc_Abort_Recording();
 bool Osc_Confirm_Data_Loss();
 void Osc_Update_Time_Base();
 void Osc_Redraw_Record();

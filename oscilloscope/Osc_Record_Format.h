@@ -85,7 +85,6 @@ struct T_Osc_Record_Info {
   bool operator==(const T_Osc_Record_Info&) const = default;
 };
 
-
 // ---- Errors -------------------------------------------------------------------------
 
 // What a save or a read found; the number n is shown as text (8, 90 + n).
@@ -278,7 +277,6 @@ void Apply_Osc_Settings_Part(const T_Osc_Settings_Part& part, const T_Osc_Load_P
 
 // Progress of the data part: one step per full Data key.
 using T_Osc_Step = std::function<void()>;
-
 
 // Writes the words as Data keys of [Record].
 void Write_Osc_Record_Data(TIni_Document& ini, const int32_t* words, int64_t count, const T_Osc_Step& step = {});

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,6 +38,7 @@
 #include "Osc_Externi_Form.h"
 #include "Osc_Record_Format.h"
 #include "Osc_Record_File.h"
+#include "Osc_Trigger_Func.h"
 #include "Osc_Buffer_Func.h"
 #include "Osc_Axis_Func.h"
 #include "Connection.h"
@@ -1020,6 +1022,44 @@ void tst_Layouts::a_refused_oscilloscope_part_is_said_and_the_other_blocks_load(
   QCOMPARE(Osc_Channels().Count(), 2);
   QCOMPARE(t.Osc_Settings()->height(), 260);
   QCOMPARE(t.User_Prog_File()->text(), QStringLiteral("/data/prog.krvu"));
+
+  // Settings without a header: a section that holds a channel row, the
+  // Y-axis grid's column widths or a trigger row but no Record_Info is a
+  // refused part; the window's keys alone are no part and say nothing.
+  QCOMPARE(Add_Osc_Trigger(params[0], 0, false), 0);
+  t.files.push_back(t.folder.Path(QStringLiteral("trigger.layout")));
+  t.Action("MenuItem_Save_Layout")->trigger();
+  QVERIFY2(t.boxes.boxes.empty(), qPrintable(t.boxes.Texts().join('|')));
+  const TIni_Document with_trigger = t.Layout(QStringLiteral("trigger.layout"));
+  const QString section = QStringLiteral("Oscilloscope");
+  const QStringList settings_prefixes = {QStringLiteral("Channels_"), QStringLiteral("Triggers_"),
+                                         QStringLiteral("Y_Axis_"), QStringLiteral("Record_Info")};
+  QStringList window_keys;
+  for (const QString& key : with_trigger.Read_Section(section))
+    if (std::none_of(settings_prefixes.begin(), settings_prefixes.end(),
+                     [&key](const QString& p) { return key.startsWith(p); }))
+      window_keys << key;
+  QVERIFY(!window_keys.isEmpty());
+  const struct {
+    const char* key;  // the one settings key kept; nullptr: none
+  } headerless[] = {{"Channels_Row_001"}, {"Y_Axis_Col_Width"}, {"Triggers_Row_001"}, {nullptr}};
+  for (const auto& c : headerless) {
+    const QString tag = c.key ? QString::fromLatin1(c.key) : QStringLiteral("window keys only");
+    TIni_Document ini = with_trigger;
+    for (const QString& key : ini.Read_Section(section))
+      if (!window_keys.contains(key) && key != QLatin1String(c.key)) ini.Delete_Key(section, key);
+    QCOMPARE(ini.Read_Section(section).size(), window_keys.size() + (c.key ? 1 : 0));
+    const QString file = t.folder.Path(QStringLiteral("headerless_%1.layout").arg(++n));
+    QVERIFY(ini.Save_To_File(file, cfUNICODE));
+    change_all();
+    t.files.push_back(file);
+    t.Action("MenuItem_Load_Layout")->trigger();
+    const QString why = Lang_Text(8, 93) + QStringLiteral(" (Record_Info)");
+    QCOMPARE(t.boxes.Texts(), c.key ? QStringList{refused(file, why)} : QStringList{});
+    QVERIFY2(log().contains(refused(file, why)) == bool(c.key), qPrintable(tag));
+    other_blocks_loaded_oscilloscope_kept(tag);
+    if (QTest::currentTestFailed()) return;
+  }
 }
 
 QTEST_MAIN(tst_Layouts)

@@ -94,6 +94,7 @@ class Recording_View : public T_Osc_Control_View {
   bool Data_Error_Shown() const override { return data_error; }
   void Enable_Controls(const T_Osc_Enables& e) override { enables = e; }
   void Show_Time_Base(const T_Osc_Time_Base_Texts& t) override { time_base.push_back(t); }
+  void Set_Time_Axis_Caption(const QString& caption) override { time_caption = caption; }
   int Time_Source() const override { return time_source; }
   int Number_Periods() const override { return periods; }
   int Record_Mode() const override { return mode; }
@@ -107,6 +108,7 @@ class Recording_View : public T_Osc_Control_View {
   bool data_error = false;
   T_Osc_Enables enables;
   std::vector<T_Osc_Time_Base_Texts> time_base;
+  QString time_caption;
   int time_source = 0, periods = 4, mode = 0;
   int appended = 0, zoom_resets = 0;
 };
@@ -657,6 +659,77 @@ TEST_F(Control, TheEndTakesTheSamplesOfTheLastCounter) {
   EXPECT_EQ(series.Value_Point_Count(), 1000);
 }
 
+// The time axis caption is the held record's own ("Sync [-]" for the second
+// time source, whose axis counts samples), online or offline, whatever the
+// Time Source box shows, until the next start lets the record go; without a
+// record the box decides. A record recorded here or read from a file, each
+// on both sources.
+TEST_F(Control, TheTimeAxisCaptionIsTheHeldRecordsOwn) {
+  const QString caption[] = {QStringLiteral("Time [s]"), QStringLiteral("Sync [-]")};
+  for (const bool from_file : {false, true}) {
+    for (const int source : {0, 1}) {
+      SCOPED_TRACE(std::string(from_file ? "file" : "recorded") + ", source " + std::to_string(source));
+      const int other = 1 - source;
+      view.time_source = source;
+      t.link.Comm_Online = true;
+      if (from_file) {
+        recorder.Init();
+        T_Osc_Record_Info info;
+        info[T_Osc_Record_Info::Time_Source] = source;
+        recorder.Set_File_Record(info);
+        view.time_source = other;  // the file's record, before the box shows its source
+        recorder.Update_Time_Base();
+      } else {
+        Begin_Recording(10000, 0, 0);
+        EXPECT_EQ(view.time_caption, caption[source]);
+        view.time_source = other;  // the box can not change during a recording
+        recorder.Update_Time_Base();
+        EXPECT_EQ(view.time_caption, caption[source]);
+        view.time_source = source;
+        Read_To(300);
+        End_Recording();
+      }
+      ASSERT_TRUE(recorder.Record_Valid());
+      EXPECT_EQ(recorder.Record_Info()[T_Osc_Record_Info::Time_Source], source);
+      // The box changed, online and then offline: the record keeps its caption.
+      view.time_source = other;
+      recorder.Update_Time_Base();
+      EXPECT_EQ(view.time_caption, caption[source]);
+      t.link.Comm_Online = false;
+      recorder.Update_Time_Base();
+      EXPECT_EQ(view.time_caption, caption[source]);
+      t.link.Comm_Online = true;
+      view.time_source = source;
+      recorder.Update_Time_Base();
+      EXPECT_EQ(view.time_caption, caption[source]);
+      // The record gone: the box decides.
+      view.time_source = other;
+      recorder.Drop_Record();
+      EXPECT_EQ(view.time_caption, caption[other]);
+      view.time_source = source;
+      recorder.Update_Time_Base();
+      EXPECT_EQ(view.time_caption, caption[source]);
+    }
+  }
+  // A start lets the held record go: its caption follows the box at once,
+  // also when the start is then refused.
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused start" : "start");
+    view.time_source = 1;
+    Begin_Recording(10000, 0, 0);
+    Read_To(300);
+    End_Recording();
+    ASSERT_TRUE(recorder.Record_Valid());
+    view.time_source = 0;
+    if (refused) Set_Fix(Fix_Index::Osc_Base_Period, 0);
+    recorder.Start_Record();
+    EXPECT_EQ(recorder.Start_Requested(), !refused);
+    EXPECT_FALSE(recorder.Record_Valid());
+    EXPECT_EQ(view.time_caption, caption[0]);
+    Set_Fix(Fix_Index::Osc_Base_Period, 50);
+  }
+}
+
 // A recording whose connection ends (a lost drive, a disconnect) ends
 // there: what it read is dropped, and the next connection finds the
 // recorder idle, ready and its controls enabled, whatever that drive's
@@ -679,7 +752,7 @@ TEST_F(Control, ARecordingEndsWithItsConnection) {
     ASSERT_EQ(recorder.State(), at);
     const bool held = recorder.Record_Valid();
     const T_Osc_Record_Info info = recorder.Record_Info();
-    recorder.Drop_Recording();
+    recorder.Abort_Recording();
     EXPECT_EQ(recorder.State(), Osc_Record_State::Idle);
     EXPECT_FALSE(recorder.Start_Requested());
     EXPECT_EQ(recorder.Record_Valid(), held);

@@ -2137,9 +2137,9 @@ TEST(Record_Text, AnEightBitFileIsSplitAsItsDecodedText) {
   }
 }
 
-// The issue of a Data value past the settings part's limit, and of lines
-// longer in bytes than the limit is in characters: the bytes are split as
-// their decoded text is, at the settings part's own limit.
+// A Data value past the settings part's limit, and lines longer in bytes
+// than the limit is in characters: the bytes are split as their decoded
+// text is, at the settings part's own limit.
 TEST(Record_Text, AnEightBitFileOfLongLinesIsSplitAsItsDecodedText) {
   const QString blanks(5 << 20, QLatin1Char(' '));
   const struct {

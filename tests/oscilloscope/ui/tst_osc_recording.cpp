@@ -640,6 +640,142 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Write_Counter], 21845);
   }
 
+  // The time axis caption is the held record's own. A record taken on the
+  // second time source ("EtherCAT") counts samples and reads "Sync [-]", one
+  // on the internal timer reads "Time [s]", whatever the Time Source box is
+  // turned to afterwards: the box sets what the next recording uses and asks
+  // nothing. Record lets the held record go and the caption follows the box;
+  // a record file opened brings its own; with no record held the box decides.
+  void The_Time_Axis_Caption_Is_The_Held_Records_Own() {
+    T_Osc_Recorder& r = Osc_Recorder();
+    TOsc_Chart* chart = program_->Osc_Page->Chart();
+    auto* source = F().findChild<QComboBox*>(QStringLiteral("ComboBox_Time_Source"));
+    const QString timer = QStringLiteral("Time [s]"), sync = QStringLiteral("Sync [-]");
+    Osc_Triggers().Toggle_Enable(1);  // no trigger
+    QCOMPARE(source->currentText(), QStringLiteral("Internal Timer"));
+    QCOMPARE(chart->Axis_Title(0), timer);
+    source->setCurrentIndex(1);
+    QCOMPARE(source->currentText(), QStringLiteral("EtherCAT"));
+    QCOMPARE(chart->Axis_Title(0), sync);
+    auto record = [&] {
+      Button("BitBtn_Osc_Start_Record")->click();
+      return Run_Clock_Until([&] { return r.Record_Valid() && r.State() == Osc_Record_State::Idle; });
+    };
+    // 21845 samples on the second source: the axis counts them.
+    QVERIFY(record());
+    QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Time_Source], 1);
+    QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(21845));
+    QCOMPARE(chart->Axis_Title(0), sync);
+    const TOsc_Axis_Range samples = chart->Axis_Range(0);
+    QVERIFY2(samples.To >= 21844 && samples.To < 30000, qPrintable(QString::number(samples.To)));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sync.Osc_KRV"));
+    T_Osc_Record_Hooks& h = Osc_Record_Hooks();
+    h.Save_File = h.Open_File = [&file](const T_Osc_File_Dialog&) { return file; };
+    Button("BitBtn_Osc_Save_Osc_File")->click();
+    QVERIFY(QFileInfo::exists(file));
+    // The box turned to the internal timer: no question, the record and its
+    // caption stay.
+    source->setCurrentIndex(0);
+    QApplication::processEvents();
+    QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
+    QVERIFY(r.Record_Valid());
+    QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(21845));
+    QCOMPARE(chart->Axis_Title(0), sync);
+    QCOMPARE(chart->Axis_Range(0).To, samples.To);
+    Save_Screenshot(&F(), QStringLiteral("oscilloscope_sync_record_timer_chosen_1366x768"));
+
+    // Record on the internal timer: the caption follows the box as the held
+    // record goes; 21845 samples of 50 µs.
+    Button("BitBtn_Osc_Start_Record")->click();
+    QVERIFY(!r.Record_Valid());
+    QCOMPARE(chart->Axis_Title(0), timer);
+    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == Osc_Record_State::Idle; }));
+    QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Time_Source], 0);
+    QCOMPARE(chart->Axis_Title(0), timer);
+    const TOsc_Axis_Range seconds = chart->Axis_Range(0);
+    QVERIFY2(seconds.To >= 1.09 && seconds.To < 2, qPrintable(QString::number(seconds.To)));
+    source->setCurrentIndex(1);
+    QApplication::processEvents();
+    QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
+    QVERIFY(r.Record_Valid());
+    QCOMPARE(chart->Axis_Title(0), timer);
+    QCOMPARE(chart->Axis_Range(0).To, seconds.To);
+    Save_Screenshot(&F(), QStringLiteral("oscilloscope_timer_record_ethercat_chosen_1366x768"));
+
+    // The file of the first record, opened while the box shows the internal
+    // timer: its own caption, and the box its source; turned back to the
+    // internal timer, the caption stays.
+    source->setCurrentIndex(0);
+    boxes_.answers = {QStringLiteral("Yes")};  // the data-loss question
+    Button("BitBtn_Osc_Open_Osc_File")->click();
+    QCOMPARE(boxes_.boxes.size(), size_t(1));
+    QVERIFY(r.Record_Valid() && r.Record_From_File());
+    QCOMPARE(source->currentIndex(), 1);
+    QCOMPARE(chart->Axis_Title(0), sync);
+    QCOMPARE(chart->Axis_Range(0).To, samples.To);
+    source->setCurrentIndex(0);
+    QCOMPARE(chart->Axis_Title(0), sync);
+
+    // The record let go (a channel switched off, the question answered Yes):
+    // the box decides.
+    boxes_.answers = {QStringLiteral("Yes")};
+    QVERIFY(Osc_Channels().Toggle_Enable(3));
+    QCOMPARE(boxes_.boxes.size(), size_t(2));
+    QVERIFY(!r.Record_Valid());
+    QCOMPARE(chart->Axis_Title(0), timer);
+    source->setCurrentIndex(1);
+    QCOMPARE(chart->Axis_Title(0), sync);
+    Save_Screenshot(&F(), QStringLiteral("oscilloscope_no_record_ethercat_chosen_1366x768"));
+    source->setCurrentIndex(0);
+    QCOMPARE(chart->Axis_Title(0), timer);
+  }
+
+  // A held record whose connection changed, whose channel scale is then
+  // edited: the record is redrawn from its own header, whatever the write
+  // counter of the drive now connected says (0: that drive never recorded).
+  void A_Held_Record_Is_Redrawn_After_Its_Connection_Changed() {
+    T_Osc_Recorder& r = Osc_Recorder();
+    Osc_Triggers().Toggle_Enable(1);  // no trigger
+    Button("BitBtn_Osc_Start_Record")->click();
+    QVERIFY(Run_Clock_Until([&] { return r.Record_Valid() && r.State() == Osc_Record_State::Idle; }));
+    QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(21845));
+    const std::vector<double> speed = Osc_Series().Entry(1).Vector;
+
+    // Disconnected; connected to a second drive that never recorded.
+    Button("BitBtn_Ukonceni_Komunikace")->click();
+    QVERIFY(!Link_State().Comm_Online);
+    const std::unique_ptr<DriveSim> first = std::move(drive_);
+    const std::unique_ptr<Sim_Oscilloscope> first_osc = std::move(osc_);
+    Start_Drive(2);
+    if (QTest::currentTestFailed()) return;
+    Connect();
+    if (QTest::currentTestFailed()) return;
+    QTRY_COMPARE(Get_Fix_Param_Value(Fix_Index::Osc_Write_Counter), 0);
+    QVERIFY(r.Record_Valid());
+    QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Write_Counter], 21845);
+
+    // The speed's scale edited in the channel grid.
+    auto* tabs = F().Panel_Podklad_Osc->findChild<TIceTabSet*>(QStringLiteral("IceTabSet_Osc_Nastaveni"));
+    tabs->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* grid = F().Panel_Podklad_Osc->findChild<TOsc_Grid*>(QStringLiteral("StringGrid_Osc_Channels"));
+    const QPoint cell = grid->visualRect(grid->Model()->index(0, Osc_Channel_Col::Scale)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QVERIFY(grid->Edit()->isVisible());
+    grid->Edit()->selectAll();
+    QTest::keyClicks(grid->Edit(), QStringLiteral("2"));
+    QTest::keyClick(grid->Edit(), Qt::Key_Return);
+    QCOMPARE(Osc_Channels().Channel(1).Gain, 2.0);
+    QVERIFY(r.Record_Valid());
+    QCOMPARE(Osc_Series().Count(), 3);
+    QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(21845));
+    QCOMPARE(program_->Osc_Page->Chart()->Curve_Count(), 3);
+    for (size_t j : {size_t(0), speed.size() / 2, speed.size() - 1}) QCOMPARE(Osc_Series().Entry(1).Vector[j], 2 * speed[j]);
+    Save_Screenshot(&F(), QStringLiteral("oscilloscope_redrawn_after_the_connection_changed_1366x768"));
+  }
+
   // A record saved to a file and opened again while the drive lacks the
   // first sample-source register: the channel set-up is refused with its
   // message, the record is drawn all the same and its CSV export holds a
