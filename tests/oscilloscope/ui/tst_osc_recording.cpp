@@ -742,11 +742,16 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     QCOMPARE(Osc_Series().Value_Point_Count(), int64_t(21845));
     const std::vector<double> speed = Osc_Series().Entry(1).Vector;
 
-    // Disconnected; connected to a second drive that never recorded.
+    // Disconnected (the monitoring thread's end closes the connection once
+    // more), then connected to a second drive that never recorded.
+    const auto closed = [this] { return F().RichEdit_Debug->toPlainText().count(QStringLiteral("Connection closed")); };
+    const int closed_before = closed();
     Button("BitBtn_Ukonceni_Komunikace")->click();
     QVERIFY(!Link_State().Comm_Online);
+    QVERIFY(Serve_Events_Until([&] { return closed() == closed_before + 2; }));
     const std::unique_ptr<DriveSim> first = std::move(drive_);
     const std::unique_ptr<Sim_Oscilloscope> first_osc = std::move(osc_);
+    first->set_silent(true);
     Start_Drive(2);
     if (QTest::currentTestFailed()) return;
     Connect();
@@ -756,10 +761,12 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     QCOMPARE(r.Record_Info()[T_Osc_Record_Info::Write_Counter], 21845);
 
     // The speed's scale edited in the channel grid.
+    F().IceTabSet_Hl->setCurrentIndex(2);
     auto* tabs = F().Panel_Podklad_Osc->findChild<TIceTabSet*>(QStringLiteral("IceTabSet_Osc_Nastaveni"));
     tabs->setCurrentIndex(1);
     QApplication::processEvents();
     auto* grid = F().Panel_Podklad_Osc->findChild<TOsc_Grid*>(QStringLiteral("StringGrid_Osc_Channels"));
+    QVERIFY(grid->isVisible() && grid->isEnabled());
     const QPoint cell = grid->visualRect(grid->Model()->index(0, Osc_Channel_Col::Scale)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
