@@ -652,6 +652,9 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     auto* source = F().findChild<QComboBox*>(QStringLiteral("ComboBox_Time_Source"));
     const QString timer = QStringLiteral("Time [s]"), sync = QStringLiteral("Sync [-]");
     Osc_Triggers().Toggle_Enable(1);  // no trigger
+    // The "Settings" sheet in view: the box beside the chart's time axis.
+    F().Panel_Podklad_Osc->findChild<TIceTabSet*>(QStringLiteral("IceTabSet_Osc_Nastaveni"))->setCurrentIndex(0);
+    QApplication::processEvents();
     QCOMPARE(source->currentText(), QStringLiteral("Internal Timer"));
     QCOMPARE(chart->Axis_Title(0), timer);
     source->setCurrentIndex(1);
@@ -695,6 +698,7 @@ class tst_Osc_Recording : public TOsc_Live_Test {
     QCOMPARE(chart->Axis_Title(0), timer);
     const TOsc_Axis_Range seconds = chart->Axis_Range(0);
     QVERIFY2(seconds.To >= 1.09 && seconds.To < 2, qPrintable(QString::number(seconds.To)));
+    QTRY_COMPARE(Panel("Panel_Osc_Status_Record")->Caption(), QStringLiteral("Recording Ready"));
     source->setCurrentIndex(1);
     QApplication::processEvents();
     QVERIFY2(boxes_.boxes.empty(), qPrintable(boxes_.Texts().join(QLatin1Char('\n'))));
