@@ -155,7 +155,9 @@ class TComm_Interface {
                        const T_Rx_Slot*& slot);
   // Returns once the ring holds more than `tail`, the receive thread has
   // handed over or dropped everything that reached the socket by the
-  // deadline, or the interface is destroyed.
+  // deadline, or the interface is destroyed. The receive thread can be seen
+  // to be done only once it waits in poll again: up to the client's
+  // Spell_Gap after the last datagram it took.
   void Wait_For_Hand_Over(uint64_t tail, std::chrono::steady_clock::time_point deadline);
   void Release_Slot();
   // Spins a few tens of microseconds on the ring before the caller blocks.
