@@ -592,7 +592,6 @@ TEST_F(Comm_Registers, OnlyADebugAnswerEndsTheDebugWait) {
 // everything 150 ms late: the PLC request gives up after 40 ms, the debug
 // request that follows at once must wait past the PLC answer for its own.
 TEST_F(Comm_Registers, ALateAnswerOfAnotherKindDoesNotEndADebugRequest) {
-  drive.write_plc(0, {1, 2, 3, 4});
   Fault_Rule late;
   late.action = Fault::Delay;
   late.delay_ms = 150;
