@@ -586,7 +586,10 @@ TEST(Comm_Receive, AMismatchHandedOverAfterItsWindowLeavesTheNextWindowWhole) {
     peer.join();
     const int32_t sends = itf.Datagrams_Sent() - sent;
     if (mismatch_sent == Clock::time_point() || mismatch_sent - start >= window / 4) continue;
-    if (answer_sent == Clock::time_point() || answer_sent - resend_seen >= 3 * window / 4 + window / 8) continue;
+    // The resend left once the mismatch was handed over: the answer must
+    // come inside its window, however late the peer saw the resend.
+    const auto released = start + window + window / 2;
+    if (answer_sent == Clock::time_point() || answer_sent - released >= 3 * window / 4 + window / 8) continue;
     counted = true;
     EXPECT_EQ(r, KRV_OK);
     EXPECT_EQ(V(it.Value), 77);
