@@ -207,18 +207,19 @@ int main(int argc, char** argv) {
     const char* name;
     const char* placement;
     double read_goal;
-  } placements[] = {{"BM_Round_Trips/pinned:1/iterations:40", "one core", 1.5},
-                    {"BM_Round_Trips/pinned:0/iterations:40", "unpinned", 2.0}};
+    double goal_400;
+  } placements[] = {{"BM_Round_Trips/pinned:1/iterations:40", "one core", 1.25, 1.25},
+                    {"BM_Round_Trips/pinned:0/iterations:40", "unpinned", 2.0, 1.3}};
   for (const auto& p : placements) {
     auto it = reporter.counters_.find(p.name);
     if (it == reporter.counters_.end()) continue;
     auto& c = it->second;
-    std::printf("%-9s one read: %.1f us, raw echo %.1f us: ratio %.2f (goal <= %.1f); raw read from the drive: "
+    std::printf("%-9s one read: %.1f us, raw echo %.1f us: ratio %.2f (goal <= %.2f); raw read from the drive: "
                 "ratio %.2f\n",
                 p.placement, double(c["read_us"]), double(c["echo_us"]), double(c["read/echo"]), p.read_goal,
                 double(c["read/drive"]));
-    std::printf("%-9s 400 registers: %.1f us, 3 raw reads %.1f us: ratio %.2f (goal <= 1.3)\n", p.placement,
-                double(c["400_us"]), double(c["raw3_us"]), double(c["400/raw3"]));
+    std::printf("%-9s 400 registers: %.1f us, 3 raw reads %.1f us: ratio %.2f (goal <= %.2f)\n", p.placement,
+                double(c["400_us"]), double(c["raw3_us"]), double(c["400/raw3"]), p.goal_400);
   }
   return 0;
 }

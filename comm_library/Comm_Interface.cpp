@@ -22,12 +22,12 @@ constexpr auto Spin_Limit = std::chrono::microseconds(50);
 // How often a request whose deadline has passed looks whether the receive
 // thread has done with the socket: it wakes the request for each hand-over,
 // not for going idle.
-constexpr auto Settle_Slice = std::chrono::milliseconds(1);
+constexpr auto Hand_Over_Slice = std::chrono::milliseconds(1);
 
 // The steady clock's time at which a datagram that the kernel stamped
 // `reached` on the wall clock reached the socket: as long before now as the
 // wall clock says, never later than now.
-Clock::time_point On_Steady_Clock(Wall_Clock::time_point reached) {
+Clock::time_point Steady_Time_Of(Wall_Clock::time_point reached) {
   const Clock::time_point now = Clock::now();
   const Wall_Clock::duration age = Wall_Clock::now() - reached;
   if (age <= Wall_Clock::duration::zero()) return now;
@@ -154,6 +154,11 @@ int32_t TComm_Interface::Frame(uint32_t ip) {
   return KRV_OK;
 }
 
+int32_t TComm_Interface::Send(const T_Datagram& datagram) {
+  if (T_Send_Hook hook = Send_Hook_.load(std::memory_order_acquire)) hook();
+  return Client_.Send_Data(datagram.Data.data(), datagram.Length);
+}
+
 void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sockaddr_in& from,
                                   Wall_Clock::time_point reached) {
   if (T_Hand_Over_Hook hook = Hand_Over_Hook_.load(std::memory_order_acquire)) hook(*this);
@@ -161,7 +166,7 @@ void TComm_Interface::On_Datagram(const uint8_t* data, size_t length, const sock
   const bool from_peer = from.sin_family == AF_INET && from.sin_port == htons(Device_Port) &&
                          (peer == Broadcast_IP || from.sin_addr.s_addr == peer);
   const bool header = length >= Header_Size && data[0] == Header_0 && data[1] == Header_1;
-  const Clock::time_point reached_steady = On_Steady_Clock(reached);
+  const Clock::time_point reached_steady = Steady_Time_Of(reached);
   const uint64_t head = Rx_Head_.load(std::memory_order_relaxed);
   if (!from_peer || !header || length > Buffer_Size ||
       head - Rx_Tail_.load(std::memory_order_acquire) >= Rx_Ring_Size) {
@@ -227,7 +232,7 @@ TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Wall_Clock::time_point fi
       Rx_Cond_.wait_until(lock, deadline, ready);
       Rx_Sleeping_.store(false, std::memory_order_relaxed);
     }
-    if (!ready()) Settle(tail, deadline);  // the deadline has passed
+    if (!ready()) Wait_For_Hand_Over(tail, deadline);  // the deadline has passed
     if (Interface_Destroyed_) return T_Wait::Destroyed;
     if (Rx_Head_.load(std::memory_order_acquire) == tail) return T_Wait::Timeout;
     slot = &Rx_Ring_[tail % Rx_Ring_Size];
@@ -244,18 +249,18 @@ TComm_Interface::T_Wait TComm_Interface::Wait_Datagram(Wall_Clock::time_point fi
   }
 }
 
-void TComm_Interface::Settle(uint64_t tail, Clock::time_point deadline) {
+void TComm_Interface::Wait_For_Hand_Over(uint64_t tail, Clock::time_point deadline) {
   // The socket keeps its datagrams in order: once the receive thread is done
   // with one that came after the deadline, it is done with all before it.
-  auto settled = [&] {
+  auto handed_over = [&] {
     return Rx_Head_.load(std::memory_order_seq_cst) != tail || Interface_Destroyed_.load(std::memory_order_seq_cst) ||
            Rx_Last_Reached_.load(std::memory_order_seq_cst) > deadline.time_since_epoch().count() ||
            Client_.Receive_Idle();
   };
-  if (settled()) return;
+  if (handed_over()) return;
   std::unique_lock lock(Rx_Mutex_);
   Rx_Sleeping_.store(true, std::memory_order_seq_cst);
-  while (!settled()) Rx_Cond_.wait_for(lock, Settle_Slice);
+  while (!handed_over()) Rx_Cond_.wait_for(lock, Hand_Over_Slice);
   Rx_Sleeping_.store(false, std::memory_order_relaxed);
 }
 
@@ -271,9 +276,11 @@ int32_t TComm_Interface::Exchange(const T_Datagram& datagram, uint32_t timeout_m
   for (int send = 0; send < sends; ++send) {
     // No drop before a resend: what is queued reached the socket after the
     // first send, and may answer any of the sends.
-    auto deadline = Deadline(timeout_ms);
     if (send == 0) first_sent = Wall_Clock::now();
-    if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) return KRV_Send_Failed;
+    if (Send(datagram) != 0) return KRV_Send_Failed;
+    // The window opens once the datagram is out, however long the thread was
+    // held before the send.
+    auto deadline = Deadline(timeout_ms);
     int restarts = 0;
     for (;;) {
       const T_Rx_Slot* slot = nullptr;
@@ -307,9 +314,9 @@ int32_t TComm_Interface::Send_Device_Detect_Buffer(T_Detect_Entry* table, size_t
   T_Datagram datagram;
   Build_Detect_Request(datagram);
   Drop_Queued();
-  const auto deadline = Deadline(timeout_ms);
   const Wall_Clock::time_point sent = Wall_Clock::now();
-  if (Client_.Send_Data(datagram.Data.data(), datagram.Length) != 0) return KRV_Send_Failed;
+  if (Send(datagram) != 0) return KRV_Send_Failed;
+  const auto deadline = Deadline(timeout_ms);  // from when the scan is out
   bool full = false;  // once an answer found no room, the call reports it
   for (;;) {
     const T_Rx_Slot* slot = nullptr;
@@ -449,7 +456,8 @@ int32_t TComm_Interface::Send_Debug(const uint8_t* data, size_t length, uint8_t*
   Build_Debug_Request(datagram, data, length);
   std::array<uint8_t, Debug_Max_Length> scratch;
   size_t n = 0;
-  // Any answer from the drive ends the wait; only a debug record carries data.
+  // Only a debug answer ends the wait: the wait goes on past answers of other
+  // kinds, such as an earlier request's answer that came after its time-out.
   auto decode = [&](const uint8_t* rx, size_t rx_length) {
     return Decode_Debug_Answer(rx, rx_length, scratch.data(), n);
   };

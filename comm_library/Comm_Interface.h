@@ -13,9 +13,11 @@
 // request's first send (each datagram a call sends is a request of its own)
 // is no answer to it, however late the receive thread handed it over; one
 // that reached it after the first send may answer any of the request's sends,
-// which the protocol cannot tell apart. It counts when it reached the socket
-// before the deadline of the send whose wait takes it, however late it was
-// handed over; one that came after that deadline stays queued for the next
+// which the protocol cannot tell apart. A send's deadline is its time-out
+// counted from when the send returned, so that a thread held before the send
+// (a loaded machine) loses none of its window. An answer counts when it
+// reached the socket before the deadline of the send whose wait takes it,
+// however late it was handed over; one that came after that deadline stays queued for the next
 // send. A request whose deadline has passed with nothing handed over lets the
 // receive thread hand over what the socket already holds before it gives up:
 // a busy machine can hold the receive thread back, and a process that was
@@ -109,6 +111,11 @@ class TComm_Interface {
   // hold the hand-over back. None is set in use.
   using T_Hand_Over_Hook = void (*)(const TComm_Interface& itf);
   void Set_Hand_Over_Hook(T_Hand_Over_Hook hook) { Hand_Over_Hook_.store(hook, std::memory_order_release); }
+  // For tests only: called on the requesting thread just before each send of
+  // a request, so that a test can hold the sender back as a loaded machine
+  // does. None is set in use.
+  using T_Send_Hook = void (*)();
+  void Set_Send_Hook(T_Send_Hook hook) { Send_Hook_.store(hook, std::memory_order_release); }
 
  private:
   TComm_Interface() = default;
@@ -119,6 +126,8 @@ class TComm_Interface {
 
   // Request frame after the turn: adapter open, socket aimed at `ip`.
   int32_t Frame(uint32_t ip);
+  // Sends one request datagram: 0 when it went out, 2 on a socket error.
+  int32_t Send(const T_Datagram& datagram);
 
   // ---- hand-off of received datagrams
   struct T_Rx_Slot {
@@ -146,19 +155,22 @@ class TComm_Interface {
                        const T_Rx_Slot*& slot);
   // Returns once the ring holds more than `tail`, the receive thread has
   // handed over or dropped everything that reached the socket by the
-  // deadline, or the interface is destroyed.
-  void Settle(uint64_t tail, std::chrono::steady_clock::time_point deadline);
+  // deadline, or the interface is destroyed. The receive thread can be seen
+  // to be done only once it waits in poll again: up to the client's
+  // Spell_Gap after the last datagram it took.
+  void Wait_For_Hand_Over(uint64_t tail, std::chrono::steady_clock::time_point deadline);
   void Release_Slot();
   // Spins a few tens of microseconds on the ring before the caller blocks.
   bool Spin_For_Datagram(uint64_t tail);
 
-  // Sends the datagram up to `sends` times; each send's clock starts just
-  // before it and runs for the time-out, and an answer counts as
+  // Sends the datagram up to `sends` times; each send's clock starts once the
+  // send has returned and runs for the time-out, and an answer counts as
   // Wait_Datagram says. With `restart`, an answer that does not match
   // restarts the clock from when it reached the socket (at most 4 times per
-  // send). `decode(data, length)`
-  // judges each datagram. 0 with `result` set when an answer was
-  // taken; 1 destroyed, 2 send failed, 3 no answer.
+  // send). `decode(data, length)` judges each datagram: Match and the other
+  // results end the exchange, Ignore and Mismatch let the wait go on. 0 with
+  // `result` set when an answer was taken; 1 destroyed, 2 send failed, 3 no
+  // answer.
   template <class Decode>
   int32_t Exchange(const T_Datagram& datagram, uint32_t timeout_ms, int sends, bool restart, Decode&& decode,
                    T_Decode_Result& result);
@@ -202,6 +214,7 @@ class TComm_Interface {
   std::condition_variable Rx_Cond_;
   std::atomic<bool> Rx_Sleeping_{false};
   std::atomic<T_Hand_Over_Hook> Hand_Over_Hook_{nullptr};
+  std::atomic<T_Send_Hook> Send_Hook_{nullptr};
 };
 
 }  // namespace krl

@@ -292,7 +292,8 @@ T_Decode_Result Decode_Debug_Answer(const uint8_t* data, size_t length, uint8_t*
   answer_length = 0;
   if (T_Decode_Result h = Check_Header(data, length); h != T_Decode_Result::Match) return h;
   const uint8_t* p = data + Header_Size;
-  if (length < Header_Size + 4 || p[0] != Cmd_Debug) return T_Decode_Result::Match;  // an answer without data
+  // another kind of answer (a late answer to an earlier request), or a debug record cut within its head
+  if (length < Header_Size + 4 || p[0] != Cmd_Debug) return T_Decode_Result::Mismatch;
   size_t n = Get_U16(p + 1);
   n = std::min({n, length - Header_Size - 4, Debug_Max_Length});
   if (n > 0) std::memcpy(answer, p + 4, n);

@@ -63,10 +63,11 @@ T_Decode_Result Decode_Register_Answer(const uint8_t* data, size_t length, size_
 T_Decode_Result Decode_Memory_Answer(const uint8_t* data, size_t length, size_t answer_length,
                                      const T_Mem_Head& head, uint8_t* scratch, uint32_t& done);
 
-// Decodes a debug answer. Every datagram with the header is the answer
-// (Match): a debug record gives its data, at most Debug_Max_Length bytes and
-// never more than were received; anything else gives 0 bytes. Without the
-// header: Ignore.
+// Decodes a debug answer: a datagram whose record is a debug record with its
+// whole head (Match) gives its data, at most Debug_Max_Length bytes and never
+// more than were received. Another kind of record, a record cut within its
+// head, or the header alone: Mismatch, no answer to a debug request. Without
+// the header: Ignore.
 T_Decode_Result Decode_Debug_Answer(const uint8_t* data, size_t length, uint8_t* answer, size_t& answer_length);
 
 // Enters a detection answer into the table: a new value takes the first free

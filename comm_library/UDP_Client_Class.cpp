@@ -94,6 +94,16 @@ bool TUDP_Client::Connect_Server(T_Conn_Data& conn) {
     int on = 1;
     (void)::setsockopt(Socket_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
   }
+  // The receive thread's wait in recvmsg during a spell of datagrams ends
+  // after the gap: the thread then goes back to waiting in poll. Without the
+  // time-out it would stay in recvmsg, where a requester cannot tell that it
+  // is idle.
+  {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Spell_Gap).count();
+    const timeval gap{time_t(us / 1000000), suseconds_t(us % 1000000)};
+    if (::setsockopt(Socket_, SOL_SOCKET, SO_RCVTIMEO, &gap, sizeof gap) != 0)
+      return Fail(conn, EC_Nelze_Nastavit_Udalosti);
+  }
   if (conn.BroadCast_Enable) {
     int on = 1;
     if (::setsockopt(Socket_, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0)
@@ -111,8 +121,8 @@ bool TUDP_Client::Connect_Server(T_Conn_Data& conn) {
   // buffer; aimed at the broadcast address it takes answers from every drive
   // and stays unconnected. Should the connect fail, the receive callback's
   // own sender check still holds.
-  if (!conn.BroadCast_Enable)
-    (void)::connect(Socket_, reinterpret_cast<const sockaddr*>(&Peer_), sizeof Peer_);
+  Connected_ = !conn.BroadCast_Enable &&
+               ::connect(Socket_, reinterpret_cast<const sockaddr*>(&Peer_), sizeof Peer_) == 0;
   try {
     Vlakno_ = std::thread(&TUDP_Client::Receive_Loop, this);
   } catch (const std::system_error&) {
@@ -126,9 +136,10 @@ bool TUDP_Client::Connect_Server(T_Conn_Data& conn) {
 void TUDP_Client::Disconnect_Server() {
   if (Vlakno_.joinable()) {
     Stop_ = true;
-    ::shutdown(Socket_, SHUT_RD);  // wakes the thread if it waits in poll
+    ::shutdown(Socket_, SHUT_RD);  // wakes the thread if it waits in poll or recvmsg
     Vlakno_.join();
     Stop_ = false;
+    Waiting_ = false;
   }
   if (Socket_ >= 0) {
     ::shutdown(Socket_, SHUT_RDWR);
@@ -145,7 +156,11 @@ int32_t TUDP_Client::Send_Data(const uint8_t* data, size_t length) {
   bool refused = false;
   ssize_t n;
   do {
-    n = ::sendto(Socket_, data, length, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&Peer_), sizeof Peer_);
+    // Connected, the kernel keeps the route to the peer; an address given
+    // with each send would have it look the route up every time.
+    n = Connected_ ? ::send(Socket_, data, length, MSG_DONTWAIT)
+                   : ::sendto(Socket_, data, length, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&Peer_),
+                              sizeof Peer_);
   } while (n < 0 && (errno == EINTR || (errno == ECONNREFUSED && !std::exchange(refused, true))));
   if (n != ssize_t(length)) return 2;
   ++Server_Info_.Poc_Odeslanych;
@@ -154,24 +169,31 @@ int32_t TUDP_Client::Send_Data(const uint8_t* data, size_t length) {
 
 bool TUDP_Client::Receive_Idle() const {
   if (Socket_ < 0) return true;
-  // The socket first, the flag second: a datagram that is no longer in the
-  // socket was taken after the flag was set, and the flag is cleared only
-  // after its callback.
+  if (!Waiting_.load(std::memory_order_seq_cst)) return false;
+  // The socket first, the flag second: a thread that still waits in poll has
+  // taken nothing since it began to wait, and had handed over all it took
+  // before.
   pollfd p{Socket_, POLLIN, 0};
   const bool held = ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
-  return !held && !Taking_.load(std::memory_order_seq_cst);
+  return !held && Waiting_.load(std::memory_order_seq_cst);
 }
 
 void TUDP_Client::Receive_Loop() {
   Server_Info_.Stav_Pripojeni = Stav_Vlakno;
   uint8_t buffer[Buffer_Size];  // not cleared: only the bytes received are read
   alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(timespec))];
+  bool spell = false;  // datagrams keep coming: wait in recvmsg
   for (;;) {
-    pollfd p{Socket_, POLLIN, 0};
-    const int ready = ::poll(&p, 1, -1);
-    if (Stop_.load()) break;
-    if (ready <= 0) continue;  // interrupted: wait again
-    Taking_.store(true, std::memory_order_seq_cst);
+    int flags = 0;
+    if (!spell) {
+      pollfd p{Socket_, POLLIN, 0};
+      Waiting_.store(true, std::memory_order_seq_cst);
+      const int ready = ::poll(&p, 1, -1);
+      Waiting_.store(false, std::memory_order_seq_cst);
+      if (Stop_.load()) break;
+      if (ready <= 0) continue;  // interrupted: wait again
+      flags = MSG_DONTWAIT;
+    }
     sockaddr_in from{};
     iovec part{buffer, sizeof buffer};
     msghdr msg{};
@@ -181,18 +203,24 @@ void TUDP_Client::Receive_Loop() {
     msg.msg_iovlen = 1;
     msg.msg_control = control;
     msg.msg_controllen = sizeof control;
-    const ssize_t n = ::recvmsg(Socket_, &msg, MSG_DONTWAIT);
-    // an error (a peer's "port unreachable", taken once), or no datagram: wait again
-    if (n >= 0 && from.sin_family == AF_INET) {
-      const Wall_Clock::time_point reached = Reached_Time(msg);
-      try {
-        if (CB_Send_Data_) CB_Send_Data_(buffer, size_t(n), from, reached);
-      } catch (...) {
-        // whatever went wrong with this datagram, it is dropped and the thread goes on
-      }
-      ++Server_Info_.Poc_Paketu;  // counted once the callback has had it
+    // In a spell this waits up to the socket's receive time-out (Spell_Gap).
+    const ssize_t n = ::recvmsg(Socket_, &msg, flags);
+    if (Stop_.load()) break;
+    if (n < 0) {
+      // Nothing came within the gap: the spell is over. Any other error (a
+      // peer's "port unreachable", taken once; an interruption): wait again.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) spell = false;
+      continue;
     }
-    Taking_.store(false, std::memory_order_seq_cst);
+    spell = true;
+    if (from.sin_family != AF_INET) continue;  // no datagram
+    const Wall_Clock::time_point reached = Reached_Time(msg);
+    try {
+      if (CB_Send_Data_) CB_Send_Data_(buffer, size_t(n), from, reached);
+    } catch (...) {
+      // whatever went wrong with this datagram, it is dropped and the thread goes on
+    }
+    ++Server_Info_.Poc_Paketu;  // counted once the callback has had it
   }
   Server_Info_.Stav_Pripojeni = Stav_Bez_Socketu;
 }

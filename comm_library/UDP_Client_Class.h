@@ -3,18 +3,24 @@
 // sender, to the data callback on the receive thread. It knows nothing of the
 // protocol.
 //
-// Only the receive thread reads the socket: it waits in poll until the socket
-// holds a datagram, then takes one with recvmsg, with the time the kernel
-// stamped on it when it reached the socket, and hands it to the callback. It
-// looks at its stop flag after every wait, so a flood of datagrams cannot keep
-// it from stopping; a thread that waits in poll is woken by shutting the
+// Only the receive thread reads the socket, one datagram per recvmsg, with
+// the time the kernel stamped on it when it reached the socket, and hands
+// each to the callback. Idle, it waits in poll until the socket holds a
+// datagram and then takes it. Once one has come, it waits for the next in
+// recvmsg itself, one call per datagram (the answers of a run of requests),
+// until none has come for Spell_Gap; then it waits in poll again. Only while
+// it waits in poll can another thread tell that it holds no datagram it has
+// taken from the socket and not yet handed over (Receive_Idle). It looks at
+// its stop flag after every wait, so a flood of datagrams cannot keep it from
+// stopping; a thread that waits in poll or recvmsg is woken by shutting the
 // socket down for reading (Linux wakes every waiter on a UDP socket on
-// shutdown, connected or not, and from then on poll returns at once).
+// shutdown, connected or not, and from then on both return at once).
 #pragma once
 
 #include <netinet/in.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "UDP_Client_Def.h"
@@ -42,10 +48,15 @@ class TUDP_Client {
   const T_Server_Info& Server_Info() const { return Server_Info_; }
 
   // True when every datagram that reached the socket before the call has been
-  // through the callback: the socket holds none, and the receive thread is
-  // not between taking one and the callback's return. Called by another
-  // thread than the receive thread, while the socket stays as it is.
+  // through the callback: the socket holds none, and the receive thread waits
+  // in poll. False for up to Spell_Gap after the last datagram the thread
+  // took. Called by another thread than the receive thread, while the socket
+  // stays as it is.
   bool Receive_Idle() const;
+
+  // How long the receive thread waits in recvmsg for the next datagram of a
+  // spell before it goes back to poll.
+  static constexpr std::chrono::milliseconds Spell_Gap{4};
 
  private:
   bool Fail(T_Conn_Data& conn, T_Kod_Chyby code);
@@ -53,12 +64,13 @@ class TUDP_Client {
 
   int Socket_ = -1;
   sockaddr_in Peer_{};
+  bool Connected_ = false;  // the socket is connected to the peer
   T_CallBack_Prijem_Dat CB_Send_Data_;
   T_Server_Info Server_Info_;
   std::atomic<bool> Stop_{false};  // ends the receive thread
-  // Set by the receive thread before it takes a datagram from the socket,
-  // cleared once the callback has returned.
-  std::atomic<bool> Taking_{false};
+  // Set by the receive thread while it waits in poll: it then holds no
+  // datagram that it has not handed over.
+  std::atomic<bool> Waiting_{false};
   std::thread Vlakno_;
 };
 

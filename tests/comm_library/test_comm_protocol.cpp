@@ -303,11 +303,13 @@ TEST(Comm_Protocol, DebugAnswerIsBoundedByTheBytesReceived) {
       {"debug record", H({51, 3, 0, 0, 1, 2, 3}), T_Decode_Result::Match, 3},
       {"length field far beyond the datagram", H({51, 0xFF, 0xFF, 0, 1, 2}), T_Decode_Result::Match, 2},
       {"a full datagram", big, T_Decode_Result::Match, Debug_Max_Length},
-      // any answer from the drive ends the wait, with no data unless it is a debug record
-      {"cut-off debug record", H({51, 1}), T_Decode_Result::Match, 0},
-      {"header only", H({}), T_Decode_Result::Match, 0},
-      {"register record", H({1, 1, 2, 0, 4, 3, 2, 1}), T_Decode_Result::Match, 0},
-      {"unknown command", H({99, 3, 0, 0, 1, 2, 3}), T_Decode_Result::Match, 0},
+      {"debug record without data", H({51, 0, 0, 0}), T_Decode_Result::Match, 0},
+      // only a debug record answers a debug request: the wait goes on past the others
+      {"cut-off debug record", H({51, 1}), T_Decode_Result::Mismatch, 0},
+      {"header only", H({}), T_Decode_Result::Mismatch, 0},
+      {"register record", H({1, 1, 2, 0, 4, 3, 2, 1}), T_Decode_Result::Mismatch, 0},
+      {"PLC read record", H({31, 0, 0, 0, 0, 0, 4, 0, 1, 2, 3, 4}), T_Decode_Result::Mismatch, 0},
+      {"unknown command", H({99, 3, 0, 0, 1, 2, 3}), T_Decode_Result::Mismatch, 0},
       {"wrong header", {0x4B, 0x52, 51, 1, 0, 0, 7}, T_Decode_Result::Ignore, 0},
       {"one byte", {0x52}, T_Decode_Result::Ignore, 0},
       {"no bytes", {}, T_Decode_Result::Ignore, 0},

@@ -210,6 +210,26 @@ class Held_Hand_Over {
   krl::TComm_Interface& itf_;
 };
 
+// Holds the requesting thread for `hold` before each send of a request,
+// through the library's test hook, while it lives: a loaded machine that
+// leaves the thread waiting for a core between its read of the clock and
+// the send.
+class Held_Send {
+ public:
+  Held_Send(krl::TComm_Interface& itf, Clock::duration hold) : itf_(itf) {
+    Hold_For = hold.count();
+    itf_.Set_Send_Hook(&Hold);
+  }
+  ~Held_Send() { itf_.Set_Send_Hook(nullptr); }
+  Held_Send(const Held_Send&) = delete;
+  Held_Send& operator=(const Held_Send&) = delete;
+
+ private:
+  static void Hold() { std::this_thread::sleep_for(Clock::duration(Hold_For.load())); }
+  static inline std::atomic<Clock::rep> Hold_For{0};
+  krl::TComm_Interface& itf_;
+};
+
 // Connects a bare client from 127.0.0.1 to the peer at 127.0.0.5:502 and sends
 // the peer a header: the client's address as the peer saw it, or none.
 std::optional<sockaddr_in> Connect_Client(krl::TUDP_Client& client, const Plain_Socket& peer) {
@@ -527,6 +547,58 @@ TEST(Comm_Receive, AMismatchRestartsTheClockFromWhenItReachedTheSocket) {
   EXPECT_TRUE(counted) << "the peer never answered at once";
 }
 
+// A mismatch that reached the socket inside the first window but is handed
+// over only after it takes nothing from the next send's window. The peer
+// answers the first send at once with a mismatch, which the receive thread
+// holds back until half a window past the first window, and answers the
+// resend right three quarters into its window: the read ends with it, and
+// there is no third send. A round counts when the peer answered each send
+// when it meant to; a loaded machine may hold the peer back, and the round
+// is made again.
+TEST(Comm_Receive, AMismatchHandedOverAfterItsWindowLeavesTheNextWindowWhole) {
+  Aimed_Library lib;
+  ASSERT_TRUE(lib.itf);
+  krl::TComm_Interface& itf = *lib.itf;
+  constexpr uint32_t Window_ms = 800;
+  const auto window = std::chrono::milliseconds(Window_ms);
+  constexpr int Attempts = 3;
+  bool counted = false;
+  for (int attempt = 0; attempt < Attempts && !counted; ++attempt) {
+    lib.peer.Drain();
+    const int32_t sent = itf.Datagrams_Sent();
+    const auto start = Clock::now();
+    Held_Hand_Over hold(itf, INT32_MAX, start + window + window / 2);
+    Clock::time_point first_seen, mismatch_sent, resend_seen, answer_sent;
+    std::thread peer([&] {
+      if (!lib.peer.Next_Sender()) return;
+      first_seen = Clock::now();
+      lib.peer.Send(lib.library, {0x52, 0x4B, Cmd_Read, 9, 9, 0, 1, 0, 0, 0});
+      mismatch_sent = Clock::now();
+      if (!lib.peer.Next_Sender()) return;
+      resend_seen = Clock::now();
+      std::this_thread::sleep_until(resend_seen + 3 * window / 4);
+      answer_sent = Clock::now();
+      lib.peer.Send(lib.library, {0x52, 0x4B, Cmd_Read, 1, 1, 0, 77, 0, 0, 0});
+    });
+    T_RW_Item it = Item(Cmd_Read, 1, 1);
+    int32_t err = 0;
+    const int32_t r = itf.Send_Buffer(&it, 1, Drive_IP(5), &err, Window_ms);
+    peer.join();
+    const int32_t sends = itf.Datagrams_Sent() - sent;
+    if (mismatch_sent == Clock::time_point() || mismatch_sent - start >= window / 4) continue;
+    // The resend left once the mismatch was handed over: the answer must
+    // come inside its window, however late the peer saw the resend.
+    const auto released = start + window + window / 2;
+    if (answer_sent == Clock::time_point() || answer_sent - released >= 3 * window / 4 + window / 8) continue;
+    counted = true;
+    EXPECT_EQ(r, KRV_OK);
+    EXPECT_EQ(V(it.Value), 77);
+    EXPECT_EQ(sends, 2) << "the resend's window was cut short";
+    EXPECT_GE(resend_seen - start, window + window / 2 - window / 8) << "the mismatch was not held past the window";
+  }
+  EXPECT_TRUE(counted) << "the peer never answered when it meant to";
+}
+
 // A detection answer that reached the socket before a detection request was
 // sent is not counted, however late the receive thread hands it over: a
 // rescan shows no drive of the scan before. Drive 1 answers the first scan
@@ -554,6 +626,41 @@ TEST(Comm_Receive, ADetectionAnswerThatArrivedBeforeTheScanIsNotCounted) {
   EXPECT_EQ(V(second[0].Detect_IP), Drive_IP(2));
   EXPECT_EQ(V(second[0].Hits), 1);
   EXPECT_EQ(V(second[1].Hits), 0) << "an answer to the scan before was counted";
+}
+
+// A request's window opens when its send returns: a thread held between its
+// start and the send, longer than the whole time-out, still takes the prompt
+// answers. Held before each send, a PLC read (sent once) gets its answer, and
+// a scan counts each of four drives once.
+TEST(Comm_Receive, TheWindowOpensWhenTheSendReturns) {
+  std::vector<std::unique_ptr<krv_sim::DriveSim>> drives;
+  for (int n = 1; n <= 4; ++n) drives.push_back(std::make_unique<krv_sim::DriveSim>(n));
+  drives[0]->write_plc(16, {5, 6, 7, 8});
+  auto itf = krl::TComm_Interface::Create();
+  ASSERT_TRUE(itf);
+  ASSERT_EQ(itf->Open_Connection("lo"), 0);
+  constexpr uint32_t Window_ms = Generous_Timeout_ms;
+  const Held_Send hold(*itf, std::chrono::milliseconds(Window_ms) + 100ms);
+  {
+    SCOPED_TRACE("PLC read");
+    uint8_t data[4] = {};
+    int32_t done = 0;
+    EXPECT_EQ(itf->Send_PLC_Mem(Cmd_PLC_Read, 16, data, 4, &done, Drive_IP(1), Window_ms), KRV_OK);
+    EXPECT_EQ(done, 4);
+    EXPECT_EQ(Bytes(data, data + 4), (Bytes{5, 6, 7, 8}));
+  }
+  {
+    SCOPED_TRACE("scan");
+    T_Detect_Entry table[8] = {};
+    EXPECT_EQ(itf->Send_Device_Detect_Buffer(table, 8, Window_ms), KRV_OK);
+    for (int n = 1; n <= 4; ++n) {
+      const auto e = std::find_if(std::begin(table), std::end(table),
+                                  [&](const T_Detect_Entry& d) { return d.Detect_IP == Drive_IP(n); });
+      ASSERT_NE(e, std::end(table)) << "drive " << n << " not found";
+      EXPECT_EQ(V(e->Hits), 1);
+    }
+    EXPECT_EQ(V(table[4].Hits), 0);
+  }
 }
 
 // The receive thread wakes the caller that waits for the answer. The drive

@@ -557,32 +557,60 @@ TEST_F(Comm_Registers, DebugExchange) {
   EXPECT_EQ(drive.received_count(), 4u);
 }
 
-TEST_F(Comm_Registers, AnyAnswerEndsTheDebugWait) {
+// A debug request takes only a debug answer: any other answer from the drive
+// lets the wait run on to its time-out, and the request sends again.
+TEST_F(Comm_Registers, OnlyADebugAnswerEndsTheDebugWait) {
   struct Case {
     const char* name;
     Fault action;
-    int32_t result;
-    size_t sends;
   };
   const Case cases[] = {
-      {"not a debug record", Fault::Unknown_Command, KRV_OK, 1},
-      {"another record", Fault::Mismatch, KRV_OK, 1},
-      {"header only", Fault::Header_Only, KRV_OK, 1},
-      {"no header: no answer", Fault::One_Byte, KRV_Timeout, 4},
-      {"wrong header: no answer", Fault::Wrong_Header, KRV_Timeout, 4},
+      {"not a debug record", Fault::Unknown_Command},
+      {"debug record cut within its head", Fault::Truncate},
+      {"header only", Fault::Header_Only},
+      {"no header", Fault::One_Byte},
+      {"wrong header", Fault::Wrong_Header},
   };
   const uint8_t data[4] = {1, 2, 3, 4};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fault_Rule rule;
     rule.action = c.action;
-    rule.field = krv_sim::Field::Command;
+    rule.keep_bytes = 5;  // Truncate: the header and 3 bytes of the record's head
     Arm_Fault(drive, rule);
     uint8_t answer[8] = {};
     int32_t n = -1;
-    EXPECT_EQ(Send_Debug(data, 4, answer, &n, Drive_IP(1), c.result == KRV_Timeout ? Unanswered : Answered), c.result);
-    EXPECT_EQ(n, 0) << "only a debug record carries data";
-    drive.wait_received(c.sends, Sim_Wait);
-    EXPECT_EQ(drive.received_count(), c.sends);
+    EXPECT_EQ(Send_Debug(data, 4, answer, &n, Drive_IP(1), Unanswered), KRV_Timeout);
+    EXPECT_EQ(n, 0);
+    drive.wait_received(4, Sim_Wait);
+    EXPECT_EQ(drive.received_count(), 4u);
+  }
+}
+
+// An answer to an earlier request that comes after that request's time-out
+// is no answer to a debug request sent meanwhile. The drive answers
+// everything 150 ms late: the PLC request gives up after 40 ms, the debug
+// request that follows at once must wait past the PLC answer for its own.
+TEST_F(Comm_Registers, ALateAnswerOfAnotherKindDoesNotEndADebugRequest) {
+  Fault_Rule late;
+  late.action = Fault::Delay;
+  late.delay_ms = 150;
+  struct Case {
+    const char* name;
+    uint8_t command;
+  };
+  for (const Case c : {Case{"PLC read", Cmd_PLC_Read}, Case{"PLC write", Cmd_PLC_Write}}) {
+    SCOPED_TRACE(c.name);
+    Arm_Fault(drive, late);
+    uint8_t plc[4] = {1, 2, 3, 4};
+    int32_t done = -1;
+    EXPECT_EQ(Send_PLC_Mem(c.command, 0, plc, 4, &done, Drive_IP(1), Unanswered), KRV_Timeout);
+    const uint8_t ping[4] = {'P', 'I', 'N', 'G'};
+    uint8_t answer[8] = {};
+    int32_t n = -1;
+    EXPECT_EQ(Send_Debug(ping, 4, answer, &n, Drive_IP(1), Answered), KRV_OK);
+    ASSERT_EQ(n, 4) << "another answer ended the debug request";
+    EXPECT_TRUE(std::equal(ping, ping + 4, answer));
+    ASSERT_TRUE(drive.wait_sent(2, Sim_Wait));  // the PLC answer has gone, and nothing waits for the next case
   }
 }
