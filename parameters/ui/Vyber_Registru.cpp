@@ -127,6 +127,7 @@ TForm_Vyber_Registru::TForm_Vyber_Registru(QWidget* parent, T_Param_Table* table
 TForm_Vyber_Registru::~TForm_Vyber_Registru() = default;
 
 void TForm_Vyber_Registru::Inicializace_Vyberu_Registru() {
+  setWindowTitle(Lang_Text(6, 80));
   // BitBtn_Vlozeni_Param_Osa_2 takes the caption of the first insert button.
   BitBtn_Vlozeni_Param_Osa_2->setText(BitBtn_Vlozeni_Param_Osa_1->text());
   CategoryPanel_Basic_Skupiny_Param->Set_Texts(Lang_Text(6, 30), {Lang_Text(6, 32)});
