@@ -17,6 +17,7 @@
 #include "Funkce_Jazyku.h"
 #include "Group_CheckList_Panel.h"
 #include "Qt_Text_Binder.h"
+#include "StringGrid_Prvky.h"
 
 namespace {
 
@@ -134,9 +135,10 @@ void TForm_Vyber_Registru::Inicializace_Vyberu_Registru() {
   ListView_Parametry->setHeaderLabels({Lang_Text(6, 10), Lang_Text(6, 13), Lang_Text(6, 14)});
   ListView_Parametry->header()->resizeSection(0, Name_Column_Width);
   ListView_Parametry->header()->resizeSection(1, Unit_Column_Width);
+  Fit_Header_Captions(ListView_Parametry->header());
   layout()->activate();
-  const int rest = ListView_Parametry->viewport()->width() - Name_Column_Width - Unit_Column_Width -
-                   style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 1;
+  const int rest = ListView_Parametry->viewport()->width() - ListView_Parametry->header()->sectionSize(0) -
+                   ListView_Parametry->header()->sectionSize(1) - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 1;
   ListView_Parametry->header()->resizeSection(2, std::max(rest, 50));
   CategoryPanel_Basic_Skupiny_Param->Fill_Group_CheckList(table_.T_Pole_Basic_Skupin_Param, true);
   CategoryPanelGroup_Skupiny_Param->Update_Height();
