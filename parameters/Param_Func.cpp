@@ -28,6 +28,26 @@ QString Param_Value_Text(T_Param_Table& table, int row, int axis) {
   return Value_To_Str_Grouped(table.Value(row, axis), 0, type);
 }
 
+bool Param_Value_Is_Number(const T_Param_Table& table, int row, int axis) {
+  if (!table.Valid_Row(row) || !table.Param_Has_Value(row, axis) || !table.Param_Value_Valid(row, axis)) return false;
+  namespace T = Unit_Type_Code;
+  switch (table.T_Pole_Param[row].Unit_Type) {
+    case T::Int32:
+    case T::Hex32:
+    case T::Bin32:
+    case T::UInt32:
+    case T::Float:
+    case T::Int64:
+    case T::Hex64:
+    case T::Bin64:
+    case T::UInt64:
+    case T::Double:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool Is_Common_Param(const T_Param_Table& table, int row) {
   return table.Valid_Row(row) && table.T_Pole_Param[row].Combine != 0;
 }

@@ -35,6 +35,11 @@ bool Param_Value_Valid(const T_Param_Table& table, int row, int axis);
 // has one state, its first axis's, so both axes show the same text.
 QString Param_Value_Text(T_Param_Table& table, int row, int axis);
 
+// The display text of the row's value on the axis is a number (a valid value
+// of an integer, hexadecimal, binary or floating-point type): too wide for
+// its cell it is cut at its start, so that its low digits stay in view.
+bool Param_Value_Is_Number(const T_Param_Table& table, int row, int axis);
+
 // Combine nonzero; false for a row outside the table.
 bool Is_Common_Param(const T_Param_Table& table, int row);
 

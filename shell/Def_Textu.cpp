@@ -632,6 +632,7 @@ class TCatalogue_Builder {
     c_.by_key.insert(Control_Key(insert_2.window, insert_2.name, insert_2.tab), insert_2);
 
     // Twins of the main window.
+    Copy("Panel_Status_SW_Enable_A0", "Panel_Status_SW_Enable_A1", TControl_Kind::Caption);
     Copy("SpeedButton_Status_Disable_A0", "SpeedButton_Status_Disable_A1", TControl_Kind::Button);
     Copy("SpeedButton_Status_Enable_A0", "SpeedButton_Status_Enable_A1", TControl_Kind::Button);
     Copy("Label24", "Label40", TControl_Kind::Caption);
@@ -682,6 +683,7 @@ class TCatalogue_Builder {
     Copy("MenuItem_Param_Add_Osc_Trigger", "MenuItem_Monitor_Add_Osc_Trigger", TControl_Kind::Menu_Item);
     Copy("MenuItem_Param_Add_Osc_Trigger", "MenuItem_Osc_Channel_Add_Osc_Trigger", TControl_Kind::Menu_Item);
     Copy("GroupBox5", "GroupBox6", TControl_Kind::Caption);
+    Copy("GroupBox7", "GroupBox8", TControl_Kind::Caption);
     Copy("Label10", "Label16", TControl_Kind::Caption);
     Copy("Label13", "Label20", TControl_Kind::Caption);
     Copy("BitBtn_Prod_Settings_Serial_Number", "BitBtn_Prod_Settings_User_Code", TControl_Kind::Button);

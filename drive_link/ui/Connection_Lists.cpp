@@ -6,6 +6,7 @@
 
 #include "Funkce_Grafiky.h"
 #include "Funkce_Jazyku.h"
+#include "StringGrid_Prvky.h"
 
 namespace {
 
@@ -28,18 +29,20 @@ void Init_Report_List(QTreeWidget* list, int tag, const TList_Column* columns, i
   list->header()->setMinimumSectionSize(0);  // the narrow ID column keeps its width
   QStringList captions;
   QStringList shown;
-  int width = 0;
   for (int i = 0; i < count; ++i) {
     const QString caption = columns[i].text_item >= 0 ? Lang_Text(5, columns[i].text_item) : QString();
     captions << caption;
     if (columns[i].width > 0) shown << caption;
-    width += columns[i].width;
   }
   list->setHeaderLabels(captions);
   for (int i = 0; i < count; ++i) {
     list->setColumnWidth(i, columns[i].width);
     list->setColumnHidden(i, columns[i].width == 0);
   }
+  Fit_Header_Captions(list->header());
+  int width = 0;
+  for (int i = 0; i < count; ++i)
+    if (!list->isColumnHidden(i)) width += list->columnWidth(i);
   list->resize(width + 4, list->height());
   list->setAccessibleName(Lang_Text(5, list_text_item));
   list->header()->setAccessibleName(shown.join(QStringLiteral(", ")));

@@ -158,6 +158,7 @@ void TOsc_Grid::Range_Selection(bool on) {
 
 void TOsc_Grid::Set_Widths(const std::vector<int>& widths) {
   for (size_t c = 0; c < widths.size(); ++c) setColumnWidth(int(c), widths[c] + 1);
+  Fit_Header_Captions(horizontalHeader());
 }
 
 void TOsc_Grid::Reload() {

@@ -109,7 +109,8 @@ class TOsc_Grid : public QTableView {
   std::function<bool(int row, int column, const QPoint& global_pos)> Popup;
 
   void Set_Captions(const QStringList& captions) { model_->Set_Captions(captions); }
-  // Column widths as designed (without their grid lines).
+  // Column widths as designed (without their grid lines), each at least as
+  // wide as its caption needs; after Set_Captions.
   void Set_Widths(const std::vector<int>& widths);
   // The rows changed: rows anew, editors closed, the selection shown.
   void Reload();

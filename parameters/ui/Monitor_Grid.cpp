@@ -76,7 +76,8 @@ void Draw_Monitor_Cell(QPainter& p, const TGrid_Cell& c) {
         painter = TCell_Painter::Grey_Right_2;
       else if (!t.Param_Value_Valid(param, list.Axis()))
         painter = TCell_Painter::Red_Right;
-      Draw_Cell(p, painter, c.rect, c.text, c.font);
+      const TText_Cut cut = Param_Value_Is_Number(t, param, list.Axis()) ? TText_Cut::Start : TText_Cut::End;
+      Draw_Cell(p, painter, c.rect, c.text, c.font, cut);
     }
   } else if (other_selected) {
     Draw_Cell_Orange_Gradient_Left(p, c);
@@ -116,6 +117,7 @@ TMonitor_Grid::~TMonitor_Grid() { List().On_Changed = nullptr; }
 
 void TMonitor_Grid::Set_Design_Widths() {
   for (int c = 0; c < Monitor_Columns; ++c) setColumnWidth(c, Monitor_Grid_Column_Widths[c] + 1);
+  Fit_Header_Captions(horizontalHeader());
 }
 
 void TMonitor_Grid::Show_List_Selection() {

@@ -53,6 +53,7 @@ class TMonitor_Grid : public QTableView {
   TMonitor_Grid_Model* Model() const { return model_; }
   T_Monitor_List& List() const { return model_->List(); }
   int Axis() const { return List().Axis(); }
+  // Column widths as designed, each at least as wide as its caption needs.
   void Set_Design_Widths();
   // The view's selection and current cell from the list.
   void Show_List_Selection();

@@ -242,8 +242,9 @@ void TMonitor_Page::Set_Picker(TForm_Vyber_Registru* picker) { picker_ = picker;
 void TMonitor_Page::Init_Monitor_Grids() {
   QStringList header{Lang_Text(6, 10), Lang_Text(6, 15), Lang_Text(6, 13)};
   for (TMonitor_Grid* g : grids_) {
-    g->Set_Design_Widths();
     g->Model()->Set_Header_Texts(header);
+    // The widths after the captions: a caption wider than its column widens it.
+    g->Set_Design_Widths();
     g->List().Clear();
     g->List().Remember(1, 0);
   }

@@ -344,11 +344,12 @@ void TForm_Load_Error_Info::FormShow() {
   StringGrid_Info->setHorizontalHeaderLabels({Lang_Text(1, 171), Lang_Text(1, 172), Lang_Text(1, 173)});
   // The designed widths, wider where this font needs it for a text of the column.
   const QFontMetrics fm(StringGrid_Info->font());
+  const auto* header = qobject_cast<const TStringGrid_Header*>(StringGrid_Info->horizontalHeader());
   const int designed[3] = {0, 110, 70};
   for (int c = 1; c < 3; ++c) {
     int w = designed[c];
-    const QString caption = StringGrid_Info->model()->headerData(c, Qt::Horizontal).toString();
-    w = std::max(w, QFontMetrics(StringGrid_Info->horizontalHeader()->font()).horizontalAdvance(caption) + 12);
+    // A section holds the cell and its grid line.
+    if (header) w = std::max(w, header->Caption_Width(c) - 1);
     for (int r = 0; r < rows_; ++r)
       if (const QTableWidgetItem* it = StringGrid_Info->item(r, c)) w = std::max(w, fm.horizontalAdvance(it->text()) + 12);
     StringGrid_Info->setColumnWidth(c, w + 1);

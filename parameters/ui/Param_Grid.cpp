@@ -127,8 +127,10 @@ void Draw_Param_Cell(QPainter& p, const TGrid_Cell& c) {
     const bool common = model->Is_Common_Row(c.row);
     const int axis = common ? 0 : c.col - 1;
     const QString text = common ? model->Cell_Text(c.row, 1) : c.text;
-    const TParam_Cell_Look look = Param_Cell_Look(model->Table(), model->Param_Index(c.row), axis);
-    Draw_Cell(p, Param_Value_Painter(look), c.rect, text, c.font);
+    const int param = model->Param_Index(c.row);
+    const TParam_Cell_Look look = Param_Cell_Look(model->Table(), param, axis);
+    const TText_Cut cut = Param_Value_Is_Number(model->Table(), param, axis) ? TText_Cut::Start : TText_Cut::End;
+    Draw_Cell(p, Param_Value_Painter(look), c.rect, text, c.font, cut);
   } else {
     Draw_Cell_White_Left(p, c);
   }
@@ -169,6 +171,7 @@ void TParam_Grid::Set_Model(TParam_Grid_Model* model) {
 void TParam_Grid::Set_Design_Widths() {
   // A section holds the cell and its grid line.
   for (int c = 0; c < Param_Grid_Columns; ++c) setColumnWidth(c, Param_Grid_Column_Widths[c] + 1);
+  Fit_Header_Captions(horizontalHeader());
 }
 
 void TParam_Grid::Apply_Spans() {

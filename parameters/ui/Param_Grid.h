@@ -90,7 +90,8 @@ class TParam_Grid : public QTableView {
   void Set_Model(TParam_Grid_Model* model);
   TParam_Grid_Model* Model() const { return model_; }
   TParam_Grid_Delegate* Delegate() const { return delegate_; }
-  // Column widths as designed.
+  // Column widths as designed, each at least as wide as its caption needs
+  // in the grid's font (Fit_Header_Captions).
   void Set_Design_Widths();
 
  protected:

@@ -39,10 +39,11 @@ TParam_Grid_Page::~TParam_Grid_Page() {
 }
 
 void TParam_Grid_Page::Init_Param_Grid() {
-  grid_->Set_Design_Widths();
   QStringList header;
   for (int item = 10; item <= 14; ++item) header << Lang_Text(6, item);
   model_->Set_Header_Texts(header);
+  // The widths after the captions: a caption wider than its column widens it.
+  grid_->Set_Design_Widths();
   model_->Clear();
   grid_->setAccessibleName(Lang_Text(6, 0).trimmed());
   basic_->Set_Texts(Lang_Text(6, 30), {Lang_Text(6, 33), Lang_Text(6, 32)});

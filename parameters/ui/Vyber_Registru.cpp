@@ -17,6 +17,7 @@
 #include "Funkce_Jazyku.h"
 #include "Group_CheckList_Panel.h"
 #include "Qt_Text_Binder.h"
+#include "StringGrid_Prvky.h"
 
 namespace {
 
@@ -127,15 +128,17 @@ TForm_Vyber_Registru::TForm_Vyber_Registru(QWidget* parent, T_Param_Table* table
 TForm_Vyber_Registru::~TForm_Vyber_Registru() = default;
 
 void TForm_Vyber_Registru::Inicializace_Vyberu_Registru() {
+  setWindowTitle(Lang_Text(6, 80));
   // BitBtn_Vlozeni_Param_Osa_2 takes the caption of the first insert button.
   BitBtn_Vlozeni_Param_Osa_2->setText(BitBtn_Vlozeni_Param_Osa_1->text());
   CategoryPanel_Basic_Skupiny_Param->Set_Texts(Lang_Text(6, 30), {Lang_Text(6, 32)});
   ListView_Parametry->setHeaderLabels({Lang_Text(6, 10), Lang_Text(6, 13), Lang_Text(6, 14)});
   ListView_Parametry->header()->resizeSection(0, Name_Column_Width);
   ListView_Parametry->header()->resizeSection(1, Unit_Column_Width);
+  Fit_Header_Captions(ListView_Parametry->header());
   layout()->activate();
-  const int rest = ListView_Parametry->viewport()->width() - Name_Column_Width - Unit_Column_Width -
-                   style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 1;
+  const int rest = ListView_Parametry->viewport()->width() - ListView_Parametry->header()->sectionSize(0) -
+                   ListView_Parametry->header()->sectionSize(1) - style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 1;
   ListView_Parametry->header()->resizeSection(2, std::max(rest, 50));
   CategoryPanel_Basic_Skupiny_Param->Fill_Group_CheckList(table_.T_Pole_Basic_Skupin_Param, true);
   CategoryPanelGroup_Skupiny_Param->Update_Height();

@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QTreeView>
 #include <QTreeWidgetItem>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Vcl_Controls.h"
@@ -71,12 +73,12 @@ int Text_Top_Offset(int cell_height, int font_height) { return (cell_height + fo
 QRect Cell_Text_Rect(const QRect& cell, const QFont& font) {
   QRect r = cell;
   r.setTop(cell.top() + Text_Top_Offset(cell.height(), Font_Height_Setting(font)));
-  r.setLeft(cell.left() + 4);
-  r.setRight(cell.right() - 4);
+  r.setLeft(cell.left() + Cell_Text_Margin);
+  r.setRight(cell.right() - Cell_Text_Margin);
   return r;
 }
 
-void Draw_Text_In_Rect(QPainter& canvas, const QRect& rect, const QString& text, TText_Align align) {
+void Draw_Text_In_Rect(QPainter& canvas, const QRect& rect, const QString& text, TText_Align align, TText_Cut cut) {
   if (rect.width() <= 0 || rect.height() <= 0 || text.isEmpty()) return;
   const QFontMetrics fm(canvas.font());
   const int flags = static_cast<int>(Horizontal(align) | Qt::AlignTop) | Qt::TextExpandTabs | Qt::TextSingleLine;
@@ -86,9 +88,16 @@ void Draw_Text_In_Rect(QPainter& canvas, const QRect& rect, const QString& text,
     if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
     // drawText clips to the rectangle it is given.
     canvas.drawText(QRect(rect.left(), y, rect.width(), rect.bottom() + 1 - y), flags,
-                    fm.elidedText(line, Qt::ElideRight, rect.width()));
+                    fm.elidedText(line, cut == TText_Cut::Start ? Qt::ElideLeft : Qt::ElideRight, rect.width()));
     y += fm.lineSpacing();
   }
+}
+
+int Text_Width(const QFont& font, const QString& text) {
+  const QFontMetricsF fm(font);
+  qreal widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, fm.horizontalAdvance(line));
+  return static_cast<int>(std::ceil(widest));
 }
 
 // ---- Report list views -------------------------------------------------------
@@ -201,6 +210,14 @@ void TList_View_Header::paintSection(QPainter* painter, const QRect& rect, int l
   const QString caption = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString()
                                   : QString();
   Draw_Text_In_Rect(*painter, Cell_Text_Rect(cell, painter->font()), caption, TText_Align::Center);
+}
+
+int TList_View_Header::Caption_Width(int logicalIndex) const {
+  const QString caption = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString()
+                                  : QString();
+  if (caption.isEmpty()) return 0;
+  // The border on both sides of the cell and the margins of its text.
+  return Text_Width(With_Bold(font(), true), caption) + 2 * Header_Border + 2 * Cell_Text_Margin;
 }
 
 void TList_View_Header::paintEvent(QPaintEvent* e) {

@@ -72,15 +72,27 @@ int Font_Height_Setting(const QFont& font);
 // div 2 - 2 (3 for a 21-pixel row and font height -11).
 int Text_Top_Offset(int cell_height, int font_height);
 
-// The text rectangle of a cell: top moved down by Text_Top_Offset, left + 4,
-// right - 4.
+// The margin of a cell's text on either side.
+constexpr int Cell_Text_Margin = 4;
+
+// The text rectangle of a cell: top moved down by Text_Top_Offset, left and
+// right moved in by Cell_Text_Margin.
 QRect Cell_Text_Rect(const QRect& cell, const QFont& font);
+
+// Where a text too wide for its place is cut: a word at its end, a number at
+// its start, so that its low digits stay in view.
+enum class TText_Cut { End, Start };
 
 // Draws plain text from the top of the rectangle with the given horizontal
 // alignment: tabs expanded, no mnemonic prefix, each line cut with an
 // ellipsis when too wide, clipped to the rectangle. The painter's font and
 // pen are used.
-void Draw_Text_In_Rect(QPainter& canvas, const QRect& rect, const QString& text, TText_Align align);
+void Draw_Text_In_Rect(QPainter& canvas, const QRect& rect, const QString& text, TText_Align align,
+                       TText_Cut cut = TText_Cut::End);
+
+// The width of the text's widest line in the font, rounded up: the text is
+// drawn whole in a rectangle at least this wide.
+int Text_Width(const QFont& font, const QString& text);
 
 // ---- Report list views -------------------------------------------------------
 
@@ -113,6 +125,8 @@ class TList_View_Header : public QHeaderView {
   Q_OBJECT
  public:
   explicit TList_View_Header(QWidget* parent = nullptr);
+  // The least section width in which the column's caption is drawn whole.
+  int Caption_Width(int logicalIndex) const;
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

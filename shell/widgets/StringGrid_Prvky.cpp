@@ -1,8 +1,10 @@
 #include "StringGrid_Prvky.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTableView>
+#include <QToolTip>
 #include <algorithm>
 
 #include "Funkce_Grafiky.h"
@@ -61,13 +63,13 @@ void Border(QPainter& canvas, const QRect& cell) {
 }
 
 void Text(QPainter& canvas, const QRect& cell, const QFont& font, bool bold, uint32_t colour, const QString& text,
-          TText_Align align) {
+          TText_Align align, TText_Cut cut = TText_Cut::End) {
   QFont f = font;
   f.setBold(bold);
   canvas.setFont(f);
   canvas.setPen(Colour_From_TColor(colour));
   canvas.setBrush(Qt::NoBrush);
-  Draw_Text_In_Rect(canvas, Cell_Text_Rect(cell, font), text, align);
+  Draw_Text_In_Rect(canvas, Cell_Text_Rect(cell, font), text, align, cut);
 }
 
 // Two nested outlines inside r (exclusive right and bottom).
@@ -81,7 +83,8 @@ void Focus_Frame(QPainter& canvas, const QRect& r) {
 
 }  // namespace
 
-void Draw_Cell(QPainter& canvas, TCell_Painter painter, const QRect& cell, const QString& text, const QFont& font) {
+void Draw_Cell(QPainter& canvas, TCell_Painter painter, const QRect& cell, const QString& text, const QFont& font,
+               TText_Cut cut) {
   const TCell_Look& look = Cell_Looks[static_cast<int>(painter)];
   if (look.gradient) {
     // The orange painters also cover the grid lines left and right.
@@ -91,7 +94,7 @@ void Draw_Cell(QPainter& canvas, TCell_Painter painter, const QRect& cell, const
     canvas.fillRect(cell, Colour_From_TColor(look.fill));
   }
   if (look.border) Border(canvas, cell);
-  Text(canvas, cell, font, look.bold, look.text, text, look.align);
+  Text(canvas, cell, font, look.bold, look.text, text, look.align, cut);
 }
 
 QRect Grid_Cell_Rect(const QRect& section) { return section.adjusted(0, 0, -1, -1); }
@@ -182,6 +185,28 @@ void TStringGrid_Delegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   painter->restore();
 }
 
+bool TStringGrid_Delegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) {
+  if (!event || !view || event->type() != QEvent::ToolTip || !index.isValid() ||
+      index.data(Qt::ToolTipRole).isValid())
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  // Measured in the bold font, the widest a painter draws the cell in.
+  const QString text = index.data(Qt::DisplayRole).toString();
+  QFont bold = view->font();
+  bold.setBold(true);
+  const QRect room = Cell_Text_Rect(Grid_Cell_Rect(view->visualRect(index)), view->font());
+  if (text.isEmpty() || Text_Width(bold, text) <= room.width()) {
+    QToolTip::hideText();
+    event->ignore();
+    return false;
+  }
+  // Shown as typed, in one line.
+  QToolTip::showText(event->globalPos(),
+                     QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>"),
+                     view->viewport(), view->visualRect(index));
+  return true;
+}
+
 TStringGrid_Delegate* Install_Grid_Painter(QTableView* grid) {
   grid->setShowGrid(false);
   auto* d = new TStringGrid_Delegate(grid);
@@ -200,6 +225,27 @@ void TStringGrid_Header::paintSection(QPainter* painter, const QRect& rect, int 
   const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
   Draw_Cell(*painter, TCell_Painter::Grey_Gradient_Center, Grid_Cell_Rect(rect), caption, font());
   painter->restore();
+}
+
+int TStringGrid_Header::Caption_Width(int logicalIndex) const {
+  const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+  if (caption.isEmpty()) return 0;
+  // The painter's bold font, the margins of its text, and the grid line.
+  QFont bold = font();
+  bold.setBold(true);
+  return Text_Width(bold, caption) + 2 * Cell_Text_Margin + 1;
+}
+
+void Fit_Header_Captions(QHeaderView* header) {
+  if (!header || header->isHidden()) return;
+  const auto* grid_header = qobject_cast<const TStringGrid_Header*>(header);
+  const auto* list_header = qobject_cast<const TList_View_Header*>(header);
+  if (!grid_header && !list_header) return;
+  for (int i = 0; i < header->count(); ++i) {
+    if (header->isSectionHidden(i)) continue;
+    const int needed = grid_header ? grid_header->Caption_Width(i) : list_header->Caption_Width(i);
+    if (header->sectionSize(i) < needed) header->resizeSection(i, needed);
+  }
 }
 
 TStringGrid_Header* Setup_String_Grid(QTableView* grid, int row_height) {

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "Funkce_Grafiky.h"
+
 class QPainter;
 class QTableView;
 
@@ -47,8 +49,10 @@ enum class TCell_Painter {
 // Fill (gradient or flat), border on the grid lines around the cell (not for
 // the orange painters, whose gradient covers the lines left and right
 // instead), then the text in the painter's font style, colour and alignment.
-// font is the grid's font.
-void Draw_Cell(QPainter& canvas, TCell_Painter painter, const QRect& cell, const QString& text, const QFont& font);
+// font is the grid's font. A text too wide for the cell is cut where cut
+// says (a number at its start).
+void Draw_Cell(QPainter& canvas, TCell_Painter painter, const QRect& cell, const QString& text, const QFont& font,
+               TText_Cut cut = TText_Cut::End);
 
 // One cell as the delegate hands it to its owner.
 struct TGrid_Cell {
@@ -108,12 +112,15 @@ void Draw_Cell_Color_Box(QPainter& canvas, const QRect& cell, uint32_t colour);
 
 // Draws the grid lines of each cell (border grey) and hands the cell to
 // On_Draw_Cell; without a handler the cell is painted white, left-aligned.
+// A cell whose text is too wide for it shows the whole text in its hint.
 class TStringGrid_Delegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   std::function<void(QPainter&, const TGrid_Cell&)> On_Draw_Cell;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
   // Cells act through their grid's own handlers: the delegate takes no mouse
   // or key event, so a checkable cell is never toggled behind them.
   bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
@@ -130,6 +137,8 @@ class TStringGrid_Header : public QHeaderView {
   Q_OBJECT
  public:
   explicit TStringGrid_Header(QWidget* parent = nullptr);
+  // The least section width in which the column's caption is drawn whole.
+  int Caption_Width(int logicalIndex) const;
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
@@ -140,3 +149,11 @@ class TStringGrid_Header : public QHeaderView {
 // grid line; no row header, no corner button, no editing started by the view,
 // no word wrap, Tab leaves the grid. Returns the header.
 TStringGrid_Header* Setup_String_Grid(QTableView* grid, int row_height);
+
+// The designed widths of a grid or list are sized for the font the design
+// was drawn in: each shown column of a painted header (TStringGrid_Header,
+// TList_View_Header) narrower than its caption needs in the font in use is
+// widened to that width, so that no caption is cut and no two columns read
+// alike. Wider columns keep their widths. Call it after the captions and
+// the designed widths are set.
+void Fit_Header_Captions(QHeaderView* header);

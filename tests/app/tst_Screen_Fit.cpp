@@ -1,5 +1,6 @@
 // The main window on a small screen (1366x768) and at its designed size:
-// the monitor blocks show whole numbers and captions, every button can be
+// the monitor blocks show whole numbers and captions, every column caption
+// of every grid and list is shown whole, every button can be
 // told by its icon or text and has a hint, the cursor readouts need no
 // horizontal scrolling and the cursors' captions stay on the chart.
 #include <QAbstractButton>
@@ -14,6 +15,7 @@
 #include <QtTest>
 
 #include "Fit_Label.h"
+#include "Funkce_Grafiky.h"
 #include "Fixni_Monitor.h"
 #include "KRV_Program.h"
 #include "Konverzni_Funkce.h"
@@ -23,6 +25,7 @@
 #include "Osc_Grid.h"
 #include "Osc_Page.h"
 #include "Parameter_Page.h"
+#include "StringGrid_Prvky.h"
 #include "TForm1.h"
 #include "Ui_Test_Support.h"
 #include "Vcl_Controls.h"
@@ -80,6 +83,8 @@ class tst_Screen_Fit : public QObject {
   void monitor_blocks_show_whole_numbers_data();
   void monitor_blocks_show_whole_numbers();
   void a_value_too_wide_is_marked_and_kept_whole_in_its_hint();
+  void every_header_caption_is_shown_whole_data();
+  void every_header_caption_is_shown_whole();
   void every_button_has_an_icon_or_text_and_a_hint();
   void cursor_readouts_fit_and_captions_stay_on_the_chart();
 };
@@ -165,6 +170,69 @@ void tst_Screen_Fit::a_value_too_wide_is_marked_and_kept_whole_in_its_hint() {
   QVERIFY(!l->Elided());
   QCOMPARE(l->Shown_Text(), value);
   QVERIFY(Hint(l).isEmpty());
+}
+
+void tst_Screen_Fit::every_header_caption_is_shown_whole_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::newRow("1366x768") << Small_Screen;
+  QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// Every caption of every painted grid and list header of the program's
+// windows fits its column in the font in use (the header's bold font, the
+// painter's margins): none is cut, so no two columns read alike.
+void tst_Screen_Fit::every_header_caption_is_shown_whole() {
+  QFETCH(QSize, size);
+  TStarted s;
+  QCOMPARE(s.status, int(Exit_Running));
+  s.Resize(size);
+  QStringList cut;
+  QSet<QString> grids;
+  int captions = 0;
+  for (QWidget* w : QApplication::allWidgets()) {
+    auto* header = qobject_cast<QHeaderView*>(w);
+    if (!header || header->isHidden() || !header->model() || header->orientation() != Qt::Horizontal) continue;
+    const bool grid = qobject_cast<TStringGrid_Header*>(header);
+    const bool list = qobject_cast<TList_View_Header*>(header);
+    if (!grid && !list) continue;
+    const QString owner = header->parentWidget()->objectName();
+    grids.insert(owner);
+    QFont bold = header->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    QStringList shown;
+    for (int i = 0; i < header->count(); ++i) {
+      const QString caption = header->model()->headerData(i, Qt::Horizontal).toString();
+      if (header->isSectionHidden(i) || caption.isEmpty()) continue;
+      // The grid's header cell leaves its grid line; the list's its border
+      // of one pixel on each side.
+      const QRect section(0, 0, header->sectionSize(i), header->height());
+      const QRect cell = grid ? Grid_Cell_Rect(section) : section.adjusted(1, 1, -1, -1);
+      const QString text = fm.elidedText(caption, Qt::ElideRight, Cell_Text_Rect(cell, bold).width());
+      ++captions;
+      shown << text;
+      if (text != caption) cut << owner + QStringLiteral(": \"") + caption + QStringLiteral("\" reads \"") + text + QLatin1Char('"');
+    }
+  }
+  QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+  for (const char* name : {"ListView_Adaptery", "ListView_Zarizeni_na_Sbernici", "StringGrid_Param_Hl",
+                           "StringGrid_Monitor_A1", "StringGrid_Osc_Channels", "StringGrid_Osc_Trigger",
+                           "StringGrid_Osc_Cross", "ListView_Parametry"})
+    QVERIFY2(grids.contains(QLatin1String(name)), name);
+  QVERIFY2(captions > 40, qPrintable(QString::number(captions)));
+
+  // The bus list, the trigger list and the cursor readouts.
+  TForm1& f = s.F();
+  s.Show_Page(0);
+  Save_Screenshot(f.findChild<QWidget*>(QStringLiteral("ListView_Zarizeni_na_Sbernici")),
+                  QStringLiteral("bus_list_captions_") + Size_Name(size));
+  s.Show_Page(2);
+  auto* tabs = f.Panel_Podklad_Osc->findChild<TIceTabSet*>(QStringLiteral("IceTabSet_Osc_Nastaveni"));
+  for (int tab : {2, 4}) {
+    tabs->setCurrentIndex(tab);
+    QApplication::processEvents();
+    Save_Screenshot(&f, QStringLiteral("oscilloscope_captions_tab%1_").arg(tab) + Size_Name(size));
+  }
 }
 
 // Tool buttons and zoom buttons: an icon (drawn, not an empty one) or a

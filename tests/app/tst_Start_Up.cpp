@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -23,6 +26,7 @@
 #include <unistd.h>
 
 #include "Def_Params.h"
+#include "Def_Textu.h"
 #include "File_Func_Jazyku.h"
 #include "Firmware_Package.h"
 #include "Funkce_Jazyku.h"
@@ -31,6 +35,8 @@
 #include "KRL_Comm_Int_Func.h"
 #include "KRV_Program.h"
 #include "Secondary_Forms.h"
+#include "Textove_Funkce.h"
+#include "Vyber_Registru.h"
 #include "TForm1.h"
 #include "Default_Text_Count.h"
 #include "Hostile_Files.h"
@@ -68,6 +74,7 @@ class tst_Start_Up : public QObject {
  private slots:
   void without_settings_file_defaults_are_written();
   void language_file_renames_the_real_windows();
+  void every_text_of_the_table_follows_the_language_file();
   void update_file_rewrites_the_language_file();
   void missing_library_ends_with_its_message();
   void library_without_last_export_is_refused();
@@ -168,6 +175,133 @@ void tst_Start_Up::language_file_renames_the_real_windows() {
   QCOMPARE(box->findChild<QAbstractButton*>(QStringLiteral("No"))->text(), QStringLiteral("Ne"));
   // The settings dialog lists the language and selects it.
   QCOMPARE(p.Form_Global_Param->ComboBoxEx_Jazyky->currentText(), QStringLiteral("Czech"));
+}
+
+namespace {
+
+// Every text a widget shows: window titles, captions, button and tab texts,
+// hints, menu items, combo-box items and the captions of list and grid
+// headers.
+QStringList Shown_Texts(const QWidget* w) {
+  QStringList t;
+  if (w->isWindow()) t << w->windowTitle();
+  if (auto* l = qobject_cast<const QLabel*>(w)) t << l->text();
+  if (auto* b = qobject_cast<const QAbstractButton*>(w)) t << b->text();
+  if (auto* g = qobject_cast<const QGroupBox*>(w)) t << g->title();
+  if (auto* p = qobject_cast<const TPanel*>(w)) t << p->Caption();
+  if (auto* b = qobject_cast<const QTabBar*>(w))
+    for (int i = 0; i < b->count(); ++i) t << b->tabText(i);
+  if (auto* c = qobject_cast<const QComboBox*>(w))
+    for (int i = 0; i < c->count(); ++i) t << c->itemText(i);
+  if (auto* h = qobject_cast<const QHeaderView*>(w); h && h->model())
+    for (int i = 0; i < h->count(); ++i) t << h->model()->headerData(i, h->orientation()).toString();
+  t << Hint(w) << w->accessibleName();
+  for (const QAction* a : w->actions()) t << a->text();
+  return t;
+}
+
+}  // namespace
+
+// A language file that changes every text of the table (each one prefixed,
+// as a translation would replace it): no window built at start-up shows a
+// text of the table in its English default.
+void tst_Start_Up::every_text_of_the_table_follows_the_language_file() {
+  const QString mark = QStringLiteral("\u00A7");
+  TLanguage_Text_Table english;
+  english.Define_Default_Texts();
+  TLanguage_Text_Table marked;
+  QSet<QString> defaults;
+  QSet<QPair<int, int>> combos;
+  for (const TText_Control_Entry& e : Text_Control_Entries())
+    if (e.control.kind == TControl_Kind::Combo_Box) combos.insert({e.group, e.item});
+  for (int g = 0; g < Text_Group_Count; ++g)
+    for (int i = 0; i < Text_Item_Count; ++i) {
+      if (!english.Is_Set(g, i)) continue;
+      QString text = english.Lang_Text(g, i);
+      if (combos.contains({g, i})) {
+        // Every item of a combo box.
+        QStringList items;
+        while (!text.isEmpty()) items << Unescape_Text(Take_Escaped_Key(text));
+        QString joined;
+        for (const QString& item : items) {
+          defaults.insert(item);
+          joined += (joined.isEmpty() ? QString() : QStringLiteral("\\=")) + Escape_Text(mark + item);
+        }
+        QVERIFY(marked.Set_Text(g, i, joined));
+      } else {
+        defaults.insert(text);
+        QVERIFY(marked.Set_Text(g, i, mark + text));
+      }
+    }
+  // Texts that are no words of their own: the same in every language.
+  for (const char* neutral : {"", "-", "*", "+", "%", "x", "X", "Y", "1", "2", "...", "?"}) defaults.remove(QLatin1String(neutral));
+
+  TProgram_Folder folder;
+  QVERIFY(QDir().mkpath(folder.Path(QStringLiteral("Language"))));
+  QVERIFY(Save_Language_File(folder.Path(QStringLiteral("Language/Marked.lang")), marked));
+  folder.Write(QStringLiteral("Parameters.ini"), "[Language]\r\nFile=%App_Dir%\\Language\\Marked.lang\r\n");
+  TBox_Recorder boxes;
+  TDefault_Runner runner(boxes);
+  TProgram p;
+  QCOMPARE(p.Form_Show({}), int(Exit_Running));
+  QVERIFY2(boxes.boxes.empty(), qPrintable(boxes.Texts().join(QLatin1Char('|'))));
+
+  // The register picker's window title, and the user code's " Parameters "
+  // box, which shares its text with the serial number's.
+  QCOMPARE(p.Form_Vyber_Registru->windowTitle(), mark + QStringLiteral("Register selection"));
+  QCOMPARE(p.Form1->findChild<QGroupBox*>(QStringLiteral("GroupBox7"))->title(), mark + QStringLiteral(" Parameters "));
+  QCOMPARE(p.Form1->findChild<QGroupBox*>(QStringLiteral("GroupBox8"))->title(), mark + QStringLiteral(" Parameters "));
+
+  // Fixed names that the table does not hold, though it has the same words
+  // elsewhere: the gear's source axis (beside "WritePosition" and "Servo
+  // Tick") and the title of the message column (beside "System Time").
+  const QStringList fixed = {QStringLiteral("ComboBoxt_Servis_Motion_Gear_Source_Axis_A0"),
+                             QStringLiteral("ComboBoxt_Servis_Motion_Gear_Source_Axis_A1"),
+                             QStringLiteral("VirtualStringTree_ODS")};
+  int translated = 0;
+  // Of the main window (the dialogs take some of their texts when they are
+  // shown), or of every window.
+  auto english_left = [&](bool main_window_only) {
+    QStringList left;
+    translated = 0;
+    for (QWidget* w : QApplication::allWidgets()) {
+      if (main_window_only && w->window() != p.Form1) continue;
+      if (fixed.contains(w->objectName()) || (w->parentWidget() && fixed.contains(w->parentWidget()->objectName())))
+        continue;
+      for (const QString& text : Shown_Texts(w)) {
+        translated += text.startsWith(mark);
+        if (defaults.contains(text))
+          left << w->window()->objectName() + QLatin1Char('/') + w->objectName() + QStringLiteral(" in ") +
+                      (w->parentWidget() ? w->parentWidget()->objectName() : QString()) + QStringLiteral(": \"") + text +
+                      QLatin1Char('"');
+      }
+    }
+    left.removeDuplicates();
+    return left.join(QLatin1Char('\n'));
+  };
+  // As the start leaves the windows, before the first refresh of the status.
+  QString left = english_left(true);
+  QVERIFY2(left.isEmpty(), qPrintable(left));
+  p.Form_Load_Error_Info->Fill({});
+  const QList<QWidget*> dialogs = {p.Form_Vyber_Registru, p.Form_Select_Axis, p.Form_Global_Param,
+                                   p.Form_Load_Error_Info};
+  for (QWidget* d : dialogs) d->show();
+  QCoreApplication::processEvents();
+  left = english_left(false);
+  QVERIFY2(left.isEmpty(), qPrintable(left));
+  QVERIFY2(translated > 300, qPrintable(QString::number(translated)));
+  Save_Screenshot(p.Form_Vyber_Registru, QStringLiteral("language_marked_register_picker"));
+  for (QWidget* d : dialogs) d->hide();
+
+  // The production page as the main window shows it at 1366x768.
+  p.Form1->resize(1366, 768);
+  p.Form1->show();
+  QCoreApplication::processEvents();
+  auto* production = p.Form1->findChild<QWidget*>(QStringLiteral("TabSheet_Hl_Servis"));
+  QVERIFY(production);
+  production->resize(1366, 600);
+  QCoreApplication::processEvents();
+  Save_Screenshot(production, QStringLiteral("language_marked_production_page_1366x768"));
 }
 
 void tst_Start_Up::update_file_rewrites_the_language_file() {

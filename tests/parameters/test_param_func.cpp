@@ -134,6 +134,26 @@ TEST(Param_Func, Cell_Looks) {
   }
 }
 
+// Which value texts are numbers (cut at their start when too wide): not a
+// value-list or temperature text, nor "-" or the incorrect-value text.
+TEST(Param_Func, Value_Texts_That_Are_Numbers) {
+  Fixture f;
+  f.Connect(1);
+  f.t.T_Pole_Param[Bus_Address].Axis_Param[0].Correct_Value = false;
+  struct Case {
+    int row, axis;
+    bool number;
+  };
+  const Case cases[] = {
+      {Current_Limit, 0, true}, {Position, 0, true},     {Mode, 0, false}, {Motor_Temp, 0, false},
+      {Current_Limit, 1, false}, {Bus_Address, 0, false}, {-1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << " axis " << c.axis);
+    EXPECT_EQ(Param_Value_Is_Number(f.t, c.row, c.axis), c.number);
+  }
+}
+
 TEST(Param_Func, Common_And_Axis_Selection) {
   Fixture f;
   EXPECT_TRUE(Is_Common_Param(f.t, Bus_Address));

@@ -63,7 +63,7 @@ TEST_F(Default_Texts_Test, Defines_Every_Default_Entry_Without_Complaint) {
   }
   EXPECT_EQ(total, Default_Text_Total);
   EXPECT_EQ(Text_Control_Entries().size(), 194u);
-  EXPECT_EQ(Text_Copies().size(), 53u);
+  EXPECT_EQ(Text_Copies().size(), 55u);
 }
 
 struct Text_Case {

@@ -34,6 +34,29 @@ QList<int> Widths(const QTreeWidget* list) {
   return w;
 }
 
+// The main window's font, which the lists take from it.
+QFont Main_Window_Font() {
+  QFont f(QStringLiteral("Tahoma"));
+  f.setPointSize(8);
+  return f;
+}
+
+// The captions the header shows in its bold font within its border of one
+// pixel and the text margins: a caption too wide for its column is cut.
+QStringList Shown_Captions(const QTreeWidget* list) {
+  QFont bold = list->header()->font();
+  bold.setBold(true);
+  const QFontMetrics fm(bold);
+  QStringList shown;
+  for (int i = 0; i < list->columnCount(); ++i) {
+    const QRect cell = QRect(0, 0, list->columnWidth(i), list->header()->height()).adjusted(1, 1, -1, -1);
+    shown << (list->isColumnHidden(i) ? QString()
+                                      : fm.elidedText(list->headerItem()->text(i), Qt::ElideRight,
+                                                      Cell_Text_Rect(cell, bold).width()));
+  }
+  return shown;
+}
+
 QStringList Item_Texts(const QTreeWidgetItem* item) {
   QStringList t;
   for (int i = 0; i < item->columnCount(); ++i) t << item->text(i);
@@ -74,8 +97,10 @@ class Tst_Connection_Lists : public QObject {
 
   void adapterListColumnsAndNames() {
     QTreeWidget list;
+    list.setFont(Main_Window_Font());
     Init_Adapter_List_View(&list);
     QCOMPARE(Captions(&list), QStringList({"Name", "Description", "IP Address", "MAC Address", "Support", ""}));
+    QCOMPARE(Shown_Captions(&list), QStringList({"Name", "Description", "IP Address", "MAC Address", "Support", ""}));
     QCOMPARE(Widths(&list), QList<int>({250, 250, 90, 120, 66, 0}));
     QVERIFY(list.isColumnHidden(Adapter_Col_Adapter_Name));
     QCOMPARE(list.width(), 250 + 250 + 90 + 120 + 66 + 4);
@@ -135,11 +160,19 @@ class Tst_Connection_Lists : public QObject {
 
   void scanListColumnsAndNames() {
     QTreeWidget list;
+    list.setFont(Main_Window_Font());
     Init_Scan_ListView(&list);
-    QCOMPARE(Captions(&list), QStringList({"IP Address", "MAC Address", "Type", "ID", "Drive Name (Ax.1)",
-                                           "Drive Name (Ax.2)", "Firmware", "Status"}));
-    QCOMPARE(Widths(&list), QList<int>({90, 110, 120, 35, 115, 115, 215, 165}));
-    QCOMPARE(list.width(), 965 + 4);
+    const QStringList captions = {"IP Address", "MAC Address", "Type", "ID", "Drive Name (Ax.1)",
+                                  "Drive Name (Ax.2)", "Firmware", "Status"};
+    QCOMPARE(Captions(&list), captions);
+    // The drive names need more than the 115 pixels designed for them in
+    // the font in use: both columns widen alike, the others keep their
+    // widths, and every caption reads whole.
+    QCOMPARE(Shown_Captions(&list), captions);
+    const QList<int> widths = Widths(&list);
+    QVERIFY2(widths[4] > 115 && widths[5] == widths[4], qPrintable(QString::number(widths[4])));
+    QCOMPARE(widths, QList<int>({90, 110, 120, 35, widths[4], widths[4], 215, 165}));
+    QCOMPARE(list.width(), 965 + 2 * (widths[4] - 115) + 4);
     QCOMPARE(List_Tag(&list), 2);
     QVERIFY(qobject_cast<TList_View_Header*>(list.header()));
     QCOMPARE(list.accessibleName(), QStringLiteral("Devices on BUS"));

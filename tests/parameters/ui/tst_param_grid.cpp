@@ -11,13 +11,16 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "Decode_File.h"
 #include "Funkce_Grafiky.h"
 #include "Funkce_Jazyku.h"
+#include "Monitor_Grid.h"
 #include "Param_ComboBox_Func.h"
 #include "Param_Grid_Page.h"
 #include "Vcl_Controls.h"
@@ -156,6 +159,47 @@ void Click_Box(QListWidget* list, int row) {
 QColor Fill_Of(TParam_Grid* grid, int row, int column, const QImage& img) {
   const QRect r = grid->visualRect(grid->model()->index(row, column));
   return img.pixelColor(r.left() + 3, r.top() + 3);
+}
+
+// The row of the table with the name.
+int Param_Named(const T_Param_Table& table, const char* name) {
+  for (int r = 0; r < table.Count(); ++r)
+    if (table.T_Pole_Param[r].Name == QLatin1String(name)) return r;
+  return -1;
+}
+
+// What a value cell of the grid shows of a number too wide for it: an
+// ellipsis and its end, in the bold font of the value painters. The cell
+// must show exactly that (compared with the cell painted anew over what
+// the grid drew) and hold the whole number in its hint. A cell whose text
+// fits shows no hint.
+void Check_Value_Cell(QTableView* grid, const QModelIndex& index, TCell_Painter painter, const QString& whole,
+                      bool cut) {
+  grid->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  QApplication::processEvents();
+  const QRect section = grid->visualRect(index);
+  QVERIFY(grid->viewport()->rect().contains(section));
+  const QRect cell = Grid_Cell_Rect(section);
+  QFont bold = grid->font();
+  bold.setBold(true);
+  const QString shown =
+      QFontMetrics(bold).elidedText(whole, Qt::ElideLeft, Cell_Text_Rect(cell, grid->font()).width());
+  QCOMPARE(shown != whole, cut);
+  const QImage drawn = grid->viewport()->grab(cell).toImage();
+  QImage expected = drawn.copy();
+  {
+    QPainter p(&expected);
+    Draw_Cell(p, painter, QRect(QPoint(0, 0), cell.size()), shown, grid->font());
+  }
+  QVERIFY2(drawn == expected, qPrintable(whole));
+  QHelpEvent hint(QEvent::ToolTip, section.center(), grid->viewport()->mapToGlobal(section.center()));
+  QApplication::sendEvent(grid->viewport(), &hint);
+  if (cut) {
+    QVERIFY2(QToolTip::isVisible(), qPrintable(whole));
+    QVERIFY2(QToolTip::text().contains(whole), qPrintable(QToolTip::text()));
+  } else {
+    QVERIFY2(!QToolTip::isVisible() || !QToolTip::text().contains(whole), qPrintable(whole));
+  }
 }
 
 void Save_Screenshot(QWidget* w, const QString& name) {
@@ -411,6 +455,64 @@ class tst_Param_Grid : public QObject {
     // A row that is not monitored keeps the text of the fill.
     QCOMPARE(Param_Value_Text(p.table, pq, 0), QStringLiteral("7 654 321"));
     QCOMPARE(p.M().Cell_Text(quiet, 1), quiet_text);
+  }
+
+  // Binary values wider than their cells: the set low bits stay in view,
+  // in the parameter grid (a 32-bit value per axis, a 64-bit one over both
+  // axes) and in a monitor grid.
+  void wide_numbers_keep_their_low_digits() {
+    TPage p;
+    p.Connect(2);
+    const int inputs = Param_Named(p.table, "Digital inputs");
+    const int option_slots = Param_Named(p.table, "Option slots");
+    const int trace = Param_Named(p.table, "Trace mask");
+    const int pole_pairs = Param_Named(p.table, "Pole pairs");
+    QVERIFY(inputs >= 0 && option_slots >= 0 && trace >= 0 && pole_pairs >= 0);
+    p.table.Store_Value(inputs, 0, 5);
+    p.table.Store_Value_Pair(option_slots, 0, 0x79, 0);
+    p.table.Store_Value_Pair(trace, 0, int32_t(0x80000003u), 0x40000000);
+    p.page->Fill_Param_Grid();
+    const struct {
+      int param;
+      int axis;
+      const char* low_bits;
+      bool cut;
+    } cases[] = {
+        {inputs, 0, "00000000 00000101", true},
+        {option_slots, 0, "00000000 01111001", true},
+        {trace, 0, "00000000 00000011", true},
+        {pole_pairs, 0, "", false},
+    };
+    for (const auto& c : cases) {
+      const QString whole = Param_Value_Text(p.table, c.param, c.axis);
+      QVERIFY2(whole.endsWith(QLatin1String(c.low_bits)), qPrintable(whole));
+      const auto& map = p.M().Row_Map();
+      const int row = int(std::find(map.begin(), map.end(), c.param) - map.begin());
+      QVERIFY(row < int(map.size()));
+      const TCell_Painter painter = Param_Value_Painter(Param_Cell_Look(p.table, c.param, c.axis));
+      Check_Value_Cell(p.grid, p.M().index(row, 1 + c.axis), painter, whole, c.cut);
+      if (QTest::currentTestFailed()) return;
+    }
+    Save_Screenshot(&p.host, QStringLiteral("parameter_grid_wide_binary_values_1366x768"));
+
+    T_Monitor_List list(p.table, 0);
+    TMonitor_Grid monitor(list);
+    monitor.setFont(p.host.font());
+    monitor.Model()->Set_Header_Texts({Lang_Text(6, 10), Lang_Text(6, 15), Lang_Text(6, 13)});
+    monitor.Set_Design_Widths();
+    for (const auto& c : cases) list.Insert(c.param);
+    // The current row elsewhere: its frame is no part of the cells.
+    list.Insert(Param_Named(p.table, "Digital outputs"));
+    monitor.Show_List_Selection();
+    monitor.resize(300, 200);
+    monitor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&monitor));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+      const QString whole = Param_Value_Text(p.table, cases[i].param, 0);
+      Check_Value_Cell(&monitor, monitor.model()->index(i, 1), TCell_Painter::Blue_Right_2, whole, cases[i].cut);
+      if (QTest::currentTestFailed()) return;
+    }
+    Save_Screenshot(&monitor, QStringLiteral("monitor_grid_wide_binary_values"));
   }
 
   void screenshots() {
