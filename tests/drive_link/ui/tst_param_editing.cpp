@@ -710,8 +710,9 @@ class tst_Param_Editing : public QObject {
   // value typed and the value list of Motor type Ax.1 (its list closed with
   // Esc) are scrolled out of view while another window is active: by three
   // wheel notches over the grid, or by the main window made smaller. Back in
-  // the main window, the keys go to the grid: a digit and Enter write
-  // nothing, Down drops no list down. Scrolled back, the editor is over its
+  // the main window, the grid has the focus and the keys: a digit and Enter
+  // write nothing, Down drops no list down. Scrolled back (the window made
+  // larger again while the other window is active), the editor is over its
   // cell again with what was typed and the focus, and Esc closes it. Nothing
   // is written.
   void A_Hidden_Editor_Takes_No_Key() {
@@ -768,6 +769,9 @@ class tst_Param_Editing : public QObject {
         QVERIFY2(!Row_In_View(row) && !box->isVisible(), qPrintable(what));
       }
       Activate_Main();
+      // The grid has the window's focus, not the hidden editor nor a button.
+      QVERIFY2(F().focusWidget() == Grid(), qPrintable(what + QStringLiteral(": the focus on ") +
+                                                      (F().focusWidget() ? F().focusWidget()->objectName() : QString())));
       if (c.list) {
         Window_Key(Qt::Key_Down);
       } else {
@@ -780,7 +784,18 @@ class tst_Param_Editing : public QObject {
       QVERIFY2(!box->isVisible() && !list->isVisible(), qPrintable(what));
       QStringList written = Params_Written(live_->Drive(1));
       QVERIFY2(written.isEmpty(), qPrintable(what + QStringLiteral(": written ") + written.join(QStringLiteral(", "))));
-      // Scrolled back: the editor as it was, with the focus.
+      // Scrolled back (the window made larger again while the other window is
+      // active): the editor as it was, with the focus.
+      if (c.away == TAway::Smaller_Window) {
+        QWidget other;
+        Activate_Other(other);
+        F().resize(size);
+        QApplication::processEvents();
+        bar->setValue(top);
+        QApplication::processEvents();
+        QVERIFY2(box->isVisible(), qPrintable(what));
+      }
+      Activate_Main();
       F().resize(size);
       QApplication::processEvents();
       bar->setValue(top);
