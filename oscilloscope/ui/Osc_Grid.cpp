@@ -29,12 +29,6 @@ void Set_Editor_Colour(QWidget* w, bool focused) {
   w->setPalette(p);
 }
 
-// A focus change to another window (a message box, the list's own pop-up)
-// does not leave the editor.
-bool Leaves_Editor(const QFocusEvent* e) {
-  return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
-}
-
 // Whether the focus is in the list's own pop-up. The pop-up's first opening
 // hands its list the focus with a reason of its own (the list is not yet the
 // pop-up's focus child); later openings give it with the pop-up's reason.
@@ -404,7 +398,7 @@ bool TOsc_Grid::eventFilter(QObject* watched, QEvent* event) {
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(edit_, true);
     } else if (t == QEvent::FocusOut && !closing_ && !committing_ && !follower_->Moving() &&
-               Leaves_Editor(static_cast<QFocusEvent*>(event))) {
+               follower_->Leaves(static_cast<QFocusEvent*>(event))) {
       Set_Editor_Colour(edit_, false);
       if (edit_->isVisible()) Close_Editors(false);
     }
@@ -438,7 +432,7 @@ bool TOsc_Grid::eventFilter(QObject* watched, QEvent* event) {
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(combo_, true);
     } else if (t == QEvent::FocusOut && !closing_ && !follower_->Moving() &&
-               Leaves_Editor(static_cast<QFocusEvent*>(event)) && !In_Own_Popup(combo_)) {
+               follower_->Leaves(static_cast<QFocusEvent*>(event)) && !In_Own_Popup(combo_)) {
       Set_Editor_Colour(combo_, false);
       if (combo_->isVisible()) Close_Editors(false);
     }

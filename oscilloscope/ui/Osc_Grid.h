@@ -21,8 +21,9 @@
 //    list down, and the wheel scrolls the grid;
 //  - an open editor stays on its cell when the grid scrolls: it moves with
 //    its row and hides while the row is out of view (it never lies over
-//    another row), and one hidden so closes without storing when the user
-//    goes elsewhere (TCell_Editor_Follower);
+//    another row or the grid's scroll bar), a press on the grid's scroll
+//    bar or header leaves it open, and one hidden so closes without storing
+//    when the user goes elsewhere (TCell_Editor_Follower);
 //  - while an editor is open, range selection is off.
 //
 // A cell's text is drawn cut to Osc_Drawn_Text_Max characters (the display

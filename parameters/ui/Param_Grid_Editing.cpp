@@ -32,12 +32,6 @@ void Set_Editor_Colour(QWidget* w, bool focused) {
   w->setPalette(p);
 }
 
-// A focus change to another window (a message box, the value list's own
-// pop-up) does not leave the editor.
-bool Leaves_Editor(const QFocusEvent* e) {
-  return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
-}
-
 }  // namespace
 
 TParam_Grid_Editing* Param_Grid_Editing() { return g_editing; }
@@ -294,7 +288,7 @@ bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(edit_box_, true);
     } else if (t == QEvent::FocusOut && !closing_ && !follower_->Moving() &&
-               Leaves_Editor(static_cast<QFocusEvent*>(event))) {
+               follower_->Leaves(static_cast<QFocusEvent*>(event))) {
       Editor_Left(edit_box_);
     } else if (t == QEvent::Hide && !closing_ && !follower_->Moving() && !event->spontaneous()) {
       // Hidden with its page: left.
@@ -357,7 +351,7 @@ bool TParam_Grid_Editing::eventFilter(QObject* watched, QEvent* event) {
     } else if (t == QEvent::FocusIn) {
       Set_Editor_Colour(combo_, true);
     } else if (t == QEvent::FocusOut && !closing_ && !follower_->Moving() && !combo_->view()->isVisible() &&
-               Leaves_Editor(static_cast<QFocusEvent*>(event))) {
+               follower_->Leaves(static_cast<QFocusEvent*>(event))) {
       // (The focus going to the combo's own drop-down list does not leave it.)
       Editor_Left(combo_);
     } else if (t == QEvent::Hide && !closing_ && !follower_->Moving() && !event->spontaneous()) {

@@ -12,8 +12,9 @@
 //  - the editors are yellow while focused and sit in the grid's parent; an
 //    open editor stays on its cell when the grid scrolls (it moves with its
 //    row and hides while the row is out of view: it never lies over another
-//    parameter), and one that is hidden so closes unwritten when the user
-//    goes elsewhere (TCell_Editor_Follower);
+//    parameter or the grid's scroll bar), a press on the grid's scroll bar
+//    or header leaves it open, and one that is hidden so closes unwritten
+//    when the user goes elsewhere (TCell_Editor_Follower);
 //  - Enter writes (a refused value keeps the editor open and the cell shows
 //    the table's "?" in red), Esc reads the value again; leaving an editor
 //    closes it, and so does hiding its page. In the value list Enter writes

@@ -12,10 +12,15 @@
 // an entry of the open list, and when the page is left with an editor open
 // or hidden by a lost connection while the window is inactive; an open
 // editor stays on its row while the grid scrolls, and writes its own
-// parameter only.
+// parameter only; scrolling by the scroll bar, a column border, the wheel or
+// the keys keeps what was typed; an editor hidden while its row is out of
+// view, cut by the grid's edge or scrolled away while another window is
+// active takes no key, never lies over the scroll bar, and outlasts a
+// pop-up menu.
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -701,6 +706,349 @@ class tst_Param_Editing : public QObject {
     QVERIFY(live_->boxes.boxes.empty());
   }
 
+  // A hidden editor takes no key. The edit box of Pole pairs Ax.1 with a
+  // value typed and the value list of Motor type Ax.1 (its list closed with
+  // Esc) are scrolled out of view while another window is active: by three
+  // wheel notches over the grid, or by the main window made smaller. Back in
+  // the main window, the grid has the focus and the keys: a digit and Enter
+  // write nothing, Down drops no list down. Scrolled back (the window made
+  // larger again while the other window is active), the editor is over its
+  // cell again with what was typed and the focus, and Esc closes it. Nothing
+  // is written.
+  void A_Hidden_Editor_Takes_No_Key() {
+    enum class TAway { Wheel, Smaller_Window };
+    const struct {
+      const char* name;
+      const char* param;
+      bool list;
+      TAway away;
+    } cases[] = {{"Pole pairs Ax.1, the wheel", "Pole pairs", false, TAway::Wheel},
+                 {"Pole pairs Ax.1, the window made smaller", "Pole pairs", false, TAway::Smaller_Window},
+                 {"Motor type Ax.1, the wheel", "Motor type", true, TAway::Wheel},
+                 {"Motor type Ax.1, the window made smaller", "Motor type", true, TAway::Smaller_Window}};
+    QComboBox* combo = Editing().Combo();
+    QAbstractItemView* list = combo->view();
+    QLineEdit* edit = Editing().Edit();
+    QScrollBar* bar = Grid()->verticalScrollBar();
+    const QSize size = F().size();
+    for (const auto& c : cases) {
+      const QString what = QLatin1String(c.name);
+      const int p = Param_Row(c.param);
+      const int row = Model().Row_Of_Param(p);
+      QVERIFY2(p >= 0 && row >= 0, qPrintable(what));
+      QWidget* box = c.list ? static_cast<QWidget*>(combo) : edit;
+      // The window made smaller takes the rows at the bottom out of view.
+      Grid()->scrollTo(Model().index(row, 1), c.away == TAway::Wheel ? QAbstractItemView::PositionAtTop
+                                                                      : QAbstractItemView::PositionAtBottom);
+      QApplication::processEvents();
+      QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->visualRect(Model().index(row, 1)).center());
+      if (c.list) {
+        QVERIFY2(list->isVisible(), qPrintable(what));
+        Close_List(list);
+      }
+      QVERIFY2(box->isVisible() && box->hasFocus() && Over_Cell(box, row, 1), qPrintable(what));
+      const QString typed = QString::number(Other_Value(p, 0));
+      if (!c.list) {
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+      }
+      const int entry = combo->currentIndex();
+      live_->Drive(1).clear_write_log();
+      const QPoint name = Grid()->viewport()->mapTo(&F(), Grid()->visualRect(Model().index(row, 0)).center());
+      const int top = bar->value();
+      {
+        QWidget other;
+        other.setObjectName(QStringLiteral("Other_Program"));
+        Activate_Other(other);
+        if (c.away == TAway::Wheel) {
+          for (int n = 0; n < 3; ++n) Wheel_At(name, -120);
+        } else {
+          F().resize(size.width(), size.height() - 300);
+          QApplication::processEvents();
+        }
+        QVERIFY2(!Row_In_View(row) && !box->isVisible(), qPrintable(what));
+      }
+      Activate_Main();
+      // The grid has the window's focus, not the hidden editor nor a button.
+      QVERIFY2(F().focusWidget() == Grid(), qPrintable(what + QStringLiteral(": the focus on ") +
+                                                      (F().focusWidget() ? F().focusWidget()->objectName() : QString())));
+      if (c.list) {
+        Window_Key(Qt::Key_Down);
+      } else {
+        QTest::keyClick(F().windowHandle(), '5');
+        QApplication::processEvents();
+      }
+      if (c.list && c.away == TAway::Wheel)
+        Save_Screenshot(&F(), QStringLiteral("param_grid_hidden_list_box_after_down_1366x768"));
+      Window_Key(Qt::Key_Return);
+      QVERIFY2(!box->isVisible() && !list->isVisible(), qPrintable(what));
+      QStringList written = Params_Written(live_->Drive(1));
+      QVERIFY2(written.isEmpty(), qPrintable(what + QStringLiteral(": written ") + written.join(QStringLiteral(", "))));
+      // Scrolled back (the window made larger again while the other window is
+      // active): the editor as it was, with the focus.
+      if (c.away == TAway::Smaller_Window) {
+        QWidget other;
+        Activate_Other(other);
+        F().resize(size);
+        QApplication::processEvents();
+        bar->setValue(top);
+        QApplication::processEvents();
+        QVERIFY2(box->isVisible(), qPrintable(what));
+      }
+      Activate_Main();
+      F().resize(size);
+      QApplication::processEvents();
+      bar->setValue(top);
+      QApplication::processEvents();
+      QVERIFY2(box->isVisible() && box->hasFocus() && Over_Cell(box, row, 1), qPrintable(what));
+      if (c.list)
+        QCOMPARE(combo->currentIndex(), entry);
+      else
+        QCOMPARE(edit->text(), typed);
+      if (!c.list && c.away == TAway::Wheel)
+        Save_Screenshot(&F(), QStringLiteral("param_grid_edit_box_scrolled_back_1366x768"));
+      Window_Key(Qt::Key_Escape);
+      if (list->isVisible()) Close_List(list);
+      QVERIFY2(!box->isVisible(), qPrintable(what));
+      written = Params_Written(live_->Drive(1));
+      QVERIFY2(written.isEmpty(), qPrintable(what + QStringLiteral(": written ") + written.join(QStringLiteral(", "))));
+    }
+    QVERIFY(live_->boxes.boxes.empty());
+  }
+
+  // No editor lies over the grid's vertical scroll bar or takes keys while
+  // its cell is cut by the grid's right edge. Value Ax.2 narrowed and the
+  // Name column widened until Value Ax.2 ends just inside the view: the
+  // value list of Motor type Ax.2, wider than its cell, is cut at the view's
+  // edge; the grid scrolled by a row while its list is open moves the box
+  // with its row and closes the list. The Name column widened until Value Ax.2 sticks out: the edit box
+  // of Pole pairs Ax.2, opened with its cell scrolled into view and a value
+  // typed, hides when the grid is scrolled back to the left, and the keys
+  // typed go to the grid; scrolled right again, it shows with what was typed
+  // and the focus, and Enter writes that value.
+  void No_Editor_Lies_Over_The_Scroll_Bar() {
+    QScrollBar* across = Grid()->horizontalScrollBar();
+    QComboBox* combo = Editing().Combo();
+    QLineEdit* edit = Editing().Edit();
+    const std::vector<int> widths = {Grid()->columnWidth(0), Grid()->columnWidth(1), Grid()->columnWidth(2)};
+    // The width of the view once the Name column is wide (with the
+    // horizontal scroll bar).
+    Grid()->setColumnWidth(0, 2000);
+    QApplication::processEvents();
+    const int view = Grid()->viewport()->width();
+
+    const int motor = Model().Row_Of_Param(Param_Row("Motor type"));
+    QVERIFY(motor >= 0);
+    Grid()->scrollTo(Model().index(motor, 0));
+    Grid()->setColumnWidth(2, 60);
+    Grid()->setColumnWidth(0, view - widths[1] - 60 - 2);
+    across->setValue(0);
+    QApplication::processEvents();
+    QCOMPARE(Grid()->viewport()->width(), view);
+    QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Cell_Center(motor, 2));
+    QVERIFY(combo->isVisible() && combo->view()->isVisible());
+    QCOMPARE(across->value(), 0);
+    // The grid scrolled by a row while the list is open (as a change of the
+    // rows does): the box moves with its row, its list closes.
+    QScrollBar* down = Grid()->verticalScrollBar();
+    down->setValue(down->value() + 1);
+    QApplication::processEvents();
+    QVERIFY(combo->isVisible() && Over_Cell(combo, motor, 2));
+    QVERIFY2(!combo->view()->isVisible(), "the list lies where its box was");
+    if (QApplication::activeWindow() != &F()) Activate_Main();
+    QVERIFY(combo->isVisible() && combo->hasFocus());
+    QVERIFY2(In_View(combo), qPrintable(QStringLiteral("the box at %1, %2 wide; the view %3 wide")
+                                            .arg(Grid()->viewport()->mapFrom(combo->parentWidget(), combo->pos()).x())
+                                            .arg(combo->width())
+                                            .arg(view)));
+    Save_Screenshot(&F(), QStringLiteral("param_grid_list_box_at_the_right_edge_1366x768"));
+    QTest::keyClick(combo, Qt::Key_Escape);
+    QVERIFY(!combo->isVisible());
+
+    const int p = Param_Row("Pole pairs");
+    const int row = Model().Row_Of_Param(p);
+    QVERIFY(row >= 0);
+    Grid()->setColumnWidth(2, widths[2]);
+    Grid()->setColumnWidth(0, view - widths[1] - widths[2] / 2);
+    across->setValue(0);
+    QApplication::processEvents();
+    QVERIFY(Grid()->visualRect(Model().index(row, 2)).right() >= view);
+    live_->Drive(1).clear_write_log();
+    QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Cell_Center(row, 2));
+    const int shown = across->value();
+    QVERIFY(shown > 0);
+    QVERIFY(edit->isVisible() && edit->hasFocus() && Over_Cell(edit, row, 2) && In_View(edit));
+    const int32_t v = Other_Value(p, 1);
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::number(v));
+    across->setValue(0);
+    QApplication::processEvents();
+    Save_Screenshot(&F(), QStringLiteral("param_grid_edit_box_cut_by_the_right_edge_1366x768"));
+    QVERIFY2(!edit->isVisible(), "the box of the cell cut by the grid's right edge is hidden");
+    QTest::keyClick(F().windowHandle(), '5');
+    QApplication::processEvents();
+    QCOMPARE(edit->text(), QString::number(v));
+    across->setValue(shown);
+    QApplication::processEvents();
+    QVERIFY(edit->isVisible() && edit->hasFocus() && Over_Cell(edit, row, 2) && In_View(edit));
+    Window_Key(Qt::Key_Return);
+    QVERIFY(!edit->isVisible());
+    const std::vector<uint32_t> written = Writes(Param_Table().T_Pole_Param[p].Axis_Param[1]);
+    QVERIFY2(written == std::vector<uint32_t>{uint32_t(v)}, qPrintable(Listed(written)));
+    for (int column = 0; column < 3; ++column) Grid()->setColumnWidth(column, widths[size_t(column)]);
+    QVERIFY(live_->boxes.boxes.empty());
+  }
+
+  // Scrolling by any means keeps the open edit box of Pole pairs Ax.1 with
+  // what was typed: a click on the scroll bar's down arrow (the row stays in
+  // view), a click on its track (a page down, the row out of view, then
+  // back), a drag of the Name column's border, three wheel notches and Page
+  // Up on the grid (whose keys scroll it while the editor is hidden). The
+  // editor is then over its cell with the focus, and Enter through the
+  // window writes what was typed, to Pole pairs Ax.1 only.
+  void Scrolling_Keeps_What_Was_Typed() {
+    enum class TScroll { Arrow, Track, Column_Border, Wheel_And_Page_Up };
+    const struct {
+      const char* name;
+      TScroll scroll;
+    } cases[] = {{"a click on the scroll bar's down arrow", TScroll::Arrow},
+                 {"a click on the scroll bar's track", TScroll::Track},
+                 {"a drag of the Name column's border", TScroll::Column_Border},
+                 {"three wheel notches, then Page Up", TScroll::Wheel_And_Page_Up}};
+    const int p = Param_Row("Pole pairs");
+    const int row = Model().Row_Of_Param(p);
+    QVERIFY(row >= 0);
+    const T_Def_Param& d = Param_Table().T_Pole_Param[p];
+    QLineEdit* edit = Editing().Edit();
+    QScrollBar* bar = Grid()->verticalScrollBar();
+    QHeaderView* header = Grid()->horizontalHeader();
+    const int name_width = Grid()->columnWidth(0);
+    for (const auto& c : cases) {
+      const QString what = QLatin1String(c.name);
+      Grid()->scrollTo(Model().index(row, 1), c.scroll == TScroll::Wheel_And_Page_Up
+                                                  ? QAbstractItemView::PositionAtTop
+                                                  : QAbstractItemView::PositionAtCenter);
+      QApplication::processEvents();
+      QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->visualRect(Model().index(row, 1)).center());
+      QVERIFY2(edit->isVisible() && edit->hasFocus(), qPrintable(what));
+      const int32_t v = Other_Value(p, 0);
+      edit->selectAll();
+      QTest::keyClicks(edit, QString::number(v));
+      live_->Drive(1).clear_write_log();
+      const int top = bar->value();
+      switch (c.scroll) {
+        case TScroll::Arrow:
+          Spontaneous_Mouse_Click(bar, QPoint(bar->width() / 2, bar->height() - bar->width() / 2));
+          QVERIFY2(bar->value() == top + 1 && Row_In_View(row), qPrintable(what));
+          break;
+        case TScroll::Track:
+          Spontaneous_Mouse_Click(bar, QPoint(bar->width() / 2, bar->height() - bar->width() - 4));
+          QVERIFY2(bar->value() > top && !Row_In_View(row) && !edit->isVisible(), qPrintable(what));
+          bar->setValue(top);
+          break;
+        case TScroll::Column_Border: {
+          const QPoint border(header->sectionViewportPosition(0) + header->sectionSize(0) - 1, header->height() / 2);
+          Spontaneous_Mouse(header->viewport(), QEvent::MouseButtonPress, border, Qt::LeftButton);
+          Spontaneous_Mouse(header->viewport(), QEvent::MouseMove, border + QPoint(40, 0), Qt::LeftButton);
+          Spontaneous_Mouse(header->viewport(), QEvent::MouseButtonRelease, border + QPoint(40, 0), Qt::NoButton);
+          QVERIFY2(Grid()->columnWidth(0) == name_width + 40, qPrintable(what));
+          break;
+        }
+        case TScroll::Wheel_And_Page_Up: {
+          const QPoint name = Grid()->viewport()->mapTo(&F(), Grid()->visualRect(Model().index(row, 0)).center());
+          for (int n = 0; n < 3; ++n) Wheel_At(name, -120);
+          QVERIFY2(!Row_In_View(row) && !edit->isVisible() && Grid()->hasFocus(), qPrintable(what));
+          Window_Key(Qt::Key_PageUp);
+          QVERIFY2(bar->value() < top + 3 * QApplication::wheelScrollLines(), qPrintable(what));
+          break;
+        }
+      }
+      QApplication::processEvents();
+      QVERIFY2(edit->isVisible() && edit->hasFocus() && Over_Cell(edit, row, 1), qPrintable(what));
+      QCOMPARE(edit->text(), QString::number(v));
+      if (c.scroll == TScroll::Column_Border)
+        Save_Screenshot(&F(), QStringLiteral("param_grid_edit_box_after_a_column_border_drag_1366x768"));
+      Window_Key(Qt::Key_Return);
+      QVERIFY2(!edit->isVisible(), qPrintable(what));
+      const std::vector<uint32_t> written = Writes(d.Axis_Param[0]);
+      QVERIFY2(written == std::vector<uint32_t>{uint32_t(v)}, qPrintable(what + QLatin1Char(' ') + Listed(written)));
+      QStringList others = Params_Written(live_->Drive(1));
+      others.removeAll(d.Name + QStringLiteral(" Ax.1"));
+      QVERIFY2(others.isEmpty(), qPrintable(what + QStringLiteral(": written ") + others.join(QStringLiteral(", "))));
+      Grid()->setColumnWidth(0, name_width);
+    }
+    QVERIFY(live_->boxes.boxes.empty());
+  }
+
+  // The editor of the last row, cut by the grid's bottom edge, is hidden and
+  // takes no key; the grid scrolled by a row shows it whole, with what was
+  // typed and the focus. A pop-up opening while the row is scrolled away
+  // (the grid's context menu, the main window's layout menu) leaves the
+  // editor and what was typed: scrolled back, it is there with the focus.
+  void A_Cut_Row_Hides_Its_Editor_And_A_Pop_Up_Keeps_It() {
+    const int p = Param_Row("Pole pairs");
+    const int row = Model().Row_Of_Param(p);
+    QVERIFY(row >= 0);
+    QLineEdit* edit = Editing().Edit();
+    QScrollBar* bar = Grid()->verticalScrollBar();
+    const QSize size = F().size();
+    // A window height at which a scroll position cuts the row at the bottom.
+    int cut_at = -1;
+    for (int less = 0; less < 2 * Grid()->rowHeight(row) && cut_at < 0; ++less) {
+      F().resize(size.width(), size.height() - less);
+      QApplication::processEvents();
+      for (int v = bar->minimum(); v <= bar->maximum() && cut_at < 0; ++v) {
+        bar->setValue(v);
+        const QRect r = Grid()->visualRect(Model().index(row, 1));
+        if (r.top() < Grid()->viewport()->height() && r.bottom() >= Grid()->viewport()->height()) cut_at = v;
+      }
+    }
+    QVERIFY(cut_at > bar->minimum());
+    bar->setValue(cut_at + 1);
+    QApplication::processEvents();
+    QVERIFY(Row_In_View(row));
+    QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Grid()->visualRect(Model().index(row, 1)).center());
+    QVERIFY(edit->isVisible() && edit->hasFocus());
+    const QString typed = QString::number(Other_Value(p, 0));
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    live_->Drive(1).clear_write_log();
+    bar->setValue(cut_at);
+    QApplication::processEvents();
+    Save_Screenshot(&F(), QStringLiteral("param_grid_edit_box_of_a_cut_row_1366x768"));
+    QVERIFY2(!edit->isVisible(), "the editor of the row cut by the bottom edge is hidden");
+    QTest::keyClick(F().windowHandle(), '5');
+    QApplication::processEvents();
+    QCOMPARE(edit->text(), typed);
+    bar->setValue(cut_at + 1);
+    QApplication::processEvents();
+    QVERIFY(edit->isVisible() && edit->hasFocus() && Over_Cell(edit, row, 1));
+
+    QMenu* menus[] = {F().Parameter_Page->PopupMenu_Parametry, F().PopupMenu_Layout};
+    for (QMenu* menu : menus) {
+      const QString what = menu->objectName();
+      bar->setValue(cut_at);
+      QApplication::processEvents();
+      QVERIFY2(!edit->isVisible() && Grid()->hasFocus(), qPrintable(what));
+      menu->popup(Grid()->viewport()->mapToGlobal(QPoint(20, 20)));
+      QVERIFY2(QTest::qWaitForWindowExposed(menu), qPrintable(what));
+      QTest::keyClick(menu, Qt::Key_Escape);
+      QApplication::processEvents();
+      QVERIFY2(!menu->isVisible(), qPrintable(what));
+      Activate_Main();
+      bar->setValue(cut_at + 1);
+      QApplication::processEvents();
+      QVERIFY2(edit->isVisible() && edit->hasFocus() && Over_Cell(edit, row, 1), qPrintable(what));
+      QCOMPARE(edit->text(), typed);
+    }
+    Window_Key(Qt::Key_Escape);
+    QVERIFY(!edit->isVisible());
+    const QStringList written = Params_Written(live_->Drive(1));
+    QVERIFY2(written.isEmpty(), qPrintable(written.join(QStringLiteral(", "))));
+    F().resize(size);
+    QVERIFY(live_->boxes.boxes.empty());
+  }
+
   // The program hides the page while the main window is inactive (a lost
   // connection shows the connection page): no focus-out reaches the open
   // edit box, and it closes with its page, unwritten. Back online, no editor
@@ -983,6 +1331,44 @@ class tst_Param_Editing : public QObject {
   bool Over_Cell(const QWidget* editor, int row, int column) const {
     const QRect cell = TCell_Editor_Follower::Cell_Rect_In(Grid(), Model().index(row, column), editor->parentWidget());
     return editor->geometry().topLeft() == cell.topLeft() && editor->height() == cell.height();
+  }
+  // Whether an editor lies within the grid's view: not over its scroll bar,
+  // its header or what is beside the grid.
+  bool In_View(const QWidget* editor) const {
+    const QWidget* v = Grid()->viewport();
+    return QRect(v->mapTo(editor->parentWidget(), QPoint(0, 0)), v->size()).contains(editor->geometry());
+  }
+  // A key as the window system sends it: to the main window's focus widget.
+  void Window_Key(Qt::Key key) {
+    QTest::keyClick(F().windowHandle(), key);
+    QApplication::processEvents();
+  }
+  // Another window of the desktop becomes the active one; then the main
+  // window again.
+  void Activate_Other(QWidget& other) {
+    other.resize(200, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!F().isActiveWindow());
+  }
+  void Activate_Main() {
+    QApplication::setActiveWindow(&F());
+    QVERIFY(QTest::qWaitForWindowActive(&F()));
+  }
+  // A mouse event as the window system's, which moves the focus as a press
+  // does, to a widget.
+  static void Spontaneous_Mouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                  Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    qApp->notify(w, &e);
+    QApplication::processEvents();
+  }
+  static void Spontaneous_Mouse_Click(QWidget* w, const QPoint& at) {
+    QTest::lastMouseTimestamp += 1000;
+    Spontaneous_Mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Spontaneous_Mouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
   }
   // The centre of a cell in the main window.
   QPoint In_Window(int row, int column) { return Grid()->viewport()->mapTo(&F(), Cell_Center(row, column)); }

@@ -494,12 +494,14 @@ class tst_Osc_Editing : public TOsc_Live_Test {
   // Scrolling a grid with an open editor keeps the editor on its own row, in
   // the channel grid of 20 rows: the Scale edit box scrolled by the wheel
   // over the grid beside it, the Y-axis box (its list closed) by the wheel
-  // over the box. Scrolled out of view, the editor hides and only the grid
-  // lies where it was; scrolled back, it is over its cell again with the
-  // focus and stores into its own row. Scrolled within the view, it moves
-  // with its row and stores there. A click on the scroll bar gives the grid
-  // the focus: the editor closes and stores nothing. The other rows keep
-  // their cells, and the drive is written no parameter.
+  // over the box, the Scale edit box by a click on the scroll bar's track.
+  // Scrolled out of view, the editor hides and only the grid lies where it
+  // was; scrolled back, it is over its cell again with the focus and what
+  // was typed, and stores into its own row. Scrolled within the view, it
+  // moves with its row and stores there. Scrolled out of view while another
+  // window is active, the hidden Scale box takes none of the keys typed when
+  // the window is active again. The other rows keep their cells, and the
+  // drive is written no parameter.
   void Editors_Stay_On_Their_Rows_When_A_Grid_Scrolls() {
     F().resize(1366, 768);
     Show_Sheet(1);
@@ -522,12 +524,15 @@ class tst_Osc_Editing : public TOsc_Live_Test {
       int row, column;
       TScroll scroll;
       bool out_of_view;
+      bool other_window;  // scrolled while another window is active
     } cases[] = {
-        {"the Scale edit box, the wheel beside it", 2, Osc_Channel_Col::Scale, TScroll::Wheel_Beside, true},
-        {"the Y-axis box, the wheel over it", 2, Osc_Channel_Col::Y_Axis, TScroll::Wheel_Over_Box, true},
-        {"the Y-axis box, the wheel over it, the row still in view", 6, Osc_Channel_Col::Y_Axis, TScroll::Wheel_Over_Box,
-         false},
-        {"the Scale edit box, a click on the scroll bar", 2, Osc_Channel_Col::Scale, TScroll::Scroll_Bar, true},
+        {"the Scale edit box, the wheel beside it", 2, Osc_Channel_Col::Scale, TScroll::Wheel_Beside, true, false},
+        {"the Y-axis box, the wheel over it", 2, Osc_Channel_Col::Y_Axis, TScroll::Wheel_Over_Box, true, false},
+        {"the Y-axis box, the wheel over it, the row still in view", 6, Osc_Channel_Col::Y_Axis,
+         TScroll::Wheel_Over_Box, false, false},
+        {"the Scale edit box, a click on the scroll bar", 2, Osc_Channel_Col::Scale, TScroll::Scroll_Bar, true, false},
+        {"the Scale edit box, the wheel beside it while another window is active", 2, Osc_Channel_Col::Scale,
+         TScroll::Wheel_Beside, true, true},
     };
     // A wheel notch at a point of the main window, to what lies there.
     auto wheel_at = [this](const QPoint& at, int delta) { Wheel_At(&F(), at, delta); };
@@ -559,12 +564,26 @@ class tst_Osc_Editing : public TOsc_Live_Test {
       QVERIFY2(box->isVisible() && box->hasFocus() && Over_Cell(g, box, c.row, c.column), qPrintable(what));
       const QStringList others = cells(c.row);
       const QString own = g->Model()->Whole_Text(c.row, c.column);
+      // What the Scale box holds, typed before the grid scrolls.
+      const QString typed = QStringLiteral("6.5");
+      if (!list_box) {
+        g->Edit()->selectAll();
+        QTest::keyClicks(g->Edit(), typed);
+      }
       drive_->clear_write_log();
       const QPoint was = box->mapTo(&F(), box->rect().center());
       const QPoint at =
           c.scroll == TScroll::Wheel_Beside
               ? g->viewport()->mapTo(&F(), g->visualRect(g->Model()->index(c.row - 1, Osc_Channel_Col::Name)).center())
               : was;
+      QWidget other;
+      if (c.other_window) {
+        // Another window of the desktop becomes the active one.
+        other.resize(200, 100);
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+      }
       if (c.scroll == TScroll::Scroll_Bar) {
         // On the track below the handle: a page down.
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() - 4));
@@ -572,25 +591,31 @@ class tst_Osc_Editing : public TOsc_Live_Test {
         wheel_at(at, -120);
       }
       QVERIFY2(bar->value() > 0, qPrintable(what));
-      if (c.scroll == TScroll::Scroll_Bar) {
-        QVERIFY2(g->hasFocus(), qPrintable(what));
-        bar->setValue(0);
-        QApplication::processEvents();
-        QVERIFY2(!g->Edit()->isVisible() && !g->Combo()->isVisible(), qPrintable(what));
-        QCOMPARE(g->Model()->Whole_Text(c.row, c.column), own);
-        QCOMPARE(cells(c.row), others);
-        continue;
-      }
       if (c.out_of_view) {
         QVERIFY2(!box->isVisible(), qPrintable(what));
         QVERIFY2(F().childAt(was) == g->viewport(), qPrintable(what));
         if (list_box) save_shot("oscilloscope_channel_box_row_scrolled_out.png");
-        wheel_at(at, 120);
+        if (c.other_window) {
+          // Back in the window: the keys go to the grid, not to the hidden box.
+          other.hide();
+          activate();
+          QTest::keyClick(F().windowHandle(), '5');
+          QTest::keyClick(F().windowHandle(), Qt::Key_Return);
+          QApplication::processEvents();
+          QVERIFY2(!box->isVisible(), qPrintable(what));
+          QCOMPARE(g->Edit()->text(), typed);
+          QCOMPARE(g->Model()->Whole_Text(c.row, c.column), own);
+        }
+        if (c.scroll == TScroll::Scroll_Bar)
+          bar->setValue(0);
+        else
+          wheel_at(at, 120);
         QCOMPARE(bar->value(), 0);
       } else {
         save_shot("oscilloscope_channel_box_moved_with_its_row.png");
       }
       QVERIFY2(box->isVisible() && box->hasFocus() && Over_Cell(g, box, c.row, c.column), qPrintable(what));
+      if (!list_box) QCOMPARE(g->Edit()->text(), typed);
       // Stored where the editor is: in its own row.
       QString stored;
       if (list_box) {
@@ -602,11 +627,9 @@ class tst_Osc_Editing : public TOsc_Live_Test {
         Click_Entry(combo, Qt::LeftButton);
         activate();
       } else {
-        stored = QStringLiteral("2.5");
-        QLineEdit* edit = g->Edit();
-        edit->selectAll();
-        QTest::keyClicks(edit, stored);
-        QTest::keyClick(edit, Qt::Key_Return);
+        // Through the window: the keys reach the box shown.
+        stored = typed;
+        QTest::keyClick(F().windowHandle(), Qt::Key_Return);
       }
       QVERIFY2(!box->isVisible(), qPrintable(what));
       QCOMPARE(g->Model()->Whole_Text(c.row, c.column), stored);
