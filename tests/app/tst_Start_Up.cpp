@@ -360,10 +360,12 @@ struct TFirmware_Folders {
 };
 
 // The archive tool is the settings' one or the system's, never one from
-// PATH; package folders that a killed run left in the private folder or in
-// the program's data folder are removed at start-up, and nothing a link
-// leads to: neither a link named like a package folder nor one inside such
-// a folder is followed. Every link leads into the test's own folder.
+// PATH; package folders that a killed run left in the private folder are
+// removed at start-up, and those in the program's data folder at a start
+// without a private runtime folder (the one that would open packages
+// there), and nothing a link leads to: neither a link named like a package
+// folder nor one inside such a folder is followed. Every link leads into the
+// test's own folder.
 void tst_Start_Up::archive_tool_and_left_firmware_folders() {
   TFirmware_Folders folders;
   QTemporaryDir& work = folders.work;
@@ -419,7 +421,7 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
     QVERIFY2(Archive_Tool_Path() == c.found, c.name);
     QVERIFY2(p.Form1->MenuItem_Firmware->isEnabled() == !c.found.isEmpty(), c.name);
     QVERIFY2(!QFileInfo::exists(left), c.name);
-    QVERIFY2(!QFileInfo::exists(data_left), c.name);
+    QVERIFY2(QFileInfo(data_left).isDir(), c.name);
     QVERIFY2(QFileInfo(data).permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              c.name);
@@ -428,6 +430,20 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
       QVERIFY2(Link_Target_Intact(target), qPrintable(target));
   }
   Locate_Archive_Tool(QString());
+  // A start without a private runtime folder cleans the data folder.
+  qunsetenv("XDG_RUNTIME_DIR");
+  {
+    TProgram_Folder folder;
+    folder.Write(QStringLiteral("Language/English.lang"), "");
+    TBox_Recorder boxes;
+    TDefault_Runner runner(boxes);
+    TProgram p;
+    QCOMPARE(p.Form_Show({}), int(Exit_Running));
+  }
+  QVERIFY(!QFileInfo::exists(data_left));
+  QVERIFY(QFileInfo(data_link).isSymLink());
+  for (const QString& target : {run_target, data_target, inside_target})
+    QVERIFY2(Link_Target_Intact(target), qPrintable(target));
 }
 
 // The program installed in its own data folder, shared with a group
