@@ -1116,10 +1116,8 @@ TEST_F(Firmware_Packages, ADataFolderWhoseModeCannotBeSetIsNotUsed) {
     const TPackage_Result result = Open_Firmware_Package(pkg, {Password_1, Password_2}, package, why);
     return {"not used", result == TPackage_Result::Invalid ? "invalid" : "other result", why};
   });
-  ASSERT_GE(got.size(), 2) << got.join('
-').toStdString();
-  ASSERT_EQ(got[0], "not used") << got.join('
-').toStdString();
+  ASSERT_GE(got.size(), 2) << got.join('\n').toStdString();
+  ASSERT_EQ(got[0], "not used") << got.join('\n').toStdString();
   ASSERT_EQ(got.size(), 3);
   EXPECT_EQ(got[1], "invalid");
   EXPECT_EQ(got[2], "no private folder to open the package in: the program's data folder " + data +
