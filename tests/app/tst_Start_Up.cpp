@@ -34,6 +34,7 @@
 #include "TForm1.h"
 #include "Default_Text_Count.h"
 #include "Hostile_Files.h"
+#include "Silent_Fuse.h"
 #include "Ui_Test_Support.h"
 #include "Vcl_Controls.h"
 
@@ -80,6 +81,7 @@ class tst_Start_Up : public QObject {
   void library_version_text();
   void archive_tool_and_left_firmware_folders();
   void a_shared_data_folder_is_left_as_it_is();
+  void a_data_folder_that_never_answers_holds_up_no_start();
   void settings_file_beyond_2_gib_is_kept();
   void fifo_and_device_names_do_not_hang_the_start();
   void update_file_keeps_a_language_file_that_was_not_read();
@@ -486,6 +488,45 @@ void tst_Start_Up::a_shared_data_folder_is_left_as_it_is() {
     QVERIFY2(QFileInfo(left).isDir() && QFileInfo::exists(data + QStringLiteral("/KRV_GUI")), c.name);
     QVERIFY2(Log_Of(p).contains(data + QLatin1Char(' ') + said) == !c.private_run, qPrintable(Log_Of(p)));
   }
+}
+
+// A data folder that never answers holds up no start while the runtime
+// folder is private, which packages are then opened in: the start goes on,
+// removes a package folder that a killed run left in the runtime folder,
+// and says nothing of the data folder. It is a FUSE file system whose
+// daemon never reads a request. Root only; the start runs in a child in a
+// mount namespace of its own, which is killed after 60 s whatever happens
+// (the mount ends with it).
+void tst_Start_Up::a_data_folder_that_never_answers_holds_up_no_start() {
+  if (::geteuid() != 0) QSKIP("only root may mount: the FUSE case is skipped");
+  TFirmware_Folders folders;
+  const QString data = folders.Data();
+  QVERIFY(data.startsWith(folders.work.path() + QStringLiteral("/data/")));
+  const QString dev = folders.work.path() + QStringLiteral("/dev");
+  const QString left = folders.run + QStringLiteral("/KRV_Firmware-2147483647-left00");
+  for (const QString& f : {data, dev, left + QStringLiteral("/sub")}) QVERIFY(QDir().mkpath(f));
+  TProgram_Folder folder;
+  folder.Write(QStringLiteral("Language/English.lang"), "");
+  const QStringList got = In_Child(
+      [&]() -> QStringList {
+        QString why = Enter_Private_Mount_Namespace();
+        if (why.isEmpty()) why = Make_Fuse_Device(dev);
+        if (why.isEmpty()) why = Mount_Silent_Fuse(dev + QStringLiteral("/fuse"), data);
+        if (!why.isEmpty()) return {QStringLiteral("skipped"), why};
+        TBox_Recorder boxes;
+        TDefault_Runner runner(boxes);
+        TProgram p;
+        const int code = p.Form_Show({});
+        return {QStringLiteral("done"), QString::number(code), Log_Of(p)};
+      },
+      60);
+  QVERIFY2(got != QStringList{QStringLiteral("timed out")}, "the start waited on a data folder that never answers");
+  QVERIFY2(got.size() >= 2, qPrintable(got.join(QLatin1Char('\n'))));
+  if (got[0] == QStringLiteral("skipped")) QSKIP(qPrintable(got[1]));
+  QCOMPARE(got.size(), 3);
+  QCOMPARE(got[1], QString::number(Exit_Running));
+  QVERIFY2(!got[2].contains(data), qPrintable(got[2]));
+  QVERIFY(!QFileInfo::exists(left));
 }
 
 // A settings file too large to be read keeps every byte: the start goes on

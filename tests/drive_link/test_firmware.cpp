@@ -62,6 +62,7 @@
 #include "Real_Comm_Library.h"
 #include "Recording_Sink.h"
 #include "Sim_Firmware.h"
+#include "Silent_Fuse.h"
 #include "Test_Files.h"
 
 namespace {
@@ -1193,31 +1194,6 @@ QString Bind(const QString& source, const QString& target) {
   if (::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND,
               nullptr) != 0)
     return "bind mount: " + Errno_Text(errno);
-  return QString();
-}
-
-// Mounts a tmpfs of the calling child's own at `folder` (in its private
-// mount namespace) and makes a FUSE device node there: the machine's
-// /dev/fuse is not used. Empty, or why it could not.
-QString Make_Fuse_Device(const QString& folder) {
-  if (::mount("krv-test-dev", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NOEXEC, "mode=0700") != 0)
-    return "tmpfs: " + Errno_Text(errno);
-  if (::mknod(QFile::encodeName(folder + "/fuse").constData(), S_IFCHR | 0600, makedev(10, 229)) != 0)
-    return "FUSE device node: " + Errno_Text(errno);
-  return QString();
-}
-
-// Mounts at `target` a FUSE file system whose daemon, the calling child
-// itself, never reads a request: all that is asked of the mount waits for
-// as long as the child lives (the device stays open until it ends). Empty,
-// or why it could not.
-QString Mount_Silent_Fuse(const QString& device, const QString& target) {
-  const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return "FUSE device: " + Errno_Text(errno);
-  const QByteArray options = QStringLiteral("fd=%1,rootmode=40000,user_id=0,group_id=0").arg(fd).toLatin1();
-  if (::mount("krv-silent", QFile::encodeName(target).constData(), "fuse", MS_NOSUID | MS_NODEV,
-              options.constData()) != 0)
-    return "FUSE mount: " + Errno_Text(errno);
   return QString();
 }
 
