@@ -104,7 +104,7 @@ QString Firmware_Work_Base();
 // holds, and nothing is asked of it, so that a mount that does not answer
 // holds nothing up. What cannot be removed (a folder of another owner, one
 // that may not be entered or changed) is left as it is and tried again at
-// the next start.
+// the next start that cleans that place.
 int Remove_Left_Firmware_Folders(QString* note = nullptr);
 
 // A package folder (see above), removed with the object.
