@@ -350,8 +350,10 @@ int TProgram::Form_Show(const QStringList& arguments) {
   // 7. Settings dialog.
   Form_Global_Param->Init_Globalnich_Parametru();
   // 8. Firmware packages need the archive tool, found here once; package
-  // folders that killed runs left are removed. The log says when the data
-  // folder, where packages would be opened, is not private.
+  // folders that killed runs left where packages are opened are removed (the
+  // data folder is not touched while the private runtime folder is used).
+  // The log says when the data folder, where packages would be opened, is
+  // not private.
   f.MenuItem_Firmware->setEnabled(!Locate_Archive_Tool(Global_Parameters().Archive_Tool).isEmpty());
   QString data_folder_note;
   Remove_Left_Firmware_Folders(&data_folder_note);

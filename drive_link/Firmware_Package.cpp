@@ -79,7 +79,8 @@ QString Program_Data_Dir() { return QStandardPaths::writableLocation(QStandardPa
 // user's own (not a link); made first (mode 0700, whatever the umask leaves)
 // when it is missing and `make` says so. A folder that is there already is
 // never changed: -1 when it is not private, with the reason in `why` when it
-// is there.
+// is there. A folder made here whose mode cannot be set is not used either,
+// and is taken away again when it is still empty.
 int Open_Data_Dir(bool make, QString& why) {
   const QString dir = Program_Data_Dir();
   if (!dir.startsWith(QLatin1Char('/'))) return -1;
@@ -99,7 +100,14 @@ int Open_Data_Dir(bool make, QString& why) {
                 .arg(dir);
     return -1;
   }
-  if (made) fchmod(fd.get(), 0700);
+  if (made && fchmod(fd.get(), 0700) != 0) {
+    const QString error = QString::fromLocal8Bit(std::strerror(errno));
+    why = QStringLiteral("the program's data folder %1 is not used for firmware packages: its mode could not be "
+                         "set to 700 (%2)")
+              .arg(dir, error);
+    rmdir(name.constData());
+    return -1;
+  }
   if (Is_Private_Folder(fd.get())) return fd.release();
   why = QStringLiteral("the program's data folder %1 is not used for firmware packages: others may enter it "
                        "(mode %2, not 700)")
@@ -536,24 +544,26 @@ QString Firmware_Work_Base() {
 }
 
 int Remove_Left_Firmware_Folders(QString* note) {
+  if (note) note->clear();
+  // The place is held to the rules by which Firmware_Work_Base chooses it:
+  // only a private folder is looked into, where no one else can have put
+  // anything, nor swap an entry while it is removed. It is not changed, and
+  // the data folder is not even opened while the runtime folder is the
+  // place, so that a data folder that does not answer (a mount whose server
+  // is gone) holds up no start.
+  TFd base(Open_Private_Folder(QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")), true));
+  if (base.get() < 0) {
+    QString why;
+    base.reset(Open_Data_Dir(false, why));
+    if (note) *note = why;
+  }
+  std::vector<std::string> names;
+  if (base.get() < 0 || !List_Folder(base.get(), names)) return 0;
   int removed = 0;
-  // The two places are held to the rules by which Firmware_Work_Base chooses
-  // them: only a private folder is looked into, where no one else can have
-  // put anything, nor swap an entry while it is removed. Neither is changed.
-  const int run = Open_Private_Folder(QFile::decodeName(qgetenv("XDG_RUNTIME_DIR")), true);
-  QString why;
-  const int bases[] = {run, Open_Data_Dir(false, why)};
-  // The data folder's reason matters where packages would be opened there.
-  if (note) *note = run < 0 ? why : QString();
-  for (const int fd : bases) {
-    const TFd base(fd);
-    std::vector<std::string> names;
-    if (base.get() < 0 || !List_Folder(base.get(), names)) continue;
-    for (const std::string& name : names) {
-      const qint64 pid = Folder_Owner(QByteArray::fromStdString(name));
-      if (pid == 0 || pid == QCoreApplication::applicationPid() || Process_Alive(pid)) continue;
-      if (Remove_Folder_At(base.get(), name.c_str())) ++removed;
-    }
+  for (const std::string& name : names) {
+    const qint64 pid = Folder_Owner(QByteArray::fromStdString(name));
+    if (pid == 0 || pid == QCoreApplication::applicationPid() || Process_Alive(pid)) continue;
+    if (Remove_Folder_At(base.get(), name.c_str())) ++removed;
   }
   return removed;
 }

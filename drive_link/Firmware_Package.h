@@ -31,17 +31,18 @@
 // shared folder: package folders are made in $XDG_RUNTIME_DIR (when it is a
 // folder of this user's own that no one else may enter), or else in the
 // program's own data folder, which is held to the same rule. A folder that a
-// killed run left there is removed at the next start-up
-// (Remove_Left_Firmware_Folders). The archive tool ends with the program: it
-// is killed when the program dies, so that nothing goes on unpacking after a
-// kill.
+// killed run left is removed at the next start-up that would open packages
+// in the same place (Remove_Left_Firmware_Folders). The archive tool ends
+// with the program: it is killed when the program dies, so that nothing goes
+// on unpacking after a kill.
 //
 // A package folder is removed, at the end of its package and at the clean-up
 // alike, by one walk that follows no link, enters no folder of another owner
 // and no mount point (and asks nothing of a mount it leaves alone), and takes
 // no folder that another open file holds locked. It holds a few descriptors
-// at a time however deep the folders go, each closed when the program starts
-// another.
+// at a time however deep the folders go, all opened close-on-exec
+// (O_CLOEXEC): a program started meanwhile, such as the archive tool from
+// another thread, gets none of them.
 //
 // The image is the member whose name ends with ".MCS" (letters of any case),
 // the compatibility list the one ending with ".CPT"; of several, the last in
@@ -79,26 +80,31 @@ QString Archive_Tool_Path();
 
 // The folder in which packages are opened: $XDG_RUNTIME_DIR when it is a
 // folder of this user with no access for others, else the program's own data
-// folder. That one is made when it is missing (mode 0700); when it is there,
-// it must be a private folder of this user's own already (not a link): a
-// folder the program did not make is never changed. Empty when neither can
-// be had.
+// folder. That one is made when it is missing (mode 0700; a folder made
+// whose mode cannot be set is not used, and is taken away again); when it is
+// there, it must be a private folder of this user's own already (not a
+// link): a folder the program did not make is never changed. Empty when
+// neither can be had.
 QString Firmware_Work_Base();
-// Removes the package folders that runs no longer alive left in the places
-// Firmware_Work_Base may choose; returns how many. A place that is not
-// private is not looked into, nor changed; when packages would be opened in
-// the data folder and it is there but not to be used, `note` (when given)
-// tells why, for the message log. Only a name of the very form the program
-// gives its package folders is taken, with a process id that is neither this
-// one nor that of a process still running, and only when no one holds the
-// folder locked. Only real folders of this user's own are removed, on the
-// mount of the place they are in: a link is never followed, neither in place
-// of a package folder (it is left as it is) nor inside one (it is removed
-// itself, not what it leads to); a mount point, at the top or inside, is left
-// with all it holds, and nothing is asked of it, so that a mount that does
-// not answer holds nothing up. What cannot be removed (a folder of another
-// owner, one that may not be entered or changed) is left as it is and tried
-// again at the next start.
+// Removes the package folders that runs no longer alive left in the place
+// Firmware_Work_Base chooses now; returns how many. The data folder is not
+// opened at all while the runtime folder is private, so that a data folder
+// that does not answer (a mount whose server is gone) holds up nothing;
+// folders left there wait for a start without a private runtime folder. A
+// place that is not private is not looked into, nor changed; when packages
+// would be opened in the data folder and it is there but not to be used,
+// `note` (when given) tells why, for the message log, and is emptied
+// otherwise. Only a name of the very form the program gives its package
+// folders is taken, with a process id that is neither this one nor that of
+// a process still running, and only when no one holds the folder locked.
+// Only real folders of this user's own are removed, on the mount of the
+// place they are in: a link is never followed, neither in place of a package
+// folder (it is left as it is) nor inside one (it is removed itself, not what
+// it leads to); a mount point, at the top or inside, is left with all it
+// holds, and nothing is asked of it, so that a mount that does not answer
+// holds nothing up. What cannot be removed (a folder of another owner, one
+// that may not be entered or changed) is left as it is and tried again at
+// the next start that cleans that place.
 int Remove_Left_Firmware_Folders(QString* note = nullptr);
 
 // A package folder (see above), removed with the object.

@@ -9,7 +9,24 @@ for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""; [ "$(id -u)" = 0 ] || SUDO=sudo
+  SUDO=""
+  if [ "$(id -u)" != 0 ]; then
+    # A Debian installed with a root password has no sudo: say what to do
+    # instead of failing on the missing command.
+    if ! command -v sudo > /dev/null; then
+      case $0 in /*) self=$0 ;; *) self=$PWD/$0 ;; esac
+      {
+        echo "These Debian packages are missing: ${missing[*]}"
+        echo "Installing them needs root, and sudo is not installed. Install them as root, then run your"
+        echo "command again:"
+        echo "    su -c \"bash $(printf '%q' "$self")\""
+        echo "or run your command as root, or install sudo as root (su -c \"apt-get install sudo\"), add"
+        echo "yourself to group sudo (su -c \"adduser $(id -un) sudo\") and log in again."
+      } >&2
+      exit 1
+    fi
+    SUDO=sudo
+  fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi

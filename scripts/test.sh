@@ -18,9 +18,9 @@ case "$JOBS" in '' | *[!0-9]* | 0) echo "KRV_JOBS must be a positive number, not
 case "$FUZZ_SECONDS" in '' | *[!0-9]* | 0) echo "FUZZ_SECONDS must be a positive number, not '$FUZZ_SECONDS'" >&2; exit 2 ;; esac
 
 if [ "$(id -u)" != 0 ]; then
-  echo "Not running as root: installing missing Debian packages (scripts/install_deps.sh) uses sudo and may ask"
-  echo "for your password. The tests that open sockets run in user namespaces (unshare -rn), which the kernel"
-  echo "must allow to users who are not root."
+  echo "Not running as root: missing Debian packages are installed with sudo (scripts/install_deps.sh), which may"
+  echo "ask for your password; without sudo, the script says how to install them as root. The tests that open"
+  echo "sockets run in user namespaces (unshare -rn), which the kernel must allow to users who are not root."
 fi
 echo "Building and testing with $JOBS jobs (set KRV_JOBS to change)."
 bash scripts/install_deps.sh

@@ -40,6 +40,7 @@
 #include "TForm1.h"
 #include "Default_Text_Count.h"
 #include "Hostile_Files.h"
+#include "Silent_Fuse.h"
 #include "Ui_Test_Support.h"
 #include "Vcl_Controls.h"
 
@@ -87,6 +88,7 @@ class tst_Start_Up : public QObject {
   void library_version_text();
   void archive_tool_and_left_firmware_folders();
   void a_shared_data_folder_is_left_as_it_is();
+  void a_data_folder_that_never_answers_holds_up_no_start();
   void settings_file_beyond_2_gib_is_kept();
   void fifo_and_device_names_do_not_hang_the_start();
   void update_file_keeps_a_language_file_that_was_not_read();
@@ -494,10 +496,12 @@ struct TFirmware_Folders {
 };
 
 // The archive tool is the settings' one or the system's, never one from
-// PATH; package folders that a killed run left in the private folder or in
-// the program's data folder are removed at start-up, and nothing a link
-// leads to: neither a link named like a package folder nor one inside such
-// a folder is followed. Every link leads into the test's own folder.
+// PATH; package folders that a killed run left in the private folder are
+// removed at start-up, and those in the program's data folder at a start
+// without a private runtime folder (the one that would open packages
+// there), and nothing a link leads to: neither a link named like a package
+// folder nor one inside such a folder is followed. Every link leads into the
+// test's own folder.
 void tst_Start_Up::archive_tool_and_left_firmware_folders() {
   TFirmware_Folders folders;
   QTemporaryDir& work = folders.work;
@@ -553,7 +557,7 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
     QVERIFY2(Archive_Tool_Path() == c.found, c.name);
     QVERIFY2(p.Form1->MenuItem_Firmware->isEnabled() == !c.found.isEmpty(), c.name);
     QVERIFY2(!QFileInfo::exists(left), c.name);
-    QVERIFY2(!QFileInfo::exists(data_left), c.name);
+    QVERIFY2(QFileInfo(data_left).isDir(), c.name);
     QVERIFY2(QFileInfo(data).permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
              c.name);
@@ -562,6 +566,20 @@ void tst_Start_Up::archive_tool_and_left_firmware_folders() {
       QVERIFY2(Link_Target_Intact(target), qPrintable(target));
   }
   Locate_Archive_Tool(QString());
+  // A start without a private runtime folder cleans the data folder.
+  qunsetenv("XDG_RUNTIME_DIR");
+  {
+    TProgram_Folder folder;
+    folder.Write(QStringLiteral("Language/English.lang"), "");
+    TBox_Recorder boxes;
+    TDefault_Runner runner(boxes);
+    TProgram p;
+    QCOMPARE(p.Form_Show({}), int(Exit_Running));
+  }
+  QVERIFY(!QFileInfo::exists(data_left));
+  QVERIFY(QFileInfo(data_link).isSymLink());
+  for (const QString& target : {run_target, data_target, inside_target})
+    QVERIFY2(Link_Target_Intact(target), qPrintable(target));
 }
 
 // The program installed in its own data folder, shared with a group
@@ -604,6 +622,45 @@ void tst_Start_Up::a_shared_data_folder_is_left_as_it_is() {
     QVERIFY2(QFileInfo(left).isDir() && QFileInfo::exists(data + QStringLiteral("/KRV_GUI")), c.name);
     QVERIFY2(Log_Of(p).contains(data + QLatin1Char(' ') + said) == !c.private_run, qPrintable(Log_Of(p)));
   }
+}
+
+// A data folder that never answers holds up no start while the runtime
+// folder is private, which packages are then opened in: the start goes on,
+// removes a package folder that a killed run left in the runtime folder,
+// and says nothing of the data folder. It is a FUSE file system whose
+// daemon never reads a request. Root only; the start runs in a child in a
+// mount namespace of its own, which is killed after 60 s whatever happens
+// (the mount ends with it).
+void tst_Start_Up::a_data_folder_that_never_answers_holds_up_no_start() {
+  if (::geteuid() != 0) QSKIP("only root may mount: the FUSE case is skipped");
+  TFirmware_Folders folders;
+  const QString data = folders.Data();
+  QVERIFY(data.startsWith(folders.work.path() + QStringLiteral("/data/")));
+  const QString dev = folders.work.path() + QStringLiteral("/dev");
+  const QString left = folders.run + QStringLiteral("/KRV_Firmware-2147483647-left00");
+  for (const QString& f : {data, dev, left + QStringLiteral("/sub")}) QVERIFY(QDir().mkpath(f));
+  TProgram_Folder folder;
+  folder.Write(QStringLiteral("Language/English.lang"), "");
+  const QStringList got = In_Child(
+      [&]() -> QStringList {
+        QString why = Enter_Private_Mount_Namespace();
+        if (why.isEmpty()) why = Make_Fuse_Device(dev);
+        if (why.isEmpty()) why = Mount_Silent_Fuse(dev + QStringLiteral("/fuse"), data);
+        if (!why.isEmpty()) return {QStringLiteral("skipped"), why};
+        TBox_Recorder boxes;
+        TDefault_Runner runner(boxes);
+        TProgram p;
+        const int code = p.Form_Show({});
+        return {QStringLiteral("done"), QString::number(code), Log_Of(p)};
+      },
+      60);
+  QVERIFY2(got != QStringList{QStringLiteral("timed out")}, "the start waited on a data folder that never answers");
+  QVERIFY2(got.size() >= 2, qPrintable(got.join(QLatin1Char('\n'))));
+  if (got[0] == QStringLiteral("skipped")) QSKIP(qPrintable(got[1]));
+  QCOMPARE(got.size(), 3);
+  QCOMPARE(got[1], QString::number(Exit_Running));
+  QVERIFY2(!got[2].contains(data), qPrintable(got[2]));
+  QVERIFY(!QFileInfo::exists(left));
 }
 
 // A settings file too large to be read keeps every byte: the start goes on

@@ -20,6 +20,9 @@
 #include <QThread>
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/openat2.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <poll.h>
 #include <sys/fanotify.h>
@@ -27,9 +30,11 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 
 #include <algorithm>
@@ -57,6 +62,7 @@
 #include "Real_Comm_Library.h"
 #include "Recording_Sink.h"
 #include "Sim_Firmware.h"
+#include "Silent_Fuse.h"
 #include "Test_Files.h"
 
 namespace {
@@ -910,8 +916,9 @@ TEST_F(Firmware_Packages, AKilledRunLeavesNoImageInASharedFolderAndTheNextStartR
 // A planted link named like a left package folder, in the runtime folder and
 // in the data folder, and links inside a real left folder: the clean-up
 // removes the real folders, leaves the links where they were and what they
-// lead to as it is. A folder of another owner stays too. Every link leads
-// into the test's own folder.
+// lead to as it is. A folder of another owner stays too. The data folder is
+// cleaned only by a start without a private runtime folder, the one that
+// would open packages there. Every link leads into the test's own folder.
 TEST_F(Firmware_Packages, TheCleanUpRemovesRealFoldersOfTheUserAndFollowsNoLink) {
   const QString data = Data_Folder();
   ASSERT_TRUE(data.startsWith(work.path() + "/data")) << data.toStdString();
@@ -950,8 +957,11 @@ TEST_F(Firmware_Packages, TheCleanUpRemovesRealFoldersOfTheUserAndFollowsNoLink)
   else
     std::fprintf(stderr, "SKIPPED: a folder of another owner: only root can make one\n");
 
-  EXPECT_EQ(Remove_Left_Firmware_Folders(), root ? 2 : 3);
+  EXPECT_EQ(Remove_Left_Firmware_Folders(), root ? 1 : 2);
   EXPECT_FALSE(QFileInfo::exists(run_left));
+  EXPECT_EQ(Read_All(data_left + "/FW.MCS"), "image");
+  qunsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(Remove_Left_Firmware_Folders(), 1);
   EXPECT_FALSE(QFileInfo::exists(data_left));
   for (const QString& link : {run_link, data_link}) {
     EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
@@ -1066,6 +1076,63 @@ TEST_F(Firmware_Packages, TheDataFolderTheProgramMakesIsPrivate) {
   }
 }
 
+namespace {
+
+// Makes the system call `number` fail with `error` in the calling process (a
+// child) from now on, as a sandbox's seccomp filter does with calls it
+// refuses. Empty, or why it could not.
+QString Refuse_System_Call(long number, int error) {
+  struct sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(number), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<__u32>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return "no new privileges: " + Errno_Text(errno);
+  if (::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) return "seccomp: " + Errno_Text(errno);
+  return QString();
+}
+
+}  // namespace
+
+// A data folder that the program makes but whose mode it cannot then set
+// (fchmod refused, here by a filter in a child) is not used: no package is
+// opened there, the reason goes to the message log with the package's
+// error, and the empty folder is taken away again, so that a later try makes
+// it anew. The same folder is used once the mode can be set.
+TEST_F(Firmware_Packages, ADataFolderWhoseModeCannotBeSetIsNotUsed) {
+  qunsetenv("XDG_RUNTIME_DIR");
+  const QString data = Data_Folder();
+  ASSERT_TRUE(data.startsWith(work.path() + "/data/")) << data.toStdString();
+  const QString pkg = Make("ok", Password_1, {{"FW.MCS", "image"}});
+  const QStringList got = In_Child([&]() -> QStringList {
+    umask(022);
+    const QString refused = Refuse_System_Call(SYS_fchmod, EPERM);
+    if (!refused.isEmpty()) return {"failed", refused};
+    const QString base = Firmware_Work_Base();
+    if (!base.isEmpty()) return {"used", base};
+    TFirmware_Package package;
+    QString why;
+    const TPackage_Result result = Open_Firmware_Package(pkg, {Password_1, Password_2}, package, why);
+    return {"not used", result == TPackage_Result::Invalid ? "invalid" : "other result", why};
+  });
+  ASSERT_GE(got.size(), 2) << got.join('\n').toStdString();
+  ASSERT_EQ(got[0], "not used") << got.join('\n').toStdString();
+  ASSERT_EQ(got.size(), 3);
+  EXPECT_EQ(got[1], "invalid");
+  EXPECT_EQ(got[2], "no private folder to open the package in: the program's data folder " + data +
+                        " is not used for firmware packages: its mode could not be set to 700 (" +
+                        Errno_Text(EPERM) + ")");
+  EXPECT_FALSE(QFileInfo::exists(data));
+  EXPECT_TRUE(QFileInfo(QFileInfo(data).path()).isDir());
+
+  EXPECT_EQ(Firmware_Work_Base(), data);
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(data).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
 // Only a name of the very form the program gives its package folders is
 // taken: "KRV_Firmware-", the process id in plain decimal digits within the
 // range of process ids, "-" and six letters or digits. Every other folder is
@@ -1127,31 +1194,6 @@ QString Bind(const QString& source, const QString& target) {
   if (::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND,
               nullptr) != 0)
     return "bind mount: " + Errno_Text(errno);
-  return QString();
-}
-
-// Mounts a tmpfs of the calling child's own at `folder` (in its private
-// mount namespace) and makes a FUSE device node there: the machine's
-// /dev/fuse is not used. Empty, or why it could not.
-QString Make_Fuse_Device(const QString& folder) {
-  if (::mount("krv-test-dev", QFile::encodeName(folder).constData(), "tmpfs", MS_NOSUID | MS_NOEXEC, "mode=0700") != 0)
-    return "tmpfs: " + Errno_Text(errno);
-  if (::mknod(QFile::encodeName(folder + "/fuse").constData(), S_IFCHR | 0600, makedev(10, 229)) != 0)
-    return "FUSE device node: " + Errno_Text(errno);
-  return QString();
-}
-
-// Mounts at `target` a FUSE file system whose daemon, the calling child
-// itself, never reads a request: all that is asked of the mount waits for
-// as long as the child lives (the device stays open until it ends). Empty,
-// or why it could not.
-QString Mount_Silent_Fuse(const QString& device, const QString& target) {
-  const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return "FUSE device: " + Errno_Text(errno);
-  const QByteArray options = QStringLiteral("fd=%1,rootmode=40000,user_id=0,group_id=0").arg(fd).toLatin1();
-  if (::mount("krv-silent", QFile::encodeName(target).constData(), "fuse", MS_NOSUID | MS_NODEV,
-              options.constData()) != 0)
-    return "FUSE mount: " + Errno_Text(errno);
   return QString();
 }
 
@@ -1262,6 +1304,43 @@ TEST_F(Firmware_Packages, AMountThatNeverAnswersHoldsUpNoCleanUp) {
   EXPECT_TRUE(QFileInfo(is_mount).isDir());
 }
 
+// A data folder that never answers holds up no start while the runtime
+// folder is private: the clean-up, and the choice of the place for package
+// folders, ask nothing of the data folder, which packages are not opened in
+// then. It is a FUSE file system whose daemon never reads a request; a left
+// folder in the runtime folder is still removed. Root only; the mount is
+// made by a child in a mount namespace of its own, which is killed after
+// 20 s whatever happens (the mount ends with it).
+TEST_F(Firmware_Packages, ADataFolderThatNeverAnswersHoldsUpNoStart) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may mount: the FUSE case is skipped";
+  const QString data = Data_Folder();
+  ASSERT_TRUE(data.startsWith(work.path() + "/data/")) << data.toStdString();
+  const QString left = run + "/KRV_Firmware-" + QString::number(Gone_Pid()) + "-Fuse04";
+  const QString dev = work.path() + "/dev";
+  for (const QString& f : {data, left + "/sub", dev}) ASSERT_TRUE(QDir().mkpath(f));
+  Write_All(left + "/sub/FW.MCS", "image");
+
+  const QStringList got = In_Child(
+      [&]() -> QStringList {
+        QString why = Enter_Private_Mount_Namespace();
+        if (why.isEmpty()) why = Make_Fuse_Device(dev);
+        if (why.isEmpty()) why = Mount_Silent_Fuse(dev + "/fuse", data);
+        if (!why.isEmpty()) return {"skipped", why};
+        QString note = "not emptied";
+        const int removed = Remove_Left_Firmware_Folders(&note);
+        return {"done", QString::number(removed), note, Firmware_Work_Base()};
+      },
+      20);
+  ASSERT_FALSE(got == QStringList{"timed out"}) << "the start waited on a data folder that never answers";
+  ASSERT_GE(got.size(), 2) << got.join('\n').toStdString();
+  if (got[0] == "skipped") GTEST_SKIP() << got[1].toStdString();
+  ASSERT_EQ(got.size(), 4) << got.join('\n').toStdString();
+  EXPECT_EQ(got[1], "1");
+  EXPECT_EQ(got[2], QString());
+  EXPECT_EQ(got[3], run);
+  EXPECT_FALSE(QFileInfo::exists(left));
+}
+
 // The walk stands on what every kernel gives: without openat2 (Linux before
 // 5.6, or a sandbox that refuses it) a folder is opened and its mount
 // compared after, and where statx does not tell the mount (Linux before
@@ -1346,6 +1425,71 @@ TEST_F(Firmware_Packages, EveryKernelRemovesThePackageFoldersAndEntersNoMount) {
     EXPECT_TRUE(Target_Intact(source));
     QDir(left).removeRecursively();
     QDir(live_path).removeRecursively();
+  }
+}
+
+// Where openat2 itself is refused, as a kernel without it (ENOSYS) or a
+// sandbox's seccomp filter that does not know it (EPERM, or ENOSYS) refuses
+// it, the walk opens folders the older way: a package folder goes with its
+// package, and a left folder is removed, with the files and links in it (not
+// what a link leads to); as root, a folder mounted inside it (in the child's
+// mount namespace) is left with all it holds. The refusal is a filter in a
+// child.
+TEST_F(Firmware_Packages, AWalkWhoseOpenat2IsRefusedStillRemovesTheFolders) {
+  const QString target = Make_Target("link-target");
+  const QString source = Make_Target("mount-source");
+  const QString gone = QString::number(Gone_Pid());
+  const bool root = geteuid() == 0;
+  if (!root) std::fprintf(stderr, "SKIPPED: a mount inside the left folder: only root may mount\n");
+  struct Case {
+    const char* name;
+    int error;
+  } cases[] = {
+      {"refused as by a sandbox (EPERM)", EPERM},
+      {"refused as by a kernel without it (ENOSYS)", ENOSYS},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString left = run + "/KRV_Firmware-" + gone + "-Seccm" + QString::number(index++);
+    ASSERT_TRUE(QDir().mkpath(left + "/deep/mnt"));
+    Write_All(left + "/FW.MCS", "image");
+    Write_All(left + "/deep/FW.CPT", "list");
+    ASSERT_TRUE(QFile::link(target, left + "/deep/link"));
+    const QStringList got = In_Child([&]() -> QStringList {
+      QString why = root ? Enter_Private_Mount_Namespace() : QString();
+      if (why.isEmpty() && root) why = Bind(source, left + "/deep/mnt");
+      if (!why.isEmpty()) return {"skipped", why};
+      why = Refuse_System_Call(SYS_openat2, c.error);
+      if (!why.isEmpty()) return {"failed", why};
+      open_how how{};
+      how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+      if (syscall(SYS_openat2, AT_FDCWD, "/", &how, sizeof how) >= 0 || errno != c.error)
+        return {"failed", "the filter does not refuse openat2 as asked"};
+      std::unique_ptr<TPackage_Folder> live = TPackage_Folder::Make(run, why);
+      if (!live) return {"failed", why};
+      const QString path = live->path();
+      Write_All(path + "/FW.MCS", "image");
+      live.reset();
+      if (QFileInfo::exists(path)) return {"failed", "the package folder stayed: " + path};
+      return {"done", QString::number(Remove_Left_Firmware_Folders())};
+    });
+    ASSERT_EQ(got.size(), 2) << got.join('\n').toStdString();
+    if (got[0] == "skipped") GTEST_SKIP() << got[1].toStdString();
+    ASSERT_EQ(got[0], "done") << got[1].toStdString();
+    EXPECT_EQ(got[1], root ? "0" : "1");
+    if (root) {
+      // Only the mount point and the folder above it stay.
+      EXPECT_EQ(QDir(left).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList{"deep"});
+      EXPECT_EQ(QDir(left + "/deep").entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList{"mnt"});
+    } else {
+      EXPECT_FALSE(QFileInfo::exists(left));
+    }
+    EXPECT_TRUE(Target_Intact(target));
+    EXPECT_TRUE(Target_Intact(source));
+    QDir(left).removeRecursively();
   }
 }
 
