@@ -1620,6 +1620,38 @@ TEST_F(MemTextFile_Files, AUserWhoMayWriteTheFileButNotItsFolderSavesItInPlace) 
   EXPECT_EQ(Entries_Of(folder), QStringList{"Parameters.ini"});
 }
 
+// A save reads what it keeps of the old file (its extended attributes) from
+// the file it opened, not by the file's path: a user whose working folder
+// lies below a folder that the user may no longer pass through saves a file
+// of that folder by its name, and the file is replaced keeping its
+// attributes (not written in place for want of them).
+TEST_F(MemTextFile_Files, ASaveReadsWhatItKeepsFromTheFileItOpened) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make the files of other users";
+  const TUser user{1234, 100, {100}};
+  const QString top = Path("top"), work = top + "/work", file = work + "/file.ini";
+  ASSERT_TRUE(QDir().mkpath(work));
+  Write_All(file, "old");
+  ASSERT_EQ(::chown(QFile::encodeName(work).constData(), user.uid, user.gid), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(file).constData(), user.uid, user.gid), 0);
+  const QString why = Set_Attribute(file, "user.krv.note", "kept");
+  if (!why.isEmpty()) GTEST_SKIP() << "the test's folder keeps no user attributes: " << why.toStdString();
+  const ino_t inode = Stat_Of(file).st_ino;
+  const QString got = In_Child([&]() -> QStringList {
+                        if (::chdir(QFile::encodeName(work).constData()) != 0 ||
+                            ::chmod(QFile::encodeName(top).constData(), 0700) != 0)
+                          return {Errno_Text(errno)};
+                        const QString who = Become(user);
+                        if (!who.isEmpty()) return {who};
+                        TMemTextFile f;
+                        f.Writeln("new");
+                        return {f.SaveToFile("file.ini", cfUTF8) ? "saved" : f.LastError()};
+                      }).join('\n');
+  EXPECT_EQ(got.toStdString(), "saved");
+  EXPECT_EQ(Read_All(file), Utf8_Line("new"));
+  EXPECT_NE(Stat_Of(file).st_ino, inode);
+  EXPECT_EQ(Attributes_Text(file), "user.krv.note=" + QString::fromLatin1(QByteArray("kept").toHex()));
+}
+
 namespace {
 
 // The file flags of the file; -1 when they cannot be read.
