@@ -377,11 +377,13 @@ void Append_Acl_Entry(QByteArray& acl, uint16_t tag, bool reads, uint32_t id) {
 // in it, and an access ACL that names the old owner, the old group and the
 // ACL's named users and groups with their right to read. Where the file
 // system keeps no ACL, the copy's own group and the others read it as they
-// read the old file, and the old owner only through them.
-void Give_Copy_Readers(int copy, const TReaders& old, const struct stat& old_st) {
-  ::fchown(copy, uid_t(-1), old_st.st_gid);  // kept only where its maker is in that group
+// read the old file, and the old owner only through them. False when the
+// copy stays its maker's alone.
+bool Give_Copy_Readers(int copy, const TReaders& old, const struct stat& old_st) {
+  // The old group, where its maker is in it; otherwise the copy keeps its own.
+  if (::fchown(copy, uid_t(-1), old_st.st_gid) != 0 && errno != EPERM) return false;
   struct stat st {};
-  if (::fstat(copy, &st) != 0) return;
+  if (::fstat(copy, &st) != 0) return false;
   const bool same_group = st.st_gid == old_st.st_gid;
   // Those of the copy's group who could not read it as members of the old
   // group read it as the others could, unless they were kept from it as
@@ -401,8 +403,8 @@ void Give_Copy_Readers(int copy, const TReaders& old, const struct stat& old_st)
   for (const auto& g : groups) Append_Acl_Entry(acl, Acl_Group, g.second, g.first);
   Append_Acl_Entry(acl, Acl_Mask, true, Acl_No_Id);
   Append_Acl_Entry(acl, Acl_Other, old.other, Acl_No_Id);
-  if (::fsetxattr(copy, Access_Acl, acl.constData(), size_t(acl.size()), 0) == 0) return;
-  ::fchmod(copy, S_IRUSR | (group_reads ? S_IRGRP : 0) | (old.other ? S_IROTH : 0));
+  return ::fsetxattr(copy, Access_Acl, acl.constData(), size_t(acl.size()), 0) == 0 ||
+         ::fchmod(copy, S_IRUSR | (group_reads ? S_IRGRP : 0) | (old.other ? S_IROTH : 0)) == 0;
 }
 
 // The user's data folder (~/.local/share/<program>), where a copy of the

@@ -1,5 +1,7 @@
 // TMemTextFile: encoding detection, line breaks, golden bytes of the saved
-// file, the atomic save and the line reader and writer.
+// file and the line reader and writer; the safe save of every file
+// (TText_File_Writer): what it writes, who may use the file after it, and
+// what a failed or killed save leaves.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
