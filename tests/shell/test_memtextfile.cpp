@@ -894,8 +894,9 @@ namespace {
 // Runs the step in a child process, with the folder if its files keep an
 // access ACL and user.* attributes, otherwise with a small file system of
 // its own mounted on it (private mount namespace; root only) that others
-// may pass through. What the step returned, or {"skipped", why}.
-QStringList In_Attribute_Folder(const QString& folder, const std::function<QStringList()>& step) {
+// may pass through. What the step returned, or {"skipped", why}; with a
+// limit (seconds), {"timed out"} when it has not returned by then.
+QStringList In_Attribute_Folder(const QString& folder, const std::function<QStringList()>& step, int limit_s = 0) {
   return In_Child([&]() -> QStringList {
     const QString why = Attributes_Unsupported(folder);
     if (why.isEmpty()) return step();
@@ -907,7 +908,7 @@ QStringList In_Attribute_Folder(const QString& folder, const std::function<QStri
     if (mounted.isEmpty()) mounted = Attributes_Unsupported(folder);
     if (!mounted.isEmpty()) return {"skipped", why + "; a file system of its own: " + mounted};
     return step();
-  });
+  }, limit_s);
 }
 
 // What the failures of the cases a step gave ({"done", failure...} or
@@ -1515,8 +1516,9 @@ TEST_F(MemTextFile_Files, ASaveKilledWhileItWritesInPlaceLeavesNoMixOfNewAndOldT
   const QString folder = Path("killed");
   ASSERT_TRUE(QDir().mkdir(folder));
   ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
-  THang_Guard guard("saves in a child process");
-  Expect_No_Failures(In_Attribute_Folder(folder, [&] { return Killed_Save_Failures(folder); }));
+  // A limit in place of a guard thread: a thread of the test's alive while
+  // it forks could leave the children a lock that no one releases.
+  Expect_No_Failures(In_Attribute_Folder(folder, [&] { return Killed_Save_Failures(folder); }, 120));
 }
 
 // A user who may write a file but not its folder saves it in place, the
@@ -1686,7 +1688,6 @@ QString Set_Flags(const QString& file, int flags) {
 TEST_F(MemTextFile_Files, SaveKeepsTheFileFlagsTheUserMaySet) {
   const QString folder = Path("flags");
   ASSERT_TRUE(QDir().mkdir(folder));
-  THang_Guard guard("saves in a child process");
   const QStringList got = In_Child([&]() -> QStringList {
     const QString probe = folder + "/probe";
     Write_All(probe, "probe");
@@ -1723,7 +1724,7 @@ TEST_F(MemTextFile_Files, SaveKeepsTheFileFlagsTheUserMaySet) {
         failures << QString::fromLatin1(c.name) + QString(": the flags %1 became %2").arg(before, 0, 16).arg(Flags_Of(file), 0, 16);
     }
     return failures;
-  });
+  }, 120);
   ASSERT_FALSE(got.isEmpty());
   if (got[0] == "skipped") GTEST_SKIP() << got.value(1).toStdString();
   EXPECT_EQ(got.mid(1).join('\n').toStdString(), "");
