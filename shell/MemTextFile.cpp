@@ -1,24 +1,16 @@
 #include "MemTextFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <QtEndian>
-#include <limits>
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
-
-#include "Konverzni_Funkce.h"
 
 namespace {
 
@@ -93,16 +85,6 @@ QString Decode_Utf16(const unsigned char* p, qsizetype n, bool big_endian) {
   return s;
 }
 
-// Encoded text is written in blocks of about this size.
-constexpr qsizetype Write_Block_Size = qsizetype(1) << 20;
-
-const char Utf8_Mark[] = "\xEF\xBB\xBF";
-const char Utf16_Mark[] = "\xFF\xFE";
-
-QByteArray Mark_Of(TEncodingFlag encoding) {
-  return encoding == cfUTF8 ? QByteArray(Utf8_Mark, 3) : QByteArray(Utf16_Mark, 2);
-}
-
 // Every line followed by CR LF.
 QString Crlf_Text(const QStringList& lines) {
   QString text;
@@ -116,256 +98,6 @@ QString Crlf_Text(const QStringList& lines) {
 QString Errno_Text(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
 QString Changed_While_Read_Text() { return QStringLiteral("The file could not be read whole (it changed while it was read)."); }
-
-// Why a file of this kind is not read; empty for a regular file.
-QString Not_Regular_Text(mode_t mode) {
-  if (S_ISREG(mode)) return QString();
-  if (S_ISDIR(mode)) return QStringLiteral("The name is a folder.");
-  return QStringLiteral("The name is not a regular file (a FIFO, a device or a socket).");
-}
-
-QString Folder_Missing_Text() { return QStringLiteral("The folder does not exist."); }
-
-QString Link_To_Folder_Text() { return QStringLiteral("The name is a link to a folder."); }
-
-// Why a save may not replace what the name leads to (its status; link: the
-// name is a link to it); empty for a regular file.
-QString Not_Replaceable_Text(const struct stat& st, bool link) {
-  if (S_ISREG(st.st_mode)) return QString();
-  if (!link) return Not_Regular_Text(st.st_mode);
-  if (S_ISDIR(st.st_mode)) return Link_To_Folder_Text();
-  return QStringLiteral("The name is a link to something that is not a regular file (a FIFO, a device or a socket).");
-}
-
-// Why a write of the file failed: the name and the system's reason.
-QString Write_Failed_Text(const QString& file_name, const QString& reason) {
-  return QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(file_name), reason);
-}
-
-// The rule the kernel has for links in a sticky folder that every user may
-// write (/tmp and its like), where another user may put a link to a file of
-// this user's: such a link is followed only when it is this process's own
-// or the folder owner's. The program keeps the rule whether the system
-// enforces it or not. Empty when the link (its status, in the open folder)
-// may be followed; otherwise why not.
-QString Link_Refused_Text(int folder, const struct stat& link, const QString& link_path) {
-  struct stat shared {};
-  if (::fstat(folder, &shared) != 0) return Errno_Text(errno);
-  const mode_t sticky_and_open = S_ISVTX | S_IWOTH;
-  if ((shared.st_mode & sticky_and_open) != sticky_and_open || link.st_uid == ::geteuid() ||
-      link.st_uid == shared.st_uid)
-    return QString();
-  return QStringLiteral(
-             "%1 is another user's link in a sticky folder that every user may write: a save does not follow it.")
-      .arg(QDir::toNativeSeparators(link_path));
-}
-
-// Where a save writes: the folder that holds the file (open), the file's
-// name in it and its whole path, without links.
-struct TSave_Place {
-  TFd folder{-1};
-  QByteArray leaf;
-  QString path;
-};
-
-// Links followed on the way to a file at most, as the kernel does.
-constexpr int Max_Links = 40;
-
-// Finds the file a save of the name writes. The name is walked a folder at a
-// time from the folder it starts in; each link, at the name's end or on the
-// way, is followed from the folder it is in, only where Link_Refused_Text
-// allows. Empty, or why the name may not be saved: a folder on the way is
-// missing, a link may not be followed, or the name is not a regular file
-// nor a link to one (nor to nothing yet: the save makes the file).
-QString Find_Save_Place(const QString& file_name, TSave_Place& place) {
-  if (file_name.isEmpty()) return Folder_Missing_Text();
-  QByteArrayList rest;  // the parts of the name still to walk, the next one last
-  const auto push = [&rest](const QByteArray& path) {
-    const QByteArrayList parts = path.split('/');
-    for (auto it = parts.crbegin(); it != parts.crend(); ++it) rest << *it;
-  };
-  const QByteArray name = QFile::encodeName(file_name);
-  QString path;  // the folder walked so far; empty for the root
-  if (!name.startsWith('/')) {
-    path = QDir::currentPath();
-    if (path == QLatin1String("/")) path.clear();
-  }
-  place.folder.reset(::open(name.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (place.folder.get() < 0) return Errno_Text(errno);
-  push(name);
-  int links = 0;
-  bool through_link = false;  // the end of the name is a link
-  while (!rest.isEmpty()) {
-    const QByteArray part = rest.takeLast();
-    const bool last = rest.isEmpty();
-    if (last && (part.isEmpty() || part == "." || part == ".."))
-      return through_link ? Link_To_Folder_Text() : Not_Regular_Text(S_IFDIR);
-    if (part.isEmpty() || part == ".") continue;
-    if (part == "..") {
-      place.folder.reset(::openat(place.folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-      if (place.folder.get() < 0) return Errno_Text(errno);
-      path.truncate(std::max(0, path.lastIndexOf(QLatin1Char('/'))));
-      continue;
-    }
-    const QString part_path = path + QLatin1Char('/') + QFile::decodeName(part);
-    struct stat st {};
-    if (::fstatat(place.folder.get(), part.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      const int e = errno;
-      if (e == ENOENT && last) {
-        place.leaf = part;
-        place.path = part_path;
-        return QString();
-      }
-      return e == ENOENT || e == ENOTDIR ? Folder_Missing_Text() : Errno_Text(e);
-    }
-    if (S_ISLNK(st.st_mode)) {
-      if (++links > Max_Links) return Errno_Text(ELOOP);
-      const QString why = Link_Refused_Text(place.folder.get(), st, part_path);
-      if (!why.isEmpty()) return why;
-      QByteArray target(PATH_MAX, Qt::Uninitialized);
-      const ssize_t n = ::readlinkat(place.folder.get(), part.constData(), target.data(), size_t(target.size()));
-      if (n < 0) return Errno_Text(errno);
-      if (n >= target.size()) return Errno_Text(ENAMETOOLONG);
-      target.truncate(int(n));
-      if (target.startsWith('/')) {
-        place.folder.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (place.folder.get() < 0) return Errno_Text(errno);
-        path.clear();
-      }
-      if (last) through_link = true;
-      push(target);
-      continue;
-    }
-    if (last) {
-      place.leaf = part;
-      place.path = part_path;
-      return Not_Replaceable_Text(st, through_link);
-    }
-    if (!S_ISDIR(st.st_mode)) return Folder_Missing_Text();
-    place.folder.reset(::openat(place.folder.get(), part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (place.folder.get() < 0) return Errno_Text(errno);
-    path = part_path;
-  }
-  return Folder_Missing_Text();
-}
-
-// Makes a file of this process's own beside the file (its name in the open
-// folder), named after it with a dot and six random letters: the descriptor
-// with its name, or -1 (errno).
-int Make_Beside(int folder, const QByteArray& leaf, mode_t mode, QByteArray& name) {
-  static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  for (int tries = 0; tries < 100; ++tries) {
-    name = leaf + '.';
-    for (int i = 0; i < 6; ++i) name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
-    const int fd = ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// Makes the open file `to` hold what the open file `from` holds: copied over
-// it from the start, cut to its length and flushed to disk. False (errno)
-// when that failed.
-bool Copy_Over(int from, int to) {
-  QByteArray buffer(int(Write_Block_Size), Qt::Uninitialized);
-  off_t at = 0;
-  for (;;) {
-    const ssize_t n = ::pread(from, buffer.data(), size_t(buffer.size()), at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::pwrite(to, buffer.constData() + done, size_t(n - done), at + done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w == 0) errno = ENOSPC;
-      if (w <= 0) return false;
-      done += w;
-    }
-    at += n;
-  }
-  return ::ftruncate(to, at) == 0 && ::fsync(to) == 0;
-}
-
-// A list of extended attribute names, or an attribute's value, read with the
-// call given (a buffer and its size; size 0 asks how much there is). False
-// when the call fails or the list keeps growing between the two calls.
-template <class Get>
-bool Read_Attribute(Get get, QByteArray& out) {
-  for (int tries = 0; tries < 4; ++tries) {
-    const ssize_t size = get(nullptr, 0);
-    if (size < 0) return false;
-    out.resize(int(size));
-    const ssize_t got = get(out.data(), size_t(size));
-    if (got >= 0) {
-      out.resize(int(got));
-      return true;
-    }
-    if (errno != ERANGE) return false;
-  }
-  return false;
-}
-
-// The names of a list that listxattr gives (each ends with a NUL).
-QList<QByteArray> Attribute_Names(const QByteArray& list) {
-  QList<QByteArray> names = list.split('\0');
-  names.removeAll(QByteArray());
-  return names;
-}
-
-const char Access_Acl[] = "system.posix_acl_access";
-
-// Gives the open file the attribute; true when it has it, set now or there
-// already (a label that the system gives every new file).
-bool Give_Attribute(int fd, const QByteArray& name, const QByteArray& value) {
-  if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) == 0) return true;
-  QByteArray now;
-  return Read_Attribute([&](char* to, size_t size) { return ::fgetxattr(fd, name.constData(), to, size); }, now) &&
-         now == value;
-}
-
-// Gives the open file the extended attributes of the old file (the path),
-// the access ACL among them, and removes an access ACL that the new file
-// took from its folder's default ACL where the old file had none. False when
-// one of them cannot be given or removed (one this process may not set, no
-// space for it).
-bool Keep_Attributes(int fd, const QByteArray& old_path) {
-  const char* const path = old_path.constData();
-  QByteArray list;
-  if (!Read_Attribute([&](char* to, size_t size) { return ::llistxattr(path, to, size); }, list)) {
-    if (errno != ENOTSUP) return false;
-    list.clear();  // a file system without extended attributes
-  }
-  const QList<QByteArray> old_names = Attribute_Names(list);
-  for (const QByteArray& name : old_names) {
-    QByteArray value;
-    if (!Read_Attribute([&](char* to, size_t size) { return ::lgetxattr(path, name.constData(), to, size); }, value)) {
-      if (errno == ENODATA) continue;  // removed meanwhile
-      return false;
-    }
-    if (!Give_Attribute(fd, name, value)) return false;
-  }
-  if (old_names.contains(QByteArray(Access_Acl))) return true;
-  return ::fremovexattr(fd, Access_Acl) == 0 || errno == ENODATA || errno == ENOTSUP;
-}
-
-// Gives the open file the owner, group, extended attributes and mode of the
-// old file (its status and path). False when it cannot have one of them:
-// only root may give a file away, and give it a group that is not one of
-// the process's own; the system drops a set-group-ID bit that a process may
-// not set. The owner goes first, as a change of owner clears the set-ID
-// bits; the mode goes last, after the access ACL, whose mask it sets to the
-// old group bits (the old mask), so the mode and the ACL both end as they
-// were.
-bool Keep_Owner_And_Mode(int fd, const struct stat& old, const QByteArray& old_path) {
-  struct stat now {};
-  if (::fstat(fd, &now) != 0) return false;
-  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-    return false;
-  if (!Keep_Attributes(fd, old_path)) return false;
-  if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fstat(fd, &now) != 0) return false;
-  return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
-}
 
 // Reads up to n bytes; fewer only at the end of the file. -1 on an error.
 qint64 Read_Fully(int fd, char* to, qint64 n) {
@@ -383,12 +115,6 @@ qint64 Read_Fully(int fd, char* to, qint64 n) {
 }  // namespace
 
 QString Out_Of_Memory_Text() { return QStringLiteral("There is not enough memory to read the file."); }
-
-QString File_Size_Text(qint64 bytes) {
-  constexpr qint64 MiB = qint64(1) << 20;
-  if (bytes >= MiB && bytes % MiB == 0) return QString::number(bytes / MiB) + QStringLiteral(" MiB");
-  return Int64_To_Str_Grouped(bytes) + QStringLiteral(" bytes");
-}
 
 namespace {
 
@@ -411,14 +137,14 @@ int Open_Whole_File(const QString& file_name, qint64 max_bytes, std::unique_ptr<
     error = (e == ENOENT || e == ENOTDIR) ? QStringLiteral("The file does not exist.") : Errno_Text(e);
     return (e == ENOENT || e == ENOTDIR) ? TMemTextFile::Load_Not_Found : TMemTextFile::Load_Read_Failed;
   }
-  error = Not_Regular_Text(st.st_mode);
+  error = Not_Regular_File_Text(st.st_mode);
   if (!error.isEmpty()) return TMemTextFile::Load_Read_Failed;
   fd = std::make_unique<TFd>(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (fd->get() < 0 || ::fstat(fd->get(), &st) != 0) {
     error = Errno_Text(errno);
     return TMemTextFile::Load_Read_Failed;
   }
-  error = Not_Regular_Text(st.st_mode);
+  error = Not_Regular_File_Text(st.st_mode);
   if (!error.isEmpty()) return TMemTextFile::Load_Read_Failed;
   const qint64 cap = std::min(max_bytes, Max_Whole_File_Bytes);
   size = st.st_size;
@@ -493,7 +219,7 @@ QString TMemTextFile::Decode_Bytes(const QByteArray& bytes, TText_Encoding* foun
 }
 
 QByteArray TMemTextFile::Encode_Lines(const QStringList& lines, TEncodingFlag encoding) {
-  QByteArray out = Mark_Of(encoding);
+  QByteArray out = Encoding_Mark(encoding);
   for (const QString& l : lines) {
     Append_Encoded(out, l, encoding);
     Append_Encoded(out, u"\r\n", encoding);
@@ -502,14 +228,7 @@ QByteArray TMemTextFile::Encode_Lines(const QStringList& lines, TEncodingFlag en
 }
 
 void TMemTextFile::Append_Encoded(QByteArray& out, QStringView text, TEncodingFlag encoding) {
-  if (encoding == cfUTF8) {
-    out += text.toUtf8();
-    return;
-  }
-  if (text.isEmpty()) return;
-  const qsizetype at = out.size();
-  out.resize(at + 2 * text.size());
-  qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + at);
+  Append_Encoded_Text(out, text, encoding);
 }
 
 TText_Encoding TMemTextFile::Detect_Encoding(const QByteArray& bytes, int* mark_size) {
@@ -670,167 +389,3 @@ QString TMemTextFile::GetText() const { return Crlf_Text(FStringList); }
 
 void TMemTextFile::SetText(const QString& text) { FStringList = Split_Lines(text); }
 
-
-// ---- TText_File_Writer ----------------------------------------------------------------
-
-TText_File_Writer::TText_File_Writer(const QString& file_name, TEncodingFlag encoding, qint64 max_bytes)
-    : FFile_Name(file_name), FTarget(file_name), FEncoding(encoding), FMax_Bytes(max_bytes) {}
-
-TText_File_Writer::~TText_File_Writer() {
-  if (!FNew_Name.isEmpty()) ::unlinkat(FFolder.get(), FNew_Name.constData(), 0);
-}
-
-bool TText_File_Writer::Open() {
-  FFailed = true;
-  TSave_Place place;
-  FLast_Error = Find_Save_Place(FFile_Name, place);
-  if (!FLast_Error.isEmpty()) return false;
-  FFolder.reset(place.folder.release());
-  FLeaf = place.leaf;
-  FTarget = place.path;
-  // The new file is its maker's alone until it has the owner, group and
-  // access rights of the file it replaces; a file that was not there gets
-  // the mode files are made with.
-  struct stat old {};
-  const bool replaces = ::fstatat(FFolder.get(), FLeaf.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-  FNew.reset(Make_Beside(FFolder.get(), FLeaf, replaces ? 0600 : 0666, FNew_Name));
-  if (FNew.get() < 0) {
-    FNew_Name.clear();
-    FLast_Error = Write_Failed_Text(FFile_Name, Errno_Text(errno));
-    return false;
-  }
-  FFailed = false;
-  FWritten = 0;
-  FBlock.append(Mark_Of(FEncoding));
-  return true;
-}
-
-void TText_File_Writer::Write(QStringView text) {
-  TMemTextFile::Append_Encoded(FBlock, text, FEncoding);
-  if (FBlock.size() >= Write_Block_Size) Flush();
-}
-
-void TText_File_Writer::Write_Line(QStringView text) {
-  Write(text);
-  Write(u"\r\n");
-}
-
-void TText_File_Writer::Write_Ascii(const char* text, qsizetype size) {
-  if (FEncoding == cfUTF8) {
-    FBlock.append(text, int(size));
-  } else {
-    const qsizetype at = FBlock.size();
-    FBlock.resize(int(at + 2 * size));
-    char* out = FBlock.data() + at;
-    for (qsizetype i = 0; i < size; ++i) {
-      out[2 * i] = text[i];
-      out[2 * i + 1] = 0;
-    }
-  }
-  if (FBlock.size() >= Write_Block_Size) Flush();
-}
-
-void TText_File_Writer::Flush() {
-  if (!FFailed && !FBlock.isEmpty()) {
-    if (FBlock.size() > FMax_Bytes - FWritten) {
-      // Its reader would refuse it: the old file, which it reads, stays.
-      FFailed = true;
-      FLast_Error = QStringLiteral("The file would be larger than %1, the most a file of this kind holds.")
-                        .arg(File_Size_Text(FMax_Bytes));
-    } else {
-      // A write may stop short (a full disk, the file-size limit): the rest
-      // is written again, and that write fails with the reason, which a
-      // short write does not give.
-      qint64 done = 0;
-      while (done < FBlock.size()) {
-        const ssize_t n = ::write(FNew.get(), FBlock.constData() + done, size_t(FBlock.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = ENOSPC;
-        if (n <= 0) break;
-        done += n;
-      }
-      FWritten += done;
-      if (done != FBlock.size()) {
-        FFailed = true;
-        FLast_Error = Write_Failed_Text(FFile_Name, Errno_Text(errno));
-      }
-    }
-  }
-  // A file of one block or more keeps a block's memory from its first full
-  // block on, so that emptying the block keeps it; a small file (most of them)
-  // takes only what it holds.
-  const bool whole_block = FBlock.size() >= Write_Block_Size;
-  FBlock.resize(0);
-  if (whole_block) FBlock.reserve(int(Write_Block_Size + Write_Block_Size / 4));
-}
-
-bool TText_File_Writer::Fail(const QString& reason) {
-  FFailed = true;
-  FLast_Error = reason;
-  if (!FNew_Name.isEmpty()) ::unlinkat(FFolder.get(), FNew_Name.constData(), 0);
-  FNew_Name.clear();
-  FNew.reset(-1);
-  return false;
-}
-
-bool TText_File_Writer::Commit() {
-  Flush();
-  if (FFailed) return Fail(FLast_Error);
-  if (::fsync(FNew.get()) != 0) return Fail(Write_Failed_Text(FFile_Name, Errno_Text(errno)));
-  // The name may have been given to something else while the file was
-  // written: it must still be one a save may follow, and what is replaced a
-  // regular file.
-  TSave_Place now;
-  const QString why = Find_Save_Place(FFile_Name, now);
-  if (!why.isEmpty()) return Fail(why);
-  struct stat old {};
-  if (::fstatat(FFolder.get(), FLeaf.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
-    const QString not_regular = Not_Replaceable_Text(old, false);
-    if (!not_regular.isEmpty()) return Fail(not_regular);
-    // A new file that cannot be given who may use the old one does not take
-    // its place: the old file gets the new text.
-    if (!Keep_Owner_And_Mode(FNew.get(), old, QFile::encodeName(FTarget))) return Write_In_Place(old);
-  } else if (errno != ENOENT) {
-    return Fail(Errno_Text(errno));
-  }
-  if (::renameat(FFolder.get(), FNew_Name.constData(), FFolder.get(), FLeaf.constData()) != 0)
-    return Fail(Write_Failed_Text(FFile_Name, Errno_Text(errno)));
-  FNew_Name.clear();
-  FNew.reset(-1);
-  return true;
-}
-
-bool TText_File_Writer::Write_In_Place(const struct stat& old) {
-  const int folder = FFolder.get();
-  TFd file(::openat(folder, FLeaf.constData(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-  struct stat st {};
-  if (file.get() < 0 || ::fstat(file.get(), &st) != 0)
-    return Fail(Write_Failed_Text(
-        FFile_Name, QStringLiteral("a new file cannot have its owner, group and access rights, and the file "
-                                   "itself cannot be written in place (%1).")
-                        .arg(Errno_Text(errno))));
-  if (st.st_dev != old.st_dev || st.st_ino != old.st_ino || !S_ISREG(st.st_mode))
-    return Fail(Write_Failed_Text(FFile_Name, QStringLiteral("the file was replaced while it was saved.")));
-  // A copy of the old text beside it, until the new text is in.
-  QByteArray copy_name;
-  TFd copy(Make_Beside(folder, FLeaf, 0600, copy_name));
-  if (copy.get() < 0 || !Copy_Over(file.get(), copy.get())) {
-    const QString reason = Errno_Text(errno);
-    if (copy.get() >= 0) ::unlinkat(folder, copy_name.constData(), 0);
-    return Fail(Write_Failed_Text(FFile_Name, QStringLiteral("no copy of the old file could be kept (%1).").arg(reason)));
-  }
-  if (!Copy_Over(FNew.get(), file.get())) {
-    const QString failed = Write_Failed_Text(FFile_Name, Errno_Text(errno));
-    if (!Copy_Over(copy.get(), file.get())) {
-      const QString kept = QFileInfo(FTarget).dir().filePath(QFile::decodeName(copy_name));
-      return Fail(failed + QStringLiteral(" The old text is kept in %1.").arg(QDir::toNativeSeparators(kept)));
-    }
-    ::unlinkat(folder, copy_name.constData(), 0);
-    return Fail(failed);
-  }
-  ::unlinkat(folder, copy_name.constData(), 0);
-  ::unlinkat(folder, FNew_Name.constData(), 0);
-  FNew_Name.clear();
-  FNew.reset(-1);
-  return true;
-}

@@ -11,13 +11,11 @@
 // the whole file, or that runs out of memory, is a failed load.
 //
 // Saving always writes a byte-order mark (UTF-16 little-endian or UTF-8) and
-// ends every line with CR LF (TText_File_Writer): a save that fails leaves
-// the old file as it was, returns false and tells why in LastError(). A save
-// replaces only a regular file (or a link to one, whose target is written):
-// a folder, a FIFO, a device, a socket or a link to one of them is refused
-// and left as it is, and so is a link that the kernel's rule for shared
-// sticky folders would not follow. A save that would make the file
-// larger than the cap of its kind (the cap its reader reads) is refused too.
+// ends every line with CR LF, through TText_File_Writer (Text_File_Writer.h),
+// which holds the rules of every save: a save that fails leaves the old file
+// as it was, returns false and tells why in LastError(). A save that would
+// make the file larger than the cap of its kind (the cap its reader reads)
+// is refused too.
 //
 // Each user owns its instance; an instance is never shared between threads.
 #pragma once
@@ -31,12 +29,7 @@
 #include <sys/stat.h>
 
 #include "TFd.h"
-
-// Encoding of a file that the program writes.
-enum TEncodingFlag {
-  cfUNICODE = 0,  // UTF-16 little-endian with the mark FF FE
-  cfUTF8 = 1,     // UTF-8 with the mark EF BB BF
-};
+#include "Text_File_Writer.h"
 
 // Encoding found by the last load.
 enum class TText_Encoding {
@@ -56,10 +49,6 @@ enum class TText_Encoding {
 int Read_Whole_File(const QString& file_name, qint64 max_bytes, QByteArray& bytes, QString& error);
 // The upper bound of every cap (a byte array holds less than 2 GiB).
 constexpr qint64 Max_Whole_File_Bytes = qint64(1) << 30;
-// The cap of a save whose kind of file has none (nothing reads it back).
-constexpr qint64 Unlimited_Save_Bytes = std::numeric_limits<qint64>::max();
-// A cap as the errors name it: "16 MiB", or bytes when it is no whole MiB.
-QString File_Size_Text(qint64 bytes);
 // The reason of a load that ran out of memory.
 QString Out_Of_Memory_Text();
 
@@ -200,74 +189,3 @@ void For_Each_Line(QLatin1String text, F&& take) {
     if (end < lf && start == lf) ++start;  // CR LF
   }
 }
-
-// Writes a text file as it is encoded, in blocks: the mark of the encoding,
-// then the texts in the order given. The text goes into a new file beside
-// the old one, which takes the old file's place in Commit(); until then, and
-// when anything failed, the old file stays as it was. Every file the program
-// writes goes through it.
-//
-// Only a regular file is replaced, or the regular file a link names (the
-// link stays and its target is written); the name is looked at when the
-// file is opened and again just before it is replaced. The links on the way
-// to the file are followed one by one, each as the kernel's rule for shared
-// folders would: a link in a sticky folder that every user may write is
-// followed only when it is the process's own or the folder owner's; any
-// other is refused, whether or not the system enforces the rule. A file
-// that would grow beyond max_bytes is not written.
-//
-// A save never changes who may use the file. The new file is its maker's
-// alone until it has the old file's owner, group, extended attributes (the
-// access ACL among them) and mode (set-ID bits included). When any of them
-// cannot be given to it (a user who may write another user's file, or a
-// file of a group the user is not in; an attribute that cannot be set), the
-// old file is written in place instead: a copy of it is kept beside it
-// until the new text is in, and written back when the new text could not
-// be. A file that was not there keeps the mode it is made with. A write that
-// fails names the file and the system's reason (a full disk, the file-size
-// limit).
-class TText_File_Writer {
- public:
-  TText_File_Writer(const QString& file_name, TEncodingFlag encoding, qint64 max_bytes = Unlimited_Save_Bytes);
-  // Removes the new file when it did not take the old one's place.
-  ~TText_File_Writer();
-  TText_File_Writer(const TText_File_Writer&) = delete;
-  TText_File_Writer& operator=(const TText_File_Writer&) = delete;
-  // Opens the new file and puts the mark; false (LastError) when the folder
-  // does not exist, a link on the way may not be followed, the name is not a
-  // regular file nor a link to one, or the file cannot be created.
-  bool Open();
-  void Write(QStringView text);
-  // The text and CR LF.
-  void Write_Line(QStringView text);
-  // Text of the characters 0..127 only, given as bytes.
-  void Write_Ascii(const char* text, qsizetype size);
-  // Writes the rest and puts the text in place of the old; false (LastError)
-  // when a write failed, the file would be larger than max_bytes, the name
-  // is no longer a regular file (nor a link to one that may be followed), or
-  // the file can neither be replaced keeping who may use it nor be written
-  // in place.
-  bool Commit();
-  QString LastError() const { return FLast_Error; }
-
- private:
-  void Flush();
-  // Fails the save with the reason and removes the new file; false.
-  bool Fail(const QString& reason);
-  // The new text written over the old file (whose status is old); false
-  // (LastError) when it is not written, the old text then being in place.
-  bool Write_In_Place(const struct stat& old);
-
-  QString FFile_Name;
-  QString FTarget;    // the file that is replaced: the name, or the file its links lead to
-  TFd FFolder{-1};    // the folder of the target
-  QByteArray FLeaf;   // the target's name in that folder
-  TFd FNew{-1};       // the new file
-  QByteArray FNew_Name;  // its name in the folder; empty when there is none
-  TEncodingFlag FEncoding;
-  qint64 FMax_Bytes;
-  qint64 FWritten = 0;  // bytes handed to the file
-  QByteArray FBlock;  // encoded, not yet written
-  bool FFailed = false;
-  QString FLast_Error;
-};

@@ -1,5 +1,7 @@
 // TMemTextFile: encoding detection, line breaks, golden bytes of the saved
-// file, the atomic save and the line reader and writer.
+// file and the line reader and writer; the safe save of every file
+// (TText_File_Writer): what it writes, who may use the file after it, and
+// what a failed or killed save leaves.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,11 +15,14 @@
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDataStream>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -29,6 +34,7 @@
 #include "Child_Process.h"
 #include "Hostile_Files.h"
 #include "Test_Files.h"
+#include "INI_Parametry.h"
 #include "Ini_Document.h"
 #include "MemTextFile.h"
 
@@ -888,8 +894,9 @@ namespace {
 // Runs the step in a child process, with the folder if its files keep an
 // access ACL and user.* attributes, otherwise with a small file system of
 // its own mounted on it (private mount namespace; root only) that others
-// may pass through. What the step returned, or {"skipped", why}.
-QStringList In_Attribute_Folder(const QString& folder, const std::function<QStringList()>& step) {
+// may pass through. What the step returned, or {"skipped", why}; with a
+// limit (seconds), {"timed out"} when it has not returned by then.
+QStringList In_Attribute_Folder(const QString& folder, const std::function<QStringList()>& step, int limit_s = 0) {
   return In_Child([&]() -> QStringList {
     const QString why = Attributes_Unsupported(folder);
     if (why.isEmpty()) return step();
@@ -901,7 +908,7 @@ QStringList In_Attribute_Folder(const QString& folder, const std::function<QStri
     if (mounted.isEmpty()) mounted = Attributes_Unsupported(folder);
     if (!mounted.isEmpty()) return {"skipped", why + "; a file system of its own: " + mounted};
     return step();
-  });
+  }, limit_s);
 }
 
 // What the failures of the cases a step gave ({"done", failure...} or
@@ -1230,6 +1237,497 @@ TEST_F(MemTextFile_Files, SaveDoesNotReplaceWhatTookTheNamesPlace) {
     }
   }
   if (skipped) GTEST_SKIP() << "device node cases: " << No_Device_Nodes_Text();
+}
+
+namespace {
+
+// What the folder holds besides "." and "..", by name.
+QStringList Entries_Of(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+// The name is walked again just before the file is written: when it no
+// longer leads to the file that was there when the save began (another
+// file renamed over it, the file removed, a link moved to another file) or
+// a file was made under it meanwhile, the save is refused and that file is
+// neither replaced nor written; nothing is left beside it.
+TEST_F(MemTextFile_Files, AFileThatTookTheNamesPlaceWhileItWasSavedIsNeitherReplacedNorWritten) {
+  struct Case {
+    const char* name;
+    bool there;   // the file is there when the save begins
+    bool link;    // the save is given a link to it
+    std::function<void(const QString& file, const QString& link)> meanwhile;
+    const char* reason;
+    const char* left;  // what the file holds after; null: no file
+  };
+  const std::vector<Case> cases = {
+      {"another file renamed over it", true, false,
+       [](const QString& file, const QString&) {
+         Write_All(file + ".other", "other");
+         ASSERT_EQ(::rename(QFile::encodeName(file + ".other").constData(), QFile::encodeName(file).constData()), 0);
+       },
+       "the file was replaced or removed while it was saved.", "other"},
+      {"the file removed", true, false, [](const QString& file, const QString&) { ASSERT_TRUE(QFile::remove(file)); },
+       "the file was replaced or removed while it was saved.", nullptr},
+      {"a file made under the name", false, false, [](const QString& file, const QString&) { Write_All(file, "other"); },
+       "a file was made under its name while it was saved.", "other"},
+      {"the link moved to another file", true, true,
+       [](const QString& file, const QString& link) {
+         Write_All(file + ".other", "other");
+         ASSERT_TRUE(QFile::remove(link));
+         ASSERT_TRUE(QFile::link(file + ".other", link));
+       },
+       "the file was replaced or removed while it was saved.", "old"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = Path(QString::number(++n)), file = folder + "/file.txt", link = folder + "/link.txt";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    if (c.there) Write_All(file, "old");
+    if (c.link) {
+      ASSERT_TRUE(QFile::link(file, link));
+    }
+    const QStringList others = c.link ? QStringList{"file.txt.other"} : QStringList();
+    TText_File_Writer w(c.link ? link : file, cfUTF8);
+    ASSERT_TRUE(w.Open()) << w.LastError().toStdString();
+    w.Write_Line(u"new");
+    c.meanwhile(file, link);
+    EXPECT_FALSE(w.Commit());
+    EXPECT_EQ(w.LastError().toStdString(), ((c.link ? link : file) + " could not be written: " + c.reason).toStdString());
+    if (c.left) {
+      EXPECT_EQ(Read_All(file), c.left);
+    } else {
+      EXPECT_FALSE(QFileInfo::exists(file));
+    }
+    if (c.link) {
+      EXPECT_EQ(Read_All(file + ".other"), "other");
+    }
+    QStringList expected = c.left ? QStringList{"file.txt"} : QStringList();
+    expected << others;
+    if (c.link) expected << "link.txt";
+    EXPECT_EQ(Entries_Of(folder), expected);
+  }
+}
+
+namespace {
+
+// Makes the calling process (a child) act as the user while it may still
+// become root again (seteuid), as a user and another user's process on the
+// same machine would take turns. Empty, or why not.
+QString Act_As(const TUser& user) {
+  if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setresgid(user.gid, user.gid, 0) != 0 ||
+      ::setresuid(user.uid, user.uid, 0) != 0)
+    return "could not act as the user: " + Errno_Text(errno);
+  return QString();
+}
+
+}  // namespace
+
+// The kernel's rule for regular files in a sticky folder that every user
+// may write (protected_regular), kept whether the system enforces it or
+// not: a save there writes only a file that is the user's own or the folder
+// owner's. Another user's file, there when the save begins or put there
+// while the user saves, is refused with the reason and keeps its text; in a
+// folder that is not sticky, or that not every user may write, the file is
+// written (in place, as it stays its owner's).
+TEST_F(MemTextFile_Files, InASharedStickyFolderASaveWritesOnlyTheUsersOwnFileOrTheFolderOwners) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make the files of other users";
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+  if (!Others_May_Reach(dir.path())) GTEST_SKIP() << "other users may not reach the test's folder";
+  const TUser user{1001, 100, {100}};
+  constexpr uid_t planter = 1003, folder_owner = 3000;
+  struct Case {
+    const char* name;
+    mode_t folder_mode;  // its group is the user's
+    uid_t folder_uid;
+    uid_t file_uid;
+    bool planted;  // the file is put there after the save began
+    bool refused;
+  } cases[] = {
+      {"another user's file", 01777, 0, planter, false, true},
+      {"another user's file put there while the user saves", 01777, 0, planter, true, true},
+      {"the user's own file", 01777, 0, user.uid, false, false},
+      {"the folder owner's file", 01777, folder_owner, folder_owner, false, false},
+      {"another user's file in a folder open to all that is not sticky", 0777, 0, planter, false, false},
+      {"another user's file in a sticky folder that only its group may write", 01770, 0, planter, false, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = Path(QString::number(++n)), file = folder + "/report.csv";
+    const QByteArray path = QFile::encodeName(file);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.folder_uid, user.gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder_mode), 0);
+    const auto plant = [&] {
+      Write_All(file, "theirs");
+      return ::chown(path.constData(), c.file_uid, c.file_uid) == 0 && ::chmod(path.constData(), 0666) == 0;
+    };
+    if (!c.planted) {
+      ASSERT_TRUE(plant());
+    }
+    const QStringList got = In_Child([&]() -> QStringList {
+      const QString who = Act_As(user);
+      if (!who.isEmpty()) return {who};
+      TText_File_Writer w(file, cfUTF8);
+      if (!w.Open()) return {w.LastError()};
+      w.Write_Line(u"mine");
+      if (c.planted) {
+        if (::seteuid(0) != 0 || !plant() || ::seteuid(user.uid) != 0) return {"could not put the file there"};
+      }
+      return {w.Commit() ? "saved" : w.LastError()};
+    });
+    ASSERT_EQ(got.size(), 1);
+    const struct stat after = Stat_Of(file);
+    EXPECT_EQ(after.st_uid, c.file_uid);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    if (c.refused) {
+      EXPECT_EQ(got[0].toStdString(), (file +
+                                       " is another user's file in a sticky folder that every user may write: a save "
+                                       "does not write into it.")
+                                          .toStdString());
+      EXPECT_EQ(Read_All(file), "theirs");
+    } else {
+      EXPECT_EQ(got[0].toStdString(), "saved");
+      EXPECT_EQ(Read_All(file), Utf8_Line("mine"));
+    }
+    EXPECT_EQ(Entries_Of(folder), QStringList{"report.csv"});
+  }
+}
+
+namespace {
+
+// Makes the calling process (a child) die, as a killed program does, when
+// it calls the system call whose argument `arg` is `value` (and, with
+// arg2 >= 0, whose argument arg2 is value2): the moment a save reaches
+// that step. Empty, or why it could not.
+QString Kill_At(int nr, int arg, uint32_t value, int arg2 = -1, uint32_t value2 = 0) {
+  const auto low = [](int a) { return uint32_t(offsetof(struct seccomp_data, args) + 8 * a); };
+  std::vector<sock_filter> filter = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(nr), 0, 5),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, low(arg)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, low(arg2 >= 0 ? arg2 : arg)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arg2 >= 0 ? value2 : value, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  struct sock_fprog program = {static_cast<unsigned short>(filter.size()), filter.data()};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return "no new privileges: " + Errno_Text(errno);
+  if (::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) return "seccomp: " + Errno_Text(errno);
+  return QString();
+}
+
+// A save written in place (another user's file of the saver's group in a
+// shared group folder, as the saver cannot give a new file its owner)
+// killed at each step: {"done", what went wrong...}.
+QStringList Killed_Save_Failures(const QString& folder) {
+  const TUser owner{1001, 1001, {}}, saver{1002, 2000, {2000}}, of_group{2002, 2000, {2000}},
+      other{3001, 3000, {3000}};
+  constexpr qint64 MiB = qint64(1) << 20;
+  const QByteArray old_lines = "Kp = 40\r\nKi = 9\r\nit = 12.5\r\nBrake_Delay = 250\r\nTn = 3\r\n";
+  struct Case {
+    const char* name;
+    QByteArray old_text;
+    QStringList new_lines;
+    std::function<QString(qint64 new_size)> kill;  // sets where the save is killed
+    std::function<QByteArray(const QByteArray& new_text)> left;  // what the file holds then
+  };
+  const QStringList two_lines = {"Kp = 5", "it = 12.5"};
+  // The new text a block and more, the old one a block and a little.
+  const QString block(int(MiB) - 2, QLatin1Char('n'));
+  const QStringList large = {block, block, block};
+  const std::vector<Case> cases = {
+      {"killed before the file is cut", old_lines, two_lines,
+       [](qint64) { return Kill_At(__NR_ftruncate, 1, 0); }, [&](const QByteArray&) { return old_lines; }},
+      {"killed after the new text is written", old_lines, two_lines,
+       [](qint64 size) { return Kill_At(__NR_ftruncate, 1, uint32_t(size)); },
+       [](const QByteArray& text) { return text; }},
+      {"killed after the first block of the new text", QByteArray(int(MiB + 100), 'o'), large,
+       [](qint64) { return Kill_At(__NR_pwrite64, 2, uint32_t(MiB), 3, uint32_t(MiB)); },
+       [](const QByteArray& text) { return text.left(int(MiB)); }},
+  };
+  QStringList failures = {"done"};
+  int n = 0;
+  for (const Case& c : cases) {
+    const QString name = QString::fromLatin1(c.name) + ": ";
+    const QString sub = folder + "/" + QString::number(++n), file = sub + "/axis.par";
+    const QByteArray path = QFile::encodeName(file);
+    QDir().mkdir(sub);
+    if (::chown(QFile::encodeName(sub).constData(), 0, 2000) != 0 ||
+        ::chmod(QFile::encodeName(sub).constData(), 02775) != 0) {
+      failures << name + "the folder could not be made: " + Errno_Text(errno);
+      continue;
+    }
+    Write_All(file, c.old_text);
+    if (::chown(path.constData(), owner.uid, 2000) != 0 || ::chmod(path.constData(), 0660) != 0) {
+      failures << name + "the file could not be made: " + Errno_Text(errno);
+      continue;
+    }
+    const QByteArray new_text = TMemTextFile::Encode_Lines(c.new_lines, cfUTF8);
+    const QStringList got = In_Child([&]() -> QStringList {
+      QString why = c.kill(new_text.size());
+      if (why.isEmpty()) why = Become(saver);
+      if (!why.isEmpty()) return {why};
+      TMemTextFile f;
+      for (const QString& line : c.new_lines) f.Writeln(line);
+      return {f.SaveToFile(file, cfUTF8) ? "saved" : f.LastError()};
+    });
+    if (!got.isEmpty()) failures << name + "the save was not killed: " + got.join('\n');
+    if (Read_All(file) != c.left(new_text))
+      failures << name + "the file holds " + QString::number(Read_All(file).size()) + " bytes: " +
+                      QString::fromLatin1(Read_All(file).left(80));
+    const QStringList beside = Entries_Of(sub);
+    const QStringList news = beside.filter(QRegularExpression("^axis\\.par\\.new-text\\.[A-Za-z0-9]{6}$"));
+    const QStringList olds = beside.filter(QRegularExpression("^axis\\.par\\.old-text\\.[A-Za-z0-9]{6}$"));
+    if (beside.size() != 3 || news.size() != 1 || olds.size() != 1) {
+      failures << name + "the folder holds " + beside.join(", ");
+      continue;
+    }
+    if (Read_All(sub + "/" + news[0]) != new_text) failures << name + news[0] + " does not hold the new text";
+    if (Read_All(sub + "/" + olds[0]) != c.old_text) failures << name + olds[0] + " does not hold the old text";
+    // Those who could read the file read the copy of its old text; no one else.
+    const std::vector<TAccess> readers = {{owner, O_RDONLY, true}, {saver, O_RDONLY, true},
+                                          {of_group, O_RDONLY, true}, {other, O_RDONLY, false}};
+    for (const TAccess& a : readers)
+      if (Opens_As(a.user, sub + "/" + olds[0], a.flags) != a.opens)
+        failures << name + "uid " + QString::number(a.user.uid) + (a.opens ? " may not" : " may") + " read " +
+                        olds[0];
+  }
+  return failures;
+}
+
+}  // namespace
+
+// A save killed while it writes a file in place leaves the old text, the
+// new text, or the new text cut short, never new text followed by the end
+// of the old: the file is cut to nothing, once the copy of its old text is
+// safe, before the new text goes in. What the save leaves beside the file is
+// named for what it holds, and the copy of the old text can be read by
+// those who could read the file (its owner, its group) and by no one else.
+TEST_F(MemTextFile_Files, ASaveKilledWhileItWritesInPlaceLeavesNoMixOfNewAndOldText) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make the files of other users";
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+  if (!Others_May_Reach(dir.path())) GTEST_SKIP() << "other users may not reach the test's folder";
+  const QString folder = Path("killed");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
+  // A limit in place of a guard thread: a thread of the test's alive while
+  // it forks could leave the children a lock that no one releases.
+  Expect_No_Failures(In_Attribute_Folder(folder, [&] { return Killed_Save_Failures(folder); }, 120));
+}
+
+// A user who may write a file but not its folder saves it in place, the
+// new text held in memory and the copy of the old text in the user's own
+// data folder (gone once the new text is in): the file keeps its inode,
+// owner, group and mode. A file the user may not write there, or a new
+// file, is refused, and the folder is named as the reason. The settings
+// file of such a folder gets the keys it lacks.
+TEST_F(MemTextFile_Files, AUserWhoMayWriteTheFileButNotItsFolderSavesItInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make the files of other users";
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+  if (!Others_May_Reach(dir.path())) GTEST_SKIP() << "other users may not reach the test's folder";
+  const TUser folder_owner{1001, 1001, {}}, saver{1002, 2000, {2000}};
+  const QString data_home = Path("data home");
+  ASSERT_TRUE(QDir().mkdir(data_home));
+  ASSERT_EQ(::chown(QFile::encodeName(data_home).constData(), saver.uid, saver.gid), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(data_home).constData(), 0700), 0);
+  struct Case {
+    const char* name;
+    mode_t mode;  // of g.par, 1001:2000; 0: there is none
+    const char* refusal;  // after "<file> could not be written: "; null: saved
+  } cases[] = {
+      {"a file the user may write", 0664, nullptr},
+      {"a file the user may not write", 0644,
+       "the folder %1 may not be written, and the file itself cannot be written in place (Permission denied)."},
+      {"a file that is not there", 0, "the folder %1 may not be written (Permission denied)."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = Path(QString::number(++n)), file = folder + "/g.par";
+    const QByteArray path = QFile::encodeName(file);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    if (c.mode) {
+      Write_All(file, "old");
+      ASSERT_EQ(::chown(path.constData(), folder_owner.uid, 2000), 0);
+      ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), folder_owner.uid, folder_owner.gid), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    const struct stat before = Stat_Of(file);
+
+    const QString got = In_Child([&]() -> QStringList {
+                          qputenv("XDG_DATA_HOME", QFile::encodeName(data_home));
+                          const QString who = Become(saver);
+                          if (!who.isEmpty()) return {who};
+                          TMemTextFile f;
+                          f.Writeln("new");
+                          return {f.SaveToFile(file, cfUTF8) ? "saved" : f.LastError()};
+                        }).join('\n');
+
+    const struct stat after = Stat_Of(file);
+    if (c.refusal) {
+      EXPECT_EQ(got.toStdString(),
+                (file + " could not be written: " + QString::fromLatin1(c.refusal).arg(folder)).toStdString());
+      if (c.mode) {
+        EXPECT_EQ(Read_All(file), "old");
+      }
+    } else {
+      EXPECT_EQ(got.toStdString(), "saved");
+      EXPECT_EQ(Read_All(file), Utf8_Line("new"));
+    }
+    if (c.mode) {
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_uid, folder_owner.uid);
+      EXPECT_EQ(after.st_gid, gid_t(2000));
+      EXPECT_EQ(after.st_mode & 07777, c.mode);
+    }
+    EXPECT_EQ(Entries_Of(folder), c.mode ? QStringList{"g.par"} : QStringList());
+    QStringList kept;
+    for (QDirIterator it(data_home, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         it.hasNext();)
+      kept << it.next();
+    EXPECT_TRUE(kept.isEmpty()) << kept.join(", ").toStdString();
+  }
+
+  // The settings file of a folder of its owner's own (uid 2000, 0755), the
+  // program run by a member of the file's group.
+  SCOPED_TRACE("the settings file");
+  const TUser settings_owner{2000, 2000, {}}, member{1234, 100, {100}};
+  const QString folder = Path("settings"), file = folder + "/Parameters.ini", member_home = Path("member home");
+  const QByteArray path = QFile::encodeName(file);
+  ASSERT_TRUE(QDir().mkdir(folder));
+  ASSERT_TRUE(QDir().mkdir(member_home));
+  ASSERT_EQ(::chown(QFile::encodeName(member_home).constData(), member.uid, member.gid), 0);
+  Write_All(file, "[Communication]\r\nScan_TimeOut=300\r\n");
+  ASSERT_EQ(::chown(path.constData(), settings_owner.uid, 100), 0);
+  ASSERT_EQ(::chmod(path.constData(), 0664), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), settings_owner.uid, settings_owner.gid), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+  const QString loaded = In_Child([&]() -> QStringList {
+                           qputenv("XDG_DATA_HOME", QFile::encodeName(member_home));
+                           const QString who = Become(member);
+                           if (!who.isEmpty()) return {who};
+                           TGlobal_Parameters p;
+                           return {p.Load(file) ? "loaded" : "not written"};
+                         }).join('\n');
+  EXPECT_EQ(loaded.toStdString(), "loaded");
+  const QByteArray text = Read_All(file);
+  EXPECT_TRUE(text.contains("Scan_TimeOut=300")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Comm_TimeOut")) << text.toStdString();
+  EXPECT_EQ(Stat_Of(file).st_uid, settings_owner.uid);
+  EXPECT_EQ(Entries_Of(folder), QStringList{"Parameters.ini"});
+}
+
+// A save reads what it keeps of the old file (its extended attributes) from
+// the file it opened, not by the file's path: a user whose working folder
+// lies below a folder that the user may no longer pass through saves a file
+// of that folder by its name, and the file is replaced keeping its
+// attributes (not written in place for want of them).
+TEST_F(MemTextFile_Files, ASaveReadsWhatItKeepsFromTheFileItOpened) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may make the files of other users";
+  const TUser user{1234, 100, {100}};
+  const QString top = Path("top"), work = top + "/work", file = work + "/file.ini";
+  ASSERT_TRUE(QDir().mkpath(work));
+  Write_All(file, "old");
+  ASSERT_EQ(::chown(QFile::encodeName(work).constData(), user.uid, user.gid), 0);
+  ASSERT_EQ(::chown(QFile::encodeName(file).constData(), user.uid, user.gid), 0);
+  const QString why = Set_Attribute(file, "user.krv.note", "kept");
+  if (!why.isEmpty()) GTEST_SKIP() << "the test's folder keeps no user attributes: " << why.toStdString();
+  const ino_t inode = Stat_Of(file).st_ino;
+  const QString got = In_Child([&]() -> QStringList {
+                        if (::chdir(QFile::encodeName(work).constData()) != 0 ||
+                            ::chmod(QFile::encodeName(top).constData(), 0700) != 0)
+                          return {Errno_Text(errno)};
+                        const QString who = Become(user);
+                        if (!who.isEmpty()) return {who};
+                        TMemTextFile f;
+                        f.Writeln("new");
+                        return {f.SaveToFile("file.ini", cfUTF8) ? "saved" : f.LastError()};
+                      }).join('\n');
+  EXPECT_EQ(got.toStdString(), "saved");
+  EXPECT_EQ(Read_All(file), Utf8_Line("new"));
+  EXPECT_NE(Stat_Of(file).st_ino, inode);
+  EXPECT_EQ(Attributes_Text(file), "user.krv.note=" + QString::fromLatin1(QByteArray("kept").toHex()));
+}
+
+namespace {
+
+// The file flags of the file; -1 when they cannot be read.
+int Flags_Of(const QString& file) {
+  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+  int flags = -1;
+  if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = -1;
+  if (fd >= 0) ::close(fd);
+  return flags;
+}
+
+// Empty, or why the file cannot be given the flags.
+QString Set_Flags(const QString& file, int flags) {
+  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Errno_Text(errno);
+  const int old = Flags_Of(file);
+  const int wanted = (old < 0 ? 0 : old) | flags;
+  const QString why = ::ioctl(fd, FS_IOC_SETFLAGS, &wanted) == 0 ? QString() : "FS_IOC_SETFLAGS: " + Errno_Text(errno);
+  ::close(fd);
+  return why;
+}
+
+}  // namespace
+
+// A save keeps the file flags that a user may set on a file of their own
+// (chattr +d +A: no dump, no access time), as it keeps the other
+// attributes; a file without them gains none. Where the test's folder keeps
+// no such flags, the cases run on a small file system of their own (private
+// mount namespace; root only).
+TEST_F(MemTextFile_Files, SaveKeepsTheFileFlagsTheUserMaySet) {
+  const QString folder = Path("flags");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  const QStringList got = In_Child([&]() -> QStringList {
+    const QString probe = folder + "/probe";
+    Write_All(probe, "probe");
+    QString why = Set_Flags(probe, FS_NODUMP_FL | FS_NOATIME_FL);
+    QFile::remove(probe);
+    if (!why.isEmpty()) {
+      if (::geteuid() != 0) return {"skipped", "the test's folder keeps no file flags (" + why + "), and only root may mount one that does"};
+      const QString mounted = Mount_Small_Folder(folder, "1m");
+      if (!mounted.isEmpty()) return {"skipped", why + "; a file system of its own: " + mounted};
+      Write_All(probe, "probe");
+      why = Set_Flags(probe, FS_NODUMP_FL | FS_NOATIME_FL);
+      QFile::remove(probe);
+      if (!why.isEmpty()) return {"skipped", "neither the test's folder nor a file system of its own keeps file flags: " + why};
+    }
+    QStringList failures = {"done"};
+    struct Case {
+      const char* name;
+      int flags;
+    } cases[] = {{"no dump, no access time", FS_NODUMP_FL | FS_NOATIME_FL}, {"no flags", 0}};
+    for (const Case& c : cases) {
+      const QString file = folder + "/" + c.name + ".ini";
+      Write_All(file, "old");
+      if (c.flags) {
+        const QString set = Set_Flags(file, c.flags);
+        if (!set.isEmpty()) failures << QString::fromLatin1(c.name) + ": " + set;
+      }
+      const int before = Flags_Of(file);
+      const ino_t inode = Stat_Of(file).st_ino;
+      TMemTextFile f;
+      f.Writeln("new");
+      if (!f.SaveToFile(file, cfUTF8)) failures << QString::fromLatin1(c.name) + ": " + f.LastError();
+      if (Stat_Of(file).st_ino == inode) failures << QString::fromLatin1(c.name) + ": written in place, not replaced";
+      if (Flags_Of(file) != before)
+        failures << QString::fromLatin1(c.name) + QString(": the flags %1 became %2").arg(before, 0, 16).arg(Flags_Of(file), 0, 16);
+    }
+    return failures;
+  }, 120);
+  ASSERT_FALSE(got.isEmpty());
+  if (got[0] == "skipped") GTEST_SKIP() << got.value(1).toStdString();
+  EXPECT_EQ(got.mid(1).join('\n').toStdString(), "");
 }
 
 namespace {
