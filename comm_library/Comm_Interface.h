@@ -17,11 +17,11 @@
 // counted from when the send returned, so that a thread held before the send
 // (a loaded machine) loses none of its window. An answer counts when it
 // reached the socket before the deadline of the send whose wait takes it,
-// however late it was handed over; one that came after that deadline stays queued for the next
-// send. A request whose deadline has passed with nothing handed over lets the
-// receive thread hand over what the socket already holds before it gives up:
-// a busy machine can hold the receive thread back, and a process that was
-// paused wakes both threads at once.
+// however late it was handed over; one that came after that deadline stays
+// queued for the next send. A request whose deadline has passed with nothing
+// handed over lets the receive thread hand over what the socket already
+// holds before it gives up: a busy machine can hold the receive thread back,
+// and a process that was paused wakes both threads at once.
 //
 // That time is the kernel's stamp, on the wall clock. The request compares it
 // with the wall clock read just before its first send; against a deadline it
