@@ -80,11 +80,21 @@ void TCell_Editor_Follower::Place() {
   QWidget* host = editor_->parentWidget();
   const QRect before = editor_->geometry();
   place_(Cell_Rect_In(grid_, cell_, host));
-  const QWidget* view = grid_->viewport();
-  editor_->setGeometry(editor_->geometry().intersected(QRect(view->mapTo(host, QPoint(0, 0)), view->size())));
+  Cut_To_View();
   // The list that dropped down from the box lies where the box was.
   auto* combo = qobject_cast<QComboBox*>(editor_.data());
   if (combo && combo->view()->isVisible() && editor_->geometry() != before) combo->hidePopup();
+}
+
+void TCell_Editor_Follower::Cut_To_View() {
+  QWidget* host = editor_->parentWidget();
+  if (!host) return;
+  const QWidget* view = grid_->viewport();
+  const QRect cut = editor_->geometry().intersected(QRect(view->mapTo(host, QPoint(0, 0)), view->size()));
+  if (cut == editor_->geometry()) return;
+  cutting_ = true;
+  editor_->setGeometry(cut);
+  cutting_ = false;
 }
 
 bool TCell_Editor_Follower::Editor_Has_Window_Focus() const {
@@ -170,6 +180,9 @@ bool TCell_Editor_Follower::eventFilter(QObject* watched, QEvent* event) {
     // Hidden by its owner (closed): no more to follow. (Hidden with its page,
     // it comes back with the page.)
     if (t == QEvent::Hide && !moving_ && editor_->isHidden()) Stop();
+    // A box that sizes itself to its contents does so a moment after its list
+    // was filled: it is cut to the view again.
+    else if ((t == QEvent::Resize || t == QEvent::Move) && !cutting_) Cut_To_View();
     return false;
   }
   if (watched == viewport_) {

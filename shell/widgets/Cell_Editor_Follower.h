@@ -73,6 +73,8 @@ class TCell_Editor_Follower : public QObject {
   bool Cell_In_View() const;
   void Hide_Editor();
   void Show_Editor();
+  // Cuts the editor's geometry to the grid's view.
+  void Cut_To_View();
   bool Editor_Has_Window_Focus() const;
   // A key the grid got while the editor is hidden; true when taken.
   bool Hidden_Editor_Key(int key);
@@ -86,6 +88,7 @@ class TCell_Editor_Follower : public QObject {
   bool out_of_view_ = false;
   bool moving_ = false;
   bool had_focus_ = false;  // the editor had the focus when it was hidden
+  bool cutting_ = false;    // Cut_To_View is setting the editor's geometry
   // A press on the grid took the focus from the shown editor; it takes it back.
   bool focus_back_ = false;
 };

@@ -848,6 +848,13 @@ class tst_Param_Editing : public QObject {
     QTest::mouseDClick(Grid()->viewport(), Qt::LeftButton, {}, Cell_Center(motor, 2));
     QVERIFY(combo->isVisible() && combo->view()->isVisible());
     QCOMPARE(across->value(), 0);
+    // The box sizes itself to its contents a moment after its list was
+    // filled (Qt's timer, which a slow machine lets run before the next
+    // step): it stays cut to the view.
+    QTest::qWait(50);
+    combo->adjustSize();
+    QApplication::processEvents();
+    QVERIFY2(In_View(combo), qPrintable(QStringLiteral("the box %1 wide once sized to its contents").arg(combo->width())));
     // The grid scrolled by a row while the list is open (as a change of the
     // rows does): the box moves with its row, its list closes.
     QScrollBar* down = Grid()->verticalScrollBar();
